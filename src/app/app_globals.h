@@ -1,0 +1,67 @@
+#pragma once
+// Process-wide values with their defaults. Their owners set them; logic reads
+// them from here or takes them as arguments, so tests can set them.
+
+#include <QString>
+
+namespace app {
+
+inline constexpr int MinTracePointsDefault = 4;
+
+// Start-up
+inline int MinTracePoints = MinTracePointsDefault;
+inline QString CommandLine;          // argument text, the program's own path not included
+inline QString AppPath;              // program folder, no trailing separator (except "/")
+inline QString ToolsIniPath;         // AppPath + "/Tools.ini"
+inline QString TemplateDbPath;       // AppPath + "/Master.bdm"
+inline QString DatabasePath;         // AppPath + "/Frames.mdb"
+inline QString AppVersionText;
+inline QString AppCaption;
+inline double VBias = 1.0;
+inline double HBias = 1.0;
+inline double PHBias = 1.0;
+inline double PVBias = 1.0;
+
+// Records and editing
+inline QString CurrentRecordId = QStringLiteral("-1");
+inline int EyeEditMode = 3;          // 0 right only, 1 left only, 3 both
+inline int ShapeEditorResult = 3;    // 1 frame, 0 job, 3 discarded
+inline bool CommandLineJobMode = false;
+inline QString CommandLineJobFile;
+inline int InstalledEdgerSoftware = 0; // 0 none, 1 Quarn edger only, 2 Tavix
+inline bool ExportHighResolution = false;
+inline int TracePointCount = 400;
+inline QString SaveFolder;           // default AppPath + "/Frames"
+inline QString CalDiam = QStringLiteral("58.00");
+inline long PickedColor = 0;
+
+// Drawing on the millimetre scale
+inline double ScreenPixelsPerMmX = 0.0;
+inline double ScreenPixelsPerMmY = 0.0;
+
+// Lists and imports
+inline QString ListSortOrder = QStringLiteral("ASC");
+inline int ImportMode = 0;           // 0 frame files, 1 VCA files, 2 job files
+inline long ImportedCount = 0;
+inline long UpdatedCount = 0;
+inline long SkippedCount = 0;
+
+// Users
+inline bool LoggedIn = false;
+
+// Standby window
+inline bool StandbyCancelled = false;
+
+// Puts every value back to its default (tests).
+void resetToDefaults();
+
+// Builds the version text from major, minor and revision ("1.08", "1.08.01.23").
+QString versionText(int major, int minor, int revision);
+
+// Joins a folder and a name with "/" (no doubled separator).
+QString joinPath(const QString &folder, const QString &name);
+
+// Sets AppPath and the paths derived from it.
+void setAppPath(const QString &folder);
+
+} // namespace app

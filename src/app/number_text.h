@@ -1,0 +1,64 @@
+#pragma once
+// Every number-text rule of the program: reading numbers from text, rounding,
+// format patterns and date texts. Nothing here depends on the process locale.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace numtext {
+
+// The number at the start of a text: blanks, tabs and line feeds are ignored
+// wherever they stand; optional sign, digits, "." decimal point, optional
+// exponent (E or D). With allowRadix, "&H" and "&O" prefixes read hexadecimal
+// and octal (16-bit or 32-bit signed, as written). No number reads 0.
+double leadingNumber(std::string_view text, bool allowRadix = false);
+double leadingNumber(const QString &text, bool allowRadix = false);
+inline double leadingNumber(const char *text, bool allowRadix = false)
+{
+    return leadingNumber(std::string_view(text), allowRadix);
+}
+inline double leadingNumber(const QByteArray &text, bool allowRadix = false)
+{
+    return leadingNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), allowRadix);
+}
+
+// The whole-text numeric test: blanks around, optional sign, digits with at most
+// one "." and optional "," group separators, optional exponent.
+std::optional<double> parseNumber(std::string_view text);
+std::optional<double> parseNumber(const QString &text);
+inline std::optional<double> parseNumber(const char *text) { return parseNumber(std::string_view(text)); }
+bool isNumeric(const QString &text);
+
+// Rounds to n decimal places, exact halves to the even neighbour. Halves are
+// judged on the value's 15-significant-digit decimal form.
+double roundTo(double value, int places);
+// Rounds to a whole number, halves to even (2.5 -> 2, 3.5 -> 4).
+long long roundToInteger(double value);
+// The largest whole number not above the value, judged on its
+// 15-significant-digit form, so 0.29 * 100 gives 29.
+double wholePart(double value);
+// wholePart(value * 100): the "rounded down" hundredths of packet values.
+long long wholeHundredths(double value);
+
+// A format pattern such as "###0.00", "####.00", "00.00" or "#####0": "0" is a
+// digit always written, "#" one written only when significant; halves round
+// away from zero on the 15-significant-digit form.
+QString format(double value, const QString &pattern);
+// The string format: a pattern made of "&" placeholders shows the text.
+QString formatText(const QString &text, const QString &pattern);
+
+// The shortest text of a double: up to 15 significant digits, no trailing
+// zeros, "0" before the point, "." decimal, E notation below 1E-4 and from 1E15.
+QString shortest(double value);
+std::string shortestStd(double value);
+
+// Date and time patterns: "mm/dd/yyyy", "hh mm AMPM", "hh:mm ampm", ...
+// Tokens: yyyy yy mm m dd d hh h nn n ss s AMPM ampm AM/PM am/pm; "mm" right
+// after an hour token means minutes. With a designator the clock has 12 hours.
+QString formatDateTime(const QDateTime &when, const QString &pattern);
+
+} // namespace numtext

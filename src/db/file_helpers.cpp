@@ -1,0 +1,84 @@
+#include "db/file_helpers.h"
+
+#include "app/config_helpers.h"
+#include "app/cp1252.h"
+#include "app/number_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace mod_Quarn_DB {
+
+QStringList SplitQuoted(const QString &text, const QString &delimiter)
+{
+    if (text.isEmpty() || delimiter.isEmpty())
+        return {QString()};
+    if (!text.contains(QLatin1Char('"')))
+        return text.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QStringList out;
+    bool inQuotes = false;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        if (!inQuotes && QStringView(text).mid(i).startsWith(delimiter)) {
+            out << text.mid(start, i - start);
+            i += delimiter.size();
+            start = i;
+            continue;
+        }
+        ++i;
+    }
+    out << text.mid(start);
+    return out;
+}
+
+QByteArray ReadFileBytes(const QString &path)
+{
+    if (!mod_Quarn_DataGridPrinter::FileExists(path))
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString ReadFileText(const QString &path) { return cp1252::decode(ReadFileBytes(path)); }
+
+double DegreesToRadians(double degrees)
+{
+    return numtext::roundTo(degrees / 180.0 * mod_Quarn_Config::Pi(), 12);
+}
+
+void RotatePoint(double x, double y, double cx, double cy, double angle, double &rx, double &ry)
+{
+    if (angle == 0) {
+        rx = x;
+        ry = y;
+        return;
+    }
+    double a = DegreesToRadians(angle);
+    double dx = x - cx, dy = y - cy;
+    double nx = cx + dx * std::cos(a) - dy * std::sin(a);
+    double ny = cy + dx * std::sin(a) + dy * std::cos(a);
+    rx = numtext::roundTo(nx, 12);
+    ry = numtext::roundTo(ny, 12);
+}
+
+} // namespace mod_Quarn_DB
+
+namespace mod_Quarn_DataGridPrinter {
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+} // namespace mod_Quarn_DataGridPrinter

@@ -1,0 +1,89 @@
+#pragma once
+// Message boxes and the file, folder and colour dialogs behind one interface.
+// The program installs the Qt implementation; tests install a scripted one.
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+};
+
+struct FileRequest {
+    QString title;
+    QString folder;      // start folder
+    QString fileName;    // proposed name
+    QString filter;      // Qt filter text, "Images (*.bmp *.jpg)"
+    bool save = false;
+};
+
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+    virtual Answer message(const MessageRequest &request) = 0;
+    // Empty result: cancelled.
+    virtual QString chooseFile(const FileRequest &request) = 0;
+    virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
+    // Colour number red + 256 green + 65536 blue; nullopt when cancelled.
+    virtual std::optional<long> chooseColor(long initial) = 0;
+};
+
+// The installed prompt; a quiet default (first button, nothing chosen) until
+// the program or a test installs another.
+Prompt &prompt();
+void setPrompt(std::unique_ptr<Prompt> prompt);
+
+// Shorthand for a message box.
+Answer messageBox(const QString &text, Buttons buttons = Buttons::Ok, const QString &title = QString(),
+                  Icon icon = Icon::None);
+
+// The answer a box gives when it is closed without a choice.
+Answer defaultAnswer(Buttons buttons);
+
+// Answers from a script, records everything shown. Runs out: default answers.
+class ScriptedPrompt : public Prompt
+{
+public:
+    Answer message(const MessageRequest &request) override;
+    QString chooseFile(const FileRequest &request) override;
+    QString chooseFolder(const QString &title, const QString &startFolder) override;
+    std::optional<long> chooseColor(long initial) override;
+
+    std::deque<Answer> answers;
+    std::deque<QString> files;
+    std::deque<QString> folders;
+    std::deque<std::optional<long>> colors;
+
+    std::vector<MessageRequest> shown;
+    std::vector<FileRequest> fileRequests;
+};
+
+// Installs a ScriptedPrompt for the lifetime of the object and gives access to it.
+class ScopedScriptedPrompt
+{
+public:
+    ScopedScriptedPrompt();
+    ~ScopedScriptedPrompt();
+    ScriptedPrompt &operator*() { return *m_prompt; }
+    ScriptedPrompt *operator->() { return m_prompt; }
+
+private:
+    ScriptedPrompt *m_prompt;
+};
+
+} // namespace platform

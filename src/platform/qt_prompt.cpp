@@ -1,0 +1,96 @@
+#include "platform/qt_prompt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+Answer QtPrompt::message(const MessageRequest &request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(request.text);
+    box.setWindowTitle(request.title);
+    switch (request.icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    struct B {
+        QMessageBox::StandardButton button;
+        Answer answer;
+    };
+    std::vector<B> buttons;
+    switch (request.buttons) {
+    case Buttons::Ok:
+        buttons = {{QMessageBox::Ok, Answer::Ok}};
+        break;
+    case Buttons::OkCancel:
+        buttons = {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}};
+        break;
+    case Buttons::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, Answer::Abort},
+                   {QMessageBox::Retry, Answer::Retry},
+                   {QMessageBox::Ignore, Answer::Ignore}};
+        break;
+    case Buttons::YesNoCancel:
+        buttons = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+        break;
+    case Buttons::YesNo:
+        buttons = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
+        break;
+    case Buttons::RetryCancel:
+        buttons = {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
+        break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const B &b : buttons)
+        all |= b.button;
+    box.setStandardButtons(all);
+    box.setDefaultButton(buttons.front().button);
+    const int result = box.exec();
+    for (const B &b : buttons)
+        if (result == b.button)
+            return b.answer;
+    return defaultAnswer(request.buttons);
+}
+
+QString QtPrompt::chooseFile(const FileRequest &request)
+{
+    QString start = request.folder;
+    if (!request.fileName.isEmpty())
+        start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
+    if (request.save)
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter);
+}
+
+QString QtPrompt::chooseFolder(const QString &title, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
+}
+
+std::optional<long> QtPrompt::chooseColor(long initial)
+{
+    QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                 static_cast<int>((initial >> 16) & 0xFF));
+    QColor c = QColorDialog::getColor(start, QApplication::activeWindow());
+    if (!c.isValid())
+        return std::nullopt;
+    return static_cast<long>(c.red()) + 256L * c.green() + 65536L * c.blue();
+}
+
+} // namespace platform

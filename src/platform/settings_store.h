@@ -1,0 +1,17 @@
+#pragma once
+// The per-user settings store: strings under the application "Vantrel",
+// section "Properties", INI format.
+
+#include <QString>
+
+namespace platform {
+
+QString GetSetting(const QString &key, const QString &defaultValue);
+void SaveSetting(const QString &key, const QString &value);
+void DeleteSetting(const QString &key);
+bool HasSetting(const QString &key);
+
+// Puts every settings file of this process under `folder` (tests).
+void setSettingsFolder(const QString &folder);
+
+} // namespace platform

@@ -1,0 +1,27 @@
+// Test entry: an offscreen application, settings in a private folder, waits
+// without real delays and no modal dialog ever.
+
+#include "platform/settings_store.h"
+#include "platform/wait.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+
+    QTemporaryDir settingsDir;
+    platform::setSettingsFolder(settingsDir.path());
+    platform::setWaitOverride([](double) { platform::processEvents(); });
+
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,47 @@
+#include "support/test_support.h"
+
+#include "app/app_globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+TempAppFolder::TempAppFolder() : m_oldAppPath(app::AppPath) { app::setAppPath(m_dir.path()); }
+
+TempAppFolder::~TempAppFolder() { app::setAppPath(m_oldAppPath); }
+
+} // namespace testsupport
+
+#include <QSettings>
+
+namespace testsupport {
+namespace {
+void clearSettings()
+{
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"), QStringLiteral("Vantrel"));
+    s.clear();
+    s.sync();
+}
+} // namespace
+FreshSettings::FreshSettings() { clearSettings(); }
+FreshSettings::~FreshSettings() { clearSettings(); }
+} // namespace testsupport

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// Writes bytes to a file, creating folders; returns the path.
+QString writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+// A temporary folder that becomes AppPath for the lifetime of the object.
+class TempAppFolder
+{
+public:
+    TempAppFolder();
+    ~TempAppFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldAppPath;
+};
+
+} // namespace testsupport
+
+namespace testsupport {
+// Empties the settings store on construction and destruction.
+class FreshSettings
+{
+public:
+    FreshSettings();
+    ~FreshSettings();
+};
+} // namespace testsupport
+
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{';
+    for (const QString &s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << '}';
+}
