@@ -1,0 +1,55 @@
+#pragma once
+// The edger's catalogue of fifteen edging tools, which of them are mounted
+// ("Tools.ini"), and the tool lists offered for a job.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mod_Quarn_ToolInfo {
+
+// One edging tool. Flags are texts and are compared as texts.
+struct ToolRecord {
+    QString ToolId;      // decimal text, unique
+    QString PartNumber;  // five digits
+    QString Kind;        // "Cutter" or "Mill"
+    QString Name;
+    QString RoughFlag;   // "1" can rough
+    QString FinishFlag;  // "1" can finish
+    QString ShelfFlag;   // "1" can cut a shelf
+    QString Installed;   // "1" mounted; anything else not mounted
+    QString Code;
+    QString ImageFile;   // relative to the program folder
+    QString DisplayName; // "(" + PartNumber + ") " + Name + " " + Kind
+};
+
+inline constexpr int ToolCount = 15;
+inline const QString InstalledToolsSection = QStringLiteral("Installed Tools");
+
+// Empty until the first LoadToolTable; then fifteen rows in catalogue order.
+extern QList<ToolRecord> ToolTable;
+
+// Rebuilds the table and reads every Installed flag from app::ToolsIniPath.
+void LoadToolTable();
+
+// The display name of the first row whose ToolId reads as toolId, or "".
+QString GetToolDisplayName(qint16 toolId);
+
+// The entries of the roughing, finishing and shelf lists for a frame type
+// (1 to 5); names and ids are replaced and always of the same length.
+void ListRoughTools(qint32 frameType, QStringList &names, QList<qint32> &ids);
+void ListFinishTools(qint32 frameType, QStringList &names, QList<qint32> &ids);
+void ListShelfTools(qint32 frameType, QStringList &names, QList<qint32> &ids);
+
+// True when the numeric value of the row's Installed flag is 1 (so "01"
+// shows as mounted although the lists leave it out).
+bool ShownAsInstalled(const ToolRecord &tool);
+
+// Switches row `index` between mounted ("1") and not mounted ("0").
+void ToggleInstalled(int index);
+
+// Writes the fifteen "ToolID<id>" keys in table order. On a failed write the
+// file is put back as it was and false is returned.
+bool SaveInstalledTools();
+
+} // namespace mod_Quarn_ToolInfo
