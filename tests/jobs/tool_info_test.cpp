@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 #include <initializer_list>
@@ -111,6 +112,11 @@ TEST_F(ToolTableTest, CatalogueRowsAndDisplayNames)
     EXPECT_NE(ToolTable[11].ImageFile, ToolTable[12].ImageFile);
     EXPECT_NE(ToolTable[12].ImageFile, ToolTable[14].ImageFile);
     EXPECT_NE(ToolTable[0].ImageFile, ToolTable[14].ImageFile);
+
+    // The build places every picture beside the executable.
+    for (const ToolRecord &t : std::as_const(ToolTable))
+        EXPECT_FALSE(QImage(app::joinPath(QStringLiteral(VANTREL_PROGRAM_DIR), t.ImageFile)).isNull())
+            << t.ImageFile.toStdString();
 
     EXPECT_EQ(name(0), QString());
     EXPECT_EQ(name(26), QString());
