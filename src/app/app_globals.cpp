@@ -26,12 +26,14 @@ void resetToDefaults()
     SaveFolder.clear();
     CalDiam = QStringLiteral("58.00");
     PickedColor = 0;
+    SelectedFolderPath.clear();
     ScreenPixelsPerMmX = ScreenPixelsPerMmY = 0.0;
     ListSortOrder = QStringLiteral("ASC");
     ImportMode = 0;
     ImportedCount = UpdatedCount = SkippedCount = 0;
     LoggedIn = false;
     StandbyCancelled = false;
+    KeypadExchange = KeypadEntry();
 }
 
 QString versionText(int major, int minor, int revision)

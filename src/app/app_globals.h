@@ -33,7 +33,8 @@ inline bool ExportHighResolution = false;
 inline int TracePointCount = 400;
 inline QString SaveFolder;           // default AppPath + "/Frames"
 inline QString CalDiam = QStringLiteral("58.00");
-inline long PickedColor = 0;
+inline long PickedColor = 0;        // colour picker in and out: red + 256 green + 65536 blue
+inline QString SelectedFolderPath;   // folder dialog in: start folder; out: the folder chosen
 
 // Drawing on the millimetre scale
 inline double ScreenPixelsPerMmX = 0.0;
@@ -51,6 +52,15 @@ inline bool LoggedIn = false;
 
 // Standby window
 inline bool StandbyCancelled = false;
+
+// On-screen keypad: what a caller hands over and reads back.
+struct KeypadEntry {
+    QString Value;             // in: the current value; out: the entered value
+    short AllowNegative = 0;   // True (-1): the value carries a sign
+    short MaxLength = 0;       // most characters of the entry; 0: no limit
+    QString Format;            // number format applied on Enter; empty: none
+};
+inline KeypadEntry KeypadExchange;
 
 // Puts every value back to its default (tests).
 void resetToDefaults();

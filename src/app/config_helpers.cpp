@@ -26,6 +26,17 @@ long ColorFromText(const QString &text)
     return static_cast<long>(c);
 }
 
+QColor colorFromNumber(long number)
+{
+    return {static_cast<int>(number & 0xFF), static_cast<int>((number >> 8) & 0xFF),
+            static_cast<int>((number >> 16) & 0xFF)};
+}
+
+long colorNumber(const QColor &color)
+{
+    return static_cast<long>(color.red()) + 256L * color.green() + 65536L * color.blue();
+}
+
 namespace {
 long colorSetting(const char *key, long def)
 {

@@ -2,6 +2,7 @@
 // Small shared routines: the busy wait, outline colours, lens materials and
 // plane geometry.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ long GetShelfColor();
 long GetTraceBackColor();
 // A stored colour text: rounded when it has decimals, 0 when not a number.
 long ColorFromText(const QString &text);
+// A colour number red + 256 green + 65536 blue and its colour.
+QColor colorFromNumber(long number);
+long colorNumber(const QColor &color);
 
 extern QStringList LensMaterialNames;          // codes 0..10
 extern std::array<int, 10> VendorMaterialCodes; // vendor index 0..9 -> code

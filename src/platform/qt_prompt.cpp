@@ -1,5 +1,7 @@
 #include "platform/qt_prompt.h"
 
+#include "app/config_helpers.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -85,12 +87,10 @@ QString QtPrompt::chooseFolder(const QString &title, const QString &startFolder)
 
 std::optional<long> QtPrompt::chooseColor(long initial)
 {
-    QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
-                 static_cast<int>((initial >> 16) & 0xFF));
-    QColor c = QColorDialog::getColor(start, QApplication::activeWindow());
+    QColor c = QColorDialog::getColor(mod_Quarn_Config::colorFromNumber(initial), QApplication::activeWindow());
     if (!c.isValid())
         return std::nullopt;
-    return static_cast<long>(c.red()) + 256L * c.green() + 65536L * c.blue();
+    return mod_Quarn_Config::colorNumber(c);
 }
 
 } // namespace platform

@@ -29,6 +29,13 @@ TEST(ConfigHelpers, ColourGettersReadTheSettings)
     }
 }
 
+TEST(ConfigHelpers, ColourNumbers)
+{
+    EXPECT_EQ(colorFromNumber(65280), QColor(0, 255, 0));
+    EXPECT_EQ(colorFromNumber(0x804020), QColor(0x20, 0x40, 0x80)); // red in the low byte
+    EXPECT_EQ(colorNumber(QColor(192, 64, 0)), 192 + 256 * 64);
+}
+
 TEST(ConfigHelpers, LensMaterialTables)
 {
     InitLensMaterials();

@@ -1,0 +1,15 @@
+#pragma once
+// Window places and sizes written in twips (1440 to the inch) as pixels at the
+// screen's logical resolution.
+
+#include <QRect>
+#include <QSize>
+
+namespace app {
+
+int twipsToPixelsX(double twips);
+int twipsToPixelsY(double twips);
+QSize twipsSize(double width, double height);
+QRect twipsRect(double left, double top, double width, double height);
+
+} // namespace app

@@ -1,0 +1,44 @@
+#include "app/mouse_pointer.h"
+#include "app/twips.h"
+#include "platform/modal.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+TEST(WindowHelpers, HourglassIsOneStepAndDefaultClearsIt)
+{
+    app::showHourglass();
+    app::showHourglass();
+    EXPECT_TRUE(app::hourglassShown());
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor); // someone else's pointer on top
+    app::showDefaultPointer();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(app::hourglassShown());
+}
+
+TEST(WindowHelpers, ScopedRunnerReplacesTheModalRunAndPutsThePreviousBack)
+{
+    QDialog dialog;
+    platform::ScopedDialogRunner outer([](QDialog &) { return int(QDialog::Accepted); });
+    {
+        platform::ScopedDialogRunner inner([](QDialog &d) {
+            d.setWindowTitle(QStringLiteral("seen"));
+            return int(QDialog::Rejected);
+        });
+        EXPECT_EQ(platform::execDialog(dialog), QDialog::Rejected);
+    }
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("seen"));
+    EXPECT_EQ(platform::execDialog(dialog), QDialog::Accepted);
+}
+
+TEST(WindowHelpers, TwipsFollowTheLogicalResolution)
+{
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    const QRect r = app::twipsRect(1440, 720, 2880, 144);
+    EXPECT_EQ(r.left(), qRound(dpi));
+    EXPECT_EQ(r.width(), qRound(2 * dpi));
+    EXPECT_EQ(r.height(), qRound(dpi / 10));
+}
