@@ -1,0 +1,96 @@
+#include "drill/segment_intersection.h"
+
+#include "app/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mod_ConvertDrillPoints {
+
+namespace {
+
+// Collinear pieces: do their extents along the line overlap or touch? The
+// extents are compared on the axis along which the line varies most.
+bool collinearOverlap(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
+{
+    double spanX = std::max(std::fabs(x2 - x1), std::fabs(x4 - x3));
+    double spanY = std::max(std::fabs(y2 - y1), std::fabs(y4 - y3));
+    if (spanX == 0 && spanY == 0)
+        return x1 == x3 && y1 == y3;
+    double a1 = x1, a2 = x2, b1 = x3, b2 = x4;
+    if (spanY > spanX) {
+        a1 = y1;
+        a2 = y2;
+        b1 = y3;
+        b2 = y4;
+    }
+    return std::max(std::min(a1, a2), std::min(b1, b2)) <= std::min(std::max(a1, a2), std::max(b1, b2));
+}
+
+} // namespace
+
+bool IsBetween(double value, double bound1, double bound2, bool inclusive)
+{
+    if (bound1 == bound2)
+        return inclusive && value == bound1;
+    double lo = std::min(bound1, bound2);
+    double hi = std::max(bound1, bound2);
+    return inclusive ? (lo <= value && value <= hi) : (lo < value && value < hi);
+}
+
+bool IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                       double &X, double &Y)
+{
+    auto meet = [&](double px, double py) {
+        X = px;
+        Y = py;
+        return true;
+    };
+    if (y1 == 0 && y2 == 0 && y3 == 0 && IsBetween(x3, x1, x2, true))
+        return meet(x3, 0);
+    if (y1 == 0 && y2 == 0 && y4 == 0 && IsBetween(x4, x1, x2, true))
+        return meet(x4, 0);
+    if (y3 == 0 && y4 == 0 && y1 == 0 && IsBetween(x1, x3, x4, true))
+        return meet(x1, 0);
+    if (y3 == 0 && y4 == 0 && y2 == 0 && IsBetween(x2, x3, x4, true))
+        return meet(x2, 0);
+
+    if ((x1 == x3 && y1 == y3) || (x1 == x4 && y1 == y4))
+        return meet(x1, y1);
+    if ((x2 == x3 && y2 == y3) || (x2 == x4 && y2 == y4))
+        return meet(x2, y2);
+
+    double d = (y4 - y3) * (x2 - x1) - (x4 - x3) * (y2 - y1);
+    double na = (x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3);
+    double nb = (x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3);
+    if (d == 0) {
+        if (na == 0 && nb == 0 && collinearOverlap(x1, y1, x2, y2, x3, y3, x4, y4))
+            return meet((x1 + x2) / 2, (y1 + y2) / 2);
+        return false;
+    }
+    double ua = na / d;
+    double ub = nb / d;
+    if (ua > 0 && ua < 1 && ub > 0 && ub < 1)
+        return meet(x1 + ua * (x2 - x1), y1 + ua * (y2 - y1));
+    return false;
+}
+
+int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                   double &X, double &Y)
+{
+    double d = (y4 - y3) * (x2 - x1) - (x4 - x3) * (y2 - y1);
+    if (d == 0)
+        return -1;
+    double ua = ((x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3)) / d;
+    double ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / d;
+    int result = 0;
+    if (ua >= 0 && ua <= 1)
+        result += 1;
+    if (ub >= 0 && ub <= 1)
+        result += 2;
+    X = numtext::roundTo(x1 + ua * (x2 - x1), 6);
+    Y = numtext::roundTo(y1 + ua * (y2 - y1), 6);
+    return result;
+}
+
+} // namespace mod_ConvertDrillPoints

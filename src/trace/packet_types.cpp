@@ -1,0 +1,63 @@
+#include "trace/packet_types.h"
+
+#include "app/number_text.h"
+#include "app/translate.h"
+
+namespace mod_Quarn_DB {
+
+QString FormatOMANumber(const QString &text, int decimals)
+{
+    double value = numtext::leadingNumber(text);
+    if (value == 0)
+        return QStringLiteral("?");
+    if (decimals > 0)
+        value = numtext::roundTo(value, decimals);
+    return numtext::shortest(value);
+}
+
+void ETypeToOMATypes(const QString &edgeType, QString &etyp, QString &ftyp)
+{
+    struct Row {
+        const char *code, *etyp, *ftyp;
+    };
+    static const Row rows[] = {{"1", "1", "1"}, {"2", "1", "2"}, {"3", "2", "3"}, {"4", "3", "3"}};
+    etyp = QStringLiteral("0");
+    ftyp = QStringLiteral("0");
+    for (const Row &row : rows) {
+        if (edgeType == QLatin1String(row.code)) {
+            etyp = QLatin1String(row.etyp);
+            ftyp = QLatin1String(row.ftyp);
+            return;
+        }
+    }
+}
+
+void OMATypesToEType(QString &edgeType, const QString &etyp, const QString &ftyp, QString &edgeTypeName,
+                     QString &frameTypeName)
+{
+    const char *code = "0";
+    const char *edgeName = "Unknown";
+    const char *frameName = "Unknown";
+    if (etyp == QLatin1String("1")) {
+        bool plastic = ftyp == QLatin1String("1");
+        code = plastic ? "1" : "2";
+        edgeName = "Bevel";
+        frameName = plastic ? "Plastic" : "Metal";
+    } else if (etyp == QLatin1String("2")) {
+        code = "3";
+        edgeName = frameName = "Rimless";
+    } else if (etyp == QLatin1String("3")) {
+        code = "4";
+        edgeName = frameName = "Groove";
+    } else if (etyp == QLatin1String("4")) {
+        code = "5";
+        edgeName = frameName = "Custom";
+    } else if (etyp.isEmpty() || etyp == QLatin1String("?")) {
+        code = "?";
+    }
+    edgeType = QLatin1String(code);
+    edgeTypeName = modTranslate::Translate(QLatin1String(edgeName));
+    frameTypeName = modTranslate::Translate(QLatin1String(frameName));
+}
+
+} // namespace mod_Quarn_DB

@@ -1,0 +1,28 @@
+#pragma once
+// Edge-type codes of the frame table and the ETYP/FTYP fields of a packet, and
+// packet number texts.
+//
+// Edge-type code: "1" plastic bevel, "2" metal bevel, "3" rimless, "4" groove,
+// "5" custom, "0" none, "?" unknown. ETYP: "1" bevel, "2" rimless, "3" groove,
+// "4" custom. FTYP: "1" plastic, "2" metal, "3" rimless or grooved mount.
+// Codes compare as whole texts, exactly.
+
+#include <QString>
+
+namespace mod_Quarn_DB {
+
+// The leading number of `text` as packet text: "?" when it is 0 (or the text
+// holds no number); rounded to `decimals` places (halves to even) when
+// decimals > 0, never rounded otherwise; written in its shortest form.
+QString FormatOMANumber(const QString &text, int decimals);
+
+// Edge-type code -> ETYP and FTYP; unknown codes (custom included) give "0".
+void ETypeToOMATypes(const QString &edgeType, QString &etyp, QString &ftyp);
+
+// ETYP and FTYP -> edge-type code with the translated edge-type and frame-type
+// names. An empty ETYP or "?" gives code "?", another unknown ETYP code "0";
+// both with the names "Unknown".
+void OMATypesToEType(QString &edgeType, const QString &etyp, const QString &ftyp, QString &edgeTypeName,
+                     QString &frameTypeName);
+
+} // namespace mod_Quarn_DB

@@ -1,0 +1,92 @@
+#include "trace/trace_measure.h"
+
+#include "app/config_helpers.h"
+#include "app/number_text.h"
+#include "trace/angle_geometry.h"
+
+#include <cmath>
+
+namespace mod_Quarn_NewOMAcode {
+
+void MeasureTrace(int Side, const QStringList &Radii, const QStringList &Angles, EyeValues &A, EyeValues &B,
+                  EyeValues &C, EyeValues &ED, EyeValues &EDA)
+{
+    if (Side != 0 && Side != 1)
+        return;
+    const auto slot = static_cast<std::size_t>(Side);
+    const qsizetype count = Radii.size();
+    if (count == 0) {
+        A[slot] = B[slot] = C[slot] = ED[slot] = EDA[slot] = 0;
+        return;
+    }
+    const bool ownAngles = Angles.size() == count;
+    const double radPerDeg = mod_Quarn_Config::RadiansPerDegree();
+
+    double maxX = 0, maxY = 0, minX = 10000, minY = 10000;
+    double circumference = 0;
+    double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
+    double largestRadius = 0, largestAngle = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        double r = numtext::leadingNumber(Radii[i]);
+        double degrees = ownAngles ? numtext::leadingNumber(Angles[i]) : 360.0 / double(count) * double(i);
+        double a = numtext::roundTo(degrees * radPerDeg, 12);
+        double x = r * std::cos(a);
+        if (Side == 1)
+            x = -x;
+        x = numtext::roundTo(x, 12);
+        double y = numtext::roundTo(r * std::sin(a), 12);
+
+        if (x > maxX)
+            maxX = x;
+        if (x < minX)
+            minX = x;
+        if (y > maxY)
+            maxY = y;
+        if (y < minY)
+            minY = y;
+
+        if (i == 0) {
+            firstX = x;
+            firstY = y;
+            largestRadius = r;
+            largestAngle = degrees;
+        } else {
+            circumference = numtext::roundTo(circumference + std::hypot(x - prevX, y - prevY), 12);
+            if (r > largestRadius) {
+                largestRadius = r;
+                largestAngle = degrees;
+            }
+        }
+        prevX = x;
+        prevY = y;
+    }
+    circumference = numtext::roundTo(circumference + std::hypot(firstX - prevX, firstY - prevY), 2);
+
+    A[slot] = numtext::roundTo(maxX - minX, 2);
+    B[slot] = numtext::roundTo(maxY - minY, 2);
+    C[slot] = circumference;
+    ED[slot] = numtext::roundTo(2 * largestRadius, 2);
+    EDA[slot] = numtext::roundTo(mod_Quarn_Angles::FloatMod(largestAngle, 180), 1);
+}
+
+double NearestPointOnSegment(double PX, double PY, double AX, double AY, double BX, double BY, double &NX,
+                             double &NY)
+{
+    double DX = BX - AX;
+    double DY = BY - AY;
+    NX = AX;
+    NY = AY;
+    if (DX != 0 || DY != 0) {
+        double t = ((PY - AY) * DY + (PX - AX) * DX) / (DY * DY + DX * DX);
+        if (t > 1) {
+            NX = BX;
+            NY = BY;
+        } else if (t >= 0) {
+            NX = AX + t * DX;
+            NY = AY + t * DY;
+        }
+    }
+    return numtext::roundTo(std::sqrt((PY - NY) * (PY - NY) + (PX - NX) * (PX - NX)), 4);
+}
+
+} // namespace mod_Quarn_NewOMAcode
