@@ -27,21 +27,21 @@ struct Catalogue {
 
 // clang-format off
 const Catalogue catalogue[ToolCount] = {
-    {"14", "42114", "Cutter", "Standard Bevel",  "1", "1", "1", "0",  &CutterPicture},
-    {"15", "42115", "Cutter", "Mini Bevel",      "1", "1", "1", "36", &CutterPicture},
-    {"18", "42118", "Cutter", "Flat Edge",       "1", "1", "1", "37", &CutterPicture},
-    {"19", "42119", "Cutter", "Safety Bevel",    "1", "1", "1", "41", &CutterPicture},
-    {"20", "42120", "Cutter", "High Wrap Bevel", "1", "1", "1", "33", &CutterPicture},
-    {"21", "42121", "Cutter", "Narrow Groove",   "1", "1", "1", "34", &CutterPicture},
-    {"22", "42122", "Cutter", "Wide Groove",     "1", "1", "1", "35", &CutterPicture},
-    {"23", "42123", "Cutter", "Step Bevel",      "1", "1", "1", "38", &CutterPicture},
-    {"24", "42124", "Cutter", "Hidden Bevel",    "1", "1", "1", "40", &CutterPicture},
-    {"25", "42125", "Cutter", "Pin Bevel",       "1", "1", "1", "39", &CutterPicture},
-    {"29", "42129", "Cutter", "Polished Flat",   "1", "1", "1", "43", &CutterPicture},
-    {"9",  "43109", "Mill",   "6.35mm 2-Flute",  "1", "1", "1", "0",  &QuarterMillPicture},
-    {"33", "43133", "Mill",   "3.18mm 2-Flute",  "0", "1", "1", "0",  &EighthMillPicture},
-    {"38", "43138", "Mill",   "6.35mm 2-Flute",  "1", "1", "1", "0",  &QuarterMillPicture},
-    {"27", "43127", "Mill",   "12.7mm 4-Flute",  "1", "1", "0", "0",  &HalfMillPicture},
+    {"14", "42114", "Cutter", "Bevel",             "1", "1", "1", "0",  &CutterPicture},
+    {"15", "42115", "Cutter", "Mini Bevel",        "1", "1", "1", "36", &CutterPicture},
+    {"18", "42118", "Cutter", "Flat",              "1", "1", "1", "37", &CutterPicture},
+    {"19", "42119", "Cutter", "Safety",            "1", "1", "1", "41", &CutterPicture},
+    {"20", "42120", "Cutter", "Hi-Wrap",           "1", "1", "1", "33", &CutterPicture},
+    {"21", "42121", "Cutter", "Groove",            "1", "1", "1", "34", &CutterPicture},
+    {"22", "42122", "Cutter", "Slot",              "1", "1", "1", "35", &CutterPicture},
+    {"23", "42123", "Cutter", "Step Bevel",        "1", "1", "1", "38", &CutterPicture},
+    {"24", "42124", "Cutter", "Hidden",            "1", "1", "1", "40", &CutterPicture},
+    {"25", "42125", "Cutter", "Pin Bevel",         "1", "1", "1", "39", &CutterPicture},
+    {"29", "42129", "Cutter", "Polish Flat",       "1", "1", "1", "43", &CutterPicture},
+    {"9",  "43109", "Mill",   "Qtr-Inch 2-Flute",  "1", "1", "1", "0",  &QuarterMillPicture},
+    {"33", "43133", "Mill",   "8th-Inch 2-Flute",  "0", "1", "1", "0",  &EighthMillPicture},
+    {"38", "43138", "Mill",   "Qtr-Inch 2-Flute",  "1", "1", "1", "0",  &QuarterMillPicture},
+    {"27", "43127", "Mill",   "Half-Inch 4-Flute", "1", "1", "0", "0",  &HalfMillPicture},
 };
 // clang-format on
 
