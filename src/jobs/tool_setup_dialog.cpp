@@ -133,7 +133,8 @@ frmToolSetup::frmToolSetup(QWidget *owner) : QDialog(owner)
         caption->setProperty("Index", static_cast<int>(i));
         caption->setAlignment(Qt::AlignCenter);
         caption->setAutoFillBackground(true);
-        caption->move(app::twipsRect(groupCaptionPlaces[i].x(), groupCaptionPlaces[i].y(), 0, 0).topLeft());
+        caption->move(app::twipsToPixelsX(groupCaptionPlaces[i].x()),
+                      app::twipsToPixelsY(groupCaptionPlaces[i].y()));
         m_label1[i] = caption;
     }
 
