@@ -171,7 +171,8 @@ void ListFinishTools(qint32 frameType, QStringList &names, QList<qint32> &ids)
               [](const ToolRecord &t) { return t.ToolId == QLatin1String("27") || isCutter(t); }, names, ids);
     } else {
         build(Role::Finish, true,
-              [](const ToolRecord &t) { return t.Kind.toUpper().contains(QLatin1String("MILL")); }, names, ids);
+              [](const ToolRecord &t) { return t.Kind.toUpper().contains(QLatin1String("MILL")); }, names,
+              ids);
     }
     emptyEntryWhenEmpty(names, ids);
 }
@@ -208,8 +209,8 @@ bool SaveInstalledTools()
         file.close();
     }
     for (const ToolRecord &tool : std::as_const(ToolTable)) {
-        if (mod_Quarn_ReadWriteIni::WriteIni(path, InstalledToolsSection, QStringLiteral("ToolID") + tool.ToolId,
-                                             tool.Installed) == 0) {
+        const QString key = QStringLiteral("ToolID") + tool.ToolId;
+        if (mod_Quarn_ReadWriteIni::WriteIni(path, InstalledToolsSection, key, tool.Installed) == 0) {
             // Leave no half-written set of flags behind.
             if (existed) {
                 if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

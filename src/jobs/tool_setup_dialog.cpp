@@ -47,7 +47,8 @@ protected:
 class LineControl : public QWidget
 {
 public:
-    LineControl(QWidget *parent, const QColor &color, int width) : QWidget(parent), m_color(color), m_width(width)
+    LineControl(QWidget *parent, const QColor &color, int width)
+        : QWidget(parent), m_color(color), m_width(width)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();

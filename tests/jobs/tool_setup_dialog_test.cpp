@@ -117,7 +117,8 @@ TEST_F(ToolSetupDialogTest, NoToolsIniShowsEveryToolCrossedAndOkWritesAllKeys)
 
 TEST_F(ToolSetupDialogTest, ClicksToggleAndOkWritesCurrentFlags)
 {
-    testsupport::writeFile(app::ToolsIniPath, "[Installed Tools]\r\nToolID14=1\r\nToolID27=01\r\nToolID9=01\r\n");
+    testsupport::writeFile(app::ToolsIniPath,
+                           "[Installed Tools]\r\nToolID14=1\r\nToolID27=01\r\nToolID9=01\r\n");
     frmToolSetup dialog;
     dialog.show();
     EXPECT_TRUE(shownMounted(dialog, 0));
