@@ -2,6 +2,7 @@
 
 #include "app/number_text.h"
 #include "app/translate.h"
+#include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
 
@@ -14,6 +15,13 @@ QStringList LensMaterialNames;
 std::array<int, 10> VendorMaterialCodes{};
 
 void Wait(double seconds) { platform::waitSeconds(seconds); }
+
+void ShowSystemError(long number, const QString &text)
+{
+    if (number == 0)
+        return;
+    platform::messageBox(text, platform::Buttons::Ok, QStringLiteral("System Error: ") + QString::number(number));
+}
 
 long ColorFromText(const QString &text)
 {

@@ -12,6 +12,10 @@ namespace mod_Quarn_Config {
 
 void Wait(double seconds);
 
+// Shows an error of the database engine: the text under the title
+// "System Error: " and the number, with an OK button; nothing when the number is 0.
+void ShowSystemError(long number, const QString &text);
+
 long GetTraceColor();
 long GetShelfColor();
 long GetTraceBackColor();

@@ -1,0 +1,793 @@
+#include "db/recordset.h"
+
+#include "app/cp1252.h"
+#include "app/number_text.h"
+#include "db/db_connection.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace db
+{
+
+namespace
+{
+
+const QString RowidField = QStringLiteral("__rowid__");
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString errorText(const QSqlError &error)
+{
+    const QString text = error.databaseText();
+    return text.isEmpty() ? error.text() : text;
+}
+
+// Text and bytes that are empty but never bound as NULL.
+QString emptyIfNull(QString text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+QByteArray emptyIfNull(QByteArray bytes)
+{
+    return bytes.isNull() ? QByteArray("", 0) : bytes;
+}
+
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+// Prepares and runs a statement with its bound values.
+bool runQuery(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+bool isWholeNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> numberOf(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::Bool)
+        return value.toBool() ? 1.0 : 0.0;
+    if (isWholeNumberType(type) || type == QMetaType::Double || type == QMetaType::Float)
+        return value.toDouble();
+    if (type == QMetaType::QString)
+        return numtext::parseNumber(value.toString());
+    if (type == QMetaType::QByteArray)
+        return numtext::parseNumber(cp1252::decode(value.toByteArray()));
+    return std::nullopt;
+}
+
+QString textOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numtext::shortest(value.toDouble());
+    case QMetaType::QByteArray:
+        return cp1252::decode(value.toByteArray());
+    default:
+        if (isWholeNumberType(value.typeId()))
+            return QString::number(value.toLongLong());
+        return value.toString();
+    }
+}
+
+// Yes/no as stored (0/1, or text written by another program) to bool.
+bool yesNoOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString &&
+        value.toString().trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    const std::optional<double> n = numberOf(value);
+    return n && *n != 0.0;
+}
+
+QVariant readValue(const FieldInfo &field, const QSqlQuery &query, int column)
+{
+    if (query.isNull(column))
+        return QVariant();
+    QVariant value = query.value(column);
+    switch (field.kind) {
+    case FieldKind::YesNo:
+        return yesNoOf(value);
+    case FieldKind::Text:
+        if (value.typeId() == QMetaType::QString)
+            return emptyIfNull(value.toString());
+        return value;
+    case FieldKind::Blob:
+        if (value.typeId() == QMetaType::QByteArray)
+            return emptyIfNull(value.toByteArray());
+        return value;
+    default:
+        return value;
+    }
+}
+
+// The value as bound to SQL: yes/no as 0 or 1.
+QVariant boundValue(const FieldInfo &field, const QVariant &value)
+{
+    if (!value.isValid())
+        return value;
+    if (field.kind == FieldKind::YesNo)
+        return QVariant(static_cast<qlonglong>(value.toBool() ? 1 : 0));
+    return value;
+}
+
+// What a query reads from: the one table after FROM and where the select list
+// starts, or no table when the query joins, groups, combines or computes.
+struct SelectShape {
+    QString table;
+    qsizetype listStart = -1;
+};
+
+struct Token {
+    QString text; // unquoted for identifiers
+    qsizetype start = 0;
+    qsizetype end = 0;
+    int depth = 0;
+    bool word = false; // bare word or quoted identifier
+    bool quoted = false;
+};
+
+QVector<Token> tokenize(const QString &sql)
+{
+    QVector<Token> tokens;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.start = i;
+        t.depth = depth;
+        if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+            c == QLatin1Char('\'')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            QString text;
+            while (j < n) {
+                if (sql[j] == close) {
+                    if (close != QLatin1Char(']') && j + 1 < n && sql[j + 1] == close) {
+                        text += close;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j++];
+            }
+            t.text = text;
+            t.end = std::min(j + 1, n);
+            t.word = c != QLatin1Char('\'');
+            t.quoted = true;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            qsizetype j = i;
+            while (j < n &&
+                   (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            t.text = sql.mid(i, j - i);
+            t.end = j;
+            t.word = true;
+        } else {
+            t.text = QString(c);
+            t.end = i + 1;
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                t.depth = --depth;
+        }
+        tokens.append(t);
+        i = t.end;
+    }
+    return tokens;
+}
+
+bool isKeyword(const Token &t, const char *keyword)
+{
+    return t.word && !t.quoted && t.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+SelectShape analyseSelect(const QString &sql)
+{
+    SelectShape shape;
+    const QVector<Token> tokens = tokenize(sql);
+    if (tokens.isEmpty() || !isKeyword(tokens[0], "select"))
+        return shape;
+    qsizetype from = -1;
+    for (qsizetype i = 1; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.depth != 0)
+            continue;
+        if (from < 0) {
+            if (isKeyword(t, "distinct") || t.text == QLatin1String("("))
+                return shape; // computed or folded rows
+            if (isKeyword(t, "from"))
+                from = i;
+            continue;
+        }
+        for (const char *k : {"join", "group", "union", "intersect", "except", "having"})
+            if (isKeyword(t, k))
+                return shape;
+        if (t.text == QLatin1String(","))
+            return shape;
+    }
+    if (from < 0 || from + 1 >= tokens.size() || !tokens[from + 1].word)
+        return shape;
+    shape.table = tokens[from + 1].text;
+    shape.listStart = tokens[0].end;
+    return shape;
+}
+
+} // namespace
+
+FieldInfo fieldInfoForType(const QString &declaredType)
+{
+    FieldInfo info;
+    const QString t = declaredType.trimmed().toUpper();
+    if (t.isEmpty()) {
+        info.kind = FieldKind::Other;
+    } else if (t.startsWith(QLatin1String("BOOL")) || t.startsWith(QLatin1String("YESNO")) ||
+               t == QLatin1String("BIT")) {
+        info.kind = FieldKind::YesNo;
+    } else if (t.contains(QLatin1String("INT")) || t.startsWith(QLatin1String("LONG")) ||
+               t.startsWith(QLatin1String("COUNTER"))) {
+        info.kind = FieldKind::Integer;
+    } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) ||
+               t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("MEMO"))) {
+        info.kind = FieldKind::Text;
+        static const QRegularExpression sizePattern(QStringLiteral("CHAR\\s*\\(\\s*(\\d+)\\s*\\)"));
+        const QRegularExpressionMatch m = sizePattern.match(t);
+        if (m.hasMatch())
+            info.size = m.captured(1).toInt();
+    } else if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY"))) {
+        info.kind = FieldKind::Blob;
+    } else {
+        info.kind = FieldKind::Double;
+    }
+    return info;
+}
+
+Recordset::~Recordset()
+{
+    close();
+}
+
+Recordset::Recordset(Recordset &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+Recordset &Recordset::operator=(Recordset &&other) noexcept
+{
+    if (this != &other) {
+        m_database = std::move(other.m_database);
+        m_open = other.m_open;
+        m_table = std::move(other.m_table);
+        m_fields = std::move(other.m_fields);
+        m_rows = std::move(other.m_rows);
+        m_position = other.m_position;
+        m_positionBeforeAdd = other.m_positionBeforeAdd;
+        m_onDeleted = other.m_onDeleted;
+        m_newRow = other.m_newRow;
+        m_pending = std::move(other.m_pending);
+        m_lastError = std::move(other.m_lastError);
+        other.m_database = QSqlDatabase();
+        other.m_open = false;
+        other.close();
+    }
+    return *this;
+}
+
+bool Recordset::open(const QString &sql, const QVariantList &values)
+{
+    return open(mod_Quarn_DB::DbConnection(), sql, values);
+}
+
+bool Recordset::open(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    close();
+    m_lastError.clear();
+    const SelectShape shape = analyseSelect(sql);
+    if (!shape.table.isEmpty()) {
+        const QString withRowid = sql.left(shape.listStart) + QStringLiteral(" _rowid_ AS ") +
+                                  quoteName(RowidField) + QLatin1Char(',') + sql.mid(shape.listStart);
+        if (fetch(database, withRowid, values, shape.table))
+            return true;
+    }
+    // Queries that no table row stands behind are read-only.
+    return fetch(database, sql, values, QString());
+}
+
+bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QVariantList &values,
+                      const QString &table)
+{
+    const bool withRowid = !table.isEmpty();
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!runQuery(query, sql, values)) {
+        m_lastError = errorText(query.lastError());
+        return false;
+    }
+
+    const QSqlRecord record = query.record();
+    const int first = withRowid ? 1 : 0;
+    QHash<QString, FieldInfo> columns; // upper-case name -> column of the table
+    if (withRowid) {
+        QSqlQuery info(database);
+        info.setForwardOnly(true);
+        // Table names in query text come from our own fixed lists.
+        if (!info.exec(QStringLiteral("PRAGMA table_info(") + quoteName(table) + QLatin1Char(')'))) {
+            m_lastError = errorText(info.lastError());
+            return false;
+        }
+        while (info.next()) {
+            FieldInfo column = fieldInfoForType(info.value(2).toString());
+            column.name = info.value(1).toString();
+            column.writable = true;
+            column.key = info.value(5).toInt() > 0 && column.kind == FieldKind::Integer;
+            columns.insert(column.name.toUpper(), column);
+        }
+        if (columns.isEmpty()) {
+            m_lastError = QStringLiteral("no such table");
+            return false;
+        }
+    }
+
+    QVector<FieldInfo> fields;
+    for (int i = first; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        auto it = columns.constFind(name.toUpper());
+        if (it != columns.constEnd()) {
+            fields.append(*it);
+        } else {
+            FieldInfo f;
+            f.name = name;
+            f.kind = FieldKind::Other;
+            fields.append(f);
+        }
+    }
+
+    QVector<Row> rows;
+    while (query.next()) {
+        Row row;
+        if (withRowid)
+            row.rowid = query.value(0).toLongLong();
+        row.values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row.values.append(readValue(fields[i], query, i + first));
+        rows.append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        m_lastError = errorText(query.lastError());
+        return false;
+    }
+    query.finish();
+
+    m_database = database;
+    m_table = table;
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
+    m_position = 0;
+    m_open = true;
+    return true;
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_database = QSqlDatabase();
+    m_table.clear();
+    m_fields.clear();
+    m_rows.clear();
+    m_pending.clear();
+    m_position = -1;
+    m_positionBeforeAdd = -1;
+    m_onDeleted = false;
+    m_newRow = false;
+}
+
+bool Recordset::fail(const QString &text)
+{
+    m_lastError = text;
+    return false;
+}
+
+bool Recordset::bof() const
+{
+    return m_rows.isEmpty() || m_position < 0;
+}
+
+bool Recordset::eof() const
+{
+    return m_rows.isEmpty() || m_position >= m_rows.size();
+}
+
+bool Recordset::onRow() const
+{
+    return m_open && !m_onDeleted && m_position >= 0 && m_position < m_rows.size();
+}
+
+bool Recordset::storePending()
+{
+    if (!editPending())
+        return true;
+    return update();
+}
+
+bool Recordset::moveFirst()
+{
+    storePending();
+    m_onDeleted = false;
+    m_position = 0;
+    return onRow();
+}
+
+bool Recordset::moveLast()
+{
+    storePending();
+    m_onDeleted = false;
+    m_position = std::max(0, recordCount() - 1);
+    return onRow();
+}
+
+bool Recordset::moveNext()
+{
+    storePending();
+    if (m_onDeleted)
+        m_onDeleted = false; // the row that followed the deleted one is already here
+    else if (m_position < recordCount())
+        ++m_position;
+    return onRow();
+}
+
+bool Recordset::movePrevious()
+{
+    storePending();
+    m_onDeleted = false;
+    if (m_position >= 0)
+        --m_position;
+    return onRow();
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    return value(fieldIndex(name));
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (index < 0 || index >= m_fields.size() || !onRow())
+        return QVariant();
+    auto it = m_pending.constFind(index);
+    if (it != m_pending.constEnd())
+        return *it;
+    return m_rows[m_position].values[index];
+}
+
+QString Recordset::text(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.isValid() ? textOf(v) : QString();
+}
+
+std::optional<QVariant> Recordset::convert(const FieldInfo &field, const QVariant &value) const
+{
+    if (isNullValue(value))
+        return QVariant();
+    switch (field.kind) {
+    case FieldKind::Text: {
+        const QString text = emptyIfNull(textOf(value));
+        if (field.size > 0 && text.size() > field.size)
+            return std::nullopt;
+        return text;
+    }
+    case FieldKind::Integer: {
+        if (isWholeNumberType(value.typeId())) {
+            const qlonglong n = value.toLongLong();
+            if (value.typeId() == QMetaType::ULongLong &&
+                value.toULongLong() > static_cast<quint64>(std::numeric_limits<qint32>::max()))
+                return std::nullopt;
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                return std::nullopt;
+            return n;
+        }
+        const std::optional<double> n = numberOf(value);
+        if (!n || !std::isfinite(*n) || std::fabs(*n) > 4.0e9)
+            return std::nullopt;
+        const long long whole = numtext::roundToInteger(*n);
+        if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return static_cast<qlonglong>(whole);
+    }
+    case FieldKind::Double: {
+        const std::optional<double> n = numberOf(value);
+        if (!n || !std::isfinite(*n))
+            return std::nullopt;
+        return *n;
+    }
+    case FieldKind::YesNo: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+                return false;
+        }
+        const std::optional<double> n = numberOf(value);
+        if (!n || std::isnan(*n))
+            return std::nullopt;
+        return *n != 0.0;
+    }
+    case FieldKind::Blob:
+        if (value.typeId() == QMetaType::QByteArray)
+            return emptyIfNull(value.toByteArray());
+        if (value.typeId() == QMetaType::QString)
+            return emptyIfNull(cp1252::encode(value.toString()));
+        return std::nullopt;
+    case FieldKind::Other:
+        break;
+    }
+    return value;
+}
+
+bool Recordset::setValue(const QString &name, const QVariant &value)
+{
+    return setValue(fieldIndex(name), value);
+}
+
+bool Recordset::setValue(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_fields.size() || !onRow())
+        return false;
+    const FieldInfo &field = m_fields[index];
+    if (!field.writable || field.key)
+        return fail(QStringLiteral("Field '%1' cannot be updated").arg(field.name));
+    const std::optional<QVariant> converted = convert(field, value);
+    if (!converted)
+        return fail(QStringLiteral("Value does not fit field '%1'").arg(field.name));
+    m_pending.insert(index, *converted);
+    return true;
+}
+
+void Recordset::addNew()
+{
+    storePending();
+    if (!m_open)
+        return;
+    m_positionBeforeAdd = m_position;
+    Row row;
+    row.values.resize(m_fields.size());
+    m_rows.append(row);
+    m_position = recordCount() - 1;
+    m_onDeleted = false;
+    m_newRow = true;
+}
+
+void Recordset::cancelUpdate()
+{
+    if (m_newRow && m_position >= 0 && m_position < m_rows.size()) {
+        m_rows.removeAt(m_position);
+        m_position = std::clamp(m_positionBeforeAdd, -1, recordCount());
+    }
+    m_newRow = false;
+    m_pending.clear();
+}
+
+bool Recordset::update()
+{
+    if (!editPending())
+        return true;
+    if (!onRow() || !isUpdatable()) {
+        cancelUpdate();
+        return fail(QStringLiteral("The recordset cannot be updated"));
+    }
+    QList<int> indexes = m_pending.keys();
+    std::sort(indexes.begin(), indexes.end());
+    QStringList names;
+    QVariantList values;
+    for (int i : indexes) {
+        names.append(quoteName(m_fields[i].name));
+        values.append(boundValue(m_fields[i], m_pending.value(i)));
+    }
+
+    Row &row = m_rows[m_position];
+    QSqlQuery query(m_database);
+    QString sql;
+    if (m_newRow) {
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table));
+        } else {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), names.size());
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteName(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+    } else {
+        for (QString &n : names)
+            n += QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
+                  .arg(quoteName(m_table), names.join(QLatin1Char(',')));
+        values.append(row.rowid);
+    }
+    if (!runQuery(query, sql, values)) {
+        const QString error = errorText(query.lastError());
+        query.finish();
+        cancelUpdate();
+        return fail(error);
+    }
+    if (m_newRow) {
+        row.rowid = query.lastInsertId().toLongLong();
+    } else if (query.numRowsAffected() != 1) {
+        query.finish();
+        cancelUpdate();
+        return fail(QStringLiteral("The row no longer exists"));
+    }
+    query.finish();
+
+    for (int i : indexes)
+        row.values[i] = m_pending.value(i);
+    m_pending.clear();
+    m_newRow = false;
+    reloadRow(row);
+    return true;
+}
+
+bool Recordset::reloadRow(Row &row)
+{
+    // Reads back what the table holds now: the key of a new row, and values
+    // the engine stored in its own form.
+    QStringList names;
+    QVector<int> indexes;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].writable) {
+            names.append(quoteName(m_fields[i].name));
+            indexes.append(i);
+        }
+    }
+    if (names.isEmpty())
+        return true;
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!runQuery(query,
+                  QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
+                      .arg(names.join(QLatin1Char(',')), quoteName(m_table)),
+                  {row.rowid}) ||
+        !query.next())
+        return false;
+    for (int k = 0; k < indexes.size(); ++k)
+        row.values[indexes[k]] = readValue(m_fields[indexes[k]], query, k);
+    query.finish();
+    return true;
+}
+
+bool Recordset::deleteRow()
+{
+    if (!onRow())
+        return fail(QStringLiteral("No current row"));
+    if (m_newRow) {
+        m_pending.clear();
+        m_newRow = false;
+    } else {
+        m_pending.clear();
+        if (!isUpdatable())
+            return fail(QStringLiteral("The recordset cannot be updated"));
+        QString error;
+        const int changed =
+            Execute(m_database, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoteName(m_table)),
+                    {m_rows[m_position].rowid}, &error);
+        if (changed < 0)
+            return fail(error);
+    }
+    m_rows.removeAt(m_position);
+    m_onDeleted = true;
+    return true;
+}
+
+int Execute(const QString &sql, const QVariantList &values, QString *error)
+{
+    return Execute(mod_Quarn_DB::DbConnection(), sql, values, error);
+}
+
+int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QString *error)
+{
+    QSqlQuery query(database);
+    if (!runQuery(query, sql, values)) {
+        if (error)
+            *error = errorText(query.lastError());
+        return -1;
+    }
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return std::max(changed, 0);
+}
+
+Transaction::Transaction() : Transaction(mod_Quarn_DB::DbConnection()) {}
+
+Transaction::Transaction(const QSqlDatabase &database) : m_database(database)
+{
+    static int counter = 0;
+    m_name = QStringLiteral("vantrel_sp_%1").arg(++counter);
+    m_active = m_database.isOpen() && exec(QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::exec(const QString &sql)
+{
+    QSqlQuery query(m_database);
+    const bool ok = query.exec(sql);
+    query.finish();
+    return ok;
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    if (exec(QStringLiteral("RELEASE ") + m_name)) {
+        m_active = false;
+        return true;
+    }
+    rollback();
+    return false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    exec(QStringLiteral("ROLLBACK TO ") + m_name);
+    exec(QStringLiteral("RELEASE ") + m_name);
+    m_active = false;
+}
+
+} // namespace db

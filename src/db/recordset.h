@@ -1,0 +1,206 @@
+#pragma once
+// Recordsets and transactions on the frame database.
+//
+// A Recordset runs one SELECT with bound values and holds the rows it found in
+// memory, so its record count is exact and moving, reading and writing leave
+// no statement open. When the query reads one table, its rows can be changed:
+//
+//     db::Recordset rs;
+//     rs.open("select * from [FrameInventory] where [JOB] = ?", {job});
+//     if (rs.isEmpty())
+//         rs.addNew();                     // every field NULL
+//     rs.setValue("Manufacturer", name);   // false: refused, the field keeps its value
+//     if (!rs.update())                    // stores the row; a new row then reads its ID
+//         ...;
+//
+// Rules every caller can rely on:
+// - Outside values never go into the SQL text: write "?" and pass them in `values`.
+//   Table and column names in the text come from our own fixed lists; quote them
+//   with [ ] or " " when they hold blanks or hyphens.
+// - Field names compare without regard to case: "R-EType" reaches "R-ETYPE".
+// - NULL reads as an invalid QVariant, apart from "" (an empty QString).
+//   value() gives QString for text, qlonglong for whole numbers, double for
+//   numbers, bool for yes/no and QByteArray for pictures.
+// - setValue() refuses a value that does not fit its column and the field keeps
+//   its old value: a non-number (also "") into a numeric or yes/no column, a
+//   number outside the 32-bit range into a whole-number column, a text longer
+//   than a VARCHAR(n) column (TEXT columns take any length), anything into the
+//   key. Numeric text ("12.5") is stored as the number; a number into a text
+//   column is stored as its shortest text.
+// - A field the query does not have reads as NULL; a write to it is skipped
+//   (setValue returns false, no error).
+// - update() stores the pending changes of the current row. When it fails the
+//   pending changes are dropped (a new row disappears) and lastError() tells why.
+//   Moving to another row stores pending changes first, as leaving a row did.
+// - deleteRow() removes the current row from the table at once. The position
+//   stays on the gap until the next move: moveNext() then lands on the row that
+//   followed, so "while (!rs.eof()) { rs.deleteRow(); rs.moveNext(); }" deletes
+//   every row.
+// - Every row found is held in memory: select only the rows you need.
+//
+// Transactions are savepoints, so an operation composes inside its caller's:
+//
+//     db::Transaction t;                   // SAVEPOINT
+//     ... writes; return on a failure ...  // the destructor rolls back
+//     if (!t.commit())                     // RELEASE
+//         ...;
+//
+// Recordsets and transactions work on the one connection DbConnection()
+// unless given another.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+namespace db
+{
+
+enum class FieldKind {
+    Text,    // VARCHAR(n), CHAR(n), TEXT
+    Integer, // INTEGER, LONG, ... (32-bit range)
+    Double,  // DOUBLE, REAL, FLOAT, NUMERIC, ...
+    YesNo,   // BOOLEAN, YESNO: stored 0 or 1
+    Blob,    // BLOB
+    Other,   // no declared type: stored as given
+};
+
+struct FieldInfo {
+    QString name; // as the table spells it
+    FieldKind kind = FieldKind::Other;
+    int size = 0;          // defined size of a sized text column; 0: any length
+    bool writable = false; // a column of the recordset's table
+    bool key = false;      // the table's INTEGER PRIMARY KEY
+};
+
+// The kind and size of a declared column type ("VARCHAR(255)" -> Text, 255).
+FieldInfo fieldInfoForType(const QString &declaredType);
+
+class Recordset
+{
+public:
+    Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+    Recordset(Recordset &&) noexcept;
+    Recordset &operator=(Recordset &&) noexcept;
+
+    // Runs the query; false (lastError set) when it fails. An open recordset
+    // is closed first. Positioned on the first row.
+    bool open(const QString &sql, const QVariantList &values = {});
+    bool open(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+    // Drops the rows and any pending changes.
+    void close();
+    bool isOpen() const { return m_open; }
+    // True when rows of this recordset can be added, changed and deleted.
+    bool isUpdatable() const { return !m_table.isEmpty(); }
+    QString table() const { return m_table; }
+    QString lastError() const { return m_lastError; }
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool bof() const;
+    bool eof() const;
+    // 0-based index of the current row; -1 before the first.
+    int position() const { return m_position; }
+
+    // Each move stores pending changes first; true when it lands on a row.
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    // -1 when the recordset has no such field.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    const FieldInfo &field(int index) const { return m_fields.at(index); }
+    QString fieldName(int index) const { return m_fields.at(index).name; }
+
+    // The current row's value, pending changes included; invalid for NULL, a
+    // missing field or no current row.
+    QVariant value(const QString &name) const;
+    QVariant value(int index) const;
+    bool isNull(const QString &name) const { return !value(name).isValid(); }
+    // The value as text: "" for NULL, numbers in their shortest form, yes/no as
+    // "True" or "False", picture bytes one character per byte.
+    QString text(const QString &name) const;
+
+    // False when refused (see the rules above) or the field is missing.
+    bool setValue(const QString &name, const QVariant &value);
+    bool setValue(int index, const QVariant &value);
+
+    // Appends a new row, every field NULL, and makes it current.
+    void addNew();
+    // Stores the current row's pending changes; true when there were none.
+    bool update();
+    // Drops the pending changes; a new row disappears.
+    void cancelUpdate();
+    bool editPending() const { return m_newRow || !m_pending.isEmpty(); }
+    // Deletes the current row from its table.
+    bool deleteRow();
+
+private:
+    struct Row {
+        qint64 rowid = 0;
+        QVector<QVariant> values;
+    };
+    bool onRow() const;
+    bool storePending();
+    bool fail(const QString &text);
+    bool reloadRow(Row &row);
+    // `table`: the table whose rowid the query's first column holds; "" for read-only.
+    bool fetch(const QSqlDatabase &database, const QString &sql, const QVariantList &values,
+               const QString &table);
+    std::optional<QVariant> convert(const FieldInfo &field, const QVariant &value) const;
+
+    QSqlDatabase m_database;
+    bool m_open = false;
+    QString m_table; // the table written to; "" when read-only
+    QVector<FieldInfo> m_fields;
+    QVector<Row> m_rows;
+    int m_position = -1;
+    int m_positionBeforeAdd = -1;
+    bool m_onDeleted = false;       // the current row was just deleted
+    bool m_newRow = false;          // the current row was added and not stored yet
+    QHash<int, QVariant> m_pending; // field index -> new value
+    QString m_lastError;
+};
+
+// Runs one statement that changes rows (INSERT, UPDATE, DELETE) with bound
+// values; returns the number of rows changed, or -1 on failure (`error` set).
+int Execute(const QString &sql, const QVariantList &values = {}, QString *error = nullptr);
+int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {},
+            QString *error = nullptr);
+
+// A savepoint on the connection, rolled back unless committed.
+class Transaction
+{
+public:
+    Transaction();
+    explicit Transaction(const QSqlDatabase &database);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // The savepoint was opened.
+    bool isActive() const { return m_active; }
+    // Releases the savepoint (commits when it is the outermost); false when it
+    // could not, and then everything since the savepoint is rolled back.
+    bool commit();
+    void rollback();
+
+private:
+    bool exec(const QString &sql);
+
+    QSqlDatabase m_database;
+    QString m_name;
+    bool m_active = false;
+};
+
+} // namespace db

@@ -1,0 +1,223 @@
+#include "db/recordset.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using db::Recordset;
+
+namespace
+{
+
+qlonglong addFrame(const QString &upc, const QString &job = QString())
+{
+    Recordset rs;
+    rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("UPC"), upc);
+    if (!job.isNull())
+        rs.setValue(QStringLiteral("JOB"), job);
+    rs.update();
+    return rs.value(QStringLiteral("ID")).toLongLong();
+}
+
+int countRows(const QString &sql, const QVariantList &values = {})
+{
+    Recordset rs;
+    return rs.open(sql, values) ? rs.recordCount() : -1;
+}
+
+} // namespace
+
+TEST(Recordset, BoundValuesFindRowsAndMovesWalkThem)
+{
+    testsupport::TestDatabase db;
+    addFrame(QStringLiteral("O'Neil 1"));
+    addFrame(QStringLiteral("B"));
+    addFrame(QStringLiteral("C"));
+
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select [UPC] from [FrameInventory] where [UPC] = ?"),
+                        {QStringLiteral("o'neil 1")}));
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("upc")), QStringLiteral("O'Neil 1"));
+
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] order by [ID] desc")));
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_FALSE(rs.bof());
+    QStringList seen;
+    for (; !rs.eof(); rs.moveNext())
+        seen << rs.text(QStringLiteral("UPC"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("O'Neil 1")}));
+    EXPECT_FALSE(rs.value(QStringLiteral("UPC")).isValid()); // past the last row
+    EXPECT_TRUE(rs.movePrevious());
+    EXPECT_EQ(rs.text(QStringLiteral("UPC")), QStringLiteral("O'Neil 1"));
+    EXPECT_TRUE(rs.moveFirst());
+    EXPECT_FALSE(rs.movePrevious());
+    EXPECT_TRUE(rs.bof());
+
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")));
+    EXPECT_TRUE(rs.bof() && rs.eof());
+    EXPECT_FALSE(rs.open(QStringLiteral("select * from [NoSuchTable]")));
+    EXPECT_FALSE(rs.lastError().isEmpty());
+}
+
+TEST(Recordset, NullAndEmptyTextStayApart)
+{
+    testsupport::TestDatabase db;
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")));
+    rs.addNew();
+    EXPECT_TRUE(rs.setValue(QStringLiteral("UPC"), QString()));             // a null QString is text ""
+    EXPECT_TRUE(rs.setValue(QStringLiteral("JOB"), QVariant()));            // an invalid QVariant is NULL
+    EXPECT_TRUE(rs.setValue(QStringLiteral("ScannedImage"), QByteArray())); // no picture, not NULL
+    ASSERT_TRUE(rs.update());
+    const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong();
+
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory where UPC = ''")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory where JOB is null")), 1);
+    Recordset back;
+    ASSERT_TRUE(back.open(QStringLiteral("select * from FrameInventory where ID = ?"), {id}));
+    EXPECT_TRUE(back.value(QStringLiteral("UPC")).isValid());
+    EXPECT_EQ(back.text(QStringLiteral("UPC")), QString());
+    EXPECT_TRUE(back.isNull(QStringLiteral("JOB")));
+    EXPECT_TRUE(back.value(QStringLiteral("ScannedImage")).isValid());
+    EXPECT_TRUE(back.isNull(QStringLiteral("Manufacturer")));
+    EXPECT_TRUE(back.isNull(QStringLiteral("NoSuchColumn")));
+}
+
+TEST(Recordset, ValuesThatDoNotFitAreRefusedAndTheOldValueStays)
+{
+    testsupport::TestDatabase db;
+    const QString s255(255, QLatin1Char('m'));
+    const struct {
+        const char *column;
+        QVariant value;
+        bool accepted;
+        QVariant stored; // read back when accepted
+    } cases[] = {
+        {"DBL", QStringLiteral("abc"), false, {}},
+        {"DBL", QStringLiteral(""), false, {}},
+        {"DBL", QStringLiteral(" 18.5 "), true, 18.5},
+        {"DBL", 17, true, 17.0},
+        {"R-BEVP", QStringLiteral("2"), true, 2LL},
+        {"R-BEVP", 2.5, true, 2LL}, // whole-number columns round halves to even
+        {"R-BEVP", QStringLiteral("x"), false, {}},
+        {"R-BEVP", qlonglong(std::numeric_limits<qint32>::max()) + 1, false, {}},
+        {"R-BEVP", std::numeric_limits<double>::infinity(), false, {}},
+        {"MakeDrillSame", QStringLiteral("True"), true, true},
+        {"MakeDrillSame", -1, true, true},
+        {"MakeDrillSame", 0, true, false},
+        {"MakeDrillSame", QStringLiteral("maybe"), false, {}},
+        {"Manufacturer", s255, true, s255},
+        {"Manufacturer", s255 + QLatin1Char('m'), false, {}},
+        {"Manufacturer", 12.5, true, QStringLiteral("12.5")},
+        {"ScannedImage", 5, false, {}},
+        {"ID", 99, false, {}},
+    };
+    for (const auto &c : cases) {
+        Recordset rs;
+        ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")));
+        rs.addNew();
+        ASSERT_TRUE(rs.update());
+        const QVariant before = rs.value(QLatin1String(c.column));
+        EXPECT_EQ(rs.setValue(QLatin1String(c.column), c.value), c.accepted)
+            << c.column << " " << c.value.toString().left(20).toStdString();
+        ASSERT_TRUE(rs.update());
+        if (c.accepted)
+            EXPECT_EQ(rs.value(QLatin1String(c.column)), c.stored) << c.column;
+        else
+            EXPECT_EQ(rs.value(QLatin1String(c.column)), before) << c.column;
+    }
+    // A column the table lacks: skipped, not an error for the row.
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [Users] where [ID] = -1")));
+    rs.addNew();
+    EXPECT_FALSE(rs.setValue(QStringLiteral("ExtraData"), QStringLiteral("x")));
+    EXPECT_TRUE(rs.setValue(QStringLiteral("Extra Data"), QStringLiteral("")));
+    EXPECT_TRUE(rs.update());
+}
+
+TEST(Recordset, AddUpdateDeleteAndMovesStorePendingChanges)
+{
+    testsupport::TestDatabase db;
+    for (const char *upc : {"1", "2", "3"})
+        addFrame(QLatin1String(upc));
+
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] order by [ID]")));
+    rs.setValue(QStringLiteral("Manufacturer"), QStringLiteral("Moved"));
+    rs.moveNext(); // leaving the row stores it
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory where Manufacturer = 'moved'")), 1);
+
+    rs.setValue(QStringLiteral("Manufacturer"), QStringLiteral("Dropped"));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.text(QStringLiteral("Manufacturer")), QString());
+
+    // Deleting while walking removes every row.
+    rs.moveFirst();
+    while (!rs.eof()) {
+        EXPECT_TRUE(rs.deleteRow());
+        EXPECT_FALSE(rs.value(QStringLiteral("UPC")).isValid());
+        rs.moveNext();
+    }
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory")), 0);
+
+    // Read-only queries refuse writes.
+    ASSERT_TRUE(rs.open(QStringLiteral("select count(*) as n from FrameInventory")));
+    EXPECT_FALSE(rs.isUpdatable());
+    EXPECT_EQ(rs.value(QStringLiteral("n")).toInt(), 0);
+    EXPECT_FALSE(rs.setValue(QStringLiteral("n"), 5));
+}
+
+TEST(Recordset, AFailedUpdateReportsAndDropsTheRow)
+{
+    testsupport::TestDatabase db;
+    ASSERT_EQ(db::Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON FrameInventory "
+                                         "WHEN NEW.UPC = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+              0);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")));
+    rs.addNew();
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("bad"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_TRUE(rs.lastError().contains(QStringLiteral("refused")));
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_FALSE(rs.editPending());
+}
+
+TEST(Recordset, SavepointsCompose)
+{
+    testsupport::TestDatabase db;
+    {
+        db::Transaction outer;
+        ASSERT_TRUE(outer.isActive());
+        addFrame(QStringLiteral("outer"));
+        {
+            db::Transaction inner;
+            addFrame(QStringLiteral("inner"));
+            EXPECT_TRUE(inner.commit());
+        }
+        {
+            db::Transaction dropped;
+            addFrame(QStringLiteral("dropped"));
+        } // rolled back by its destructor
+        EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory")), 2);
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory")), 2);
+    {
+        db::Transaction outer;
+        addFrame(QStringLiteral("gone"));
+        db::Transaction inner;
+        addFrame(QStringLiteral("gone too"));
+        EXPECT_TRUE(inner.commit());
+        outer.rollback();
+    }
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory where UPC like 'gone%'")), 0);
+    // The IDs of stored rows are never given again, even after deletion.
+    ASSERT_EQ(db::Execute(QStringLiteral("DELETE FROM FrameInventory")), 2);
+    EXPECT_GT(addFrame(QStringLiteral("next")), 2);
+}
