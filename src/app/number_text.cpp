@@ -13,17 +13,44 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-double toDouble(const std::string &text)
+// True when a decimal text (sign, digits, ".", optional exponent) is below 1
+// in magnitude: the weight of its first significant digit is negative.
+bool belowOne(const std::string &text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    long exponent = 0;
+    if (e != std::string::npos) {
+        const char *first = text.data() + e + 1;
+        const char *last = text.data() + text.size();
+        if (first != last && *first == '+')
+            ++first;
+        if (std::from_chars(first, last, exponent).ec != std::errc())
+            exponent = first != last && *first == '-' ? -1000000 : 1000000;
+    }
+    const std::string mantissa = text.substr(0, e);
+    std::size_t point = mantissa.find('.');
+    if (point == std::string::npos)
+        point = mantissa.size();
+    for (std::size_t i = 0; i < mantissa.size(); ++i)
+        if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+            long weight = i < point ? static_cast<long>(point - i) - 1 : -static_cast<long>(i - point);
+            return weight + exponent < 0;
+        }
+    return true;
+}
+
+double toDouble(const std::string &text, bool overflowToInfinity = false)
 {
     double v = 0.0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves v untouched on overflow: decide the direction.
+        // from_chars leaves v untouched when out of range: decide the direction.
         bool neg = !text.empty() && text[0] == '-';
-        bool tiny = text.find("e-") != std::string::npos;
-        if (tiny)
+        if (belowOne(text))
             return neg ? -0.0 : 0.0;
-        return neg ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+        const double big = overflowToInfinity ? std::numeric_limits<double>::infinity()
+                                              : std::numeric_limits<double>::max();
+        return neg ? -big : big;
     }
     return v;
 }
@@ -163,6 +190,59 @@ void splitFixed(const std::string &digits, int firstExp, int fraction, std::stri
         intPart = "0";
 }
 
+// The decimal number at the start of a blank-free text: sign, digits, one "."
+// and, with allowExponent, an exponent. No number reads 0. A value too large
+// for a double reads the largest double, or infinity with overflowToInfinity.
+double readDecimal(const std::string &s, bool allowExponent, bool overflowToInfinity)
+{
+    std::string num;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            num.push_back('-');
+        ++i;
+    }
+    bool anyDigit = false;
+    while (i < s.size() && isDigit(s[i])) {
+        num.push_back(s[i++]);
+        anyDigit = true;
+    }
+    if (i < s.size() && s[i] == '.') {
+        num.push_back('.');
+        ++i;
+        while (i < s.size() && isDigit(s[i])) {
+            num.push_back(s[i++]);
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (allowExponent && i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        std::size_t j = i + 1;
+        std::string e = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
+            if (s[j] == '-')
+                e.push_back('-');
+            ++j;
+        }
+        bool expDigit = false;
+        while (j < s.size() && isDigit(s[j])) {
+            e.push_back(s[j++]);
+            expDigit = true;
+        }
+        if (expDigit)
+            num += e;
+    }
+    if (!num.empty() && num.back() == '.')
+        num.pop_back();
+    if (num == "-" || num.empty())
+        return 0.0;
+    if (num[0] == '.' || (num[0] == '-' && num.size() > 1 && num[1] == '.'))
+        num.insert(num[0] == '-' ? 1 : 0, "0");
+    double v = toDouble(num, overflowToInfinity);
+    return v == 0.0 ? 0.0 : v;
+}
+
 } // namespace
 
 double leadingNumber(std::string_view text, bool allowRadix)
@@ -203,52 +283,19 @@ double leadingNumber(std::string_view text, bool allowRadix)
         return 0.0;
     }
 
-    std::string num;
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-')
-            num.push_back('-');
-        ++i;
+    return readDecimal(s, true, false);
+}
+
+double leadingPlainNumber(const QString &text)
+{
+    std::string s;
+    s.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        const char b = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?';
+        if (!isBlank(b))
+            s.push_back(b);
     }
-    bool anyDigit = false;
-    while (i < s.size() && isDigit(s[i])) {
-        num.push_back(s[i++]);
-        anyDigit = true;
-    }
-    if (i < s.size() && s[i] == '.') {
-        num.push_back('.');
-        ++i;
-        while (i < s.size() && isDigit(s[i])) {
-            num.push_back(s[i++]);
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit)
-        return 0.0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
-        std::size_t j = i + 1;
-        std::string e = "e";
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
-            if (s[j] == '-')
-                e.push_back('-');
-            ++j;
-        }
-        bool expDigit = false;
-        while (j < s.size() && isDigit(s[j])) {
-            e.push_back(s[j++]);
-            expDigit = true;
-        }
-        if (expDigit)
-            num += e;
-    }
-    if (!num.empty() && num.back() == '.')
-        num.pop_back();
-    if (num == "-" || num.empty())
-        return 0.0;
-    if (num[0] == '.' || (num[0] == '-' && num.size() > 1 && num[1] == '.'))
-        num.insert(num[0] == '-' ? 1 : 0, "0");
-    double v = toDouble(num);
-    return v == 0.0 ? 0.0 : v;
+    return readDecimal(s, false, true);
 }
 
 double leadingNumber(const QString &text, bool allowRadix)

@@ -26,6 +26,11 @@ inline double leadingNumber(const QByteArray &text, bool allowRadix = false)
     return leadingNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), allowRadix);
 }
 
+// The plain number at the start of a text: blanks ignored wherever they stand,
+// optional sign, digits and one "." (no exponent, no "&H"). No number reads 0;
+// a value too large for a double reads plus or minus infinity.
+double leadingPlainNumber(const QString &text);
+
 // The whole-text numeric test: blanks around, optional sign, digits with at most
 // one "." and optional "," group separators, optional exponent.
 std::optional<double> parseNumber(std::string_view text);

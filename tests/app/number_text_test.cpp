@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 using namespace numtext;
 
@@ -46,6 +47,22 @@ TEST(NumberText, LeadingNumberReadsRadixPrefixesWhenAsked)
     EXPECT_DOUBLE_EQ(leadingNumber("&O17", true), 15);
     EXPECT_DOUBLE_EQ(leadingNumber("&X1", true), 0);
     EXPECT_DOUBLE_EQ(leadingNumber("&H10", false), 0);
+}
+
+TEST(NumberText, LeadingPlainNumberHasNoExponentAndOverflowsToInfinity)
+{
+    EXPECT_DOUBLE_EQ(leadingPlainNumber(QStringLiteral("1e5")), 1);
+    EXPECT_DOUBLE_EQ(leadingPlainNumber(QStringLiteral("&H10")), 0);
+    EXPECT_DOUBLE_EQ(leadingPlainNumber(QStringLiteral(" - 1 2.5x")), -12.5);
+    EXPECT_DOUBLE_EQ(leadingPlainNumber(QStringLiteral("-")), 0);
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    EXPECT_EQ(leadingPlainNumber(huge), HUGE_VAL);
+    EXPECT_EQ(leadingPlainNumber(QStringLiteral("-") + huge), -HUGE_VAL);
+    // Too small for a double reads 0, not the largest value.
+    const QString tiny = QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1");
+    EXPECT_EQ(leadingPlainNumber(tiny), 0.0);
+    EXPECT_EQ(leadingNumber(tiny), 0.0);
+    EXPECT_EQ(leadingNumber(huge), std::numeric_limits<double>::max());
 }
 
 TEST(NumberText, WholeTextNumericTest)
