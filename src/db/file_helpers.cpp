@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -50,6 +51,21 @@ QByteArray ReadFileBytes(const QString &path)
 }
 
 QString ReadFileText(const QString &path) { return cp1252::decode(ReadFileBytes(path)); }
+
+bool WriteFileBytes(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile f(path);
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
 
 double DegreesToRadians(double degrees)
 {

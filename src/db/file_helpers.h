@@ -15,6 +15,10 @@ QStringList SplitQuoted(const QString &text, const QString &delimiter);
 // unreadable.
 QString ReadFileText(const QString &path);
 QByteArray ReadFileBytes(const QString &path);
+// Writes the bytes as the whole file, through a temporary file and a rename
+// (directly where the folder takes no new file), so a failed write leaves an
+// existing file whole. False when the file could not be written.
+bool WriteFileBytes(const QString &path, const QByteArray &bytes);
 
 // Turns (x, y) about (cx, cy) by `angle` degrees counter-clockwise (Y up);
 // results rounded to 12 places. rx/ry may alias x/y.

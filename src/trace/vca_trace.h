@@ -1,0 +1,148 @@
+#pragma once
+// clsVCATrace: the reader of trace packets. One instance holds one packet:
+// run ProcessTrace on the packet bytes (or LoadVCATrace on a stored frame
+// file), then read the values. Per-eye values take a side: 0 right, 1 left.
+//
+// Packets are 8-bit text (Windows-1252); labels match with ASCII case rules.
+// Received lists are the packet's own texts joined by ";".
+
+#include "trace/point_xy.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class clsVCATrace
+{
+public:
+    // The packet after line-end normalisation. Assigning it changes what the
+    // label look-ups find, never a parsed value.
+    QByteArray EntirePacket;
+
+    // Reads the stored frame file of a trace number (SaveFolder/TraceNum.Frame)
+    // and parses it. False when the file is missing or empty, or when TraceNum
+    // does not name a file inside the folder. FolderPath is not used.
+    bool LoadVCATrace(const QString &TraceNum, const QString &FolderPath = QString());
+    // Stores, normalises and parses a whole packet.
+    void ProcessTrace(const QByteArray &TracePacket);
+    // The normalised text of a trace number's stored frame file, not parsed;
+    // empty when missing, empty, or when TraceNum names no file in the folder.
+    QByteArray GetVCATracePacket(const QString &TraceNum) const;
+
+    double DBL() const;
+    // Measures of the side's trace in millimetres (EDA in degrees). Index
+    // outside 0..1 throws std::out_of_range, as do FCRV and BEVC.
+    double A(int Index) const;
+    double B(int Index) const;
+    double c(int Index) const;
+    double ED(int Index) const;
+    double EDA(int Index) const;
+    QString FrameType() const;
+    QString EdgeType() const;
+    double FCRV(int Index) const;
+    double BEVC(int Index) const;
+    QString FTYP() const;
+    QString VLframeType() const;
+    QString VLFrameTypeLongName() const;
+    QString ETyp() const;
+    QString Instructions() const;
+    QByteArray VCATracePacket() const;
+    QString TFormat(int side) const;
+    QString SFormat(int side) const;
+    QString ZFormat(int side) const;
+    double RadianCount(int side) const;
+    double ZDataCount(int side) const;
+    double SDataCount(int side) const;
+    QString Rx_RadianString(int side) const;
+    QString Rx_AngleString(int side) const;
+    QString Rx_ZDataString(int side) const;
+    QString Rx_ZAngleString(int side) const;
+    QString Rx_ShelfDataString(int side) const;
+    QString Rx_ShelfAngleString(int side) const;
+    QString VCA_RadianString(int side) const;
+    QString VCA_AngleString(int side) const;
+    QString VCA_ZDataString(int side) const;
+    QString VCA_ZAngleString(int side) const;
+    QString VCA_SDataString(int side) const;
+    QString VCA_SAngleString(int side) const;
+    // Array accessors: the list split at ";" (no element for an empty list).
+    // A side outside 0..1 leaves one empty element (none for VCA_GetRadianArray).
+    void VCA_GetRadianArray(int side, QStringList &RadArray) const;
+    void Rx_GetRadianArray(int side, QStringList &RadArray) const;
+    void Rx_GetAngleArray(int side, QStringList &AngArray) const;
+    void Rx_GetZDataArray(int side, QStringList &ZDatArray) const;
+    void Rx_GetSDataArray(int side, QStringList &SDatArray) const;
+    void Rx_GetSAngleArray(int side, QStringList &SAngArray) const;
+
+    // One eye's part of a label's value ("HBOX=" right ";" left); an empty part
+    // takes the other eye's; any other side gives the whole value.
+    QString VCALabelValue(const QString &VCALabel, int side) const;
+    // A label's whole value, double quotes removed.
+    QString VCALabelGetAll(const QString &VCALabel) const;
+    // The lines that begin with the label: run GroupNumber (runs of adjacent
+    // lines numbered 1, 2, ... in packet order, a run on the first line 0), or
+    // every such line for GroupNumber 0; joined by LF.
+    QString VCALabelMultiLine(const QString &VCALabel, int GroupNumber) const;
+    // Base-curve estimate of the side in dioptres (0.1 to 15) from its Z values
+    // and radii, 6.0 unless both lists hold the same count of at least 10.
+    double ComputeFramebase(int Index) const;
+    // Field ArrayNum of a label's ";"-separated value; ArrayUBound receives
+    // the number of the last field. A value without ";" comes back whole.
+    QString ExtractVCAValueArray(const QString &Label, int ArrayNum, int &ArrayUBound) const;
+
+    // Bevel and drill records of the packet (GetDrillData, GetBevelDataString,
+    // GetDrilleData, MirrorDrilleRecord) are built with the drill features.
+
+    // Writes a packet to a full path as it is; false when it could not be
+    // written (an existing file then stays as it was).
+    bool ExportNewTraceToFile(const QByteArray &NewTracePacket, const QString &FileName) const;
+    // Stretches the stored outline of a trace number towards a box height B,
+    // resamples it at even angles and writes the file back with new radius
+    // records and box values. False when nothing was written.
+    bool ChangeFrameB(const QString &Tnum, int Method, double DesiredB);
+    // True when neither the side's trace nor its shelf has own angles, or when
+    // their angle steps stay within one degree of the first step.
+    bool EvenAngles(int side) const;
+
+private:
+    friend struct clsVCATraceTestAccess;
+
+    double ComputeSagitta(double curve, double refractiveIndex, double diameter) const;
+    void ParseTraceRecords(QByteArray &T);
+    QByteArray GetLabelText(const QByteArray &label) const;
+    QByteArray GetSideValue(const QByteArray &label, int side) const;
+    void ComputeSideDimensions(int side);
+    bool SaveTraceFile(const QByteArray &packet, const QString &traceNumber) const;
+    QString FormatRecordLines(QString &label, const QStringList &values, const QString &separator) const;
+    static void CenterPoints(std::vector<double> &X, std::vector<double> &Y, double &width, double &height);
+    static PointXY SegmentIntersection(PointXY &P1, PointXY &P2, PointXY &P3, PointXY &P4);
+    static double PointDistance(const PointXY &P1, const PointXY &P2);
+    static bool IsBetween(double value, double bound1, double bound2, bool inclusive);
+    void ParseShelfRecords(QByteArray &T);
+    void ParseZRecords(QByteArray &T);
+    void MirrorSide(QString &values, QString &angles) const;
+
+    using PerSideText = std::array<QString, 2>;
+    using PerSideNumber = std::array<double, 2>;
+    using PerSideCount = std::array<int, 2>;
+
+    // The shelf and Z readers share one reader of a format line with its value
+    // and angle records.
+    struct OutlineRecords;
+    void ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind);
+
+    QString FrameFolder;
+    PerSideText RxRadians, RxAngles, RxZData, RxZAngles, RxShelfData, RxShelfAngles;
+    PerSideText VcaRadians, VcaAngles, VcaZData, VcaZAngles, VcaShelfData, VcaShelfAngles;
+    PerSideNumber BoxWidth{}, BoxHeight{}, Circumference{}, EffectiveDiameter{}, EffectiveDiameterAngle{};
+    PerSideNumber FrameCurve{}, BevelCurve{};
+    double DblValue = 0.0;
+    QString FTypText, ETypText;
+    QString FrameTypeLetter;
+    QString FrameTypeText, EdgeTypeText;
+    PerSideCount TraceValueCount{}, ZValueCount{}, ShelfValueCount{};
+    PerSideText TraceFormatLine, ZFormatLine, ShelfFormatLine;
+};

@@ -1,0 +1,213 @@
+// clsVCATrace: writing stored frame files and rescaling a stored outline to a
+// new box height.
+#include "trace/vca_trace.h"
+
+#include "app/app_globals.h"
+#include "app/config_helpers.h"
+#include "app/cp1252.h"
+#include "app/number_text.h"
+#include "db/file_helpers.h"
+#include "trace/vca_trace_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const PointXY NoHit{-1.123456, -1.123456};
+
+bool isNoHit(const PointXY &p) { return p.X == NoHit.X || p.Y == NoHit.Y; }
+
+} // namespace
+
+bool clsVCATrace::SaveTraceFile(const QByteArray &packet, const QString &traceNumber) const
+{
+    const QString path = vcatrace::storedFramePath(app::SaveFolder, traceNumber);
+    return !path.isEmpty() && mod_Quarn_DB::WriteFileBytes(path, packet);
+}
+
+bool clsVCATrace::ExportNewTraceToFile(const QByteArray &NewTracePacket, const QString &FileName) const
+{
+    return mod_Quarn_DB::WriteFileBytes(FileName, NewTracePacket);
+}
+
+QString clsVCATrace::FormatRecordLines(QString &label, const QStringList &values, const QString &separator) const
+{
+    if (label.isEmpty())
+        label = QStringLiteral("R=");
+    QString out = label;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        out += numtext::format(numtext::leadingNumber(values[i]), QStringLiteral("#####0"));
+        if (i == values.size() - 1)
+            break;
+        if ((i + 1) % 10 == 0)
+            out += separator + label;
+        else
+            out += QLatin1Char(';');
+    }
+    return out;
+}
+
+void clsVCATrace::CenterPoints(std::vector<double> &X, std::vector<double> &Y, double &width, double &height)
+{
+    double maxX = -1000, maxY = -1000, minX = 1000, minY = 1000;
+    const std::size_t n = std::min(X.size(), Y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        maxX = std::max(maxX, X[i]);
+        minX = std::min(minX, X[i]);
+        maxY = std::max(maxY, Y[i]);
+        minY = std::min(minY, Y[i]);
+    }
+    const double cx = numtext::roundTo((maxX + minX) / 2, 4);
+    const double cy = numtext::roundTo((maxY + minY) / 2, 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        X[i] -= cx;
+        Y[i] -= cy;
+    }
+    width = maxX - minX;
+    height = maxY - minY;
+}
+
+double clsVCATrace::PointDistance(const PointXY &P1, const PointXY &P2)
+{
+    return mod_Quarn_Config::PointDistance(P1.X, P1.Y, P2.X, P2.Y);
+}
+
+PointXY clsVCATrace::SegmentIntersection(PointXY &P1, PointXY &P2, PointXY &P3, PointXY &P4)
+{
+    if (P3.X == P4.X)
+        P3.X = P4.X + 0.0001;
+    double m2 = (P3.Y - P4.Y) / (P3.X - P4.X);
+    PointXY I;
+    if (P1.X == P2.X) {
+        I.X = P1.X;
+        I.Y = (I.X - P3.X) * m2 + P3.Y;
+    } else {
+        const double m1 = (P1.Y - P2.Y) / (P1.X - P2.X);
+        if (m2 - m1 == 0)
+            m2 = m1 - 0.0001;
+        if (std::fabs(P1.X - P2.X) == 0.0001) {
+            I.X = P1.X;
+            I.Y = std::fabs(P3.Y - P4.Y) > 0.0001 ? (I.X - P3.X) * m2 + P3.Y : P3.Y;
+        } else {
+            I.X = ((P3.Y - P1.Y) + m1 * P1.X - m2 * P3.X) / (m1 - m2);
+            I.Y = std::fabs(P3.Y - P4.Y) < 0.001 ? P3.Y : (I.X - P1.X) * m1 + P1.Y;
+        }
+    }
+    if (!std::isfinite(I.X) || !std::isfinite(I.Y))
+        return NoHit;
+    auto same = [](double a, double b) { return numtext::roundTo(a, 3) == numtext::roundTo(b, 3); };
+    if (same(PointDistance(P1, I) + PointDistance(I, P2), PointDistance(P1, P2)) &&
+        same(PointDistance(P3, I) + PointDistance(I, P4), PointDistance(P3, P4)))
+        return I;
+    return NoHit;
+}
+
+bool clsVCATrace::IsBetween(double value, double bound1, double bound2, bool inclusive)
+{
+    const double lo = std::min(bound1, bound2), hi = std::max(bound1, bound2);
+    return inclusive ? (lo <= value && value <= hi) : (lo < value && value < hi);
+}
+
+bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)
+{
+    if (!LoadVCATrace(Tnum, QString()))
+        return false;
+
+    std::array<QString, 2> hbox, vbox, circ, fed, fedax;
+    std::array<QString, 2> records;
+    for (std::size_t s = 0; s < 2; ++s)
+        hbox[s] = vbox[s] = circ[s] = fed[s] = fedax[s] = QStringLiteral("?");
+
+    for (int side = 0; side < 2; ++side) {
+        if (VCA_RadianString(side).isEmpty())
+            continue;
+        const auto s = static_cast<std::size_t>(side);
+        const double boxB = B(side);
+        const double deltaB = DesiredB - boxB;
+        QStringList radii;
+        VCA_GetRadianArray(side, radii);
+        const std::size_t n = static_cast<std::size_t>(radii.size());
+        auto theta = [n](std::size_t i) { return (360.0 / static_cast<double>(n)) * static_cast<double>(i) * 0.01745; };
+
+        std::vector<double> x(n), y(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double r = numtext::leadingNumber(radii[static_cast<qsizetype>(i)]) / 100;
+            x[i] = r * std::cos(theta(i));
+            y[i] = r * std::sin(theta(i));
+            if (Method == 1 && boxB != 0 && y[i] < 0)
+                y[i] += y[i] / (boxB / 2) * deltaB;
+        }
+        double width = 0, height = 0;
+        CenterPoints(x, y, width, height);
+
+        // Resample along rays at the same even angles.
+        std::vector<double> nx(n, 0.0), ny(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                PointXY origin, rayEnd{100 * std::cos(theta(i)), 100 * std::sin(theta(i))};
+                PointXY a{x[j], y[j]}, b{x[(j + 1) % n], y[(j + 1) % n]};
+                const PointXY hit = SegmentIntersection(origin, rayEnd, a, b);
+                if (!isNoHit(hit)) {
+                    nx[i] = hit.X;
+                    ny[i] = hit.Y;
+                    break;
+                }
+            }
+        }
+        CenterPoints(nx, ny, width, height);
+
+        QStringList newRadii;
+        double largest = 0, largestAngle = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const QString text = numtext::format(std::sqrt(nx[i] * nx[i] + ny[i] * ny[i]) * 100, QStringLiteral("########"));
+            newRadii << text;
+            const double written = numtext::leadingNumber(text) / 100;
+            if (written > largest) {
+                largest = numtext::roundTo(written, 2);
+                largestAngle = static_cast<double>(i) * 360.0 / static_cast<double>(n);
+            }
+        }
+        const auto [minX, maxX] = std::minmax_element(nx.begin(), nx.end());
+        const auto [minY, maxY] = std::minmax_element(ny.begin(), ny.end());
+        double perimeter = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            perimeter += numtext::roundTo(mod_Quarn_Config::PointDistance(nx[i], ny[i], nx[j], ny[j]), 2);
+        }
+        hbox[s] = numtext::format(numtext::roundTo(*maxX - *minX, 2), QStringLiteral("######.00"));
+        vbox[s] = numtext::format(numtext::roundTo(*maxY - *minY, 2), QStringLiteral("#####.00"));
+        circ[s] = numtext::format(numtext::roundTo(perimeter, 2), QStringLiteral("#####.00"));
+        fed[s] = numtext::format(numtext::roundTo(2 * largest, 2), QStringLiteral("#####.00"));
+        fedax[s] = numtext::format(static_cast<double>(numtext::roundToInteger(360 - largestAngle) % 180),
+                                   QStringLiteral("####0.00"));
+        QString label = QStringLiteral("R=");
+        records[s] = FormatRecordLines(label, newRadii, QStringLiteral("\n"));
+    }
+
+    // Rewrite the stored text: new box values, new radius records after each
+    // format line, the old radius records dropped.
+    QByteArray out;
+    for (const QByteArray &piece : EntirePacket.split('\n')) {
+        const qsizetype eq = piece.indexOf('=');
+        const QByteArray label = eq < 0 ? QByteArray() : piece.left(eq + 1);
+        auto perEye = [&](const std::array<QString, 2> &v) {
+            out += label + cp1252::encode(v[0] + QLatin1Char(';') + v[1]) + '\n';
+        };
+        if (label == "HBOX=")
+            perEye(hbox);
+        else if (label == "VBOX=")
+            perEye(vbox);
+        else if (label == "CIRC=")
+            perEye(circ);
+        else if (label == "FED=")
+            perEye(fed);
+        else if (label == "FEDAX=")
+            perEye(fedax);
+        else if (label == "TRCFMT=")
+            out += piece + '\n' + cp1252::encode(records[piece.contains(";L;") ? 1 : 0]) + '\n';
+        else if (label != "R=")
+            out += piece + '\n';
+    }
+    return SaveTraceFile(out, Tnum);
+}

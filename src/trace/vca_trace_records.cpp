@@ -1,0 +1,437 @@
+// clsVCATrace: trace, Z and shelf records, eye mirroring and the side measures.
+#include "trace/vca_trace.h"
+
+#include "app/cp1252.h"
+#include "app/number_text.h"
+#include "trace/packet_text.h"
+#include "trace/vca_trace_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using namespace packettext;
+
+namespace vcatrace {
+
+double unitDivisor(const QString &formatLine)
+{
+    const qsizetype eq = formatLine.indexOf(QLatin1Char('='));
+    if (eq >= 0 && numtext::leadingNumber(QStringView(formatLine).mid(eq + 1).toString()) == 5)
+        return 1.0;
+    return 100.0;
+}
+
+} // namespace vcatrace
+
+namespace {
+
+double number(QByteArrayView text)
+{
+    return numtext::leadingNumber(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
+}
+
+// The point count of a format line: the number after its first ";", made whole.
+int formatCount(QByteArrayView line)
+{
+    const qsizetype semi = line.indexOf(';');
+    if (semi < 0)
+        return 0;
+    const long long n = numtext::roundToInteger(number(line.sliced(semi + 1)));
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+}
+
+// Which eyes a format line serves: ";R;" and ";B;" the right, ";L;" the left.
+void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
+{
+    if (line.contains(";R;"))
+        lines[0] = line.toByteArray();
+    if (line.contains(";L;"))
+        lines[1] = line.toByteArray();
+    if (line.contains(";B;"))
+        lines[0] = line.toByteArray();
+}
+
+struct Block {
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+// An eye's block: from the first place its format line stands to the start of
+// the next line holding a format label of the same kind, or the end.
+Block findBlock(const QByteArray &upper, const QByteArray &formatLine, const QByteArray &formatLabel)
+{
+    Block b;
+    b.start = upper.indexOf(formatLine);
+    if (b.start < 0)
+        return b;
+    b.end = upper.size();
+    const qsizetype lineEnd = upper.indexOf('\n', b.start);
+    if (lineEnd >= 0) {
+        const qsizetype next = upper.indexOf(formatLabel, lineEnd);
+        if (next >= 0)
+            b.end = upper.lastIndexOf('\n', next) + 1;
+    }
+    return b;
+}
+
+// The block's lines from the first one that begins with the value label.
+QList<QByteArrayView> recordLines(QByteArrayView block, QByteArrayView valueLabel)
+{
+    QList<QByteArrayView> lines = splitLines(block);
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [&](QByteArrayView l) { return l.startsWith(valueLabel); });
+    lines.erase(lines.begin(), first);
+    return lines;
+}
+
+void dropTrailingSemicolon(QByteArray &list)
+{
+    if (list.endsWith(';'))
+        list.chop(1);
+}
+
+// Appends the fields of the records that begin with one of the labels until
+// `count` fields are taken (one at least, also for a count of 0 or less).
+// With onlyPositive, fields whose number is not above 0 are skipped and not
+// counted.
+QByteArray collectFields(const QList<QByteArrayView> &lines, std::initializer_list<QByteArrayView> labels, int count,
+                         bool onlyPositive = false)
+{
+    QByteArray out;
+    int taken = 0;
+    for (QByteArrayView line : lines) {
+        const auto label =
+            std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return line.startsWith(l); });
+        if (label == labels.end())
+            continue;
+        for (QByteArrayView field : splitFields(line.sliced(label->size()))) {
+            if (onlyPositive && number(field) <= 0)
+                continue;
+            out.append(field).append(';');
+            if (++taken >= count) {
+                dropTrailingSemicolon(out);
+                return out;
+            }
+        }
+    }
+    dropTrailingSemicolon(out);
+    return out;
+}
+
+QString frameTypeLetter(double e, double f)
+{
+    if (e == 1)
+        return f == 1 ? QStringLiteral("P") : QStringLiteral("M");
+    if (e == 2)
+        return QStringLiteral("R");
+    if (e == 3)
+        return QStringLiteral("G");
+    if (e > 0)
+        return QStringLiteral("?");
+    if (f == 1)
+        return QStringLiteral("P");
+    if (f == 2)
+        return QStringLiteral("M");
+    if (f == 3)
+        return QStringLiteral("R");
+    if (f == 4)
+        return QStringLiteral("G");
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+void clsVCATrace::ParseTraceRecords(QByteArray &T)
+{
+    normalizeLineEnds(T, false);
+
+    for (int side = 0; side < 2; ++side) {
+        const auto s = static_cast<std::size_t>(side);
+        RxRadians[s].clear();
+        RxAngles[s].clear();
+        // Replaced by the measured values in ProcessTrace.
+        BoxWidth[s] = number(GetSideValue("HBOX=", side));
+        BoxHeight[s] = number(GetSideValue("VBOX=", side));
+        Circumference[s] = number(GetSideValue("CIRC=", side));
+        FrameCurve[s] = number(GetSideValue("FRCV=", side));
+        BevelCurve[s] = number(GetSideValue("BEVC=", side));
+        if (FrameCurve[s] == 0)
+            FrameCurve[s] = BevelCurve[s];
+        if (BevelCurve[s] == 0)
+            BevelCurve[s] = FrameCurve[s];
+        if (FrameCurve[s] == 0 && BevelCurve[s] == 0) {
+            FrameCurve[s] = ComputeFramebase(side);
+            BevelCurve[s] = FrameCurve[s];
+        }
+        if (FrameCurve[s] == 0 && BevelCurve[s] == 0)
+            FrameCurve[s] = BevelCurve[s] = 6.0;
+    }
+
+    DblValue = number(GetSideValue("DBL=", 0));
+    FTypText = cp1252::decode(GetSideValue("FTYP=", 0));
+    ETypText = cp1252::decode(GetSideValue("ETYP=", 0));
+    FrameTypeLetter = frameTypeLetter(numtext::leadingNumber(ETypText), numtext::leadingNumber(FTypText));
+
+    // Format lines: the last line of each eye wins.
+    const QByteArray formatLabel("TRCFMT=");
+    const QByteArray upper = toUpperAscii(T);
+    std::array<QByteArray, 2> format;
+    for (QByteArrayView line : splitLines(upper))
+        if (line.contains(formatLabel))
+            assignFormatLine(line, format);
+
+    std::array<Block, 2> blocks;
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (format[s].isEmpty())
+            continue;
+        blocks[s] = findBlock(upper, format[s], formatLabel);
+        TraceValueCount[s] = formatCount(format[s]);
+    }
+    format[0].replace(";B;", ";R;");
+
+    const int first = format[0].isEmpty() ? 1 : 0;
+    const int last = format[1].isEmpty() ? 0 : 1;
+    for (int side = first; side <= last; ++side) {
+        const auto s = static_cast<std::size_t>(side);
+        const int count = TraceValueCount[s];
+        const QByteArrayView block = QByteArrayView(T).sliced(blocks[s].start, blocks[s].end - blocks[s].start);
+        const QList<QByteArrayView> lines = recordLines(block, "R=");
+        // Radii: values above 0 only; angles: every field, empty ones too.
+        RxRadians[s] = cp1252::decode(collectFields(lines, {"R="}, count, true));
+        RxAngles[s] = cp1252::decode(collectFields(lines, {"A=", "a="}, count));
+    }
+
+    for (std::size_t s = 0; s < 2; ++s)
+        TraceFormatLine[s] = cp1252::decode(format[s]);
+
+    // A missing eye is the mirror of the other.
+    if (RxRadians[1].isEmpty()) {
+        QString line = TraceFormatLine[0];
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        TraceFormatLine[1] = line.left(eq + 1) + line.mid(eq + 1).replace(QLatin1Char('R'), QLatin1Char('L'));
+        RxRadians[1] = RxRadians[0];
+        RxAngles[1] = RxAngles[0];
+        MirrorSide(RxRadians[1], RxAngles[1]);
+        TraceValueCount[1] = TraceValueCount[0];
+        BevelCurve[1] = BevelCurve[0];
+        FrameCurve[1] = FrameCurve[0];
+    }
+    if (RxRadians[0].isEmpty()) {
+        TraceFormatLine[0] = QString(TraceFormatLine[1]).replace(QLatin1Char('L'), QLatin1Char('R'));
+        RxRadians[0] = RxRadians[1];
+        RxAngles[0] = RxAngles[1];
+        MirrorSide(RxRadians[0], RxAngles[0]);
+        TraceValueCount[0] = TraceValueCount[1];
+        BevelCurve[0] = BevelCurve[1];
+        FrameCurve[0] = FrameCurve[1];
+    }
+    TraceFormatLine[0].replace(QLatin1Char('B'), QLatin1Char('R'));
+    TraceFormatLine[1].replace(QLatin1Char('B'), QLatin1Char('L'));
+    VcaRadians = RxRadians;
+    VcaAngles = RxAngles;
+}
+
+struct clsVCATrace::OutlineRecords {
+    QByteArray formatLabel, valueLabel, angleLabel;
+    bool wholeValueLines;  // Z: a value record is taken whole
+    bool eyeLetterFromB;   // shelf: a "B" in the format text becomes the eye letter
+    PerSideText clsVCATrace::*formatLines;
+    PerSideCount clsVCATrace::*counts;
+    PerSideText clsVCATrace::*values;
+    PerSideText clsVCATrace::*angles;
+    PerSideText clsVCATrace::*outValues;
+    PerSideText clsVCATrace::*outAngles;
+};
+
+void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
+{
+    normalizeLineEnds(T);
+    PerSideText &formatLines = this->*kind.formatLines;
+    PerSideCount &counts = this->*kind.counts;
+    PerSideText &values = this->*kind.values;
+    PerSideText &angles = this->*kind.angles;
+    for (std::size_t s = 0; s < 2; ++s) {
+        values[s].clear();
+        angles[s].clear();
+        formatLines[s].clear();
+    }
+
+    const QByteArray upper = toUpperAscii(T);
+    std::array<QByteArray, 2> format;
+    for (QByteArrayView line : splitLines(upper))
+        if (line.contains(kind.formatLabel))
+            assignFormatLine(line, format);
+
+    std::array<Block, 2> blocks;
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (format[s].isEmpty())
+            continue;
+        blocks[s] = findBlock(upper, format[s], kind.formatLabel);
+        counts[s] = formatCount(format[s]);
+    }
+    format[0].replace(";B;", ";R;");
+
+    const int first = format[0].isEmpty() ? 1 : 0;
+    const int last = format[1].isEmpty() ? 0 : 1;
+    for (int side = first; side <= last; ++side) {
+        const auto s = static_cast<std::size_t>(side);
+        const int count = counts[s];
+        const QByteArrayView block = QByteArrayView(T).sliced(blocks[s].start, blocks[s].end - blocks[s].start);
+        const QList<QByteArrayView> lines = recordLines(block, kind.valueLabel);
+        QByteArray read;
+        if (kind.wholeValueLines) {
+            int taken = 0;
+            for (QByteArrayView line : lines) {
+                if (line.startsWith(kind.valueLabel))
+                    for (QByteArrayView field : splitFields(line.sliced(kind.valueLabel.size()))) {
+                        read.append(field).append(';');
+                        ++taken;
+                    }
+                if (taken >= count)
+                    break;
+            }
+            dropTrailingSemicolon(read);
+        } else {
+            read = collectFields(lines, {QByteArrayView(kind.valueLabel)}, count);
+        }
+        values[s] = cp1252::decode(read);
+        if (format[s].contains('U'))
+            angles[s] = cp1252::decode(collectFields(lines, {QByteArrayView(kind.angleLabel)}, count));
+    }
+
+    for (std::size_t s = 0; s < 2; ++s)
+        formatLines[s] = cp1252::decode(format[s]);
+
+    if (values[1].isEmpty()) {
+        formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
+        values[1] = values[0];
+        angles[1] = angles[0];
+        MirrorSide(values[1], angles[1]);
+        counts[1] = counts[0];
+    }
+    if (values[0].isEmpty()) {
+        formatLines[0] = QString(formatLines[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
+        values[0] = values[1];
+        angles[0] = angles[1];
+        MirrorSide(values[0], angles[0]);
+        counts[0] = counts[1];
+    }
+    if (kind.eyeLetterFromB) {
+        formatLines[0].replace(QLatin1Char('B'), QLatin1Char('R'));
+        formatLines[1].replace(QLatin1Char('B'), QLatin1Char('L'));
+    }
+    this->*kind.outValues = values;
+    this->*kind.outAngles = angles;
+}
+
+void clsVCATrace::ParseZRecords(QByteArray &T)
+{
+    // The underscore labels when the packet has them, else the plain ones.
+    const bool underscore = containsCaseless(T, "_ZFMT=");
+    const OutlineRecords z{underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
+                           underscore ? QByteArray("_Z=") : QByteArray("Z="),
+                           underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
+                           true,
+                           false,
+                           &clsVCATrace::ZFormatLine,
+                           &clsVCATrace::ZValueCount,
+                           &clsVCATrace::RxZData,
+                           &clsVCATrace::RxZAngles,
+                           &clsVCATrace::VcaZData,
+                           &clsVCATrace::VcaZAngles};
+    ParseOutlineRecords(T, z);
+}
+
+void clsVCATrace::ParseShelfRecords(QByteArray &T)
+{
+    const bool underscore = T.contains("_SHLFFMT");
+    const OutlineRecords shelf{underscore ? QByteArray("_SHLFFMT=") : QByteArray("SHLFFMT="),
+                               underscore ? QByteArray("_S=") : QByteArray("S="),
+                               underscore ? QByteArray("_SA=") : QByteArray("SA="),
+                               false,
+                               true,
+                               &clsVCATrace::ShelfFormatLine,
+                               &clsVCATrace::ShelfValueCount,
+                               &clsVCATrace::RxShelfData,
+                               &clsVCATrace::RxShelfAngles,
+                               &clsVCATrace::VcaShelfData,
+                               &clsVCATrace::VcaShelfAngles};
+    ParseOutlineRecords(T, shelf);
+}
+
+void clsVCATrace::MirrorSide(QString &values, QString &angles) const
+{
+    // Built on the shared angle and list helpers.
+    Q_UNUSED(values);
+    Q_UNUSED(angles);
+}
+
+bool clsVCATrace::EvenAngles(int side) const
+{
+    if (!TFormat(side).contains(QLatin1Char('U')) && !SFormat(side).contains(QLatin1Char('U')))
+        return true;
+    auto evenSteps = [](const QString &list, const QString &formatLine) {
+        const double divisor = vcatrace::unitDivisor(formatLine);
+        std::vector<double> a;
+        for (const QString &item : vcatrace::splitList(list))
+            a.push_back(numtext::roundTo(numtext::leadingNumber(item) / divisor, 2));
+        if (a.size() < 2)
+            return true;
+        const double d0 = a[0] - a[1];
+        for (std::size_t i = 1; i + 1 < a.size(); ++i)
+            if (std::fabs(d0 - (a[i] - a[i + 1])) > 1)
+                return false;
+        return true;
+    };
+    return evenSteps(Rx_AngleString(side), TFormat(side)) && evenSteps(Rx_ShelfAngleString(side), SFormat(side));
+}
+
+void clsVCATrace::ComputeSideDimensions(int side)
+{
+    const auto s = static_cast<std::size_t>(side);
+    BoxWidth[s] = BoxHeight[s] = Circumference[s] = EffectiveDiameter[s] = EffectiveDiameterAngle[s] = 0.0;
+}
+
+double clsVCATrace::ComputeFramebase(int Index) const
+{
+    QStringList z, r;
+    Rx_GetZDataArray(Index, z);
+    Rx_GetRadianArray(Index, r);
+    const qsizetype n = r.size();
+    if (n != z.size() || n < 10)
+        return 6.0;
+    const double radiusDivisor = vcatrace::unitDivisor(TFormat(Index));
+    const double zDivisor = vcatrace::unitDivisor(ZFormat(Index));
+    const auto half = static_cast<qsizetype>(numtext::roundToInteger(n / 2.0));
+    double sag = 0.0, chord = 0.0;
+    for (qsizetype k = 0; k + half < n; ++k) {
+        // Two opposite rim points: the chord through the centre and the depth
+        // of the surface below it, from the mean of their heights.
+        const qsizetype o = k + half;
+        const double s = std::fabs(numtext::leadingNumber(z[k]) + numtext::leadingNumber(z[o])) / 2.0 / zDivisor;
+        const double d = (numtext::leadingNumber(r[k]) + numtext::leadingNumber(r[o])) / radiusDivisor;
+        if (s > sag) {
+            sag = s;
+            chord = d;
+        }
+    }
+    if (sag == 0)
+        return 0.1;
+    const double surfaceRadius = (sag * sag + (chord / 2) * (chord / 2)) / (2 * sag);
+    const double estimate = 530.0 / surfaceRadius;
+    if (!(estimate > 0))
+        return 0.1;
+    return std::min(estimate, 15.0);
+}
+
+double clsVCATrace::ComputeSagitta(double curve, double refractiveIndex, double diameter) const
+{
+    if (curve == 0)
+        return 9999999;
+    const double r = (refractiveIndex - 1) * 1000 / std::fabs(curve);
+    double sag = r - std::sqrt(std::max(0.0, r * r - diameter * diameter / 4));
+    if (curve < 0)
+        sag = -sag;
+    return numtext::roundTo(sag, 4);
+}

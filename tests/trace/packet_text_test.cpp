@@ -1,0 +1,56 @@
+#include "trace/packet_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace packettext;
+
+TEST(PacketText, LineEndRunsCollapse)
+{
+    struct Case {
+        QByteArray in;
+        bool crlfFirst;
+        QByteArray out;
+    } cases[] = {
+        {"a\r\nb", true, "a\nb"},
+        {"a\rb\r", true, "a\nb\n"},
+        {"a\n\nb", true, "a\nb"},
+        {"a\n\n\nb", true, "a\nb"},
+        {"a\n\n\n\nb", true, "a\nb"},
+        {"a\n\n\n\n\nb", true, "a\n\nb"},
+        {"a\r\n\r\n\r\n\r\n\r\nb", true, "a\n\nb"},
+        // Without the CR LF step a CR LF is two line ends.
+        {"a\r\nb", false, "a\nb"},
+        {"a\r\n\r\n\r\nb", false, "a\nb"},
+        {"a\r\r\r\r\rb", false, "a\n\nb"},
+        {"", true, ""},
+        {"no line end", true, "no line end"},
+    };
+    for (const auto &c : cases) {
+        QByteArray text = c.in;
+        normalizeLineEnds(text, c.crlfFirst);
+        EXPECT_EQ(text, c.out) << c.in.toStdString();
+    }
+}
+
+TEST(PacketText, CaselessSearchFollowsAsciiRulesOnly)
+{
+    EXPECT_EQ(indexOfCaseless("x\nhbox=1", "\nHBOX="), 1);
+    EXPECT_EQ(indexOfCaseless("HBOX=1;HBOX=2", "hbox=", 1), 7);
+    EXPECT_EQ(indexOfCaseless("abc", "abcd"), -1);
+    // Bytes above 127 never fold: \xE9 is not \xC9.
+    EXPECT_EQ(indexOfCaseless("\xE9=1", "\xC9="), -1);
+    EXPECT_TRUE(startsWithCaseless("r=1", "R="));
+    EXPECT_FALSE(startsWithCaseless("R", "R="));
+    EXPECT_EQ(toUpperAscii("a\xE9z_1"), QByteArray("A\xE9Z_1"));
+}
+
+TEST(PacketText, SplitLinesAndFields)
+{
+    EXPECT_EQ(splitLines("a\n\nb\n").size(), 4);
+    EXPECT_EQ(splitLines("").size(), 1);
+    EXPECT_TRUE(splitFields("").isEmpty());
+    const auto fields = splitFields("1;;3;");
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[1], QByteArrayView(""));
+    EXPECT_EQ(fields[2], QByteArrayView("3"));
+}

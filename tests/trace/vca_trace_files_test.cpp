@@ -1,0 +1,137 @@
+#include "vca_trace_test_support.h"
+
+#include "app/app_globals.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+// SaveFolder in a temporary folder for one test.
+class FrameFolder
+{
+public:
+    FrameFolder() : m_old(app::SaveFolder) { app::SaveFolder = m_dir.path(); }
+    ~FrameFolder() { app::SaveFolder = m_old; }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+} // namespace
+
+TEST(VcaTraceFiles, StoredFrameFileRoundTrip)
+{
+    FrameFolder folder;
+    const clsVCATrace writer;
+    const QByteArray packet("FMFR=Acme\r\n\r\n\r\n\r\n\r\nTRCFMT=1;3;E;R;F\r\nR=2500;2500;2500\r\n\x80\xFF");
+    ASSERT_TRUE(clsVCATraceTestAccess::SaveTraceFile(writer, packet, QStringLiteral("T 17")));
+    EXPECT_EQ(testsupport::readFile(folder.file(QStringLiteral("T 17.Frame"))), packet);
+
+    clsVCATrace t;
+    // Before a load the instance has no folder and reads nothing.
+    EXPECT_EQ(t.GetVCATracePacket(QStringLiteral("T 17")), QByteArray());
+    ASSERT_TRUE(t.LoadVCATrace(QStringLiteral("T 17"), QStringLiteral("ignored")));
+    EXPECT_EQ(t.Rx_RadianString(0), QStringLiteral("2500;2500;2500"));
+    EXPECT_EQ(t.EntirePacket, QByteArray("FMFR=Acme\nTRCFMT=1;3;E;R;F\nR=2500;2500;2500\n\x80\xFF"));
+    // One normalisation: five line ends become two.
+    EXPECT_EQ(t.GetVCATracePacket(QStringLiteral("T 17")),
+              QByteArray("FMFR=Acme\n\nTRCFMT=1;3;E;R;F\nR=2500;2500;2500\n\x80\xFF"));
+}
+
+TEST(VcaTraceFiles, MissingEmptyOrOutsideFilesLoadNothing)
+{
+    FrameFolder folder;
+    testsupport::writeFile(folder.file(QStringLiteral("empty.Frame")), QByteArray());
+    QTemporaryDir outside;
+    testsupport::writeFile(outside.filePath(QStringLiteral("x.Frame")), "DBL=12\n");
+    const QString escape = QStringLiteral("../") + QFileInfo(outside.path()).fileName() + QStringLiteral("/x");
+
+    clsVCATrace t = parsed("DBL=18\nTRCFMT=1;3;E;R;F\nR=1;2;3\n");
+    for (const QString &name : {QStringLiteral("missing"), QStringLiteral("empty"), escape,
+                                outside.filePath(QStringLiteral("x")), QStringLiteral("..\\x")}) {
+        EXPECT_FALSE(t.LoadVCATrace(name, QString())) << name.toStdString();
+        EXPECT_EQ(t.EntirePacket, QByteArray());
+        EXPECT_EQ(t.GetVCATracePacket(name), QByteArray());
+    }
+    // Parsed values stay as they were.
+    EXPECT_EQ(t.DBL(), 18);
+    EXPECT_EQ(t.Rx_RadianString(0), QStringLiteral("1;2;3"));
+    const clsVCATrace writer;
+    EXPECT_FALSE(clsVCATraceTestAccess::SaveTraceFile(writer, "x", escape));
+}
+
+TEST(VcaTraceFiles, WriteFailuresAreReported)
+{
+    FrameFolder folder;
+    const clsVCATrace t;
+    // A regular file where a folder should be: nothing can be created below it.
+    const QString blocker = testsupport::writeFile(folder.file(QStringLiteral("blocker")), "x");
+    EXPECT_FALSE(t.ExportNewTraceToFile("DBL=18\r\n", blocker + QStringLiteral("/out.vca")));
+    app::SaveFolder = blocker;
+    EXPECT_FALSE(clsVCATraceTestAccess::SaveTraceFile(t, "DBL=18\r\n", QStringLiteral("T1")));
+
+    const QString path = folder.file(QStringLiteral("job.vca"));
+    EXPECT_TRUE(t.ExportNewTraceToFile("DBL=18\r\n", path));
+    EXPECT_TRUE(t.ExportNewTraceToFile("DBL=9", path));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("DBL=9"));
+}
+
+TEST(VcaTraceFiles, FormatRecordLines)
+{
+    const clsVCATrace t;
+    auto values = [](int n) {
+        QStringList v;
+        for (int i = 1; i <= n; ++i)
+            v << QString::number(i);
+        return v;
+    };
+    QString label;
+    EXPECT_EQ(clsVCATraceTestAccess::FormatRecordLines(t, label, values(10), QStringLiteral("\n")),
+              QStringLiteral("R=1;2;3;4;5;6;7;8;9;10"));
+    EXPECT_EQ(label, QStringLiteral("R=")); // an empty label becomes "R=" for the caller too
+    EXPECT_EQ(clsVCATraceTestAccess::FormatRecordLines(t, label, values(11), QStringLiteral("\n")),
+              QStringLiteral("R=1;2;3;4;5;6;7;8;9;10\nR=11"));
+    label = QStringLiteral("_S=");
+    EXPECT_EQ(clsVCATraceTestAccess::FormatRecordLines(
+                  t, label, {QStringLiteral("12.6"), QStringLiteral("12.4"), QString(), QStringLiteral("-2.5")},
+                  QStringLiteral("\n")),
+              QStringLiteral("_S=13;12;0;-3"));
+}
+
+TEST(VcaTraceFiles, CenterPointsAndBetween)
+{
+    std::vector<double> x{1, 3}, y{1, 5};
+    double w = 0, h = 0;
+    clsVCATraceTestAccess::CenterPoints(x, y, w, h);
+    EXPECT_EQ(x, (std::vector<double>{-1, 1}));
+    EXPECT_EQ(y, (std::vector<double>{-2, 2}));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 4);
+
+    EXPECT_FALSE(clsVCATraceTestAccess::IsBetween(9, 9, 1, false));
+    EXPECT_TRUE(clsVCATraceTestAccess::IsBetween(9, 9, 1, true));
+    EXPECT_FALSE(clsVCATraceTestAccess::IsBetween(5, 5, 5, false));
+    EXPECT_TRUE(clsVCATraceTestAccess::IsBetween(5, 5, 5, true));
+    EXPECT_TRUE(clsVCATraceTestAccess::IsBetween(4, 1, 9, false));
+}
+
+TEST(VcaTraceFiles, SegmentIntersection)
+{
+    const PointXY hit = clsVCATraceTestAccess::SegmentIntersection({0, 0}, {100, 0}, {50, -10}, {50, 10});
+    EXPECT_NEAR(hit.X, 50, 0.0001);
+    EXPECT_NEAR(hit.Y, 0, 0.0001);
+    const PointXY miss = clsVCATraceTestAccess::SegmentIntersection({0, 0}, {100, 0}, {150, -10}, {150, 10});
+    EXPECT_EQ(miss.X, -1.123456);
+    const PointXY slanted = clsVCATraceTestAccess::SegmentIntersection({0, 0}, {10, 10}, {0, 10}, {10, 0});
+    EXPECT_NEAR(slanted.X, 5, 1e-9);
+    EXPECT_NEAR(slanted.Y, 5, 1e-9);
+    // A vertical first segment.
+    const PointXY vertical = clsVCATraceTestAccess::SegmentIntersection({2, -5}, {2, 5}, {0, 1}, {4, 1});
+    EXPECT_NEAR(vertical.X, 2, 1e-9);
+    EXPECT_NEAR(vertical.Y, 1, 1e-9);
+}

@@ -1,0 +1,343 @@
+#include "vca_trace_test_support.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString Right = QStringLiteral("2500;2450;2300;2200;2300;2450;2600;2650;2600;2500;2450;2480");
+const QString Left = QStringLiteral("2480;2450;2500;2600;2650;2600;2450;2300;2200;2300;2450;2500");
+const QString ZRight = QStringLiteral("-10;-12;-15;-20;-15;-12;-10;-8;-5;-3;-5;-8");
+const QString ZLeft = QStringLiteral("-8;-5;-3;-5;-8;-10;-12;-15;-20;-15;-12;-10");
+const QString ShelfRight = QStringLiteral("2300;2250;0;0;2100;2250;2400;2450;2400;2300;2250;2280");
+const QString ShelfAngles = QStringLiteral("0;3000;6000;9000;12000;15000;18000;21000;24000;27000;30000;33000");
+
+QString numbers(int first, int count, int step = 1)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QString::number(first + i * step);
+    return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+TEST(VcaTraceLabels, LookupPrefersLaterLineThenStandaloneLabel)
+{
+    const clsVCATrace t = parsed("DBL=1\nFMFR=Acme\nDBL=2\nREM=\"quoted\" value \nXDBL=9\nFPINB=1;0\n"
+                                 "ZA=5\n_ZFMT=7\nPolish=Yes");
+    struct Case {
+        const char *label;
+        const char *value;
+    } cases[] = {
+        {"DBL=", "2"},            // a later line wins over the first line
+        {"dbl=", "2"},            // case never matters
+        {"FMFR=", "Acme"},
+        {"REM=", "quoted value "}, // quotes removed, blanks kept
+        {"POLISH=", "Yes"},       // value keeps its own case
+        {"PINB=", ""},            // never inside "FPINB="
+        {"A=", ""},               // never inside "ZA="
+        {"ZFMT=", ""},            // never inside "_ZFMT="
+        {"NONE=", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(t.VCALabelGetAll(QLatin1String(c.label)), QLatin1String(c.value)) << c.label;
+
+    // The first line alone, and a label standing after a blank inside a value.
+    EXPECT_EQ(parsed("DBL=17\nFMFR=x").VCALabelGetAll("DBL="), QStringLiteral("17"));
+    const clsVCATrace fallback = parsed(fixturePacket("label_fallback.vca"));
+    EXPECT_EQ(fallback.VCALabelGetAll("DBL="), QStringLiteral("19 here"));
+    EXPECT_EQ(fallback.DBL(), 19);
+    EXPECT_EQ(fallback.VCALabelValue("PINB=", 0), QString());
+    EXPECT_EQ(fallback.VCALabelValue("FPINB=", 1), QStringLiteral("0"));
+}
+
+TEST(VcaTraceLabels, PerEyeParts)
+{
+    const clsVCATrace t = parsed("HBOX=;51.0\nVBOX=40\nCIRC=1;2;3\nFED=4;\n");
+    struct Case {
+        const char *label;
+        int side;
+        const char *value;
+    } cases[] = {
+        {"HBOX=", 0, "51.0"}, {"HBOX=", 1, "51.0"}, {"HBOX=", 2, ";51.0"}, {"VBOX=", 0, "40"},
+        {"VBOX=", 1, "40"},   {"VBOX=", 2, "40"},   {"CIRC=", 0, "1"},     {"CIRC=", 1, "2;3"},
+        {"FED=", 1, "4"},     {"NONE=", 0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(t.VCALabelValue(QLatin1String(c.label), c.side), QLatin1String(c.value)) << c.label << c.side;
+}
+
+TEST(VcaTraceLabels, ValueArrayFields)
+{
+    const clsVCATrace t = parsed("REQ=FIL\nPAIR=a;b\nONE=x\nTHREE=1;;3\n");
+    struct Case {
+        const char *label;
+        int arrayNum;
+        const char *value;
+        int ubound;
+    } cases[] = {
+        {"PAIR=", 1, "b", 1}, {"PAIR=", 5, "", 1},  {"PAIR=", -1, "", 1}, {"ONE=", 7, "x", 0},
+        {"THREE=", 1, "", 2}, {"THREE=", 2, "3", 2}, {"NONE=", 0, "", 0},
+    };
+    for (const auto &c : cases) {
+        int ubound = -9;
+        EXPECT_EQ(t.ExtractVCAValueArray(QLatin1String(c.label), c.arrayNum, ubound), QLatin1String(c.value));
+        EXPECT_EQ(ubound, c.ubound) << c.label;
+    }
+}
+
+TEST(VcaTraceLabels, MultiLineRuns)
+{
+    const clsVCATrace t = parsed("REQ=FIL\nDRILLE=1\ndrille=2\nFMFR=x\nDRILLE=3\n");
+    EXPECT_EQ(t.VCALabelMultiLine("DRILLE=", 2), QStringLiteral("DRILLE=3"));
+    EXPECT_EQ(t.VCALabelMultiLine("DRILLE=", 1), QStringLiteral("DRILLE=1\ndrille=2"));
+    EXPECT_EQ(t.VCALabelMultiLine("DRILLE=", 0), QStringLiteral("DRILLE=1\ndrille=2\nDRILLE=3"));
+    EXPECT_EQ(t.VCALabelMultiLine("DRILLE=", 3), QString());
+    // A run on the first line is run 0; the next run is run 1.
+    const clsVCATrace first = parsed("R=1\nR=2\nX=0\nR=3");
+    EXPECT_EQ(first.VCALabelMultiLine("R=", 1), QStringLiteral("R=3"));
+    EXPECT_EQ(first.VCALabelMultiLine("R=", 0), QStringLiteral("R=1\nR=2\nR=3"));
+}
+
+TEST(VcaTraceLabels, LookupsFollowAssignedPacket)
+{
+    clsVCATrace t = parsed("DBL=18\n");
+    t.EntirePacket = "DBL=20\n";
+    EXPECT_EQ(t.VCALabelGetAll("DBL="), QStringLiteral("20"));
+    EXPECT_EQ(t.DBL(), 18);
+}
+
+TEST(VcaTraceAccessors, NewInstanceAndSidesOutOfRange)
+{
+    const clsVCATrace empty;
+    EXPECT_EQ(empty.FCRV(0), 0);
+    EXPECT_EQ(empty.VLframeType(), QString());
+    EXPECT_EQ(empty.VLFrameTypeLongName(), QStringLiteral("?"));
+    EXPECT_EQ(empty.Instructions(), QStringLiteral("Direct From Tracer"));
+
+    const clsVCATrace t = parsed(fixturePacket("two_eyes_lf.vca"));
+    EXPECT_THROW(t.A(2), std::out_of_range);
+    EXPECT_THROW(t.EDA(-1), std::out_of_range);
+    EXPECT_THROW(t.BEVC(2), std::out_of_range);
+    EXPECT_EQ(t.TFormat(2), QString());
+    EXPECT_EQ(t.Rx_ZDataString(-1), QString());
+    EXPECT_EQ(t.RadianCount(2), 0);
+    QStringList list{QStringLiteral("old")};
+    t.Rx_GetRadianArray(2, list);
+    EXPECT_EQ(list, QStringList{QString()});
+    t.VCA_GetRadianArray(2, list);
+    EXPECT_TRUE(list.isEmpty());
+    t.Rx_GetRadianArray(0, list);
+    EXPECT_EQ(list.join(QLatin1Char(';')), Right);
+}
+
+TEST(VcaTracePackets, LineEndsGiveTheSamePacketAndValues)
+{
+    const clsVCATrace crlf = parsed(fixturePacket("two_eyes_crlf.vca"));
+    for (const char *name : {"two_eyes_cr.vca", "two_eyes_lf.vca"}) {
+        SCOPED_TRACE(name);
+        const clsVCATrace other = parsed(fixturePacket(name));
+        EXPECT_EQ(other.EntirePacket, crlf.EntirePacket);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(other.Rx_RadianString(side), crlf.Rx_RadianString(side));
+            EXPECT_EQ(other.Rx_ZDataString(side), crlf.Rx_ZDataString(side));
+            EXPECT_EQ(other.Rx_ShelfDataString(side), crlf.Rx_ShelfDataString(side));
+        }
+    }
+    EXPECT_FALSE(crlf.EntirePacket.contains('\r'));
+    EXPECT_FALSE(crlf.EntirePacket.contains("\n\n"));
+    EXPECT_EQ(crlf.VCALabelGetAll("FMFR="), QStringLiteral("Acme Optical"));
+    EXPECT_EQ(crlf.VCALabelValue("Polish=", 1), QStringLiteral("No"));
+    EXPECT_EQ(crlf.DBL(), 18);
+    EXPECT_EQ(crlf.VLframeType(), QStringLiteral("P"));
+    EXPECT_EQ(crlf.VLFrameTypeLongName(), QStringLiteral("Plastic"));
+    // Frame curves come from "FRCV=" or "BEVC=" only.
+    EXPECT_EQ(crlf.FCRV(1), 6);
+    EXPECT_EQ(crlf.BEVC(0), 6);
+    EXPECT_EQ(crlf.TFormat(0), QStringLiteral("TRCFMT=1;12;E;R;F"));
+    EXPECT_EQ(crlf.TFormat(1), QStringLiteral("TRCFMT=1;12;E;L;F"));
+    EXPECT_EQ(crlf.RadianCount(1), 12);
+    EXPECT_EQ(crlf.Rx_RadianString(0), Right);
+    EXPECT_EQ(crlf.Rx_RadianString(1), Left);
+    EXPECT_EQ(crlf.Rx_AngleString(0), QString());
+    EXPECT_EQ(crlf.VCA_RadianString(1), Left);
+    // The writer's plain Z records are read back.
+    EXPECT_EQ(crlf.ZFormat(0), QStringLiteral("ZFMT=1;12;E;R;F"));
+    EXPECT_EQ(crlf.Rx_ZDataString(0), ZRight);
+    EXPECT_EQ(crlf.Rx_ZDataString(1), ZLeft);
+    EXPECT_EQ(crlf.SFormat(0), QStringLiteral("_SHLFFMT=1;12;U;R;F"));
+    EXPECT_EQ(crlf.Rx_ShelfDataString(0), ShelfRight);
+    EXPECT_EQ(crlf.Rx_ShelfAngleString(0), ShelfAngles);
+    EXPECT_EQ(crlf.SDataCount(0), 12);
+}
+
+TEST(VcaTracePackets, FiveLineEndsAfterOneAndAfterRepeatedNormalisation)
+{
+    const QByteArray packet("HBOX=1\r\n\r\n\r\n\r\n\r\nVBOX=2\r\n");
+    EXPECT_EQ(parsed(packet).EntirePacket, QByteArray("HBOX=1\nVBOX=2\n"));
+}
+
+TEST(VcaTraceRecords, RadiusRecordsSkipValuesNotAboveZero)
+{
+    const clsVCATrace t = parsed(fixturePacket("skipped_radii.vca"));
+    EXPECT_EQ(t.Rx_RadianString(0), QStringLiteral("2500;2510;2520"));
+    EXPECT_EQ(t.Rx_RadianString(1), QStringLiteral("2400;2410;2420"));
+    EXPECT_EQ(t.RadianCount(0), 3);
+}
+
+TEST(VcaTraceRecords, CountsCutAndRecordKinds)
+{
+    struct Case {
+        const char *packet;
+        const char *radii;
+        const char *angles;
+    } cases[] = {
+        // A smaller count cuts within a record.
+        {"TRCFMT=1;3;U;R;F\nR=1;2;3;4\nA=0;1;2;3\nTRCFMT=1;1;E;L;F\nR=9", "1;2;3", "0;1;2"},
+        // Lower-case "r=" is no radius record, lower-case "a=" is an angle record.
+        {"TRCFMT=1;2;U;R;F\nr=7;8\nR=1;2\na=5;6\nTRCFMT=1;1;E;L;F\nR=9", "1;2", "5;6"},
+        // An angle record ending in ";" adds an empty angle that counts.
+        {"TRCFMT=1;3;U;R;F\nR=1;2;3\nA=10;20;\nA=30\nTRCFMT=1;1;E;L;F\nR=9", "1;2;3", "10;20;"},
+        // A count of 0 lets the first positive radius and one angle through.
+        {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "4", "1"},
+        // The same format line twice: the block starts at the first and ends at the next.
+        {"TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
+        // A count larger than the eye's own records stops at its block's end.
+        {"TRCFMT=1;5;E;R;F\nR=1;2\nTRCFMT=1;2;E;L;F\nR=8;9", "1;2", ""},
+        // A value of another label ending in "R=" is no radius record.
+        {"TRCFMT=1;2;E;R;F\nFMFR=3M\nR=1;2\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
+    };
+    for (const auto &c : cases) {
+        const clsVCATrace t = parsed(c.packet);
+        EXPECT_EQ(t.Rx_RadianString(0), QLatin1String(c.radii)) << c.packet;
+        EXPECT_EQ(t.Rx_AngleString(0), QLatin1String(c.angles)) << c.packet;
+    }
+}
+
+TEST(VcaTraceRecords, RightEyeNeverTakesTheLeftEyesAngles)
+{
+    const clsVCATrace t = parsed(fixturePacket("angles_left_only.vca"));
+    EXPECT_EQ(t.Rx_RadianString(0), Right);
+    EXPECT_EQ(t.Rx_AngleString(0), QString());
+    EXPECT_EQ(t.Rx_RadianString(1), Left);
+    EXPECT_EQ(t.Rx_AngleString(1), QStringLiteral("0;2500;6000;9000;12000;15000;18000;21000;24000;27000;30000;33000"));
+    EXPECT_TRUE(t.EvenAngles(0));
+    EXPECT_FALSE(t.EvenAngles(1)); // 25 degrees, then steps of 35 and 30
+}
+
+TEST(VcaTraceRecords, CurvesAndFrameTypeLetter)
+{
+    struct Case {
+        const char *packet;
+        double frameRight, frameLeft, bevelRight;
+        const char *letter;
+    } cases[] = {
+        {"BEVC=5.25;5.5\nETYP=1\nFTYP=1", 5.25, 5.5, 5.25, "P"},
+        {"FRCV=4\nETYP=1\nFTYP=2", 4, 4, 4, "M"},
+        {"ETYP=2\nFTYP=1", 6, 6, 6, "R"},
+        {"ETYP=3", 6, 6, 6, "G"},
+        {"ETYP=7\nFTYP=1", 6, 6, 6, "?"},
+        {"FTYP=4", 6, 6, 6, "G"},
+        {"FTYP=3\nETYP=0", 6, 6, 6, "R"},
+        {"FTYP=1.5", 6, 6, 6, "?"},
+        {"FTYP=?;?", 6, 6, 6, "?"},
+    };
+    for (const auto &c : cases) {
+        const clsVCATrace t =
+            parsed(QByteArray("REQ=FIL\n") + c.packet + "\nTRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;L;F\nR=3;4\n");
+        EXPECT_EQ(t.FCRV(0), c.frameRight) << c.packet;
+        EXPECT_EQ(t.FCRV(1), c.frameLeft) << c.packet;
+        EXPECT_EQ(t.BEVC(0), c.bevelRight) << c.packet;
+        EXPECT_EQ(t.VLframeType(), QLatin1String(c.letter)) << c.packet;
+    }
+}
+
+TEST(VcaTraceRecords, ShelfLabelsUnderscoreOrPlain)
+{
+    const clsVCATrace underscore = parsed(fixturePacket("shelf_underscore.vca"));
+    EXPECT_EQ(underscore.SFormat(0), QStringLiteral("_SHLFFMT=1;12;U;R;F"));
+    EXPECT_EQ(underscore.Rx_ShelfDataString(0), ShelfRight);
+    EXPECT_EQ(underscore.Rx_ShelfAngleString(0), ShelfAngles);
+
+    const clsVCATrace plain = parsed(fixturePacket("shelf_plain.vca"));
+    EXPECT_EQ(plain.SFormat(1), QStringLiteral("SHLFFMT=1;12;U;L;F"));
+    EXPECT_EQ(plain.Rx_ShelfDataString(1), ShelfRight);
+    EXPECT_EQ(plain.Rx_ShelfAngleString(1), ShelfAngles);
+    EXPECT_EQ(plain.SDataCount(1), 12);
+    // A lower-case format line counts; its value records only as "S=".
+    const clsVCATrace lower = parsed("shlffmt=1;2;E;R;F\ns=1;2\nS=3;4\nSHLFFMT=1;1;E;L;F\nS=5\n");
+    EXPECT_EQ(lower.Rx_ShelfDataString(0), QStringLiteral("3;4"));
+    // A side letter without a field after it is no format line of that eye.
+    const clsVCATrace noSide = parsed("_SHLFFMT=1;2;E;R\n_S=1;2\n");
+    EXPECT_EQ(noSide.SFormat(0), QString());
+    // A format line without "U" has no angles even with angle records.
+    const clsVCATrace even = parsed("_SHLFFMT=1;2;E;R;F\n_S=1;2\n_SA=0;18000\n_SHLFFMT=1;1;E;L;F\n_S=7\n");
+    EXPECT_EQ(even.Rx_ShelfAngleString(0), QString());
+}
+
+TEST(VcaTraceRecords, ZRecordsInBothSpellings)
+{
+    const clsVCATrace plain = parsed(fixturePacket("z_plain.vca"));
+    EXPECT_EQ(plain.ZFormat(0), QStringLiteral("ZFMT=1;12;U;R;F"));
+    EXPECT_EQ(plain.Rx_ZDataString(0), ZRight);
+    EXPECT_EQ(plain.Rx_ZAngleString(0), ShelfAngles);
+    EXPECT_EQ(plain.Rx_ZDataString(1), ZLeft);
+    EXPECT_EQ(plain.VCA_ZAngleString(1), ShelfAngles);
+    EXPECT_EQ(plain.ZDataCount(1), 12);
+
+    // With "_ZFMT=" records the plain ones are ignored.
+    const clsVCATrace underscore = parsed(fixturePacket("z_underscore.vca"));
+    EXPECT_EQ(underscore.ZFormat(0), QStringLiteral("_ZFMT=1;12;E;R;F"));
+    EXPECT_EQ(underscore.Rx_ZDataString(0), ZRight);
+    EXPECT_EQ(underscore.Rx_ZDataString(1), ZLeft);
+}
+
+TEST(VcaTraceRecords, CountOf395OverRecordsOfTen)
+{
+    const clsVCATrace t = parsed(fixturePacket("count_395.vca"));
+    // Z value records are taken whole, their angles stop at the count.
+    EXPECT_EQ(t.Rx_ZDataString(0), numbers(1000, 400));
+    EXPECT_EQ(t.Rx_ZAngleString(0), numbers(0, 395, 90));
+    EXPECT_EQ(t.ZDataCount(0), 395);
+    // A shelf stops at the count within a record, and never reads on into the
+    // other eye's records.
+    EXPECT_EQ(t.Rx_ShelfDataString(0), numbers(1000, 390));
+    EXPECT_EQ(t.Rx_ShelfDataString(1), numbers(1000, 395));
+    EXPECT_EQ(t.Rx_ZDataString(1), numbers(1000, 12));
+}
+
+TEST(VcaTraceRecords, LongRecordLineIsReadWhole)
+{
+    const clsVCATrace t = parsed(fixturePacket("long_line.vca"));
+    QStringList radii;
+    t.Rx_GetRadianArray(0, radii);
+    ASSERT_EQ(radii.size(), 600);
+    EXPECT_EQ(radii[599], QStringLiteral("2504")); // 2500 + 599 % 7
+    EXPECT_EQ(t.DBL(), 18);
+}
+
+TEST(VcaTraceRecords, FramebaseEstimate)
+{
+    auto packet = [](const QString &radii, const QString &z) {
+        return parsed("TRCFMT=1;10;E;R;F\nR=" + radii.toLatin1() + "\nZFMT=1;10;E;R;F\nZ=" + z.toLatin1() + "\n");
+    };
+    const QString radii = numbers(2500, 10, 0);
+    // Opposite points 25 mm out, 0.2 mm deep: a surface radius of (0.04 + 625) / 0.4 mm.
+    EXPECT_NEAR(packet(radii, numbers(20, 10, 0)).ComputeFramebase(0), 530.0 / ((0.04 + 625.0) / 0.4), 1e-9);
+    // Heights that cancel across the centre give no sag: 0.1.
+    EXPECT_EQ(packet(radii, QStringLiteral("5;5;5;5;5;-5;-5;-5;-5;-5")).ComputeFramebase(0), 0.1);
+    // A steep surface is held at 15.
+    EXPECT_EQ(packet(radii, numbers(2000, 10, 0)).ComputeFramebase(0), 15);
+    // Fewer than 10 points, or other counts of Z values and radii: 6.0.
+    EXPECT_EQ(packet(radii, numbers(20, 9, 0)).ComputeFramebase(0), 6.0);
+    EXPECT_EQ(parsed("TRCFMT=1;3;E;R;F\nR=1;2;3\nZFMT=1;3;E;R;F\nZ=1;2;3\n").ComputeFramebase(0), 6.0);
+}
+
+TEST(VcaTraceRecords, Sagitta)
+{
+    const clsVCATrace t;
+    EXPECT_EQ(clsVCATraceTestAccess::ComputeSagitta(t, 0, 1.5, 50), 9999999);
+    // r = 100 mm, chord 50 mm: 100 - sqrt(10000 - 625).
+    EXPECT_EQ(clsVCATraceTestAccess::ComputeSagitta(t, 5, 1.5, 50), 3.1754);
+    EXPECT_EQ(clsVCATraceTestAccess::ComputeSagitta(t, -5, 1.5, 50), -3.1754);
+}
