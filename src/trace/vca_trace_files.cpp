@@ -7,6 +7,7 @@
 #include "app/cp1252.h"
 #include "app/number_text.h"
 #include "db/file_helpers.h"
+#include "drill/segment_intersection.h"
 #include "trace/vca_trace_internal.h"
 
 #include <algorithm>
@@ -105,8 +106,7 @@ PointXY clsVCATrace::SegmentIntersection(PointXY &P1, PointXY &P2, PointXY &P3, 
 
 bool clsVCATrace::IsBetween(double value, double bound1, double bound2, bool inclusive)
 {
-    const double lo = std::min(bound1, bound2), hi = std::max(bound1, bound2);
-    return inclusive ? (lo <= value && value <= hi) : (lo < value && value < hi);
+    return mod_ConvertDrillPoints::IsBetween(value, bound1, bound2, inclusive);
 }
 
 bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)

@@ -4,6 +4,7 @@
 #include "app/cp1252.h"
 #include "app/number_text.h"
 #include "trace/packet_text.h"
+#include "trace/trace_measure.h"
 #include "trace/vca_trace_internal.h"
 
 #include <algorithm>
@@ -390,7 +391,27 @@ bool clsVCATrace::EvenAngles(int side) const
 void clsVCATrace::ComputeSideDimensions(int side)
 {
     const auto s = static_cast<std::size_t>(side);
-    BoxWidth[s] = BoxHeight[s] = Circumference[s] = EffectiveDiameter[s] = EffectiveDiameterAngle[s] = 0.0;
+    // Format 5 holds millimetres and degrees, every other format hundredths.
+    const double divisor = vcatrace::unitDivisor(TraceFormatLine[s]);
+    auto inUnits = [divisor](const QStringList &items) {
+        QStringList out;
+        out.reserve(items.size());
+        for (const QString &item : items)
+            out << numtext::shortest(numtext::roundTo(numtext::leadingNumber(item) / divisor, 12));
+        return out;
+    };
+    const QStringList radii = vcatrace::splitList(RxRadians[s]);
+    QStringList angles = vcatrace::splitList(RxAngles[s]);
+    if (angles.size() == radii.size())
+        angles = inUnits(angles);
+    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+    if (!radii.isEmpty())
+        mod_Quarn_NewOMAcode::MeasureTrace(side, inUnits(radii), angles, a, b, c, ed, eda);
+    BoxWidth[s] = numtext::roundTo(a[s], 2);
+    BoxHeight[s] = numtext::roundTo(b[s], 2);
+    Circumference[s] = numtext::roundTo(c[s], 2);
+    EffectiveDiameter[s] = numtext::roundTo(ed[s], 2);
+    EffectiveDiameterAngle[s] = numtext::roundTo(eda[s], 2);
 }
 
 double clsVCATrace::ComputeFramebase(int Index) const

@@ -169,6 +169,27 @@ TEST(VcaTracePackets, LineEndsGiveTheSamePacketAndValues)
     EXPECT_EQ(crlf.Rx_ShelfDataString(0), ShelfRight);
     EXPECT_EQ(crlf.Rx_ShelfAngleString(0), ShelfAngles);
     EXPECT_EQ(crlf.SDataCount(0), 12);
+    // Measures come from the trace, not from "HBOX=".
+    EXPECT_EQ(crlf.A(0), 51);
+    EXPECT_EQ(crlf.B(0), 47);
+    EXPECT_EQ(crlf.c(0), 153.01);
+    EXPECT_EQ(crlf.ED(0), 53);
+    EXPECT_EQ(crlf.EDA(0), 30);
+}
+
+TEST(VcaTracePackets, Format5HoldsMillimetres)
+{
+    const clsVCATrace five = parsed(fixturePacket("format5.vca"));
+    const clsVCATrace one = parsed(fixturePacket("two_eyes_lf.vca"));
+    EXPECT_EQ(five.Rx_RadianString(0), QStringLiteral("25;24.5;23;22;23;24.5;26;26.5;26;25;24.5;24.8"));
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(five.A(side), one.A(side));
+        EXPECT_EQ(five.B(side), one.B(side));
+        EXPECT_EQ(five.c(side), one.c(side));
+        EXPECT_EQ(five.ED(side), one.ED(side));
+        EXPECT_EQ(five.EDA(side), one.EDA(side));
+    }
+    EXPECT_EQ(five.Rx_ShelfDataString(0), QStringLiteral("20.5;20;20.25;21"));
 }
 
 TEST(VcaTracePackets, FiveLineEndsAfterOneAndAfterRepeatedNormalisation)
