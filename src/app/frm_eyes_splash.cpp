@@ -1,6 +1,7 @@
 #include "app/frm_eyes_splash.h"
 
 #include "app/app_globals.h"
+#include "app/center_window.h"
 #include "app/mouse_pointer.h"
 #include "app/translate_form.h"
 #include "app/twips.h"
@@ -8,12 +9,10 @@
 #include "platform/wait.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -113,8 +112,7 @@ frmEyesSplash::frmEyesSplash()
     m_lblSplash[1]->setText(systemsLine());
     placeLabel(m_lblSplash[1], places[1]);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    app::centerOnScreen(this);
 }
 
 void frmEyesSplash::placeLabel(QLabel *label, const QRect &rect)

@@ -1,15 +1,14 @@
 #include "app/message_frm.h"
 
 #include "app/app_globals.h"
+#include "app/center_window.h"
 #include "app/translate_form.h"
 #include "app/twips.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 QPointer<MessageFrm> &theWindow()
@@ -46,8 +45,7 @@ MessageFrm::MessageFrm()
     placeMessage();
     app::StandbyCancelled = false;
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    app::centerOnScreen(this);
 }
 
 MessageFrm *MessageFrm::instance()
