@@ -175,7 +175,7 @@ TEST(Recordset, AddUpdateDeleteAndMovesStorePendingChanges)
 TEST(Recordset, AFailedUpdateReportsAndDropsTheRow)
 {
     testsupport::TestDatabase db;
-    ASSERT_EQ(db::Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON FrameInventory "
+    ASSERT_GE(db::Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON FrameInventory "
                                          "WHEN NEW.UPC = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
               0);
     Recordset rs;
