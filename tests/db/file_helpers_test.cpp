@@ -19,19 +19,14 @@ TEST(SplitQuoted, PlainAndQuoteAwareSplits)
         {QStringLiteral("a,b,"), QStringLiteral(","), {QStringLiteral("a"), QStringLiteral("b"), QString()}},
         {QStringLiteral("a,,b"), QStringLiteral(","), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {QStringLiteral(",a"), QStringLiteral(","), {QString(), QStringLiteral("a")}},
-        {QStringLiteral("Yes, please,Oui"),
-         QStringLiteral(","),
+        {QStringLiteral("Yes, please,Oui"), QStringLiteral(","),
          {QStringLiteral("Yes"), QStringLiteral(" please"), QStringLiteral("Oui")}},
-        {QStringLiteral("\"Yes, please\",Oui"),
-         QStringLiteral(","),
+        {QStringLiteral("\"Yes, please\",Oui"), QStringLiteral(","),
          {QStringLiteral("\"Yes, please\""), QStringLiteral("Oui")}},
-        {QStringLiteral("\"a\",,\"b\","),
-         QStringLiteral(","),
+        {QStringLiteral("\"a\",,\"b\","), QStringLiteral(","),
          {QStringLiteral("\"a\""), QString(), QStringLiteral("\"b\""), QString()}},
         {QStringLiteral("\"open,rest"), QStringLiteral(","), {QStringLiteral("\"open,rest")}},
-        {QStringLiteral("a;;b\";;\"c"),
-         QStringLiteral(";;"),
-         {QStringLiteral("a"), QStringLiteral("b\";;\"c")}},
+        {QStringLiteral("a;;b\";;\"c"), QStringLiteral(";;"), {QStringLiteral("a"), QStringLiteral("b\";;\"c")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplitQuoted(c.text, c.delimiter), c.pieces) << c.text.toStdString();
