@@ -23,6 +23,9 @@ double dpi(bool horizontal)
 int pixels(double twips, bool horizontal) { return static_cast<int>(std::lround(twips * dpi(horizontal) / TwipsPerInch)); }
 } // namespace
 
+double logicalDpiX() { return dpi(true); }
+double logicalDpiY() { return dpi(false); }
+
 int twipsToPixelsX(double twips) { return pixels(twips, true); }
 int twipsToPixelsY(double twips) { return pixels(twips, false); }
 QSize twipsSize(double width, double height) { return {twipsToPixelsX(width), twipsToPixelsY(height)}; }

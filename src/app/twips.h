@@ -7,6 +7,10 @@
 
 namespace app {
 
+// The primary screen's logical dots per inch (96 without a screen).
+double logicalDpiX();
+double logicalDpiY();
+
 int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);
 QSize twipsSize(double width, double height);

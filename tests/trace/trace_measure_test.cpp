@@ -1,20 +1,14 @@
 #include "trace/trace_measure.h"
 
+#include "list_helpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace mod_Quarn_NewOMAcode;
+using tracetest::list;
+using tracetest::repeated;
 
 namespace {
-
-QStringList repeated(int count, const char *text)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i)
-        out << QString::fromLatin1(text);
-    return out;
-}
-
-QStringList list(const char *text) { return QString::fromLatin1(text).split(QLatin1Char(';')); }
 
 struct Measures {
     EyeValues A{-1, -1}, B{-1, -1}, C{-1, -1}, ED{-1, -1}, EDA{-1, -1};

@@ -1,0 +1,323 @@
+#include "trace/value_lists.h"
+
+#include "app/config_helpers.h"
+#include "app/number_text.h"
+#include "drill/segment_intersection.h"
+#include "trace/angle_geometry.h"
+
+#include <QPointF>
+
+#include <cmath>
+
+namespace mod_Quarn_NewOMAcode {
+
+namespace {
+
+double round12(double v) { return numtext::roundTo(v, 12); }
+
+// (i mod n) for any i, in 0..n-1.
+qsizetype wrap(qsizetype i, qsizetype n) { return ((i % n) + n) % n; }
+
+std::size_t at(qsizetype i) { return static_cast<std::size_t>(i); }
+
+QString joinNumbers(const std::vector<double> &values)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(values.size()));
+    for (double v : values)
+        out << numtext::shortest(v);
+    return out.join(QLatin1Char(';'));
+}
+
+std::vector<double> readNumbers(const QStringList &items)
+{
+    std::vector<double> out;
+    out.reserve(at(items.size()));
+    for (const QString &item : items)
+        out.push_back(numtext::leadingNumber(item));
+    return out;
+}
+
+// Point (r, a) with a in degrees: the angle in radians and both coordinates
+// rounded to 12 places.
+QPointF polarPoint(double r, double degrees)
+{
+    double a = round12(degrees * mod_Quarn_Config::RadiansPerDegree());
+    return {round12(r * std::cos(a)), round12(r * std::sin(a))};
+}
+
+// Direction of the middle of the chord between the unit points at two angles:
+// the angle of a point inserted beside a gap, between its neighbours.
+double chordMiddleDirection(double degreesI, double degreesJ)
+{
+    QPointF u = polarPoint(1, degreesI);
+    QPointF v = polarPoint(1, degreesJ);
+    double mx = (u.x() + v.x()) / 2, my = (u.y() + v.y()) / 2;
+    if (std::hypot(mx, my) < 1e-9) // opposite directions: the one a quarter turn on
+        return mod_Quarn_Angles::FloatMod(degreesI + 90, 360);
+    double angle = 0;
+    mod_twain_Config::DistanceAndAngle(0, 0, mx, my, angle);
+    return angle;
+}
+
+void doublePoints(std::vector<double> &radii, std::vector<double> &angles)
+{
+    const auto n = static_cast<qsizetype>(radii.size());
+    const bool ownAngles = radii.size() == angles.size();
+    std::vector<double> newRadii(at(2 * n));
+    std::vector<double> newAngles(ownAngles ? at(2 * n) : 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype j = i + 1 < n ? i + 1 : 0;
+        const double ri = radii[at(i)], rj = radii[at(j)];
+        const double degI = ownAngles ? angles[at(i)] : 360.0 * double(i) / double(n);
+        const double degJ = ownAngles ? angles[at(j)] : (j == 0 ? 0.0 : 360.0 * double(j) / double(n));
+        newRadii[at(2 * i)] = ri;
+        if (ownAngles)
+            newAngles[at(2 * i)] = angles[at(i)];
+
+        double radius = 0;
+        double angle = 0;
+        if (ri <= 0 || rj <= 0) {
+            if (ownAngles)
+                angle = chordMiddleDirection(degI, degJ);
+        } else {
+            const QPointF pi = polarPoint(ri, degI);
+            const QPointF pj = polarPoint(rj, degJ);
+            const double qx = round12((pi.x() + pj.x()) / 2);
+            const double qy = round12((pi.y() + pj.y()) / 2);
+            if (ownAngles) {
+                radius = mod_twain_Config::DistanceAndAngle(0, 0, qx, qy, angle);
+                angle = round12(angle);
+            } else {
+                const QPointF far = polarPoint(999999, MeanAngle(degI, degJ));
+                double x = 0, y = 0;
+                if (mod_ConvertDrillPoints::IntersectSegments(pi.x(), pi.y(), pj.x(), pj.y(), 0, 0, far.x(),
+                                                              far.y(), x, y))
+                    radius = mod_twain_Config::DistanceAndAngle(0, 0, x, y, angle);
+                else
+                    radius = mod_twain_Config::DistanceAndAngle(0, 0, qx, qy, angle);
+            }
+            radius = round12(radius);
+        }
+        newRadii[at(2 * i + 1)] = radius;
+        if (ownAngles)
+            newAngles[at(2 * i + 1)] = angle;
+    }
+    radii = std::move(newRadii);
+    angles = std::move(newAngles);
+    SortTracePoints(radii, angles);
+}
+
+void halvePoints(std::vector<double> &radii, std::vector<double> &angles)
+{
+    const auto n = static_cast<qsizetype>(radii.size());
+    const bool ownAngles = radii.size() == angles.size();
+    const auto kept = static_cast<qsizetype>(numtext::roundToInteger(double(n) / 2 - 1) + 1);
+    std::vector<double> newRadii, newAngles;
+    for (qsizetype k = 0; k < kept; ++k) {
+        newRadii.push_back(radii[at(2 * k)]);
+        if (ownAngles)
+            newAngles.push_back(angles[at(2 * k)]);
+    }
+    radii = std::move(newRadii);
+    angles = std::move(newAngles);
+}
+
+} // namespace
+
+QStringList SplitValueList(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char(';'));
+}
+
+QString ConvertValueList(const QString &list, int mode, int reverse)
+{
+    const QStringList items = SplitValueList(list);
+    if (reverse != ListForward && reverse != ListBackward)
+        return {};
+    QStringList out;
+    out.reserve(items.size());
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const QString &item = items[reverse == ListForward ? k : items.size() - 1 - k];
+        switch (mode) {
+        case 1:
+            out << numtext::format(numtext::leadingNumber(item) / 100, QStringLiteral("####.00"));
+            break;
+        case 2:
+            out << numtext::format(numtext::leadingNumber(item) * 100, QStringLiteral("#####0"));
+            break;
+        default:
+            out << item;
+        }
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+qsizetype MirrorEvenIndex(qsizetype i, qsizetype n)
+{
+    if (n <= 0)
+        return 0;
+    const auto s = static_cast<qsizetype>(numtext::roundToInteger(double(n) / 2 + 1));
+    return wrap(s - 1 - i, n);
+}
+
+void MirrorTraceText(QString &radii, QString &angles)
+{
+    const QStringList radiusItems = SplitValueList(QString(radii).remove(QLatin1Char(' ')));
+    const QStringList angleItems = SplitValueList(QString(angles).remove(QLatin1Char(' ')));
+    const qsizetype n = radiusItems.size();
+
+    if (angleItems.size() >= 3 && angleItems.size() == n) {
+        std::vector<double> mirrored(at(n));
+        double previous = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (auto a = numtext::parseNumber(angleItems[i]))
+                previous = mod_Quarn_Angles::MirrorAngle(*a);
+            mirrored[at(i)] = previous;
+        }
+        qsizetype start = 0;
+        double smallest = 360;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (numtext::leadingNumber(radiusItems[i]) > 0 && mirrored[at(i)] < smallest) {
+                smallest = mirrored[at(i)];
+                start = i;
+            }
+        }
+        QStringList newRadii, newAngles;
+        for (qsizetype k = 0; k < n; ++k) {
+            const qsizetype from = wrap(start - k, n);
+            newRadii << radiusItems[from];
+            newAngles << numtext::shortest(mirrored[at(from)]);
+        }
+        radii = newRadii.join(QLatin1Char(';'));
+        angles = newAngles.join(QLatin1Char(';'));
+        return;
+    }
+
+    angles.clear();
+    radii = n <= 1 ? QString() : MirrorEvenOrder(radiusItems).join(QLatin1Char(';'));
+}
+
+void ChangePointCount(std::vector<double> &radii, std::vector<double> &angles, const QString &direction)
+{
+    if (direction == QLatin1String("-"))
+        halvePoints(radii, angles);
+    else if (direction == QLatin1String("+"))
+        doublePoints(radii, angles);
+}
+
+void PointAlongLine(double startX, double startY, double endX, double endY, double distance, double &X,
+                    double &Y)
+{
+    if (distance > 1000000)
+        distance = 1000000;
+    double angle = 0;
+    const double length = mod_twain_Config::DistanceAndAngle(startX, startY, endX, endY, angle);
+    X = startX;
+    Y = startY;
+    if (length > 0) {
+        const double t = SafeDivide(distance, length);
+        X = startX + (endX - startX) * t;
+        Y = startY + (endY - startY) * t;
+    }
+    X = round12(X);
+    Y = round12(Y);
+}
+
+double SafeDivide(double dividend, double divisor)
+{
+    if (divisor == 0)
+        return 0;
+    return round12(dividend / divisor);
+}
+
+double MeanAngle(double p, double q)
+{
+    double mean;
+    if (std::fabs(p - q) < 180) {
+        mean = (p + q) / 2;
+    } else {
+        mean = -(FoldAngle(p) + FoldAngle(q)) / 2;
+        if (mean < 0)
+            mean += 360;
+    }
+    return numtext::roundTo(mean, 2) + 0.0; // + 0.0: no negative zero
+}
+
+double FoldAngle(double a)
+{
+    double v = round12(a);
+    if (v < 0)
+        v += 180;
+    double folded = 0;
+    if (v >= 0 && v < 90)
+        folded = -v;
+    else if (v >= 90 && v < 270)
+        folded = 180 - v;
+    else if (v >= 270 && v <= 360)
+        folded = 360 - v;
+    return round12(folded) + 0.0;
+}
+
+void SortTraceText(QString &radii, QString &angles)
+{
+    const QStringList radiusItems = SplitValueList(radii);
+    const QStringList angleItems = SplitValueList(angles);
+    if (radiusItems.size() != angleItems.size()) {
+        angles.clear();
+        return;
+    }
+    std::vector<double> r = readNumbers(radiusItems);
+    std::vector<double> a = readNumbers(angleItems);
+    SortTracePoints(r, a);
+    radii = joinNumbers(r);
+    angles = joinNumbers(a);
+}
+
+void SortTracePoints(std::vector<double> &radii, std::vector<double> &angles)
+{
+    if (radii.size() != angles.size()) {
+        angles.assign(1, 0.0);
+        return;
+    }
+    const auto n = static_cast<qsizetype>(radii.size());
+    qsizetype start = 0;
+    double smallest = 400;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (radii[at(i)] > 0 && angles[at(i)] < smallest) {
+            smallest = angles[at(i)];
+            start = i;
+        }
+    }
+    const qsizetype step = AnglesDescending(radii, angles) ? -1 : 1;
+    std::vector<double> newRadii(at(n)), newAngles(at(n));
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype from = wrap(start + step * k, n);
+        newRadii[at(k)] = radii[at(from)];
+        newAngles[at(k)] = angles[at(from)];
+    }
+    radii = std::move(newRadii);
+    angles = std::move(newAngles);
+}
+
+bool AnglesDescending(const std::vector<double> &radii, std::vector<double> &angles)
+{
+    if (radii.size() != angles.size()) {
+        angles.assign(1, 0.0);
+        return false;
+    }
+    int rising = 0, falling = 0;
+    for (std::size_t i = 0; i + 1 < radii.size(); ++i) {
+        if (radii[i] <= 0 || radii[i + 1] <= 0)
+            continue;
+        if (angles[i] < angles[i + 1])
+            ++rising;
+        else if (angles[i] > angles[i + 1])
+            ++falling;
+    }
+    return falling > rising;
+}
+
+} // namespace mod_Quarn_NewOMAcode
