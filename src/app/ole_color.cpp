@@ -1,5 +1,7 @@
 #include "app/ole_color.h"
 
+#include "app/config_helpers.h"
+
 namespace olecolor {
 
 namespace {
@@ -64,8 +66,7 @@ QColor toQColor(OleColor value, const QPalette &palette)
     }
     if (value > 0xFFFFFFu)
         return {};
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
+    return mod_Quarn_Config::colorFromNumber(static_cast<long>(value));
 }
 
 } // namespace olecolor
