@@ -3,14 +3,15 @@
 #include <QWidget>
 
 namespace mod_Quarn_Config {
-void SetWindowTopmost(QWidget *window)
+void SetWindowTopmost(QWidget *window, bool topmost)
 {
     if (!window)
         return;
     const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     if (visible)
         window->show();
-    window->raise();
+    if (topmost)
+        window->raise();
 }
 } // namespace mod_Quarn_Config
