@@ -1,6 +1,7 @@
 #include "app/screen_size.h"
 
 #include "app/number_text.h"
+#include "app/twips.h"
 #include "app/window_topmost.h"
 #include "platform/screen_metrics.h"
 
@@ -20,13 +21,12 @@ using screenmath::TwipsRect;
 
 namespace {
 
-// Twips to whole pixels, halves to even; none when out of range.
-std::optional<int> toPixels(double twips, double twipsPerPixel)
+// Twips to whole pixels; none for a value beyond 32 bits.
+std::optional<int> toPixels(double twips, bool horizontal)
 {
-    const double px = twips / twipsPerPixel;
-    if (!std::isfinite(px) || std::fabs(px) >= std::numeric_limits<int>::max())
+    if (!std::isfinite(twips) || std::fabs(twips) >= std::numeric_limits<int>::max())
         return std::nullopt;
-    return static_cast<int>(numtext::roundToInteger(px));
+    return horizontal ? app::twipsToPixelsX(twips) : app::twipsToPixelsY(twips);
 }
 
 int wholeUnits(double value)
@@ -60,13 +60,13 @@ public:
     void setOuter(QWidget *w, const TwipsRect &r) const
     {
         const QRect now = w->isWindow() ? w->frameGeometry() : w->geometry();
-        const int x = toPixels(r.left, m_x).value_or(now.x());
-        const int y = toPixels(r.top, m_y).value_or(now.y());
+        const int x = toPixels(r.left, true).value_or(now.x());
+        const int y = toPixels(r.top, false).value_or(now.y());
         // A window's frame is added to its inside.
         const int frameW = now.width() - w->width();
         const int frameH = now.height() - w->height();
-        const int width = toPixels(r.width, m_x).value_or(now.width()) - frameW;
-        const int height = toPixels(r.height, m_y).value_or(now.height()) - frameH;
+        const int width = toPixels(r.width, true).value_or(now.width()) - frameW;
+        const int height = toPixels(r.height, false).value_or(now.height()) - frameH;
         if (w->isWindow()) {
             w->move(x, y);
             w->resize(std::max(width, 0), std::max(height, 0));

@@ -1,7 +1,6 @@
 #include "app/twips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/screen_metrics.h"
 
 #include <cmath>
 
@@ -9,15 +8,11 @@ namespace app {
 
 namespace {
 constexpr double TwipsPerInch = 1440.0;
-constexpr double FallbackDpi = 96.0;
 
 double dpi(bool horizontal)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return FallbackDpi;
-    const double d = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
-    return d > 0 ? d : FallbackDpi;
+    const platform::ScreenMetrics screen = platform::screenMetrics();
+    return horizontal ? screen.dpiX : screen.dpiY;
 }
 
 int pixels(double twips, bool horizontal) { return static_cast<int>(std::lround(twips * dpi(horizontal) / TwipsPerInch)); }
