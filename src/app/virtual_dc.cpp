@@ -1,6 +1,8 @@
 #include "app/virtual_dc.h"
 
+#include "app/config_helpers.h"
 #include "app/number_text.h"
+#include "app/ole_color.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -8,7 +10,6 @@
 #include <QPainter>
 #include <QPalette>
 
-#include <array>
 #include <cstdlib>
 
 namespace {
@@ -88,46 +89,6 @@ StdFont describe(const QFont &font, const QPaintDevice *device, int charset)
     return d;
 }
 
-// Platform system colour indexes and the palette colours that stand for them.
-struct SystemColour {
-    QPalette::ColorGroup group;
-    QPalette::ColorRole role;
-};
-constexpr QPalette::ColorRole NoRole = QPalette::NoRole;
-constexpr std::array<SystemColour, 31> SystemColours{{
-    {QPalette::Active, QPalette::Button},            // 0 scroll bar
-    {QPalette::Active, QPalette::Dark},              // 1 desktop
-    {QPalette::Active, QPalette::Highlight},         // 2 active caption
-    {QPalette::Inactive, QPalette::Highlight},       // 3 inactive caption
-    {QPalette::Active, QPalette::Window},            // 4 menu
-    {QPalette::Active, QPalette::Base},              // 5 window
-    {QPalette::Active, QPalette::Shadow},            // 6 window frame
-    {QPalette::Active, QPalette::WindowText},        // 7 menu text
-    {QPalette::Active, QPalette::Text},              // 8 window text
-    {QPalette::Active, QPalette::HighlightedText},   // 9 caption text
-    {QPalette::Active, QPalette::Window},            // 10 active border
-    {QPalette::Inactive, QPalette::Window},          // 11 inactive border
-    {QPalette::Active, QPalette::Dark},              // 12 application workspace
-    {QPalette::Active, QPalette::Highlight},         // 13 highlight
-    {QPalette::Active, QPalette::HighlightedText},   // 14 highlight text
-    {QPalette::Active, QPalette::Button},            // 15 button face
-    {QPalette::Active, QPalette::Dark},              // 16 button shadow
-    {QPalette::Disabled, QPalette::Text},            // 17 grey text
-    {QPalette::Active, QPalette::ButtonText},        // 18 button text
-    {QPalette::Inactive, QPalette::HighlightedText}, // 19 inactive caption text
-    {QPalette::Active, QPalette::Light},             // 20 button highlight
-    {QPalette::Active, QPalette::Shadow},            // 21 3-D dark shadow
-    {QPalette::Active, QPalette::Midlight},          // 22 3-D light
-    {QPalette::Active, QPalette::ToolTipText},       // 23 tool-tip text
-    {QPalette::Active, QPalette::ToolTipBase},       // 24 tool-tip background
-    {QPalette::Active, NoRole},                      // 25 not used
-    {QPalette::Active, QPalette::Link},              // 26 hot-tracked item
-    {QPalette::Active, QPalette::Highlight},         // 27 active caption gradient
-    {QPalette::Inactive, QPalette::Highlight},       // 28 inactive caption gradient
-    {QPalette::Active, QPalette::Highlight},         // 29 menu highlight
-    {QPalette::Active, QPalette::Window},            // 30 menu bar
-}};
-
 // MulDiv: a * b / c rounded, halves away from zero; -1 when c is 0.
 int mulDiv(int a, int b, int c)
 {
@@ -149,21 +110,12 @@ clsVirtualDC::~clsVirtualDC()
 
 QColor clsVirtualDC::TranslateColor(long color)
 {
-    const auto value = static_cast<quint32>(color);
-    if (value & 0x80000000u) {
-        const quint32 index = value & 0x7FFFFFFFu;
-        if (index >= SystemColours.size() || SystemColours[index].role == NoRole)
-            return QColor(0, 0, 0);
-        const SystemColour &c = SystemColours[index];
-        return QGuiApplication::palette().color(c.group, c.role).toRgb();
-    }
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-long clsVirtualDC::colorNumber(const QColor &color)
-{
-    const QColor c = color.toRgb();
-    return c.red() + 256L * c.green() + 65536L * c.blue();
+    // Bits above the colour that are not the system-colour bit are ignored.
+    auto value = static_cast<olecolor::OleColor>(color);
+    if (!(value & olecolor::SystemColorBit))
+        value &= 0xFFFFFFu;
+    const QColor c = olecolor::toQColor(value, QGuiApplication::palette());
+    return c.isValid() ? c.toRgb() : QColor(0, 0, 0);
 }
 
 int clsVirtualDC::logicalFontHeight(double points, int dpi)
@@ -403,7 +355,7 @@ bool clsVirtualDC::setFontStrikethru(bool NewValue)
 
 long clsVirtualDC::ForeColor() const
 {
-    return IsCreated() ? colorNumber(m_painter->pen().color()) : 0;
+    return IsCreated() ? mod_Quarn_Config::colorNumber(m_painter->pen().color()) : 0;
 }
 void clsVirtualDC::setForeColor(long NewValue)
 {
@@ -412,7 +364,7 @@ void clsVirtualDC::setForeColor(long NewValue)
 }
 long clsVirtualDC::BackColor() const
 {
-    return IsCreated() ? colorNumber(m_painter->background().color()) : 0;
+    return IsCreated() ? mod_Quarn_Config::colorNumber(m_painter->background().color()) : 0;
 }
 void clsVirtualDC::setBackColor(long NewValue)
 {

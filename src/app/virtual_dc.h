@@ -95,7 +95,6 @@ public:
     // A colour number: RGB (red in the lowest byte) or, with the top bit set,
     // a system colour index taken from the application palette.
     static QColor TranslateColor(long color);
-    static long colorNumber(const QColor &color);
     // The font's cell height in pixels for a size in points: whole points
     // times dpi / 72, rounded.
     static int logicalFontHeight(double points, int dpi);

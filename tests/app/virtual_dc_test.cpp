@@ -1,3 +1,4 @@
+#include "app/config_helpers.h"
 #include "app/virtual_dc.h"
 
 #include <QGuiApplication>
@@ -119,7 +120,7 @@ TEST(VirtualDC, FillsAndSystemColours)
     EXPECT_EQ(rgb(-2147483633L), palette.color(QPalette::Button).rgb()); // the same as a signed 32-bit value
     EXPECT_EQ(rgb(static_cast<long>(0x80000063u)), qRgb(0, 0, 0));       // no such index
     dc.setForeColor(static_cast<long>(0x80000008u));
-    EXPECT_EQ(dc.ForeColor(), clsVirtualDC::colorNumber(palette.color(QPalette::Text)));
+    EXPECT_EQ(dc.ForeColor(), mod_Quarn_Config::colorNumber(palette.color(QPalette::Text)));
 }
 
 TEST(VirtualDC, TextBackgroundsAndMeasuring)
