@@ -8,6 +8,7 @@ void resetToDefaults()
 {
     MinTracePoints = MinTracePointsDefault;
     CommandLine.clear();
+    CommandLineArguments.clear();
     AppPath.clear();
     ToolsIniPath.clear();
     TemplateDbPath.clear();

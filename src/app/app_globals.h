@@ -3,6 +3,7 @@
 // them from here or takes them as arguments, so tests can set them.
 
 #include <QString>
+#include <QStringList>
 
 namespace app {
 
@@ -11,6 +12,7 @@ inline constexpr int MinTracePointsDefault = 4;
 // Start-up
 inline int MinTracePoints = MinTracePointsDefault;
 inline QString CommandLine;          // argument text, the program's own path not included
+inline QStringList CommandLineArguments; // the same arguments, one by one
 inline QString AppPath;              // program folder, no trailing separator (except "/")
 inline QString ToolsIniPath;         // AppPath + "/Tools.ini"
 inline QString TemplateDbPath;       // AppPath + "/Master.bdm"

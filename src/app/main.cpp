@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     platform::setPrompt(std::make_unique<platform::QtPrompt>());
 
     QStringList args = QApplication::arguments().mid(1);
+    app::CommandLineArguments = args;
     app::CommandLine = args.join(QLatin1Char(' '));
     app::setAppPath(QApplication::applicationDirPath());
 

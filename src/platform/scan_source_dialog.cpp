@@ -1,0 +1,58 @@
+#include "platform/scan_source_dialog.h"
+
+#include "platform/modal.h"
+#include "platform/scanner.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Select Source"));
+    m_list = new QListWidget(this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+
+    const QString chosen = chosenScanDevice();
+    for (const ScanDevice &d : scanDevices()) {
+        QString shown = QStringList{d.vendor, d.model}.join(QLatin1Char(' ')).trimmed();
+        shown = shown.isEmpty() ? d.name : shown + QStringLiteral(" (") + d.name + QLatin1Char(')');
+        auto *item = new QListWidgetItem(shown, m_list);
+        item->setData(Qt::UserRole, d.name);
+        if (d.name == chosen)
+            m_list->setCurrentItem(item);
+    }
+    if (!m_list->currentItem() && m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(m_list->currentItem() != nullptr);
+    connect(m_list, &QListWidget::currentItemChanged, ok,
+            [ok](QListWidgetItem *current) { ok->setEnabled(current != nullptr); });
+}
+
+QString ScanSourceDialog::selectedDevice() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void SelectImageSource(QWidget *owner)
+{
+    ScanSourceDialog dialog(owner);
+    if (execDialog(dialog) != QDialog::Accepted)
+        return;
+    const QString device = dialog.selectedDevice();
+    if (!device.isEmpty())
+        setChosenScanDevice(device);
+}
+
+} // namespace platform
