@@ -1,10 +1,10 @@
 #include "app/print_form.h"
 
-#include <QGuiApplication>
+#include "app/twips.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,13 +14,6 @@ namespace mod_Quarn_PrintForm {
 namespace {
 constexpr double TwipsPerInch = 1440.0;
 constexpr int HighQualityDpi = 600;
-
-double screenDpi(const QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 0.0;
-    return dpi > 0 ? dpi : 96.0;
-}
 } // namespace
 
 QRectF PrintPlacement(double pageWidth, double pageHeight, double sourceWidth, double sourceHeight)
@@ -43,7 +36,7 @@ bool PrintFormImage(QWidget *window, QPrinter &printer, double sourceX, double s
     if (picture.isNull())
         return false;
 
-    const double dpi = screenDpi(window);
+    const double dpi = app::logicalDpiX();
     if (sourceWidth == 0 && sourceHeight == 0) {
         sourceWidth = window->width() * TwipsPerInch / dpi;
         sourceHeight = window->height() * TwipsPerInch / dpi;
