@@ -135,3 +135,63 @@ TEST(VcaTraceFiles, SegmentIntersection)
     EXPECT_NEAR(vertical.X, 2, 1e-9);
     EXPECT_NEAR(vertical.Y, 1, 1e-9);
 }
+
+namespace {
+
+QByteArray circleRecords(int points, int radius)
+{
+    QByteArray out;
+    for (int i = 0; i < points; ++i)
+        out += (i % 10 == 0 ? (i ? "\nR=" : "R=") : ";") + QByteArray::number(radius);
+    return out + "\n";
+}
+
+} // namespace
+
+TEST(VcaTraceFiles, ChangeFrameBRewritesTheStoredFile)
+{
+    FrameFolder folder;
+    const QByteArray stored = "FMFR=Acme\nHBOX=1;1\nvbox=2;2\nVBOX=3;3\nCIRC=?;?\nFEDAX=0;0\nTRCFMT=1;36;E;R;F\n" +
+                              circleRecords(36, 2500) + "A=1;2\nTRCFMT=1;36;E;L;F\n" + circleRecords(36, 2000) +
+                              "r=5\n";
+    const QString path = testsupport::writeFile(folder.file(QStringLiteral("C1.Frame")), stored);
+
+    clsVCATrace t;
+    // Method 2 keeps the height: the outline is only resampled and measured.
+    ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("C1"), 2, 30));
+    EXPECT_EQ(t.B(0), 50); // the object keeps the values read before the change
+    const QByteArray text = testsupport::readFile(path);
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_GE(lines.size(), 14);
+    EXPECT_EQ(lines[0], "FMFR=Acme");
+    EXPECT_EQ(lines[1], "HBOX=50.00;40.00");
+    EXPECT_EQ(lines[2], "vbox=2;2"); // another letter case is not replaced
+    EXPECT_EQ(lines[3].left(5), "VBOX=");
+    EXPECT_EQ(lines[4].left(5), "CIRC=");
+    EXPECT_EQ(lines[5], "FEDAX=0.00;0.00");
+    EXPECT_EQ(lines[6], "TRCFMT=1;36;E;R;F");
+    EXPECT_EQ(lines[7], "R=2500;2500;2500;2500;2500;2500;2500;2500;2500;2500");
+    EXPECT_EQ(lines[10], "R=2500;2500;2500;2500;2500;2500");
+    EXPECT_EQ(lines[11], "A=1;2"); // angle records stay, the old radius records are gone
+    EXPECT_EQ(lines[12], "TRCFMT=1;36;E;L;F");
+    EXPECT_EQ(lines[13], "R=2000;2000;2000;2000;2000;2000;2000;2000;2000;2000");
+    EXPECT_TRUE(text.endsWith("\nr=5\n\n"));
+    EXPECT_FALSE(text.contains("FED="));
+
+    // Method 1 stretches the lower half towards the new height.
+    ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("C1"), 1, 40));
+    clsVCATrace again;
+    ASSERT_TRUE(again.LoadVCATrace(QStringLiteral("C1")));
+    EXPECT_NEAR(again.B(0), 40, 0.3);
+    EXPECT_NEAR(again.A(0), 50, 0.3);
+}
+
+TEST(VcaTraceFiles, ChangeFrameBWithoutOutlineOrFile)
+{
+    FrameFolder folder;
+    clsVCATrace t;
+    EXPECT_FALSE(t.ChangeFrameB(QStringLiteral("missing"), 1, 30));
+    const QString path = testsupport::writeFile(folder.file(QStringLiteral("N.Frame")), "HBOX=1;1\nFED=2;2\n");
+    ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("N"), 1, 30));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("HBOX=?;?\nFED=?;?\n\n"));
+}
