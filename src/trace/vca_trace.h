@@ -15,6 +15,8 @@
 #include <array>
 #include <vector>
 
+class TracePicture;
+
 class clsVCATrace
 {
 public:
@@ -114,6 +116,7 @@ private:
     void ParseTraceRecords(QByteArray &T);
     QByteArray GetLabelText(const QByteArray &label) const;
     QByteArray GetSideValue(const QByteArray &label, int side) const;
+    void SetPictureScale(TracePicture &picture) const;
     void ComputeSideDimensions(int side);
     bool SaveTraceFile(const QByteArray &packet, const QString &traceNumber) const;
     QString FormatRecordLines(QString &label, const QStringList &values, const QString &separator) const;

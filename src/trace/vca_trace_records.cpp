@@ -1,10 +1,15 @@
 // clsVCATrace: trace, Z and shelf records, eye mirroring and the side measures.
 #include "trace/vca_trace.h"
 
+#include "app/app_globals.h"
+#include "app/config_helpers.h"
 #include "app/cp1252.h"
 #include "app/number_text.h"
+#include "trace/angle_geometry.h"
 #include "trace/packet_text.h"
 #include "trace/trace_measure.h"
+#include "trace/trace_picture.h"
+#include "trace/value_lists.h"
 #include "trace/vca_trace_internal.h"
 
 #include <algorithm>
@@ -363,9 +368,45 @@ void clsVCATrace::ParseShelfRecords(QByteArray &T)
 
 void clsVCATrace::MirrorSide(QString &values, QString &angles) const
 {
-    // Built on the shared angle and list helpers.
-    Q_UNUSED(values);
-    Q_UNUSED(angles);
+    const QStringList v = vcatrace::splitList(values);
+    const QStringList a = vcatrace::splitList(angles);
+    if (v.size() != a.size()) {
+        // Evenly spaced: every value moves to its mirrored position.
+        values = v.size() <= 1 ? QString() : mod_Quarn_NewOMAcode::MirrorEvenOrder(v).join(QLatin1Char(';'));
+        return;
+    }
+    angles.clear();
+    if (v.size() <= 1)
+        return;
+    // Own angles: each point mirrored about the vertical axis. A value of 0 or
+    // less (a shelf gap, a Z value) takes the direction of a positive one; an
+    // angle that is no number keeps the angle of the item before.
+    QStringList mirrored;
+    mirrored.reserve(a.size());
+    double degrees = 0, mirroredAngle = 0;
+    for (const QString &item : a) {
+        if (const auto n = numtext::parseNumber(item))
+            degrees = *n / 100;
+        if (degrees == 0) {
+            mirroredAngle = 180;
+        } else if (degrees == 180) {
+            mirroredAngle = 0;
+        } else {
+            const double t = numtext::roundTo(degrees * mod_Quarn_Config::RadiansPerDegree(), 12);
+            mod_twain_Config::DistanceAndAngle(0, 0, numtext::roundTo(-std::cos(t), 12),
+                                               numtext::roundTo(std::sin(t), 12), mirroredAngle);
+        }
+        // Whole hundredths, handed to the sort in degrees so that it starts
+        // at the smallest angle.
+        mirrored << numtext::shortest(static_cast<double>(numtext::roundToInteger(mirroredAngle * 100)) / 100);
+    }
+    QString degreeList = mirrored.join(QLatin1Char(';'));
+    mod_Quarn_NewOMAcode::SortTraceText(values, degreeList);
+    QStringList hundredths;
+    hundredths.reserve(mirrored.size());
+    for (const QString &item : vcatrace::splitList(degreeList))
+        hundredths << numtext::shortest(static_cast<double>(numtext::roundToInteger(numtext::leadingNumber(item) * 100)));
+    angles = hundredths.join(QLatin1Char(';'));
 }
 
 bool clsVCATrace::EvenAngles(int side) const
@@ -444,6 +485,14 @@ double clsVCATrace::ComputeFramebase(int Index) const
     if (!(estimate > 0))
         return 0.1;
     return std::min(estimate, 15.0);
+}
+
+void clsVCATrace::SetPictureScale(TracePicture &picture) const
+{
+    // Millimetres centred on the middle, calibrated like the trace drawings.
+    picture.setScaleMode(TracePicture::ScaleMode::Millimetres);
+    const double w = picture.scaleWidth(), h = picture.scaleHeight();
+    picture.setScale(-w / 2 / app::HBias, -h / 2 / app::VBias, w / 2 / app::HBias, h / 2 / app::VBias);
 }
 
 double clsVCATrace::ComputeSagitta(double curve, double refractiveIndex, double diameter) const

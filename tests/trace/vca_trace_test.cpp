@@ -1,5 +1,7 @@
 #include "vca_trace_test_support.h"
 
+#include "app/app_globals.h"
+
 #include <stdexcept>
 
 namespace {
@@ -354,6 +356,20 @@ TEST(VcaTraceRecords, FramebaseEstimate)
     EXPECT_EQ(parsed("TRCFMT=1;3;E;R;F\nR=1;2;3\nZFMT=1;3;E;R;F\nZ=1;2;3\n").ComputeFramebase(0), 6.0);
 }
 
+TEST(VcaTraceRecords, PictureScaleCentredOnTheMiddle)
+{
+    const clsVCATrace t;
+    TracePicture picture(QSize(254, 127), 254, 254); // 25.4 x 12.7 mm
+    const double oldBias = app::HBias;
+    app::HBias = 2;
+    clsVCATraceTestAccess::SetPictureScale(t, picture);
+    app::HBias = oldBias;
+    EXPECT_NEAR(picture.scaleLeft(), -6.35, 1e-9);
+    EXPECT_NEAR(picture.scaleTop(), -6.35, 1e-9);
+    EXPECT_NEAR(picture.scaleWidth(), 12.7, 1e-9);
+    EXPECT_NEAR(picture.scaleHeight(), 12.7, 1e-9);
+}
+
 TEST(VcaTraceRecords, Sagitta)
 {
     const clsVCATrace t;
@@ -361,4 +377,123 @@ TEST(VcaTraceRecords, Sagitta)
     // r = 100 mm, chord 50 mm: 100 - sqrt(10000 - 625).
     EXPECT_EQ(clsVCATraceTestAccess::ComputeSagitta(t, 5, 1.5, 50), 3.1754);
     EXPECT_EQ(clsVCATraceTestAccess::ComputeSagitta(t, -5, 1.5, 50), -3.1754);
+}
+
+TEST(VcaTraceMirroring, EvenlySpacedByIndex)
+{
+    const clsVCATrace t;
+    QString values = numbers(0, 400), angles;
+    clsVCATraceTestAccess::MirrorSide(t, values, angles);
+    const QStringList out = values.split(QLatin1Char(';'));
+    ASSERT_EQ(out.size(), 400);
+    EXPECT_EQ(out[0], QStringLiteral("200"));
+    EXPECT_EQ(out[1], QStringLiteral("199"));
+    EXPECT_EQ(out[201], QStringLiteral("399"));
+    EXPECT_EQ(angles, QString());
+
+    struct Case {
+        const char *values, *angles, *mirroredValues, *mirroredAngles;
+    } cases[] = {
+        {"0;1;2;3;4", "", "3;2;1;0;4", ""}, // output j is input (3 - j) mod 5
+        {"a;b;c", "1;2", "b;a;c", "1;2"},   // angles of another count stay as they are
+        {"2500", "", "", ""},               // one item by index: nothing left
+        {"2500", "4500", "2500", ""},       // one item with its angle: the angle goes
+        {"", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        QString v = QLatin1String(c.values), a = QLatin1String(c.angles);
+        clsVCATraceTestAccess::MirrorSide(t, v, a);
+        EXPECT_EQ(v, QLatin1String(c.mirroredValues)) << c.values;
+        EXPECT_EQ(a, QLatin1String(c.mirroredAngles)) << c.values;
+    }
+}
+
+TEST(VcaTraceMirroring, OwnAnglesMirrorAndStartAtTheSmallest)
+{
+    const clsVCATrace t;
+    struct Case {
+        const char *values, *angles, *mirroredValues, *mirroredAngles;
+    } cases[] = {
+        // 0 -> 180, 4500 -> 13500, 18000 -> 0, 27000 stays; sorted from the smallest angle.
+        {"10;20;30;40", "0;4500;18000;27000", "30;20;10;40", "0;13500;18000;27000"},
+        // Numbers come back in their shortest form.
+        {"2500.0;2400;2300;2200", "0;9000;18000;27000", "2300;2400;2500;2200", "0;9000;18000;27000"},
+        // Values of 0 or less (shelf gaps, Z values) mirror like the others.
+        {"-12;0;15", "4500;9000;31500", "15;-12;0", "22500;13500;9000"},
+        // The list starts at its smallest angle also when that lies above 4 degrees.
+        {"1;2;3;4", "1000;2000;30000;35000", "2;1;4;3", "16000;17000;19000;24000"},
+        // An angle that is no number takes the mirrored angle of the item before.
+        {"1;2;3", "4500;?;9000", "3;2;1", "9000;13500;13500"},
+    };
+    for (const auto &c : cases) {
+        QString v = QLatin1String(c.values), a = QLatin1String(c.angles);
+        clsVCATraceTestAccess::MirrorSide(t, v, a);
+        EXPECT_EQ(v, QLatin1String(c.mirroredValues)) << c.values;
+        EXPECT_EQ(a, QLatin1String(c.mirroredAngles)) << c.values;
+    }
+}
+
+TEST(VcaTraceMirroring, RightOnlyPacketDerivesTheLeftEye)
+{
+    const clsVCATrace t = parsed(fixturePacket("right_only.vca"));
+    EXPECT_EQ(t.Rx_RadianString(0), Right);
+    EXPECT_EQ(t.Rx_RadianString(1),
+              QStringLiteral("2600;2450;2300;2200;2300;2450;2500;2480;2450;2500;2600;2650"));
+    EXPECT_EQ(t.VCA_RadianString(1), t.Rx_RadianString(1));
+    EXPECT_EQ(t.TFormat(1), QStringLiteral("TRCFMT=1;12;E;L;F"));
+    EXPECT_EQ(t.RadianCount(1), 12);
+    EXPECT_EQ(t.FCRV(1), 5.25);
+    EXPECT_EQ(t.BEVC(1), 5.25);
+    EXPECT_EQ(t.A(1), t.A(0));
+    EXPECT_EQ(t.B(1), t.B(0));
+    EXPECT_EQ(t.c(1), t.c(0));
+    EXPECT_EQ(t.ED(1), t.ED(0));
+    EXPECT_EQ(t.A(0), 51);
+
+    // A left eye alone gives the right eye.
+    const clsVCATrace left = parsed("TRCFMT=1;4;E;L;F\nR=1;2;3;4\n");
+    EXPECT_EQ(left.TFormat(0), QStringLiteral("TRCFMT=1;4;E;R;F"));
+    EXPECT_EQ(left.Rx_RadianString(0), QStringLiteral("3;2;1;4"));
+}
+
+TEST(VcaTraceMirroring, FormatLineForBothEyes)
+{
+    const clsVCATrace t = parsed(fixturePacket("both_eyes_b.vca"));
+    EXPECT_EQ(t.TFormat(0), QStringLiteral("TRCFMT=1;12;U;R;F"));
+    EXPECT_EQ(t.TFormat(1), QStringLiteral("TRCFMT=1;12;U;L;F"));
+    EXPECT_EQ(t.Rx_RadianString(0), Right);
+    EXPECT_EQ(t.Rx_RadianString(1),
+              QStringLiteral("2600;2450;2300;2200;2300;2450;2500;2480;2450;2500;2600;2650"));
+    EXPECT_EQ(t.Rx_AngleString(1),
+              QStringLiteral("0;3000;6000;9000;12000;15500;18000;21000;24000;27000;30000;33000"));
+    EXPECT_EQ(t.FCRV(1), 4);
+}
+
+TEST(VcaTraceMirroring, ShelfAndZOfOneEye)
+{
+    const clsVCATrace right = parsed(fixturePacket("shelf_underscore.vca"));
+    EXPECT_EQ(right.SFormat(1), QStringLiteral("_SHLFFMT=1;12;U;L;F"));
+    EXPECT_EQ(right.SDataCount(1), 12);
+    EXPECT_EQ(right.Rx_ShelfDataString(1).split(QLatin1Char(';')).size(), 12);
+    EXPECT_EQ(right.VCA_SAngleString(1), right.Rx_ShelfAngleString(1));
+
+    const clsVCATrace left = parsed(fixturePacket("shelf_plain.vca"));
+    EXPECT_EQ(left.SFormat(0), QStringLiteral("SHLFFMT=1;12;U;R;F"));
+
+    const clsVCATrace z = parsed("_ZFMT=1;4;E;B;F\n_Z=-1;-2;-3;-4\n");
+    EXPECT_EQ(z.ZFormat(0), QStringLiteral("_ZFMT=1;4;E;R;F"));
+    EXPECT_EQ(z.ZFormat(1), QStringLiteral("_ZFMT=1;4;E;L;F"));
+    EXPECT_EQ(z.Rx_ZDataString(1), QStringLiteral("-3;-2;-1;-4"));
+}
+
+TEST(VcaTraceMirroring, NoTraceAtAll)
+{
+    const clsVCATrace t = parsed("REQ=FIL\nBEVC=5;7\n");
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(t.Rx_RadianString(side), QString());
+        EXPECT_EQ(t.TFormat(side), QString());
+        EXPECT_EQ(t.A(side), 0);
+        EXPECT_EQ(t.ED(side), 0);
+    }
+    EXPECT_EQ(t.FCRV(1), 5); // the left eye takes the right eye's curves
 }

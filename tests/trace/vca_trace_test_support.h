@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the packet reader tests.
 
+#include "trace/trace_picture.h"
 #include "trace/vca_trace.h"
 
 #include <QFile>
@@ -41,6 +42,7 @@ struct clsVCATraceTestAccess {
     {
         return clsVCATrace::IsBetween(v, a, b, inclusive);
     }
+    static void SetPictureScale(const clsVCATrace &t, TracePicture &picture) { t.SetPictureScale(picture); }
     static double ComputeSagitta(const clsVCATrace &t, double curve, double index, double diameter)
     {
         return t.ComputeSagitta(curve, index, diameter);
