@@ -33,8 +33,27 @@ void resetToDefaults()
     ImportMode = 0;
     ImportedCount = UpdatedCount = SkippedCount = 0;
     LoggedIn = false;
+    LoggedInUserRs.reset();
     StandbyCancelled = false;
     KeypadExchange = KeypadEntry();
+}
+
+QVariant LoggedInUser::value(const QString &column) const
+{
+    for (auto it = Values.constBegin(); it != Values.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+void LoggedInUser::setValue(const QString &column, const QVariant &value)
+{
+    for (auto it = Values.begin(); it != Values.end(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    Values.insert(column, value);
 }
 
 QString versionText(int major, int minor, int revision)

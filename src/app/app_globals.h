@@ -4,6 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace app {
 
@@ -51,6 +55,20 @@ inline long SkippedCount = 0;
 
 // Users
 inline bool LoggedIn = false;
+
+// The logged-in user: the ID of the Users row and its values as last read or
+// written. Each change is written back by ID; no statement stays open.
+struct LoggedInUser {
+    qint64 ID = 0;
+    QVariantMap Values; // column name as the table spells it -> value
+
+    // The value of a column, without regard to case; invalid when missing or NULL.
+    QVariant value(const QString &column) const;
+    // Replaces the value of a column, without regard to case (adds it when missing).
+    void setValue(const QString &column, const QVariant &value);
+};
+// Set by an accepted login, cleared at the log-out.
+inline std::optional<LoggedInUser> LoggedInUserRs;
 
 // Standby window
 inline bool StandbyCancelled = false;
