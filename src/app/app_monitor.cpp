@@ -1,6 +1,7 @@
 #include "app/app_monitor.h"
 
-namespace mod_Quarn_AppMonitor {
+namespace mod_Quarn_AppMonitor
+{
 
 std::vector<platform::TopLevelWindow> WindowTitles(1);
 long WindowTitleCount = 0;

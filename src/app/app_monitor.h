@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace mod_Quarn_AppMonitor {
+namespace mod_Quarn_AppMonitor
+{
 
 // The last enumeration: entry 0 is empty, entries 1..WindowTitleCount the
 // windows in the order the window system lists them.

@@ -6,7 +6,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-namespace FrameListPreview {
+namespace FrameListPreview
+{
 
 bool ShowReport(const std::vector<FrameListRow> &rows, QWidget *owner)
 {
@@ -14,7 +15,8 @@ bool ShowReport(const std::vector<FrameListRow> &rows, QWidget *owner)
         return false;
     FrameInventoryDataReport report;
     report.DataSource = rows;
-    report.Label1Caption = modTranslate::Translate(QString::fromLatin1(FrameInventoryDataReport::StoredTitle));
+    report.Label1Caption =
+        modTranslate::Translate(QString::fromLatin1(FrameInventoryDataReport::StoredTitle));
     report.Tag = report.Label1Caption;
 
     QPrinter printer(QPrinter::HighResolution);

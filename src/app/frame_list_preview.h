@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace FrameListPreview {
+namespace FrameListPreview
+{
 
 // Shows the report of the listed rows, in list order, modally, titled with the
 // translated "Frame Shape Report". No rows: nothing is shown; returns whether

@@ -8,7 +8,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 constexpr double TwipsPerInch = 1440.0;
 constexpr double ReportHeaderHeight = 615;
@@ -25,7 +26,10 @@ struct Box {
     Align align;
 };
 
-QString number(const std::optional<double> &v) { return v ? numtext::shortest(*v) : QString(); }
+QString number(const std::optional<double> &v)
+{
+    return v ? numtext::shortest(*v) : QString();
+}
 
 // Draws in twips on a device of `dpi` dots per inch.
 class BandPainter
@@ -57,14 +61,18 @@ private:
 
 } // namespace
 
-FrameInventoryDataReport::FrameInventoryDataReport() { DataReport_Initialize(); }
+FrameInventoryDataReport::FrameInventoryDataReport()
+{
+    DataReport_Initialize();
+}
 
 void FrameInventoryDataReport::DataReport_Initialize()
 {
     Tag = modTranslate::Translate(QString::fromLatin1(StoredTitle));
 }
 
-std::vector<FrameInventoryDataReport::Placement> FrameInventoryDataReport::Layout(int rowCount, double pageHeight)
+std::vector<FrameInventoryDataReport::Placement> FrameInventoryDataReport::Layout(int rowCount,
+                                                                                  double pageHeight)
 {
     std::vector<Placement> out;
     if (rowCount <= 0)
@@ -111,7 +119,8 @@ int FrameInventoryDataReport::Render(QPagedPaintDevice &device) const
 
     const double dpi = device.logicalDpiY();
     const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const std::vector<Placement> bands = Layout(static_cast<int>(DataSource.size()), area.height() * TwipsPerInch / dpi);
+    const std::vector<Placement> bands =
+        Layout(static_cast<int>(DataSource.size()), area.height() * TwipsPerInch / dpi);
     const int pages = bands.back().page + 1;
 
     QFont small(QStringLiteral("Arial"));
@@ -134,7 +143,8 @@ int FrameInventoryDataReport::Render(QPagedPaintDevice &device) const
             painter.setFont(title);
             bp.text(t, {2016, 0, 6048, 576, Align::Centre}, Label1Caption);
             painter.setFont(small);
-            bp.text(t, {0, 0, 1440, 240, Align::Left}, numtext::formatDateTime(PrintedAt, QStringLiteral("m/d/yyyy")));
+            bp.text(t, {0, 0, 1440, 240, Align::Left},
+                    numtext::formatDateTime(PrintedAt, QStringLiteral("m/d/yyyy")));
             bp.text(t, {8640, 0, 1440, 240, Align::Right},
                     numtext::formatDateTime(PrintedAt, QStringLiteral("h:nn:ss AMPM")));
             break;
@@ -177,7 +187,8 @@ int FrameInventoryDataReport::Render(QPagedPaintDevice &device) const
         case Band::ReportFooter:
             bp.rule(t, 0);
             bp.text(t, {7488, 144, 1710, 285, Align::Right}, QStringLiteral("Frame Shapes Listed:"));
-            bp.text(t, {9360, 144, 726, 285, Align::Left}, numtext::shortest(static_cast<double>(DataSource.size())));
+            bp.text(t, {9360, 144, 726, 285, Align::Left},
+                    numtext::shortest(static_cast<double>(DataSource.size())));
             break;
         }
     }

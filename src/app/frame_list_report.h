@@ -51,6 +51,6 @@ public:
 
     QString Tag;
     QString Label1Caption = QString::fromLatin1(StoredTitle); // the title
-    std::vector<FrameListRow> DataSource;                      // in list order
+    std::vector<FrameListRow> DataSource;                     // in list order
     QDateTime PrintedAt = QDateTime::currentDateTime();
 };

@@ -2,7 +2,8 @@
 
 #include <QWheelEvent>
 
-namespace mod_Quarn_MouseWheel {
+namespace mod_Quarn_MouseWheel
+{
 
 bool WheelDirectionUp = false;
 long WheelDelta = 0;

@@ -8,7 +8,8 @@
 
 class QWheelEvent;
 
-namespace mod_Quarn_MouseWheel {
+namespace mod_Quarn_MouseWheel
+{
 
 // Angle delta of one notch of a mouse wheel.
 inline constexpr int WheelNotch = 120;

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
-namespace mod_Quarn_PrintForm {
+namespace mod_Quarn_PrintForm
+{
 
-namespace {
+namespace
+{
 constexpr double TwipsPerInch = 1440.0;
 constexpr int HighQualityDpi = 600;
 } // namespace

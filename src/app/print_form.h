@@ -6,7 +6,8 @@
 class QPrinter;
 class QWidget;
 
-namespace mod_Quarn_PrintForm {
+namespace mod_Quarn_PrintForm
+{
 
 // Where a picture of sourceWidth x sourceHeight lands on a page (all in
 // twips): shrunk to the page width when wider, never for its height, centred.

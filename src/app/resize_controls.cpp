@@ -7,10 +7,15 @@
 
 #include <cmath>
 
-namespace mod_Quarn_Resize {
+namespace mod_Quarn_Resize
+{
 
-namespace {
-int pixels(double value) { return static_cast<int>(std::lround(value)); }
+namespace
+{
+int pixels(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
 } // namespace
 
 void ResizeFormControls(QWidget *window)

@@ -3,7 +3,8 @@
 
 class QWidget;
 
-namespace mod_Quarn_Resize {
+namespace mod_Quarn_Resize
+{
 
 // For every control of the window (inside containers too) whose dynamic
 // property "Tag" holds ";"-separated ratios: entry 0 height, 1 width, 2 top,

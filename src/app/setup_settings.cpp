@@ -9,22 +9,28 @@
 using platform::GetSetting;
 using platform::SaveSetting;
 
-namespace setup {
+namespace setup
+{
 
 const QStringList &LanguageNames()
 {
-    static const QStringList names = QStringLiteral(
-        "AFRIKAANS ALBANIAN AMHARIC ARABIC ARMENIAN AZERBAIJANI BASQUE BELARUSIAN BENGALI BIHARI BRETON "
-        "BULGARIAN BURMESE CATALAN CHEROKEE CHINESE CHINESE_SIMPLIFIED CHINESE_TRADITIONAL CORSICAN CROATIAN "
-        "CZECH DANISH DHIVEHI DUTCH ENGLISH ESPERANTO ESTONIAN FAROESE FILIPINO FINNISH FRENCH FRISIAN "
-        "GALICIAN GEORGIAN GERMAN GREEK GUJARATI HAITIAN_CREOLE HEBREW HINDI HUNGARIAN ICELANDIC INDONESIAN "
-        "INUKTITUT IRISH ITALIAN JAPANESE JAVANESE KANNADA KAZAKH KHMER KOREAN KURDISH KYRGYZ LAO LATIN "
-        "LATVIAN LITHUANIAN LUXEMBOURGISH MACEDONIAN MALAY MALAYALAM MALTESE MAORI MARATHI MONGOLIAN NEPALI "
-        "NORWEGIAN OCCITAN ORIYA PASHTO PERSIAN POLISH PORTUGUESE PORTUGUESE_PORTUGAL PUNJABI QUECHUA "
-        "ROMANIAN RUSSIAN SANSKRIT SCOTS_GAELIC SERBIAN SINDHI SINHALESE SLOVAK SLOVENIAN SPANISH SUNDANESE "
-        "SWAHILI SWEDISH SYRIAC TAJIK TAMIL TATAR TELUGU THAI TIBETAN TONGA TURKISH UKRAINIAN URDU UZBEK "
-        "UIGHUR VIETNAMESE WELSH YIDDISH YORUBA")
-                                         .split(QLatin1Char(' '));
+    static const QStringList names =
+        QStringLiteral(
+            "AFRIKAANS ALBANIAN AMHARIC ARABIC ARMENIAN AZERBAIJANI BASQUE BELARUSIAN BENGALI BIHARI BRETON "
+            "BULGARIAN BURMESE CATALAN CHEROKEE CHINESE CHINESE_SIMPLIFIED CHINESE_TRADITIONAL CORSICAN "
+            "CROATIAN "
+            "CZECH DANISH DHIVEHI DUTCH ENGLISH ESPERANTO ESTONIAN FAROESE FILIPINO FINNISH FRENCH FRISIAN "
+            "GALICIAN GEORGIAN GERMAN GREEK GUJARATI HAITIAN_CREOLE HEBREW HINDI HUNGARIAN ICELANDIC "
+            "INDONESIAN "
+            "INUKTITUT IRISH ITALIAN JAPANESE JAVANESE KANNADA KAZAKH KHMER KOREAN KURDISH KYRGYZ LAO LATIN "
+            "LATVIAN LITHUANIAN LUXEMBOURGISH MACEDONIAN MALAY MALAYALAM MALTESE MAORI MARATHI MONGOLIAN "
+            "NEPALI "
+            "NORWEGIAN OCCITAN ORIYA PASHTO PERSIAN POLISH PORTUGUESE PORTUGUESE_PORTUGAL PUNJABI QUECHUA "
+            "ROMANIAN RUSSIAN SANSKRIT SCOTS_GAELIC SERBIAN SINDHI SINHALESE SLOVAK SLOVENIAN SPANISH "
+            "SUNDANESE "
+            "SWAHILI SWEDISH SYRIAC TAJIK TAMIL TATAR TELUGU THAI TIBETAN TONGA TURKISH UKRAINIAN URDU UZBEK "
+            "UIGHUR VIETNAMESE WELSH YIDDISH YORUBA")
+            .split(QLatin1Char(' '));
     return names;
 }
 
@@ -38,14 +44,6 @@ QStringList LanguageList(const QString &folder)
             list << name;
     }
     return list;
-}
-
-int LanguageIndex(const QStringList &list, const QString &language)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i).compare(language, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
 }
 
 const DiameterRule CalDiamRule{
@@ -66,7 +64,10 @@ std::optional<QString> AcceptedDiameter(const DiameterRule &rule, const QString 
     return numtext::format(value, QStringLiteral("###0.000"));
 }
 
-QString DefaultSaveFolder() { return app::joinPath(app::AppPath, QStringLiteral("Frames")); }
+QString DefaultSaveFolder()
+{
+    return app::joinPath(app::AppPath, QStringLiteral("Frames"));
+}
 
 bool CheckSetting(const QString &key, const QString &defaultValue)
 {
@@ -88,8 +89,9 @@ SetupValues LoadSetupValues()
     v.AllowExportView = CheckSetting(QStringLiteral("AllowExportView"), QStringLiteral("0"));
     v.ScanPreview = CheckSetting(QStringLiteral("ScanPreview"), QStringLiteral("0"));
     v.CalDiam = GetSetting(QStringLiteral("CalDiam"), QStringLiteral("58.00"));
-    v.RadiusComp = numtext::format(numtext::leadingNumber(GetSetting(QStringLiteral("RadiusComp"), QStringLiteral("1"))),
-                                   QStringLiteral("#######0.00"));
+    v.RadiusComp =
+        numtext::format(numtext::leadingNumber(GetSetting(QStringLiteral("RadiusComp"), QStringLiteral("1"))),
+                        QStringLiteral("#######0.00"));
     v.AutoDropDown = CheckSetting(QStringLiteral("AutoDropDown"), QStringLiteral("1"));
     v.UseEvenShape = CheckSetting(QStringLiteral("UseEvenShape"), QStringLiteral("1"));
     v.UseEvenShelf = CheckSetting(QStringLiteral("UseEvenShelf"), QStringLiteral("1"));

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-namespace setup {
+namespace setup
+{
 
 // Every language the program can be offered in, upper case, in list order.
 const QStringList &LanguageNames();
@@ -15,9 +16,6 @@ const QStringList &LanguageNames();
 // The languages whose language file (lower-case name + ".csv") is in `folder`;
 // ENGLISH always stays.
 QStringList LanguageList(const QString &folder);
-
-// The index of `language` in `list` without regard to case; -1 when absent.
-int LanguageIndex(const QStringList &list, const QString &language);
 
 // A diameter box: the range it accepts and the message shown otherwise.
 struct DiameterRule {

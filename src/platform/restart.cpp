@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 RestartHandler &handlerFn()
 {
     static RestartHandler fn;
@@ -27,6 +29,9 @@ void restartProgram(const QString &program, const QStringList &arguments)
     std::_Exit(0);
 }
 
-void setRestartHandler(RestartHandler handler) { handlerFn() = std::move(handler); }
+void setRestartHandler(RestartHandler handler)
+{
+    handlerFn() = std::move(handler);
+}
 
 } // namespace platform

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 // Starts `program` with the argument list (never through a shell), then ends
 // this process at once, also when the start failed. No window closes and no

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace platform
+{
 
 ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
 {

@@ -6,7 +6,8 @@
 
 class QListWidget;
 
-namespace platform {
+namespace platform
+{
 
 class ScanSourceDialog : public QDialog
 {

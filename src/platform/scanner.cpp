@@ -4,9 +4,11 @@
 
 #include <sane/sane.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 std::function<std::vector<ScanDevice>()> &sourceFn()
 {
@@ -14,7 +16,10 @@ std::function<std::vector<ScanDevice>()> &sourceFn()
     return fn;
 }
 
-QString text(SANE_String_Const s) { return s ? QString::fromUtf8(s) : QString(); }
+QString text(SANE_String_Const s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
 
 std::vector<ScanDevice> saneDevices()
 {
@@ -33,12 +38,24 @@ std::vector<ScanDevice> saneDevices()
 
 } // namespace
 
-std::vector<ScanDevice> scanDevices() { return sourceFn() ? sourceFn()() : saneDevices(); }
+std::vector<ScanDevice> scanDevices()
+{
+    return sourceFn() ? sourceFn()() : saneDevices();
+}
 
-void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source) { sourceFn() = std::move(source); }
+void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source)
+{
+    sourceFn() = std::move(source);
+}
 
-QString chosenScanDevice() { return GetSetting(QStringLiteral("ScanDevice"), QString()); }
+QString chosenScanDevice()
+{
+    return GetSetting(QStringLiteral("ScanDevice"), QString());
+}
 
-void setChosenScanDevice(const QString &name) { SaveSetting(QStringLiteral("ScanDevice"), name); }
+void setChosenScanDevice(const QString &name)
+{
+    SaveSetting(QStringLiteral("ScanDevice"), name);
+}
 
 } // namespace platform

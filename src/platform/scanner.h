@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 struct ScanDevice {
     QString name; // the SANE device name, what "ScanDevice" holds

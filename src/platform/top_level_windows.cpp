@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // Frees what xcb hands out.
 template <typename T> struct Reply {
@@ -50,7 +52,8 @@ public:
         event.type = atom("WM_PROTOCOLS");
         event.data.data32[0] = atom("WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, handle, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        xcb_send_event(m_connection, 0, handle, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
         xcb_flush(m_connection);
     }
 
@@ -96,9 +99,8 @@ private:
 
     QByteArray property(xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
     {
-        Reply reply(xcb_get_property_reply(m_connection,
-                                           xcb_get_property(m_connection, 0, w, name, type, 0, 1u << 16),
-                                           nullptr));
+        Reply reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, w, name, type, 0, 1u << 16), nullptr));
         if (!reply || reply->format == 0)
             return {};
         const int bytes = xcb_get_property_value_length(reply.p);
@@ -137,8 +139,8 @@ private:
         const std::vector<quint32> pid = words(property(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL));
         win.processId = pid.empty() ? 0 : pid.front();
 
-        Reply attributes(
-            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, w), nullptr));
+        Reply attributes(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, w), nullptr));
         win.visible = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         bool overrideRedirect = attributes && attributes->override_redirect;
 
@@ -179,7 +181,10 @@ WindowSystem &windowSystem()
     return *installed();
 }
 
-void setWindowSystem(std::unique_ptr<WindowSystem> system) { installed() = std::move(system); }
+void setWindowSystem(std::unique_ptr<WindowSystem> system)
+{
+    installed() = std::move(system);
+}
 
 ScopedFakeWindowSystem::ScopedFakeWindowSystem()
 {
@@ -188,6 +193,9 @@ ScopedFakeWindowSystem::ScopedFakeWindowSystem()
     setWindowSystem(std::move(fake));
 }
 
-ScopedFakeWindowSystem::~ScopedFakeWindowSystem() { setWindowSystem(nullptr); }
+ScopedFakeWindowSystem::~ScopedFakeWindowSystem()
+{
+    setWindowSystem(nullptr);
+}
 
 } // namespace platform

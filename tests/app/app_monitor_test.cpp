@@ -6,7 +6,8 @@
 
 using namespace mod_Quarn_AppMonitor;
 
-namespace {
+namespace
+{
 platform::TopLevelWindow win(quint32 handle, const char *title, qint64 pid = 0, bool visible = true,
                              bool appWindow = true)
 {

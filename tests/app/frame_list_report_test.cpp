@@ -16,7 +16,8 @@
 
 using Band = FrameInventoryDataReport::Band;
 
-namespace {
+namespace
+{
 
 std::vector<FrameListRow> rows(int count)
 {
@@ -43,7 +44,8 @@ QString pdfText(const QString &pdf, int first = 0, int last = 0)
 {
     QStringList args{QStringLiteral("-layout")};
     if (first)
-        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+             << QString::number(last);
     args << pdf << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
@@ -63,7 +65,7 @@ TEST(FrameListReport, BandsFillPagesAndTheFooterMovesOnWhenItDoesNotFit)
                              [&](const auto &p) { return p.band == b && p.page == page; });
     };
     auto bands = FrameInventoryDataReport::Layout(14, height);
-    EXPECT_EQ(count(bands, Band::Detail, 0), 14); // 1140 + 14 x 576 = 9204
+    EXPECT_EQ(count(bands, Band::Detail, 0), 14);      // 1140 + 14 x 576 = 9204
     EXPECT_EQ(count(bands, Band::ReportFooter, 1), 1); // 1020 more does not fit
     EXPECT_EQ(count(bands, Band::PageHeader, 1), 1);
     EXPECT_EQ(count(bands, Band::ReportHeader, 1), 0);
@@ -108,7 +110,8 @@ TEST(FrameListReport, FortyRowsPrintTitlePagesAndCount)
 
     for (int page = 1; page <= pages; ++page) {
         const QString text = pdfText(pdf, page, page);
-        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+of\\s+2\\b").arg(page)))) << page;
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+of\\s+2\\b").arg(page))))
+            << page;
         EXPECT_EQ(text.contains(QStringLiteral("Frame Shape Report")), page == 1);
     }
     const QString last = pdfText(pdf, pages, pages);
@@ -119,7 +122,8 @@ TEST(FrameListReport, PreviewShowsTheListedRowsUnderTheTranslatedTitle)
 {
     testsupport::TempAppFolder folder;
     testsupport::FreshSettings settings;
-    testsupport::writeFile(folder.file(QStringLiteral("english.csv")), "Frame Shape Report,Rapport des formes\r\n");
+    testsupport::writeFile(folder.file(QStringLiteral("english.csv")),
+                           "Frame Shape Report,Rapport des formes\r\n");
     modTranslate::LoadTranslations();
 
     int runs = 0;

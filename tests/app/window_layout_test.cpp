@@ -16,7 +16,8 @@
 
 using mod_Quarn_Resize::ResizeFormControls;
 
-namespace {
+namespace
+{
 // A 400 x 300 window with a label, one in a container.
 struct TaggedWindow {
     QWidget window;
@@ -106,7 +107,8 @@ TEST(PrintFormImage, PrintsTheWholeWindowOnOnePage)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
 }
 
-namespace {
+namespace
+{
 QWheelEvent wheel(int delta)
 {
     return QWheelEvent(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -146,15 +148,13 @@ TEST(MouseWheel, WholeNotchesAreZoomStepsAndSmallDeltasAddUp)
         std::vector<long> steps; // what the picture's owner is handed
     };
     const Step script[] = {
-        {120, {1}},      // one notch forward: one zoom in
-        {-120, {-1}},    // one notch back: one zoom out
-        {0, {}},         // nothing
-        {40, {}},        // touchpad: small deltas add up...
-        {40, {}},
-        {40, {1}},       // ...to one notch
-        {240, {1, 1}},   // two notches at once
-        {-100, {}},
-        {-30, {-1}},     // the remainder carries over
+        {120, {1}},                 // one notch forward: one zoom in
+        {-120, {-1}},               // one notch back: one zoom out
+        {0, {}},                    // nothing
+        {40, {}},                   // touchpad: small deltas add up...
+        {40, {}},      {40, {1}},   // ...to one notch
+        {240, {1, 1}},              // two notches at once
+        {-100, {}},    {-30, {-1}}, // the remainder carries over
     };
     for (const Step &s : script) {
         SCOPED_TRACE(s.delta);

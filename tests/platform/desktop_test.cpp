@@ -21,7 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // An X server of our own for the test; empty name when none could start.
 class PrivateXServer
@@ -33,7 +34,8 @@ public:
             return;
         for (int n = 91; n < 99 && m_name.isEmpty(); ++n) {
             const QString display = QStringLiteral(":%1").arg(n);
-            m_server.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            m_server.start(QStringLiteral("Xvfb"),
+                           {display, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!m_server.waitForStarted())
                 return;
             for (int i = 0; i < 50; ++i) {
@@ -63,8 +65,8 @@ private:
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     xcb_atom_t a = r ? r->atom : 0;
     std::free(r);
     return a;

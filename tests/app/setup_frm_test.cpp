@@ -1,0 +1,309 @@
+// The setup dialog: its language list, checks, messages and stored settings.
+
+#include "app/app_globals.h"
+#include "app/setup_frm.h"
+#include "app/setup_settings.h"
+#include "platform/modal.h"
+#include "platform/prompt.h"
+#include "platform/restart.h"
+#include "platform/scan_source_dialog.h"
+#include "platform/scanner.h"
+#include "platform/settings_store.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using platform::Answer;
+using platform::GetSetting;
+using platform::SaveSetting;
+
+namespace
+{
+
+class SetupFrmTest : public ::testing::Test
+{
+protected:
+    testsupport::TempAppFolder folder;
+    testsupport::FreshSettings settings;
+    platform::ScopedScriptedPrompt prompt;
+
+    void addLanguageFile(const char *name)
+    {
+        testsupport::writeFile(folder.file(QString::fromLatin1(name)), "x,y\r\n");
+    }
+    QString setting(const char *key)
+    {
+        return GetSetting(QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+    static QStringList items(const QComboBox *combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SetupFrmTest, LanguagesAreOfferedByTheirLowerCaseFiles)
+{
+    EXPECT_EQ(setup::LanguageList(folder.path()), QStringList{QStringLiteral("ENGLISH")});
+    addLanguageFile("french.csv");
+    addLanguageFile("GERMAN.csv"); // not the lower-case name the loader reads
+    addLanguageFile("zulu.csv");   // not a language of the list
+    addLanguageFile("afrikaans.csv");
+    EXPECT_EQ(
+        setup::LanguageList(folder.path()),
+        (QStringList{QStringLiteral("AFRIKAANS"), QStringLiteral("ENGLISH"), QStringLiteral("FRENCH")}));
+    EXPECT_EQ(setup::LanguageNames().size(), 107);
+}
+
+TEST_F(SetupFrmTest, OpensWithDefaultsAndOkStoresThem)
+{
+    SetupFrm dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vantrel Setup Menu"));
+    EXPECT_EQ(items(dialog.LanguageCombo), QStringList{QStringLiteral("ENGLISH")});
+    EXPECT_EQ(dialog.LanguageCombo->currentText(), QStringLiteral("ENGLISH"));
+    EXPECT_EQ(dialog.SaveDirectoryText->text(), app::joinPath(folder.path(), QStringLiteral("Frames")));
+    EXPECT_EQ(dialog.VCAExportFileExtensiontxt->text(), QStringLiteral(".Job"));
+    EXPECT_EQ(dialog.CalDiamTxt->text(), QStringLiteral("58.00"));
+    EXPECT_EQ(dialog.PenDiamTxt->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(dialog.swatchColor(0), 65280);
+    EXPECT_EQ(dialog.swatchColor(1), 255);
+    EXPECT_EQ(dialog.swatchColor(2), 0);
+    EXPECT_TRUE(dialog.AllowShelfSegmentsCheck->isChecked());
+    EXPECT_FALSE(dialog.AllowExportViewCheck->isChecked());
+    EXPECT_TRUE(dialog.DisableVCACheck->isChecked());
+    EXPECT_FALSE(dialog.PreviewCheck->isChecked());
+    EXPECT_TRUE(dialog.DropDownCheck->isChecked());
+    EXPECT_TRUE(prompt->shown.empty()); // filling the dialog never asks
+
+    dialog.CalDiamTxt->setText(QStringLiteral("58.000"));
+    dialog.PenDiamTxt->setText(QStringLiteral("1.000"));
+    dialog.VCAExportFileExtensiontxt->setText(QStringLiteral("vca"));
+    dialog.AllowExportViewCheck->setChecked(true);
+    dialog.Command1_Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(setting("Language"), QStringLiteral("ENGLISH"));
+    EXPECT_EQ(setting("CalDiam"), QStringLiteral("58.00"));
+    EXPECT_EQ(setting("RadiusComp"), QStringLiteral("1.00"));
+    EXPECT_EQ(setting("VCAExportFileExtension"), QStringLiteral("vca")); // as typed
+    EXPECT_EQ(setting("AllowExportView"), QStringLiteral("1"));
+    EXPECT_EQ(setting("AllowShelfSegments"), QStringLiteral("1"));
+    EXPECT_EQ(setting("UseEvenShape"), QStringLiteral("1"));
+    EXPECT_EQ(setting("DisableVCA"), QStringLiteral("1"));
+    EXPECT_EQ(setting("AutoDropDown"), QStringLiteral("1"));
+    EXPECT_EQ(app::CalDiam, QStringLiteral("58.00"));
+    EXPECT_EQ(app::SaveFolder, app::joinPath(folder.path(), QStringLiteral("Frames")));
+}
+
+TEST_F(SetupFrmTest, StoredValuesShowAndAGoneLanguageStoresEmpty)
+{
+    SaveSetting(QStringLiteral("Language"), QStringLiteral("german"));
+    SaveSetting(QStringLiteral("RadiusComp"), QStringLiteral("0.5"));
+    SaveSetting(QStringLiteral("CalDiam"), QStringLiteral("60.5"));
+    SaveSetting(QStringLiteral("UseEvenShelf"), QStringLiteral("0"));
+    SaveSetting(QStringLiteral("VCAExportFileExtension"), QString());
+    SetupFrm dialog;
+    EXPECT_EQ(dialog.LanguageCombo->currentIndex(), -1);
+    EXPECT_EQ(dialog.PenDiamTxt->text(), QStringLiteral("0.50"));
+    EXPECT_EQ(dialog.CalDiamTxt->text(), QStringLiteral("60.5")); // shown as stored
+    EXPECT_FALSE(dialog.EvenAnglesOnlyCheck[1]->isChecked());
+    EXPECT_TRUE(prompt->shown.empty());
+    dialog.reject(); // Esc and closing the window act as OK
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(setting("Language"), QString());
+    EXPECT_EQ(setting("CalDiam"), QStringLiteral("60.50"));
+    EXPECT_EQ(setting("VCAExportFileExtension"), QString());
+    EXPECT_EQ(setting("UseEvenShelf"), QStringLiteral("0"));
+}
+
+TEST_F(SetupFrmTest, DiametersOutOfRangeBringTheirMessageAndAReset)
+{
+    struct Case {
+        bool calibration;
+        const char *typed;
+        const char *shown;
+        const char *title; // nullptr: no message
+    };
+    const Case cases[] = {
+        {true, "20", "20.000", nullptr},
+        {true, "80", "80.000", nullptr},
+        {true, "57.5mm", "57.500", nullptr},
+        {true, "19.99", "58.00", "Invalid Template Diameter"},
+        {true, "80.01", "58.00", "Invalid Template Diameter"},
+        {true, "abc", "58.00", "Invalid Template Diameter"},
+        {false, "0", "0.000", nullptr},
+        {false, "30", "30.000", nullptr},
+        {false, "abc", "0.000", nullptr},
+        {false, "-0.1", "1", "Invalid Pen Diameter"},
+        {false, "30.5", "1", "Invalid Pen Diameter"},
+    };
+    SetupFrm dialog;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompt->shown.clear();
+        QLineEdit *box = c.calibration ? dialog.CalDiamTxt : dialog.PenDiamTxt;
+        box->setText(QString::fromLatin1(c.typed));
+        c.calibration ? dialog.CalDiamTxt_LostFocus() : dialog.PenDiamTxt_LostFocus();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(prompt->shown.size(), c.title ? 1u : 0u);
+        if (c.title) {
+            EXPECT_EQ(prompt->shown[0].title, QString::fromLatin1(c.title));
+        }
+    }
+    dialog.CalDiamTxt->setText(QStringLiteral("19"));
+    dialog.CalDiamTxt_LostFocus();
+    EXPECT_EQ(
+        prompt->shown.back().text,
+        QStringLiteral("Invalid calibration template diameter!\n\nThe round calibration template must be "
+                       "between 20 and 80 millimeters in diameter. A 58 millimeter template is normally "
+                       "used for this purpose."));
+}
+
+TEST_F(SetupFrmTest, LeavingTheBoxOrPressingOkChecksIt)
+{
+    SetupFrm dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.CalDiamTxt->setFocus(Qt::TabFocusReason);
+    dialog.CalDiamTxt->setText(QStringLiteral("5"));
+    dialog.PenDiamTxt->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(dialog.CalDiamTxt->text(), QStringLiteral("58.00"));
+    EXPECT_TRUE(dialog.CalDiamTxt->hasFocus()); // the focus stays in the box
+
+    dialog.CalDiamTxt->setText(QStringLiteral("90"));
+    dialog.Command1_Click();
+    EXPECT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(setting("CalDiam"), QStringLiteral("58.00"));
+}
+
+TEST_F(SetupFrmTest, ClearingAnEvenAngleBoxAsksAndOnlyYesKeepsItClear)
+{
+    SetupFrm dialog;
+    QCheckBox *trace = dialog.EvenAnglesOnlyCheck[0];
+    prompt->answers = {Answer::No, Answer::Cancel, Answer::Yes};
+    for (Answer expected : {Answer::No, Answer::Cancel, Answer::Yes}) {
+        trace->setChecked(false);
+        EXPECT_EQ(trace->isChecked(), expected != Answer::Yes);
+    }
+    ASSERT_EQ(prompt->shown.size(), 3u); // re-ticking never asks
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Switch to Uneven Angles"));
+    EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::YesNoCancel);
+    trace->setChecked(true);
+    EXPECT_EQ(prompt->shown.size(), 3u);
+}
+
+TEST_F(SetupFrmTest, LanguageChangeAsksAndYesRestartsWithEverythingStored)
+{
+    addLanguageFile("french.csv");
+    SaveSetting(QStringLiteral("Language"), QStringLiteral("English"));
+    app::CommandLineArguments = {QStringLiteral("/jobs/a b.job")};
+    QString program;
+    QStringList arguments;
+    QString storedLanguage, storedCalDiam;
+    platform::setRestartHandler([&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+        // What the new process will read: the settings file on disk.
+        QSettings onDisk(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
+                         QStringLiteral("Vantrel"));
+        storedLanguage = onDisk.value(QStringLiteral("Properties/Language")).toString();
+        storedCalDiam = onDisk.value(QStringLiteral("Properties/CalDiam")).toString();
+    });
+
+    SetupFrm dialog;
+    EXPECT_EQ(dialog.LanguageCombo->currentText(), QStringLiteral("ENGLISH"));
+    dialog.CalDiamTxt->setText(QStringLiteral("60"));
+
+    prompt->answers = {Answer::No};
+    dialog.LanguageCombo->setCurrentIndex(1);                                  // FRENCH
+    EXPECT_EQ(dialog.LanguageCombo->currentText(), QStringLiteral("ENGLISH")); // put back, asked once
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Use new language and restart?"));
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Vantrel"));
+    EXPECT_TRUE(program.isEmpty());
+
+    prompt->answers = {Answer::Yes};
+    dialog.LanguageCombo->setCurrentIndex(1);
+    EXPECT_EQ(program, app::joinPath(folder.path(), QStringLiteral("Vantrel")));
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("/jobs/a b.job")});
+    EXPECT_EQ(storedLanguage, QStringLiteral("FRENCH"));
+    EXPECT_EQ(storedCalDiam, QStringLiteral("60.00"));
+    platform::setRestartHandler(nullptr);
+    app::CommandLineArguments.clear();
+}
+
+TEST_F(SetupFrmTest, ColoursAndPreviewAreStoredAtOnce)
+{
+    SaveSetting(QStringLiteral("ShelfColor"), QStringLiteral("16711680"));
+    SetupFrm dialog;
+    {
+        platform::ScopedDialogRunner pick([](QDialog &) {
+            app::PickedColor = 12345;
+            return int(QDialog::Accepted);
+        });
+        dialog.ClrCommand_Click(0);
+    }
+    EXPECT_EQ(setting("TraceColor"), QStringLiteral("12345"));
+    EXPECT_EQ(dialog.swatchColor(0), 12345);
+    {
+        platform::ScopedDialogRunner cancel([](QDialog &) { return int(QDialog::Rejected); });
+        dialog.ClrCommand_Click(1);
+    }
+    EXPECT_EQ(setting("ShelfColor"), QStringLiteral("16711680")); // the unchanged colour stored again
+    EXPECT_EQ(setting("TraceBackColor"), QStringLiteral("<none>"));
+
+    dialog.PreviewCheck->setChecked(true);
+    EXPECT_EQ(setting("ScanPreview"), QStringLiteral("1"));
+    dialog.PreviewCheck->setChecked(false);
+    EXPECT_EQ(setting("ScanPreview"), QStringLiteral("0"));
+}
+
+TEST_F(SetupFrmTest, FolderButtonPutsTheFolderInForceBeforeOk)
+{
+    const QString chosen = folder.file(QStringLiteral("exports"));
+    QDir().mkpath(chosen);
+    SetupFrm dialog;
+    QString startedFrom;
+    {
+        platform::ScopedDialogRunner browse([&](QDialog &) {
+            startedFrom = app::SelectedFolderPath;
+            app::SelectedFolderPath = chosen;
+            return int(QDialog::Accepted);
+        });
+        dialog.Command2_Click();
+    }
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Frames"))).isDir());
+    EXPECT_EQ(startedFrom, app::joinPath(folder.path(), QStringLiteral("Frames")));
+    EXPECT_EQ(dialog.SaveDirectoryText->text(), chosen);
+    EXPECT_EQ(app::SaveFolder, chosen);
+    EXPECT_EQ(setting("SaveFolder"), QStringLiteral("<none>")); // stored on OK
+    dialog.Command1_Click();
+    EXPECT_EQ(setting("SaveFolder"), chosen);
+}
+
+TEST_F(SetupFrmTest, ScanningDeviceOpensTheSourceChoice)
+{
+    platform::setScanDeviceSource([] {
+        return std::vector<platform::ScanDevice>{{QStringLiteral("test:0"), {}, {}, {}}};
+    });
+    SetupFrm dialog;
+    platform::ScopedDialogRunner choose([](QDialog &d) {
+        EXPECT_EQ(static_cast<platform::ScanSourceDialog &>(d).list()->count(), 1);
+        return int(QDialog::Accepted);
+    });
+    dialog.Command3_Click();
+    EXPECT_EQ(setting("ScanDevice"), QStringLiteral("test:0"));
+    platform::setScanDeviceSource(nullptr);
+}
