@@ -95,8 +95,27 @@ public:
     // the number of the last field. A value without ";" comes back whole.
     QString ExtractVCAValueArray(const QString &Label, int ArrayNum, int &ArrayUBound) const;
 
-    // Bevel and drill records of the packet (GetDrillData, GetBevelDataString,
-    // GetDrilleData, MirrorDrilleRecord) are built with the drill features.
+    // The side's edge-finish segments from the "_BEVEL=" records, one
+    // "type;start;end" line each (1/100 degree), CR LF between lines; "" when
+    // there is none. A record for both eyes gives the left eye its mirror image.
+    QString GetBevelDataString(int side) const;
+    // Sorts the side's "DRILLE=" records (whole lines in capitals) by their
+    // reference field into the centre, box and edge lists. Records go to the
+    // next index from 1 on; element 0 is the caller's (an empty one is added to
+    // an empty list). A list without a record of its reference stays as it was.
+    // Records for both eyes come as the right eye's, mirrored for the left.
+    // True when the packet holds "DRILLE=" (exact case).
+    bool GetDrilleData(QStringList &CenterList, QStringList &BoxList, QStringList &EdgeList, int side) const;
+    // The side's older "DRILL=" lines and those for both eyes, in capitals,
+    // as the whole list; false (the list untouched) when there is none.
+    bool GetDrillData(QStringList &DrillList, int side) const;
+
+private:
+    // A right-eye "DRILLE=" record as the left eye's; "" when it has fewer
+    // than 8 fields or no reference.
+    static QString MirrorDrilleRecord(const QString &Record);
+
+public:
 
     // Writes a packet to a full path as it is; false when it could not be
     // written (an existing file then stays as it was).

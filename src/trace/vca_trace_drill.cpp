@@ -1,0 +1,141 @@
+// clsVCATrace: the edge-finish and drill records of one eye.
+#include "trace/vca_trace.h"
+
+#include "app/cp1252.h"
+#include "app/number_text.h"
+#include "trace/angle_geometry.h"
+#include "trace/packet_text.h"
+
+namespace
+{
+
+const QString BevelBoth = QStringLiteral("_BEVEL=B;");
+const QString DrilleLabel = QStringLiteral("DRILLE=");
+const QString DrilleBoth = QStringLiteral("DRILLE=B");
+const QString DrilleRight = QStringLiteral("DRILLE=R");
+const QString DrilleLeft = QStringLiteral("DRILLE=L");
+
+QStringList upperLines(const QByteArray &packet)
+{
+    return cp1252::decode(packettext::toUpperAscii(packet)).split(QLatin1Char('\n'));
+}
+
+// A "_BEVEL=" angle in 1/100 degree, mirrored to the other eye.
+QString mirroredHundredths(const QString &field)
+{
+    const double mirrored = mod_Quarn_Angles::MirrorAngle(numtext::leadingNumber(field) / 100);
+    return numtext::shortest(static_cast<double>(numtext::wholeHundredths(mirrored)));
+}
+
+// Records stand at indexes 1 to n; element 0 is a placeholder.
+void appendRecord(QStringList &list, const QString &record)
+{
+    if (list.isEmpty())
+        list.append(QString());
+    list.append(record);
+}
+
+} // namespace
+
+QString clsVCATrace::GetBevelDataString(int side) const
+{
+    const QString own = side == 0 ? QStringLiteral("_BEVEL=R;") : QStringLiteral("_BEVEL=L;");
+    QStringList pieces;
+    for (const QString &line : upperLines(EntirePacket)) {
+        const qsizetype ownAt = line.indexOf(own);
+        const qsizetype bothAt = ownAt < 0 ? line.indexOf(BevelBoth) : -1;
+        if (ownAt < 0 && bothAt < 0)
+            continue;
+        QString text = line;
+        if (text.endsWith(QLatin1Char(';')))
+            text.chop(1);
+        if (ownAt >= 0 || side == 0) {
+            pieces.append(text.mid(ownAt >= 0 ? ownAt + own.size() : bothAt + BevelBoth.size()));
+            continue;
+        }
+        // Left eye: type, then the mirrored end as the start and the mirrored
+        // start as the end.
+        const QStringList fields = text.split(QLatin1Char(';'));
+        if (fields.size() < 4) {
+            pieces.append(QString());
+            continue;
+        }
+        pieces.append(fields[1] + QLatin1Char(';') + mirroredHundredths(fields[3]) + QLatin1Char(';') +
+                      mirroredHundredths(fields[2]));
+    }
+    return pieces.join(QStringLiteral("\r\n"));
+}
+
+bool clsVCATrace::GetDrilleData(QStringList &CenterList, QStringList &BoxList, QStringList &EdgeList,
+                                int side) const
+{
+    if (!EntirePacket.contains("DRILLE="))
+        return false;
+    const QString &own = side == 0 ? DrilleRight : DrilleLeft;
+    bool found = false;
+    for (const QString &line : upperLines(EntirePacket)) {
+        if (!line.contains(DrilleLabel))
+            continue;
+        found = true;
+        const QStringList fields = line.split(QLatin1Char(';'));
+        // A line without a reference field joins no list.
+        if (fields.size() < 2 || (fields[0] != own && fields[0] != DrilleBoth))
+            continue;
+        QString record = line;
+        if (record.contains(DrilleBoth)) {
+            record.replace(DrilleBoth, DrilleRight);
+            if (side != 0)
+                record = MirrorDrilleRecord(record);
+        }
+        const QString &reference = fields[1];
+        if (reference.contains(QLatin1Char('C')))
+            appendRecord(CenterList, record);
+        if (reference.contains(QLatin1Char('E')))
+            appendRecord(EdgeList, record);
+        if (reference.contains(QLatin1Char('B')))
+            appendRecord(BoxList, record);
+    }
+    return found;
+}
+
+QString clsVCATrace::MirrorDrilleRecord(const QString &Record)
+{
+    if (!Record.contains(QLatin1Char(';')))
+        return {};
+    QChar reference;
+    for (QChar letter : {QLatin1Char('C'), QLatin1Char('E'), QLatin1Char('B')}) {
+        if (Record.contains(QLatin1Char(';') + QString(letter))) {
+            reference = letter;
+            break;
+        }
+    }
+    if (reference.isNull())
+        return {};
+    QString mirrored = Record;
+    mirrored.replace(DrilleRight, DrilleLeft);
+    QStringList fields = mirrored.split(QLatin1Char(';'));
+    if (fields.size() < 8)
+        return {};
+    // Shape-edge and box-edge distances hold for both eyes; centre X changes sign.
+    if (reference != QLatin1Char('C'))
+        return mirrored;
+    for (int i : {2, 5})
+        fields[i] = numtext::format(-numtext::leadingNumber(fields[i]), QStringLiteral("####.00"));
+    return fields.join(QLatin1Char(';'));
+}
+
+bool clsVCATrace::GetDrillData(QStringList &DrillList, int side) const
+{
+    if (!EntirePacket.contains("DRILL="))
+        return false;
+    const QString own = side == 0 ? QStringLiteral("DRILL=R") : QStringLiteral("DRILL=L");
+    QStringList lines;
+    for (const QString &line : upperLines(EntirePacket)) {
+        if (line.contains(own) || line.contains(QLatin1String("DRILL=B")))
+            lines.append(line);
+    }
+    if (lines.isEmpty())
+        return false;
+    DrillList = lines;
+    return true;
+}
