@@ -21,12 +21,7 @@ int busyTimeoutMs = 5000;
 
 void showEngineError(const QSqlError &error)
 {
-    bool ok = false;
-    long number = error.nativeErrorCode().toLong(&ok);
-    if (!ok || number == 0)
-        number = -1;
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    mod_Quarn_Config::ShowSystemError(number, text);
+    mod_Quarn_Config::ShowSystemError(EngineErrorNumber(error), EngineErrorText(error));
 }
 
 void closeAtExit()
@@ -35,6 +30,18 @@ void closeAtExit()
 }
 
 } // namespace
+
+long EngineErrorNumber(const QSqlError &error)
+{
+    bool ok = false;
+    const long number = error.nativeErrorCode().toLong(&ok);
+    return ok && number != 0 ? number : -1;
+}
+
+QString EngineErrorText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
 
 QSqlDatabase DbConnection()
 {

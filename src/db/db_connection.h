@@ -5,6 +5,7 @@
 #include "db/recordset.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace mod_Quarn_DB
@@ -26,6 +27,11 @@ db::Recordset &CompanyInfoRs();
 
 // Closes CompanyInfoRs and the connection (around a schema upgrade).
 void CloseDatabase();
+
+// The engine's number of an error (the SQLite result code; -1 when it gives
+// none) and its description.
+long EngineErrorNumber(const QSqlError &error);
+QString EngineErrorText(const QSqlError &error);
 
 // How long a statement waits for another workstation's lock.
 void SetBusyTimeout(int milliseconds);

@@ -3,6 +3,7 @@
 #include "app/cp1252.h"
 #include "app/number_text.h"
 #include "db/db_connection.h"
+#include "db/sql_tokens.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -20,19 +21,6 @@ namespace
 {
 
 const QString RowidField = QStringLiteral("__rowid__");
-
-QString quoteName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString errorText(const QSqlError &error)
-{
-    const QString text = error.databaseText();
-    return text.isEmpty() ? error.text() : text;
-}
 
 // Text and bytes that are empty but never bound as NULL.
 QString emptyIfNull(QString text)
@@ -155,96 +143,26 @@ struct SelectShape {
     qsizetype listStart = -1;
 };
 
-struct Token {
-    QString text; // unquoted for identifiers
-    qsizetype start = 0;
-    qsizetype end = 0;
-    int depth = 0;
-    bool word = false; // bare word or quoted identifier
-    bool quoted = false;
-};
-
-QVector<Token> tokenize(const QString &sql)
-{
-    QVector<Token> tokens;
-    int depth = 0;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        Token t;
-        t.start = i;
-        t.depth = depth;
-        if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
-            c == QLatin1Char('\'')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            qsizetype j = i + 1;
-            QString text;
-            while (j < n) {
-                if (sql[j] == close) {
-                    if (close != QLatin1Char(']') && j + 1 < n && sql[j + 1] == close) {
-                        text += close;
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                text += sql[j++];
-            }
-            t.text = text;
-            t.end = std::min(j + 1, n);
-            t.word = c != QLatin1Char('\'');
-            t.quoted = true;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
-            qsizetype j = i;
-            while (j < n &&
-                   (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
-                ++j;
-            t.text = sql.mid(i, j - i);
-            t.end = j;
-            t.word = true;
-        } else {
-            t.text = QString(c);
-            t.end = i + 1;
-            if (c == QLatin1Char('('))
-                ++depth;
-            else if (c == QLatin1Char(')'))
-                t.depth = --depth;
-        }
-        tokens.append(t);
-        i = t.end;
-    }
-    return tokens;
-}
-
-bool isKeyword(const Token &t, const char *keyword)
-{
-    return t.word && !t.quoted && t.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
-}
-
 SelectShape analyseSelect(const QString &sql)
 {
     SelectShape shape;
-    const QVector<Token> tokens = tokenize(sql);
-    if (tokens.isEmpty() || !isKeyword(tokens[0], "select"))
+    const QVector<SqlToken> tokens = TokenizeSql(sql);
+    if (tokens.isEmpty() || !IsSqlKeyword(tokens[0], "select"))
         return shape;
     qsizetype from = -1;
     for (qsizetype i = 1; i < tokens.size(); ++i) {
-        const Token &t = tokens[i];
+        const SqlToken &t = tokens[i];
         if (t.depth != 0)
             continue;
         if (from < 0) {
-            if (isKeyword(t, "distinct") || t.text == QLatin1String("("))
+            if (IsSqlKeyword(t, "distinct") || t.text == QLatin1String("("))
                 return shape; // computed or folded rows
-            if (isKeyword(t, "from"))
+            if (IsSqlKeyword(t, "from"))
                 from = i;
             continue;
         }
         for (const char *k : {"join", "group", "union", "intersect", "except", "having"})
-            if (isKeyword(t, k))
+            if (IsSqlKeyword(t, k))
                 return shape;
         if (t.text == QLatin1String(","))
             return shape;
@@ -328,7 +246,7 @@ bool Recordset::open(const QSqlDatabase &database, const QString &sql, const QVa
     const SelectShape shape = analyseSelect(sql);
     if (!shape.table.isEmpty()) {
         const QString withRowid = sql.left(shape.listStart) + QStringLiteral(" _rowid_ AS ") +
-                                  quoteName(RowidField) + QLatin1Char(',') + sql.mid(shape.listStart);
+                                  QuoteIdentifier(RowidField) + QLatin1Char(',') + sql.mid(shape.listStart);
         if (fetch(database, withRowid, values, shape.table))
             return true;
     }
@@ -343,7 +261,7 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!runQuery(query, sql, values)) {
-        m_lastError = errorText(query.lastError());
+        m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
         return false;
     }
 
@@ -354,8 +272,8 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
         QSqlQuery info(database);
         info.setForwardOnly(true);
         // Table names in query text come from our own fixed lists.
-        if (!info.exec(QStringLiteral("PRAGMA table_info(") + quoteName(table) + QLatin1Char(')'))) {
-            m_lastError = errorText(info.lastError());
+        if (!info.exec(QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QLatin1Char(')'))) {
+            m_lastError = mod_Quarn_DB::EngineErrorText(info.lastError());
             return false;
         }
         while (info.next()) {
@@ -396,7 +314,7 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
         rows.append(std::move(row));
     }
     if (query.lastError().isValid()) {
-        m_lastError = errorText(query.lastError());
+        m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
         return false;
     }
     query.finish();
@@ -632,7 +550,7 @@ bool Recordset::update()
     QStringList names;
     QVariantList values;
     for (int i : indexes) {
-        names.append(quoteName(m_fields[i].name));
+        names.append(QuoteIdentifier(m_fields[i].name));
         values.append(boundValue(m_fields[i], m_pending.value(i)));
     }
 
@@ -641,22 +559,22 @@ bool Recordset::update()
     QString sql;
     if (m_newRow) {
         if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table));
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdentifier(m_table));
         } else {
             QStringList marks;
             marks.fill(QStringLiteral("?"), names.size());
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteName(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                      .arg(QuoteIdentifier(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
     } else {
         for (QString &n : names)
             n += QStringLiteral(" = ?");
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
-                  .arg(quoteName(m_table), names.join(QLatin1Char(',')));
+                  .arg(QuoteIdentifier(m_table), names.join(QLatin1Char(',')));
         values.append(row.rowid);
     }
     if (!runQuery(query, sql, values)) {
-        const QString error = errorText(query.lastError());
+        const QString error = mod_Quarn_DB::EngineErrorText(query.lastError());
         query.finish();
         cancelUpdate();
         return fail(error);
@@ -686,7 +604,7 @@ bool Recordset::reloadRow(Row &row)
     QVector<int> indexes;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].writable) {
-            names.append(quoteName(m_fields[i].name));
+            names.append(QuoteIdentifier(m_fields[i].name));
             indexes.append(i);
         }
     }
@@ -696,7 +614,7 @@ bool Recordset::reloadRow(Row &row)
     query.setForwardOnly(true);
     if (!runQuery(query,
                   QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
-                      .arg(names.join(QLatin1Char(',')), quoteName(m_table)),
+                      .arg(names.join(QLatin1Char(',')), QuoteIdentifier(m_table)),
                   {row.rowid}) ||
         !query.next())
         return false;
@@ -719,7 +637,7 @@ bool Recordset::deleteRow()
             return fail(QStringLiteral("The recordset cannot be updated"));
         QString error;
         const int changed =
-            Execute(m_database, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoteName(m_table)),
+            Execute(m_database, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(QuoteIdentifier(m_table)),
                     {m_rows[m_position].rowid}, &error);
         if (changed < 0)
             return fail(error);
@@ -739,7 +657,7 @@ int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList
     QSqlQuery query(database);
     if (!runQuery(query, sql, values)) {
         if (error)
-            *error = errorText(query.lastError());
+            *error = mod_Quarn_DB::EngineErrorText(query.lastError());
         return -1;
     }
     const int changed = query.numRowsAffected();
