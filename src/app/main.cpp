@@ -1,8 +1,7 @@
-#include "app/app_globals.h"
+#include "app/startup_windows.h"
 #include "platform/qt_prompt.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -10,14 +9,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     platform::setPrompt(std::make_unique<platform::QtPrompt>());
 
-    QStringList args = QApplication::arguments().mid(1);
-    app::CommandLineArguments = args;
-    app::CommandLine = args.join(QLatin1Char(' '));
-    app::setAppPath(QApplication::applicationDirPath());
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
-    window.resize(800, 600);
-    window.show();
+    const mod_Quarn_Config::StartupResult started =
+        mod_Quarn_Config::Main(QApplication::applicationDirPath(), QApplication::arguments().mid(1),
+                               mod_Quarn_Config::programStartupServices());
+    if (!started.keepRunning)
+        return started.exitCode;
     return QApplication::exec();
 }

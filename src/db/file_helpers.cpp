@@ -4,9 +4,11 @@
 #include "app/cp1252.h"
 #include "app/number_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -65,6 +67,33 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
         return false;
     }
     return f.commit();
+}
+
+bool CopyToNewFile(const QString &source, const QString &target)
+{
+    if (!mod_Quarn_DataGridPrinter::FileExists(source) || target.isEmpty() || QFileInfo::exists(target))
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absoluteDir().filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX")));
+    if (!out.open())
+        return false;
+    constexpr qint64 Chunk = 1 << 16;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(Chunk);
+        if (bytes.isEmpty() || out.write(bytes) != bytes.size())
+            return false;
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush())
+        return false;
+    out.setPermissions(in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // rename() refuses an existing target; on success the file is no longer temporary.
+    if (!out.rename(target))
+        return false;
+    out.setAutoRemove(false);
+    return true;
 }
 
 double DegreesToRadians(double degrees)

@@ -19,6 +19,10 @@ QByteArray ReadFileBytes(const QString &path);
 // (directly where the folder takes no new file), so a failed write leaves an
 // existing file whole. False when the file could not be written.
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
+// Copies a file to a new file: the bytes go to a temporary file beside the
+// target, which is renamed into place only when complete. An existing target
+// is never replaced. False when not copied; nothing is then left behind.
+bool CopyToNewFile(const QString &source, const QString &target);
 
 // Turns (x, y) about (cx, cy) by `angle` degrees counter-clockwise (Y up);
 // results rounded to 12 places. rx/ry may alias x/y.

@@ -63,7 +63,13 @@ Answer QtPrompt::message(const MessageRequest &request)
         all |= b.button;
     box.setStandardButtons(all);
     box.setDefaultButton(buttons.front().button);
+    // A message box shows the arrow even while the program shows the hourglass.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     const int result = box.exec();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
     for (const B &b : buttons)
         if (result == b.button)
             return b.answer;

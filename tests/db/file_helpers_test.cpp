@@ -1,6 +1,8 @@
 #include "db/file_helpers.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,4 +66,31 @@ TEST(FileHelpers, RotatePoint)
     EXPECT_DOUBLE_EQ(x, -1);
     EXPECT_DOUBLE_EQ(y, 1);
     EXPECT_DOUBLE_EQ(DegreesToRadians(180), 3.14159265359);
+}
+
+TEST(FileHelpers, CopyToNewFileCopiesWholeOrNothing)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Master.bdm"));
+    const QString target = dir.filePath(QStringLiteral("Frames.mdb"));
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    testsupport::writeFile(source, bytes);
+
+    ASSERT_TRUE(CopyToNewFile(source, target));
+    EXPECT_EQ(testsupport::readFile(target), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+
+    // An existing target is never replaced.
+    testsupport::writeFile(target, "mine");
+    EXPECT_FALSE(CopyToNewFile(source, target));
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("mine"));
+
+    // A missing source or folder: nothing is created.
+    QFile::remove(target);
+    EXPECT_FALSE(CopyToNewFile(dir.filePath(QStringLiteral("none.bdm")), target));
+    EXPECT_FALSE(CopyToNewFile(source, dir.filePath(QStringLiteral("no/such/Frames.mdb"))));
+    EXPECT_FALSE(CopyToNewFile(dir.path(), target)); // a folder is no file
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Master.bdm")});
 }

@@ -1,0 +1,184 @@
+#include "app/startup.h"
+
+#include "app/app_globals.h"
+#include "app/mouse_pointer.h"
+#include "app/number_text.h"
+#include "app/regional_settings.h"
+#include "db/db_connection.h"
+#include "db/file_helpers.h"
+#include "platform/prompt.h"
+#include "platform/settings_store.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace mod_Quarn_Config {
+
+namespace {
+
+const QString LF = QStringLiteral("\n");
+
+StartupResult endEarly()
+{
+    return {false, StartupExitCode};
+}
+
+// Start-up's messages are shown as written: the translations are loaded later.
+void showEngineMessage()
+{
+    platform::messageBox(QStringLiteral("The SQLite driver for Qt is not installed on this computer.") + LF + LF +
+                             QStringLiteral("Install the package libqt6sql6-sqlite and start the program again.") +
+                             LF + LF + QStringLiteral("Click OK to exit."),
+                         platform::Buttons::Ok, QStringLiteral("Database Driver Missing"), platform::Icon::None);
+}
+
+void showMissingFilesMessage()
+{
+    platform::messageBox(
+        QStringLiteral("Essential database files needed for the operation of this program were not found!") + LF +
+            LF + QStringLiteral("If the cause of this problem can not be determined") + QStringLiteral(",") +
+            QStringLiteral("you may need to reinstall the program from the original CD.") + LF + LF +
+            QStringLiteral("Click OK to exit program."),
+        platform::Buttons::Ok, QStringLiteral("Database Files Missing"), platform::Icon::Critical);
+}
+
+bool askCreateDatabase()
+{
+    return platform::messageBox(QStringLiteral("New program installation detected!") + LF + LF +
+                                    QStringLiteral("Click OK to create new startup files, or click Cancel to exit."),
+                                platform::Buttons::OkCancel, QStringLiteral("Create New Database"),
+                                platform::Icon::None) == platform::Answer::Ok;
+}
+
+void showDatabaseError(const QString &text)
+{
+    platform::messageBox(text, platform::Buttons::Ok, QStringLiteral("Database Error"), platform::Icon::Critical);
+}
+
+double scaleFactor(const QString &key)
+{
+    const double value = numtext::leadingNumber(platform::GetSetting(key, QStringLiteral("1")));
+    return std::isfinite(value) && value > 0 ? value : 1.0;
+}
+
+} // namespace
+
+StartupServices coreStartupServices()
+{
+    StartupServices s;
+    s.engineVersion = mod_Quarn_UpgradeDatabase::GetADOVersion;
+    s.copyTemplate = mod_Quarn_DB::CopyToNewFile;
+    s.upgradeDatabase = [](const QString &, const QString &) { return false; };
+    s.cleanDatabase = [] {};
+    s.showUpgradeWindow = [] {};
+    s.unloadUpgradeWindow = [] {};
+    s.showMainWindow = [] { return std::optional<int>(); };
+    return s;
+}
+
+QString LegalNotice()
+{
+    return QStringLiteral("Copyright (C) The Vantrel developers");
+}
+
+QString BuildAppCaption(const QString &versionText)
+{
+    return QStringLiteral("Vantrel ") + versionText + QLatin1Char(' ') + LegalNotice();
+}
+
+void ReadScaleFactors()
+{
+    app::VBias = scaleFactor(QStringLiteral("VBias"));
+    app::HBias = scaleFactor(QStringLiteral("HBias"));
+    app::PHBias = scaleFactor(QStringLiteral("PHBias"));
+    app::PVBias = scaleFactor(QStringLiteral("PVBias"));
+}
+
+bool CheckDatabaseVersion(const StartupServices &services)
+{
+    const QVariant stored = mod_Quarn_DB::CompanyInfoRs().value(QStringLiteral("ThisAppVersion"));
+    const QString storedVersion = stored.isValid() ? stored.toString() : QString();
+    if (storedVersion != app::AppVersionText) {
+        mod_Quarn_DB::CloseDatabase();
+        services.showUpgradeWindow();
+        const bool upgraded = services.upgradeDatabase(app::DatabasePath, app::TemplateDbPath);
+        mod_Quarn_DB::CloseDatabase();
+        if (!mod_Quarn_DB::OpenDatabase()) {
+            mod_Quarn_RegionalSettings::RestoreLocale();
+            services.unloadUpgradeWindow();
+            showDatabaseError(QStringLiteral("Unable to open the database!"));
+            app::showDefaultPointer();
+            return false;
+        }
+        // A failed upgrade stays unstamped, so the next start tries again.
+        if (upgraded) {
+            db::Recordset &rs = mod_Quarn_DB::CompanyInfoRs();
+            if (rs.setValue(QStringLiteral("ThisAppVersion"), app::AppVersionText))
+                rs.update();
+        }
+        services.cleanDatabase();
+        services.unloadUpgradeWindow();
+        app::showDefaultPointer();
+    }
+    services.cleanDatabase();
+    return true;
+}
+
+StartupResult Main(const QString &programFolder, const QStringList &arguments, const StartupServices &services)
+{
+    app::MinTracePoints = app::MinTracePointsDefault;
+    app::CommandLine = arguments.join(QLatin1Char(' '));
+    app::CommandLineArguments = arguments;
+
+    mod_Quarn_RegionalSettings::CheckRegionalSettings();
+    app::showHourglass();
+
+    app::setAppPath(programFolder);
+    QDir::setCurrent(programFolder);
+
+    if (numtext::leadingNumber(services.engineVersion()) < 2.8) {
+        mod_Quarn_RegionalSettings::RestoreLocale();
+        showEngineMessage();
+        app::showDefaultPointer();
+        return endEarly();
+    }
+
+    app::AppVersionText = app::versionText(VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR, VANTREL_VERSION_PATCH);
+    app::AppCaption = BuildAppCaption(app::AppVersionText);
+
+    // setAppPath set TemplateDbPath and DatabasePath.
+    if (!mod_Quarn_DataGridPrinter::FileExists(app::DatabasePath)) {
+        if (!mod_Quarn_DataGridPrinter::FileExists(app::TemplateDbPath)) {
+            mod_Quarn_RegionalSettings::RestoreLocale();
+            showMissingFilesMessage();
+            return endEarly();
+        }
+        if (!askCreateDatabase()) {
+            mod_Quarn_RegionalSettings::RestoreLocale();
+            return endEarly();
+        }
+        app::showHourglass();
+        // A failed copy leaves no file: the open below reports it.
+        services.copyTemplate(app::TemplateDbPath, app::DatabasePath);
+    }
+
+    if (!mod_Quarn_DB::OpenDatabase()) {
+        mod_Quarn_RegionalSettings::RestoreLocale();
+        showDatabaseError(QStringLiteral("Unable to find or open the database!"));
+        return endEarly();
+    }
+
+    if (!CheckDatabaseVersion(services))
+        return endEarly();
+
+    ReadScaleFactors();
+
+    const std::optional<int> ended = services.showMainWindow();
+    app::showDefaultPointer();
+    if (ended)
+        return {false, *ended};
+    return {true, 0};
+}
+
+} // namespace mod_Quarn_Config

@@ -1,0 +1,66 @@
+#pragma once
+// The program's start: formats, paths, the database engine, the frame database
+// (created from the template on a first start, upgraded to this version and
+// cleaned), the scale factors and the main window. Every early end restores
+// the regional values and asks for exit code 3.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace mod_Quarn_Config {
+
+// The services start-up works with. The program uses programStartupServices()
+// (gui); tests replace single members.
+struct StartupServices {
+    // The database engine's version text; "0" when there is none.
+    std::function<QString()> engineVersion;
+    // Creates the database file as a copy of the template; false when not copied.
+    std::function<bool(const QString &templatePath, const QString &databasePath)> copyTemplate;
+    // Brings the closed database file to the template's schema; false when it failed.
+    std::function<bool(const QString &databasePath, const QString &templatePath)> upgradeDatabase;
+    // Housekeeping on the open database.
+    std::function<void()> cleanDatabase;
+    // The upgrade window, shown without waiting while the upgrade runs.
+    std::function<void()> showUpgradeWindow;
+    std::function<void()> unloadUpgradeWindow;
+    // Shows the main window; its load (splash and login) runs inside. nullopt
+    // when a window stays loaded, else the code the process ends with.
+    std::function<std::optional<int>()> showMainWindow;
+};
+
+// The services without windows: the engine probe, the template copy, the
+// upgrade and the housekeeping; the window members do nothing.
+StartupServices coreStartupServices();
+
+struct StartupResult {
+    bool keepRunning = false; // a window is loaded: run the event loop
+    int exitCode = 0;         // otherwise the process ends with this code
+};
+
+// Every early end of start-up ends the process with this code.
+inline constexpr int StartupExitCode = 3;
+
+// The whole start-up in this process: `programFolder` is the folder of the
+// program file, `arguments` the command-line arguments without the program.
+// It never ends the process itself; the caller does what the result says.
+StartupResult Main(const QString &programFolder, const QStringList &arguments, const StartupServices &services);
+
+// Run by Main right after the database is open: upgrades a database that
+// another program version left (stamped only after a successful upgrade),
+// then cleans it. False when the database could not be opened again after the
+// upgrade (the reopen road: message shown, regional values restored).
+bool CheckDatabaseVersion(const StartupServices &services);
+
+// "Vantrel " with the version text and the legal notice.
+QString BuildAppCaption(const QString &versionText);
+// The legal notice line of this build.
+QString LegalNotice();
+
+// Reads VBias, HBias, PHBias and PVBias from the settings store; a factor
+// that is not a number greater than 0 reads 1.
+void ReadScaleFactors();
+
+} // namespace mod_Quarn_Config

@@ -1,0 +1,344 @@
+#include "app/startup.h"
+
+#include "app/app_globals.h"
+#include "app/mouse_pointer.h"
+#include "app/regional_settings.h"
+#include "db/db_connection.h"
+#include "db/file_helpers.h"
+#include "platform/prompt.h"
+#include "platform/settings_store.h"
+#include "support/test_database.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mod_Quarn_Config;
+using namespace mod_Quarn_RegionalSettings;
+
+namespace {
+
+const QString ThisVersion =
+    app::versionText(VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR, VANTREL_VERSION_PATCH);
+
+// A program folder, a user with "," decimals, scripted answers and services
+// that record what start-up asked of them.
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldCurrent = QDir::currentPath();
+        QFile::remove(file(QStringLiteral("Frames.mdb")));
+        QFile::remove(file(QStringLiteral("Master.bdm")));
+        events.clear();
+        prompt->shown.clear();
+        prompt->answers.clear();
+        resetProcessLocale();
+        SetLocaleValue(LOCALE_SDECIMAL, QStringLiteral(","));
+        SetLocaleValue(LOCALE_SSHORTDATE, QStringLiteral("dd.MM.yyyy"));
+
+        services = coreStartupServices();
+        services.engineVersion = [this] { return engine; };
+        services.copyTemplate = [this](const QString &from, const QString &to) {
+            events << QStringLiteral("copy");
+            const bool copied = copyFails ? false : mod_Quarn_DB::CopyToNewFile(from, to);
+            copiedBytes = testsupport::readFile(to);
+            return copied;
+        };
+        services.upgradeDatabase = [this](const QString &database, const QString &model) {
+            events << QStringLiteral("upgrade");
+            EXPECT_FALSE(mod_Quarn_DB::DbConnection().isOpen()); // the file is closed while upgraded
+            EXPECT_EQ(database, file(QStringLiteral("Frames.mdb")));
+            EXPECT_EQ(model, file(QStringLiteral("Master.bdm")));
+            if (upgradeBreaksFile)
+                testsupport::writeFile(database, "no database any more");
+            return upgradeSucceeds;
+        };
+        services.cleanDatabase = [this] {
+            events << QStringLiteral("clean");
+            EXPECT_TRUE(mod_Quarn_DB::DbConnection().isOpen());
+        };
+        services.showUpgradeWindow = [this] { events << QStringLiteral("show upgrade"); };
+        services.unloadUpgradeWindow = [this] {
+            events << QStringLiteral("unload upgrade:%1").arg(prompt->shown.size());
+        };
+        services.showMainWindow = [this] {
+            events << QStringLiteral("main window");
+            return mainWindowEnds;
+        };
+    }
+
+    void TearDown() override
+    {
+        mod_Quarn_DB::CloseDatabase();
+        app::showDefaultPointer();
+        QDir::setCurrent(m_oldCurrent);
+        app::resetToDefaults();
+        resetProcessLocale();
+    }
+
+    QString folder() const { return m_folder.path(); }
+    QString file(const QString &name) const { return m_folder.filePath(name); }
+    void putTemplate() { QFile::copy(testsupport::templateDatabasePath(), file(QStringLiteral("Master.bdm"))); }
+    // Frames.mdb made from the template, with the given stored version.
+    void putDatabase(const QVariant &storedVersion)
+    {
+        putTemplate();
+        QFile::copy(testsupport::templateDatabasePath(), file(QStringLiteral("Frames.mdb")));
+        QFile::setPermissions(file(QStringLiteral("Frames.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+        setStoredVersion(storedVersion);
+    }
+    void setStoredVersion(const QVariant &version)
+    {
+        const QString name = QStringLiteral("startup_test_setup");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file(QStringLiteral("Frames.mdb")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE \"CompanyInfo\" SET \"ThisAppVersion\" = ?"));
+            q.addBindValue(version.isValid() ? version : QVariant(QMetaType::fromType<QString>()));
+            ASSERT_TRUE(q.exec());
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    QVariant storedVersion()
+    {
+        mod_Quarn_DB::CompanyInfoRs().close();
+        EXPECT_TRUE(mod_Quarn_DB::OpenCompanyInfo());
+        return mod_Quarn_DB::CompanyInfoRs().value(QStringLiteral("ThisAppVersion"));
+    }
+
+    StartupResult run(const QStringList &arguments = {})
+    {
+        return Main(m_folder.path(), arguments, services);
+    }
+
+    // An early end: exit code 3, the user's regional values back, no main window.
+    void expectEndedEarly(const StartupResult &result)
+    {
+        EXPECT_FALSE(result.keepRunning);
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_EQ(GetLocaleValue(LOCALE_SDECIMAL), QStringLiteral(","));
+        EXPECT_EQ(GetLocaleValue(LOCALE_SSHORTDATE), QStringLiteral("dd.MM.yyyy"));
+        EXPECT_FALSE(events.contains(QStringLiteral("main window")));
+    }
+
+    testsupport::FreshSettings settings;
+    platform::ScopedScriptedPrompt prompt;
+    StartupServices services;
+    QString engine = QStringLiteral("3.40.1");
+    bool copyFails = false;
+    bool upgradeSucceeds = true;
+    bool upgradeBreaksFile = false;
+    std::optional<int> mainWindowEnds;
+    QByteArray copiedBytes;
+    QStringList events;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_oldCurrent;
+};
+
+void expectMessage(const platform::MessageRequest &m, const QString &text, const QString &title,
+                   platform::Buttons buttons, platform::Icon icon)
+{
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.title, title);
+    EXPECT_EQ(m.buttons, buttons);
+    EXPECT_EQ(m.icon, icon);
+}
+
+const QString QuestionText = QStringLiteral(
+    "New program installation detected!\n\nClick OK to create new startup files, or click Cancel to exit.");
+
+} // namespace
+
+TEST_F(Startup, FirstStartCreatesTheDatabaseFromTheTemplate)
+{
+    putTemplate();
+    prompt->answers.push_back(platform::Answer::Ok);
+    const StartupResult result = run({QStringLiteral("/jobs/job 1.vca"), QStringLiteral("x")});
+
+    EXPECT_TRUE(result.keepRunning);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    expectMessage(prompt->shown[0], QuestionText, QStringLiteral("Create New Database"), platform::Buttons::OkCancel,
+                  platform::Icon::None);
+    EXPECT_EQ(copiedBytes, testsupport::readFile(file(QStringLiteral("Master.bdm"))));
+    // The template carries no version: the new file is upgraded and stamped at once.
+    EXPECT_EQ(events, (QStringList{"copy", "show upgrade", "upgrade", "clean", "unload upgrade:1", "clean",
+                                   "main window"}));
+    EXPECT_EQ(storedVersion().toString(), ThisVersion);
+
+    EXPECT_EQ(app::CommandLine, QStringLiteral("/jobs/job 1.vca x"));
+    EXPECT_EQ(app::CommandLineArguments, (QStringList{"/jobs/job 1.vca", "x"}));
+    EXPECT_EQ(app::MinTracePoints, 4);
+    EXPECT_EQ(app::AppPath, folder());
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(app::AppPath).canonicalFilePath());
+    EXPECT_EQ(app::ToolsIniPath, file(QStringLiteral("Tools.ini")));
+    EXPECT_EQ(app::AppVersionText, ThisVersion);
+    EXPECT_EQ(app::AppCaption, QStringLiteral("Vantrel ") + ThisVersion + QLatin1Char(' ') + LegalNotice());
+    // The run keeps the forced formats; the pointer is back to normal.
+    EXPECT_EQ(GetLocaleValue(LOCALE_SDECIMAL), QStringLiteral("."));
+    EXPECT_FALSE(app::hourglassShown());
+}
+
+TEST_F(Startup, CancelOnTheQuestionEndsWithoutAFile)
+{
+    putTemplate();
+    prompt->answers.push_back(platform::Answer::Cancel);
+    expectEndedEarly(run());
+    EXPECT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Frames.mdb"))));
+}
+
+TEST_F(Startup, NeitherDatabaseFileEndsWithTheMissingFilesMessage)
+{
+    // A folder by the database's name is no database file.
+    QDir(folder()).mkdir(QStringLiteral("Frames.mdb"));
+    expectEndedEarly(run());
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    expectMessage(prompt->shown[0],
+                  QStringLiteral("Essential database files needed for the operation of this program were not found!"
+                                 "\n\nIf the cause of this problem can not be determined,you may need to reinstall "
+                                 "the program from the original CD.\n\nClick OK to exit program."),
+                  QStringLiteral("Database Files Missing"), platform::Buttons::Ok, platform::Icon::Critical);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(Startup, AFailedCopyEndsByTheOpenRoad)
+{
+    putTemplate();
+    prompt->answers.push_back(platform::Answer::Ok);
+    copyFails = true;
+    expectEndedEarly(run());
+    // The question, the engine's error, then the open road's message.
+    ASSERT_EQ(prompt->shown.size(), 3u);
+    EXPECT_TRUE(prompt->shown[1].title.startsWith(QStringLiteral("System Error: ")));
+    expectMessage(prompt->shown[2], QStringLiteral("Unable to find or open the database!"),
+                  QStringLiteral("Database Error"), platform::Buttons::Ok, platform::Icon::Critical);
+    EXPECT_EQ(events, QStringList{"copy"});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Master.bdm")});
+}
+
+TEST_F(Startup, ADatabaseThatCannotBeOpenedEndsByTheOpenRoad)
+{
+    putTemplate();
+    testsupport::writeFile(file(QStringLiteral("Frames.mdb")), "not a database");
+    expectEndedEarly(run());
+    ASSERT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(prompt->shown[1].text, QStringLiteral("Unable to find or open the database!"));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(Startup, TheEngineMustBeAtLeastVersion2Point8)
+{
+    const struct {
+        const char *version;
+        bool passes;
+    } cases[] = {{"2.8", true}, {"6.1", true}, {"3.40.1", true}, {"2.7", false},
+                 {"0", false},  {"", false},   {"SQLite", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        TearDown();
+        SetUp();
+        putDatabase(ThisVersion);
+        engine = QString::fromLatin1(c.version);
+        const StartupResult result = run();
+        if (c.passes) {
+            EXPECT_TRUE(result.keepRunning);
+            EXPECT_TRUE(prompt->shown.empty());
+            continue;
+        }
+        expectEndedEarly(result);
+        EXPECT_TRUE(events.isEmpty());
+        EXPECT_FALSE(mod_Quarn_DB::DbConnection().isOpen());
+        EXPECT_FALSE(app::hourglassShown());
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        expectMessage(prompt->shown[0],
+                      QStringLiteral("The SQLite driver for Qt is not installed on this computer.\n\nInstall the "
+                                     "package libqt6sql6-sqlite and start the program again.\n\nClick OK to exit."),
+                      QStringLiteral("Database Driver Missing"), platform::Buttons::Ok, platform::Icon::None);
+    }
+}
+
+TEST_F(Startup, AnotherStoredVersionIsUpgradedStampedAndCleanedTwice)
+{
+    const QVariant stored[] = {QStringLiteral("1.07"), ThisVersion + QLatin1Char(' '), QString(""), QVariant()};
+    for (const QVariant &version : stored) {
+        SCOPED_TRACE(version.toString().toStdString());
+        TearDown();
+        SetUp();
+        putDatabase(version);
+        EXPECT_TRUE(run().keepRunning);
+        EXPECT_EQ(events, (QStringList{"show upgrade", "upgrade", "clean", "unload upgrade:0", "clean",
+                                       "main window"}));
+        EXPECT_EQ(storedVersion().toString(), ThisVersion);
+        EXPECT_TRUE(prompt->shown.empty());
+    }
+}
+
+TEST_F(Startup, AFailedUpgradeIsNotStamped)
+{
+    putDatabase(QStringLiteral("1.07"));
+    upgradeSucceeds = false;
+    EXPECT_TRUE(run().keepRunning);
+    EXPECT_EQ(events,
+              (QStringList{"show upgrade", "upgrade", "clean", "unload upgrade:0", "clean", "main window"}));
+    EXPECT_EQ(storedVersion().toString(), QStringLiteral("1.07"));
+}
+
+TEST_F(Startup, TheSameVersionIsCleanedOnce)
+{
+    putDatabase(ThisVersion);
+    platform::SaveSetting(QStringLiteral("HBias"), QStringLiteral("1.25"));
+    mainWindowEnds = 0; // the login was refused: no window is left
+    const StartupResult result = run();
+    EXPECT_FALSE(result.keepRunning);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(events, (QStringList{"clean", "main window"}));
+    EXPECT_EQ(app::HBias, 1.25);
+}
+
+TEST_F(Startup, ADatabaseThatCannotBeReopenedEndsByTheReopenRoad)
+{
+    putDatabase(QStringLiteral("1.07"));
+    upgradeBreaksFile = true;
+    expectEndedEarly(run());
+    // The upgrade window goes after the engine's error and before the road's message.
+    EXPECT_EQ(events, (QStringList{"show upgrade", "upgrade", "unload upgrade:1"}));
+    ASSERT_EQ(prompt->shown.size(), 2u);
+    EXPECT_TRUE(prompt->shown[0].title.startsWith(QStringLiteral("System Error: ")));
+    expectMessage(prompt->shown[1], QStringLiteral("Unable to open the database!"), QStringLiteral("Database Error"),
+                  platform::Buttons::Ok, platform::Icon::Critical);
+    EXPECT_FALSE(app::hourglassShown());
+}
+
+TEST_F(Startup, ScaleFactorsAreNumbersAboveZero)
+{
+    const struct {
+        const char *stored; // nullptr: no setting
+        double factor;
+    } cases[] = {{"0", 1}, {"-1", 1}, {"abc", 1}, {nullptr, 1}, {"1.25", 1.25}, {" 0.5x", 0.5}};
+    const char *keys[] = {"VBias", "HBias", "PHBias", "PVBias"};
+    double *factors[] = {&app::VBias, &app::HBias, &app::PHBias, &app::PVBias};
+    for (const auto &c : cases) {
+        for (int k = 0; k < 4; ++k) {
+            if (c.stored)
+                platform::SaveSetting(QString::fromLatin1(keys[k]), QString::fromLatin1(c.stored));
+            else
+                platform::DeleteSetting(QString::fromLatin1(keys[k]));
+            *factors[k] = 7; // whatever came before
+        }
+        ReadScaleFactors();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(*factors[k], c.factor) << keys[k] << " " << (c.stored ? c.stored : "missing");
+    }
+}
