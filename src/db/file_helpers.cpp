@@ -60,7 +60,9 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes)
         return false;
     QSaveFile f(path);
     f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered: a write cut short (disk full, size limit) fails here; a
+    // buffered one would fail only in commit(), which does not report it.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();

@@ -8,6 +8,7 @@
 #include "app/number_text.h"
 #include "db/file_helpers.h"
 #include "drill/segment_intersection.h"
+#include "trace/packet_writer.h"
 #include "trace/vca_trace_internal.h"
 
 #include <algorithm>
@@ -34,19 +35,10 @@ bool clsVCATrace::ExportNewTraceToFile(const QByteArray &NewTracePacket, const Q
 
 QString clsVCATrace::FormatRecordLines(QString &label, const QStringList &values, const QString &separator) const
 {
-    if (label.isEmpty())
-        label = QStringLiteral("R=");
-    QString out = label;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        out += numtext::format(numtext::leadingNumber(values[i]), QStringLiteral("#####0"));
-        if (i == values.size() - 1)
-            break;
-        if ((i + 1) % 10 == 0)
-            out += separator + label;
-        else
-            out += QLatin1Char(';');
-    }
-    return out;
+    QStringList texts;
+    for (const QString &value : values)
+        texts << numtext::format(numtext::leadingNumber(value), QStringLiteral("#####0"));
+    return mod_Quarn_DB::FormatOMAValueTexts(label, texts, separator);
 }
 
 void clsVCATrace::CenterPoints(std::vector<double> &X, std::vector<double> &Y, double &width, double &height)

@@ -50,6 +50,22 @@ TEST(FileHelpers, ReadFileTextAndFileExists)
     EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
+TEST(FileHelpers, WriteFileBytesCutShortKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = testsupport::writeFile(dir.filePath(QStringLiteral("packet.txt")), "old");
+    {
+        testsupport::FileSizeLimit limit(10);
+        EXPECT_FALSE(WriteFileBytes(path, QByteArray(100, 'x')));
+        EXPECT_TRUE(WriteFileBytes(path, "new"));
+    }
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("new"));
+    EXPECT_TRUE(WriteFileBytes(path, QByteArray(100, 'x')));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray(100, 'x'));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("packet.txt")});
+}
+
 TEST(FileHelpers, RotatePoint)
 {
     double x = 0, y = 0;

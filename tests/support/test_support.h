@@ -25,6 +25,21 @@ private:
     QString m_oldAppPath;
 };
 
+// While it lives, no file of the process can grow past `bytes`: a write beyond
+// fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long m_oldLimit = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 } // namespace testsupport
 
 namespace testsupport {

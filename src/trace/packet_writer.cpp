@@ -1,0 +1,443 @@
+#include "trace/packet_writer.h"
+
+#include "app/app_globals.h"
+#include "app/cp1252.h"
+#include "app/number_text.h"
+#include "db/file_helpers.h"
+#include "db/recordset.h"
+#include "trace/packet_types.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace mod_Quarn_DB
+{
+
+namespace
+{
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Unknown = QStringLiteral("?");
+
+DrillRecordBuilder &drillRecordBuilder()
+{
+    static DrillRecordBuilder builder;
+    return builder;
+}
+
+// The packet codes of a lens material: _QVX_MATERIAL=, LMATTYPE=, _XTHICK=,
+// and CPID= with AR=.
+struct MaterialCodes {
+    const char *material, *matType, *thick, *coated;
+};
+
+const MaterialCodes &materialCodes(double code)
+{
+    static const MaterialCodes table[] = {
+        {"1", "1", "0", "0"}, // 1 CR-39
+        {"2", "2", "0", "0"}, // 2 Poly
+        {"0", "3", "0", "0"}, // 3 Glass
+        {"1", "4", "0", "0"}, // 4 Pattern
+        {"3", "5", "0", "0"}, // 5 Hi-Idx
+        {"4", "6", "0", "0"}, // 6 Trivex
+        {"5", "2", "1", "0"}, // 7 Thk Poly
+        {"6", "5", "0", "1"}, // 8 AR Hi-Idx
+        {"7", "2", "0", "1"}, // 9 AR Poly
+        {"8", "1", "0", "1"}, // 10 AR CR-39
+    };
+    static const MaterialCodes none = {"?", "?", "?", "?"};
+    if (!(std::abs(code) < 1e9))
+        return none;
+    const long long n = numtext::roundToInteger(code);
+    return n >= 1 && n <= 10 ? table[n - 1] : none;
+}
+
+// The ";"-separated entries of a value list; every piece counts, an empty one
+// too. An empty list text has no entries.
+QStringList valueEntries(const QString &list)
+{
+    return list.isEmpty() ? QStringList() : list.split(QLatin1Char(';'));
+}
+
+// The entries as packet values: format 1 in whole hundredths ("rounded
+// down"), format 5 as the decimal number itself (0 when not a number).
+std::vector<double> packetValues(const QStringList &entries, int format)
+{
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(entries.size()));
+    for (const QString &entry : entries) {
+        if (format == 5)
+            values.push_back(numtext::parseNumber(entry).value_or(0.0));
+        else
+            values.push_back(numtext::wholePart(numtext::leadingNumber(entry) * 100.0));
+    }
+    return values;
+}
+
+// Reads the row's columns; the right eye's columns begin "R-", the left's "L-".
+class RowReader
+{
+public:
+    explicit RowReader(const db::Recordset &rs) : m_rs(rs) {}
+
+    QString text(const QString &column) const { return m_rs.text(column); }
+    bool isNull(const QString &column) const { return m_rs.isNull(column); }
+    double number(const QString &column) const
+    {
+        const QVariant v = m_rs.value(column);
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? 1.0 : 0.0;
+        return numtext::leadingNumber(m_rs.text(column));
+    }
+
+    static QString eyeColumn(int eye, const char *name)
+    {
+        return QLatin1String(eye == 0 ? "R-" : "L-") + QLatin1String(name);
+    }
+    QString eyeText(int eye, const char *name) const { return text(eyeColumn(eye, name)); }
+    bool eyeNull(int eye, const char *name) const { return isNull(eyeColumn(eye, name)); }
+    bool eitherNull(const char *name) const { return eyeNull(0, name) || eyeNull(1, name); }
+
+private:
+    const db::Recordset &m_rs;
+};
+
+class PacketBuilder
+{
+public:
+    PacketBuilder(const RowReader &row, int exportType) : m_row(row), m_exportType(exportType) {}
+
+    QString build();
+
+private:
+    void put(const QString &line)
+    {
+        m_out += line;
+        m_out += CrLf;
+    }
+    void putPerEye(const char *label, const QString &right, const QString &left)
+    {
+        put(QLatin1String(label) + right + QLatin1Char(';') + left);
+    }
+
+    void putHeader();
+    void putFrameData();
+    void putTypes();
+    void putBevelParameters();
+    void putLensRecords();
+    void putBoxRecords();
+    void putBlock(int eye, const char *header, int format, const char *valueLabel, const char *angleLabel,
+                  const char *valueColumn, const char *angleColumn);
+    void putBlocks();
+    void putSegments();
+    void putShelfParameters();
+    void putEdgeAngle();
+    void putTools();
+    void putDrillRecords();
+
+    const RowReader &m_row;
+    const int m_exportType;
+    const bool m_jobMode = app::CommandLineJobMode;
+    QString m_out;
+    QString m_etyp[2]; // each eye's ETYP code, before segments turn it into "?"
+};
+
+QString PacketBuilder::build()
+{
+    putHeader();
+    putFrameData();
+    putTypes();
+    if (!m_jobMode) {
+        putBevelParameters();
+        putPerEye("FCRV=", m_row.text(QStringLiteral("R-FCRV")), m_row.text(QStringLiteral("R-FCRV")));
+        putLensRecords();
+    }
+    putBoxRecords();
+    putBlocks();
+    putSegments();
+    if (!m_jobMode) {
+        putShelfParameters();
+        putEdgeAngle();
+        putTools();
+    }
+    putDrillRecords();
+    return m_out;
+}
+
+void PacketBuilder::putHeader()
+{
+    if (!m_jobMode) {
+        put(QStringLiteral("REQ=FIL"));
+        if (m_exportType == VcaFileExport) {
+            QString job = m_row.text(QStringLiteral("JOB"));
+            if (job.isEmpty())
+                job = m_row.text(QStringLiteral("UPC"));
+            put(QStringLiteral("JOB=") + job);
+        }
+        put(QStringLiteral("DO=B"));
+    }
+    // The kept lines of an imported packet. A job's own lines travel back
+    // whatever their length; otherwise only a stored text below 5000.
+    const QString kept = m_row.text(QStringLiteral("Data1"));
+    if (!kept.isEmpty() && (m_jobMode || kept.size() < 5000))
+        put(kept);
+}
+
+void PacketBuilder::putFrameData()
+{
+    put(QStringLiteral("FMFR=") + m_row.text(QStringLiteral("Manufacturer")));
+    put(QStringLiteral("FRAM=") + m_row.text(QStringLiteral("Style Name")));
+    put(QStringLiteral("EYESIZ=") + m_row.text(QStringLiteral("EyeSize")));
+    if (!m_row.isNull(QStringLiteral("DBL"))) {
+        const QString dbl = numtext::format(m_row.number(QStringLiteral("DBL")), QStringLiteral("0.00"));
+        const double value = numtext::leadingNumber(dbl);
+        if (value > 0 && value <= 50)
+            put(QStringLiteral("DBL=") + dbl);
+    }
+    const QString upc = m_row.text(QStringLiteral("UPC"));
+    if (!upc.isEmpty())
+        put(QStringLiteral("FUPC=") + upc);
+    const QString remarks = m_row.text(QStringLiteral("Remarks"));
+    if (!remarks.isEmpty())
+        put(QStringLiteral("REM=") + remarks);
+}
+
+void PacketBuilder::putTypes()
+{
+    QString etyp[2], ftyp[2];
+    for (int eye = 0; eye < 2; ++eye) {
+        ETypeToOMATypes(m_row.eyeText(eye, "ETYPE"), m_etyp[eye], ftyp[eye]);
+        etyp[eye] = m_etyp[eye];
+        // An eye with edge-finish segments has no single type.
+        if (m_row.eyeText(eye, "BevelDetail").size() > 3)
+            etyp[eye] = ftyp[eye] = Unknown;
+    }
+    put(QStringLiteral("FTYP=") + (ftyp[0] == ftyp[1] ? ftyp[0] : Unknown));
+    put(QStringLiteral("ETYP=") + (etyp[0] == etyp[1] ? etyp[0] : Unknown));
+}
+
+void PacketBuilder::putBevelParameters()
+{
+    auto value = [&](int eye, const char *name) {
+        const QString v = m_row.eyeText(eye, name);
+        return v.isEmpty() || m_etyp[eye] == QLatin1String("2") ? Unknown : v; // no bevel when rimless
+    };
+    if (value(0, "BEVP") == Unknown && value(1, "BEVP") == Unknown)
+        return;
+    putPerEye("BEVP=", value(0, "BEVP"), value(1, "BEVP"));
+    putPerEye("BEVC=", value(0, "BEVC"), value(1, "BEVC"));
+    putPerEye("BEVM=", value(0, "BEVM"), value(1, "BEVM"));
+}
+
+void PacketBuilder::putLensRecords()
+{
+    if (m_row.number(QStringLiteral("IncludeLensInfo")) == 0) {
+        put(QStringLiteral("LMATTYPE=?;?"));
+        put(QStringLiteral("POLISH=?;?"));
+        put(QStringLiteral("FPINB=?;?"));
+        put(QStringLiteral("PINB=?;?"));
+        return;
+    }
+    const MaterialCodes &right = materialCodes(m_row.number(RowReader::eyeColumn(0, "LMatType")));
+    const MaterialCodes &left = materialCodes(m_row.number(RowReader::eyeColumn(1, "LMatType")));
+    auto codes = [&](const char *label, const char *MaterialCodes::*field) {
+        putPerEye(label, QLatin1String(right.*field), QLatin1String(left.*field));
+    };
+    codes("_QVX_MATERIAL=", &MaterialCodes::material);
+    codes("LMATTYPE=", &MaterialCodes::matType);
+    codes("_XTHICK=", &MaterialCodes::thick);
+    codes("CPID=", &MaterialCodes::coated);
+    codes("AR=", &MaterialCodes::coated);
+
+    // A stored true may read -1; the packet wants 1.
+    auto flag = [&](int eye, const char *name) {
+        const QString column = RowReader::eyeColumn(eye, name);
+        return m_row.isNull(column) ? QString() : numtext::shortest(std::abs(m_row.number(column)));
+    };
+    auto flags = [&](const char *label, const char *name) { putPerEye(label, flag(0, name), flag(1, name)); };
+    flags("POLISH=", "POLISH");
+    flags("FPINB=", "SafetyBevelFront");
+    flags("PINB=", "SafetyBevelBack");
+}
+
+void PacketBuilder::putBoxRecords()
+{
+    static const struct {
+        const char *label, *column;
+    } records[] = {{"HBOX=", "A"}, {"VBOX=", "B"}, {"CIRC=", "Circum"}, {"FED=", "ED"}, {"FEDAX=", "EDA"}};
+    const bool measured = m_row.number(QStringLiteral("R-A")) > 0 || m_row.number(QStringLiteral("L-A")) > 0;
+    for (const auto &record : records) {
+        if (!measured)
+            put(QLatin1String(record.label) + QLatin1String("?;?"));
+        else if (!m_row.eitherNull(record.column))
+            putPerEye(record.label, m_row.eyeText(0, record.column), m_row.eyeText(1, record.column));
+    }
+}
+
+void PacketBuilder::putBlock(int eye, const char *header, int format, const char *valueLabel,
+                             const char *angleLabel, const char *valueColumn, const char *angleColumn)
+{
+    const QStringList entries = valueEntries(m_row.eyeText(eye, valueColumn));
+    if (entries.size() < 2)
+        return;
+    const QStringList angles = valueEntries(m_row.eyeText(eye, angleColumn));
+    const bool ownAngles = angles.size() == entries.size();
+    put(QLatin1String(header) + numtext::shortest(format) + QLatin1Char(';') +
+        numtext::shortest(double(entries.size())) + QLatin1String(ownAngles ? ";U;" : ";E;") +
+        QLatin1String(eye == 0 ? "R" : "L") + QLatin1String(";F"));
+    QString label = QLatin1String(valueLabel);
+    put(FormatOMAValues(label, packetValues(entries, format), CrLf));
+    if (ownAngles) {
+        label = QLatin1String(angleLabel);
+        put(FormatOMAValues(label, packetValues(angles, format), CrLf));
+    }
+}
+
+void PacketBuilder::putBlocks()
+{
+    for (int eye = 0; eye < 2; ++eye) {
+        const bool high = app::ExportHighResolution;
+        const bool traceHigh = high || m_row.eyeText(eye, "TRCFMT").contains(QLatin1String("TRCFMT=5"));
+        const bool shelfHigh = high || m_row.eyeText(eye, "SHLFFMT").contains(QLatin1String("SHLFFMT=5"));
+        putBlock(eye, "TRCFMT=", traceHigh ? 5 : 1, "R=", "A=", "TraceData", "TraceUnevenAngles");
+        if (!m_jobMode)
+            putBlock(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles");
+        putBlock(eye, "_SHLFFMT=", shelfHigh ? 5 : 1, "_S=", "_SA=", "ShelfData", "ShelfUnevenAngles");
+    }
+}
+
+void PacketBuilder::putSegments()
+{
+    const QString detail[2] = {m_row.eyeText(0, "BevelDetail"), m_row.eyeText(1, "BevelDetail")};
+    for (int eye = 0; eye < 2; ++eye) {
+        const QString prefix = QLatin1String(eye == 0 ? "_BEVEL=R;" : "_BEVEL=L;");
+        if (detail[eye].size() > 3) {
+            for (QString segment : detail[eye].split(QLatin1Char('\n'))) {
+                // Lines stored with CR LF: the record gets its own line end.
+                if (segment.endsWith(QLatin1Char('\r')))
+                    segment.chop(1);
+                if (segment.size() >= 4)
+                    put(prefix + segment.replace(QLatin1String("36000"), QLatin1String("35999")));
+            }
+        } else if (detail[1 - eye].size() > 3) {
+            put(prefix + m_etyp[eye] + QLatin1String(";0;35999")); // the full circle
+        }
+    }
+}
+
+void PacketBuilder::putShelfParameters()
+{
+    const bool shelf[2] = {m_row.eyeText(0, "ShelfData").size() > 10,
+                           m_row.eyeText(1, "ShelfData").size() > 10};
+    if (!shelf[0] && !shelf[1])
+        return;
+    QString placement[2] = {Unknown, Unknown}, modifier[2] = {Unknown, Unknown},
+            curve[2] = {Unknown, Unknown};
+    for (int eye = 0; eye < 2; ++eye) {
+        const QString p = m_row.eyeText(eye, "SHLFP");
+        if (!shelf[eye] || p.isEmpty())
+            continue;
+        placement[eye] = p;
+        if (const QString m = m_row.eyeText(eye, "SHLFM"); !m.isEmpty())
+            modifier[eye] = m;
+        if (const QString c = m_row.eyeText(eye, "SHLFC"); !c.isEmpty())
+            curve[eye] = c;
+    }
+    putPerEye("_SHLFP=", placement[0], placement[1]);
+    putPerEye("_SHLFM=", modifier[0], modifier[1]);
+    putPerEye("_SHLFC=", curve[0], curve[1]);
+}
+
+void PacketBuilder::putEdgeAngle()
+{
+    auto angle = [&](int eye) {
+        const QString method = m_row.eyeText(eye, "EdgeAngleMethod").left(1).toUpper();
+        if (method == QLatin1String("0"))
+            return QStringLiteral("D"); // dynamic
+        if (method == QLatin1String("1"))
+            return QLatin1String("F;") + m_row.eyeText(eye, "EdgeAngle"); // fixed
+        return Unknown;
+    };
+    putPerEye("_QVX_BEVA=", angle(0), angle(1));
+}
+
+void PacketBuilder::putTools()
+{
+    for (const auto &[label, name] :
+         {std::pair{"_QVX_ROUGH_TOOL=", "RoughToolID"}, std::pair{"_QVX_FINISH_TOOL=", "FinishToolID"}}) {
+        if (!m_row.eitherNull(name))
+            putPerEye(label, FormatOMANumber(m_row.eyeText(0, name), 0),
+                      FormatOMANumber(m_row.eyeText(1, name), 0));
+    }
+    auto shelfTool = [&](int eye) {
+        const QString id = m_row.eyeText(eye, "ShelfToolID").trimmed();
+        if (numtext::leadingNumber(id) < 0 || m_row.eyeText(eye, "ShelfData").size() < 4)
+            return QStringLiteral("0");
+        return id;
+    };
+    putPerEye("_QVX_SHELF_TOOL=", shelfTool(0), shelfTool(1));
+}
+
+void PacketBuilder::putDrillRecords()
+{
+    const DrillRecordBuilder &builder = drillRecordBuilder();
+    const auto frameId = static_cast<qint32>(m_row.number(QStringLiteral("ID")));
+    for (short eye = 0; eye < 2; ++eye) {
+        QString label = QStringLiteral("DRILLE=");
+        bool preferredReference = true;
+        put(builder ? builder(label, eye, frameId, 0, preferredReference) : QString());
+    }
+}
+
+} // namespace
+
+void SetDrillRecordBuilder(DrillRecordBuilder builder)
+{
+    drillRecordBuilder() = std::move(builder);
+}
+
+bool WriteOMAFile(const QString &path, int exportType, const QString &recordId)
+{
+    const std::optional<double> id = numtext::parseNumber(recordId);
+    if (!id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<qint32>::max())
+        return false;
+    QByteArray packet;
+    {
+        db::Recordset rs;
+        if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {qlonglong(*id)}) ||
+            rs.isEmpty())
+            return false;
+        packet = cp1252::encode(PacketBuilder(RowReader(rs), exportType).build());
+    }
+    if (!WriteFileBytes(path, packet))
+        return false;
+    // The copy for the edger software; a failed copy does not undo the packet.
+    WriteFileBytes(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")), packet);
+    return true;
+}
+
+QString FormatOMAValues(QString &label, const std::vector<double> &values, const QString &separator)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(values.size()));
+    for (const double value : values)
+        texts << numtext::shortest(numtext::roundTo(value, 12));
+    return FormatOMAValueTexts(label, texts, separator);
+}
+
+QString FormatOMAValueTexts(QString &label, const QStringList &texts, const QString &separator)
+{
+    if (label.isEmpty())
+        label = QStringLiteral("R=");
+    QString out = label;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += i % 10 == 0 ? separator + label : QStringLiteral(";");
+        out += texts[i];
+    }
+    return out;
+}
+
+} // namespace mod_Quarn_DB

@@ -1,0 +1,45 @@
+#pragma once
+// The packet writer: one FrameInventory row, with the drill records of its
+// frame, as a trace packet file.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace mod_Quarn_DB
+{
+
+// The drill records of one eye of a frame (eye 0 right, 1 left), one record a
+// line, CR LF between records and none after the last; "" when the eye has
+// none. `label` is the record label ("DRILLE="); `preferredReference` makes
+// each feature use its own reference.
+using DrillRecordBuilder = std::function<QString(QString &label, short eye, qint32 frameId, short reference,
+                                                 bool &preferredReference)>;
+
+// The builder the writer asks for drill records; none set (the default), or an
+// empty one, gives every eye no records.
+void SetDrillRecordBuilder(DrillRecordBuilder builder);
+
+// Export types.
+inline constexpr int FrameFileExport = 0;
+inline constexpr int VcaFileExport = 1; // adds "JOB="
+inline constexpr int JobFileExport = 2;
+
+// Writes the packet of the FrameInventory row `recordId` (an ID as text) to
+// `path`, replacing the file there whole or not at all, then copies it to
+// LastFileToTavix.txt in the program folder. Reads app::CommandLineJobMode and
+// app::ExportHighResolution. True when the packet file was written; false,
+// with nothing written, when there is no such row or the file could not be
+// written.
+bool WriteOMAFile(const QString &path, int exportType, const QString &recordId);
+
+// The value lines of a packet record: `label` (set to "R=" when empty) and the
+// values, each rounded to 12 places in its shortest form, ";" between values,
+// 10 values a line and `separator` plus the label between lines.
+QString FormatOMAValues(QString &label, const std::vector<double> &values, const QString &separator);
+// The same lines of values already written as text.
+QString FormatOMAValueTexts(QString &label, const QStringList &texts, const QString &separator);
+
+} // namespace mod_Quarn_DB

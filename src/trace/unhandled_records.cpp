@@ -1,0 +1,109 @@
+#include "trace/unhandled_records.h"
+
+#include "app/app_globals.h"
+#include "app/number_text.h"
+#include "trace/packet_text.h"
+
+#include <QByteArrayList>
+
+namespace mod_Quarn_DB
+{
+
+namespace
+{
+
+// Labels the frame row takes in every run.
+const char *const HandledLabels[] = {
+    "REM=",       "FMFR=",      "FRAM=",      "EYESIZ=",    "FUPC=",      "ETYP=",      "FTYP=",
+    "TRCFMT=",    "R=",         "A=",         "_SHLFMT=",   "_SHLFFMT=",  "_S=",        "_SA=",
+    "SHLFFMT=",   "S=",         "SA=",        "HBOX=",      "VBOX=",      "CIRC=",      "FED=",
+    "FEDAX=",     "DRILL=",     "DRILLE=R;C", "DRILLE=L;C", "DRILLE=B;C", "DRILLE=R;E", "DRILLE=L;E",
+    "DRILLE=B;E", "DRILLE=R;B", "DRILLE=L;B", "DRILLE=B;B", "_BEVEL=R",   "_BEVEL=L",   "_BEVEL=B",
+};
+
+// Labels taken only outside a command-line job: a job file's own request, job,
+// Z, lens and tool lines travel back with the job.
+const char *const HandledOutsideJobLabels[] = {
+    "AR=",
+    "REQ=",
+    "ANS=",
+    "JOB=",
+    "CPID=",
+    "DO=",
+    "_SHLFC=",
+    "_SHLFM=",
+    "_SHLFP=",
+    "_QVX_MATERIAL=",
+    "_QVX_BEVA=",
+    "_QVX_ROUGH_TOOL=",
+    "_QVX_FINISH_TOOL=",
+    "_QVX_SHELF_TOOL=",
+    "_XTHICK=",
+    "ZFMT=",
+    "Z=",
+    "ZA=",
+    "LMATTYPE=",
+    "DBL=",
+    "BRGSIZ=",
+    "LTYPE=",
+    "LTYP=",
+    "CSIZ=",
+    "BEVP=",
+    "BEVC=",
+    "BEVM=",
+    "EANG=",
+    "FCRV=",
+    "POLISH=",
+    "FPINB=",
+    "PINB=",
+};
+
+constexpr qsizetype KeptTextLimit = 5000;
+
+} // namespace
+
+void RemoveOMARecords(QByteArray &text, const QByteArray &label)
+{
+    if (text.isEmpty())
+        return;
+    QByteArray work = text;
+    work.replace("\"", "");
+    work.replace("\r\n", "\n");
+    work.replace('\r', '\n');
+    work.replace("\n\n", "\n");
+    QByteArrayList kept;
+    for (const QByteArray &line : work.split('\n')) {
+        if (!packettext::startsWithCaseless(line, label))
+            kept << line;
+    }
+    text = kept.join('\n');
+}
+
+QByteArray GetUnhandledOMARecords(const QByteArray &packet)
+{
+    QByteArray work = packet;
+    for (const char *label : HandledLabels)
+        RemoveOMARecords(work, label);
+    if (!app::CommandLineJobMode) {
+        for (const char *label : HandledOutsideJobLabels)
+            RemoveOMARecords(work, label);
+    }
+    work.replace("\n", "\r\n");
+    if (work.endsWith("\r\n"))
+        work.chop(2);
+    if (!app::CommandLineJobMode && work.size() > KeptTextLimit)
+        work.clear();
+    return work;
+}
+
+QString NormalizeNumberText(const QString &text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? text : text.left(dot);
+    QString result = numtext::shortest(numtext::leadingNumber(whole, true));
+    if (whole.startsWith(QLatin1Char('0')))
+        result.prepend(QLatin1Char('0'));
+    return result;
+}
+
+} // namespace mod_Quarn_DB

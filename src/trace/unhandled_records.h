@@ -1,0 +1,27 @@
+#pragma once
+// The lines of an imported packet that no column of a frame row takes: kept
+// in Data1 and written back with every packet of the row.
+
+#include <QByteArray>
+#include <QString>
+
+namespace mod_Quarn_DB
+{
+
+// The packet without the lines of every handled label, double quotes removed,
+// CR LF between the lines left and none after the last. Reads
+// app::CommandLineJobMode: a job run handles fewer labels and keeps any length;
+// otherwise a result longer than 5000 characters is dropped ("").
+QByteArray GetUnhandledOMARecords(const QByteArray &packet);
+
+// Removes the lines that begin with `label` (ASCII case ignored). The text
+// comes back without double quotes, with LF line ends and runs of line ends
+// shortened (each pair of LFs becomes one, in one pass).
+void RemoveOMARecords(QByteArray &text, const QByteArray &label);
+
+// The whole-number part of a text written as a number ("12345.vca" ->
+// "12345"), with one "0" in front when the text begins with "0" ("00123" ->
+// "0123"); a text without a number gives "0".
+QString NormalizeNumberText(const QString &text);
+
+} // namespace mod_Quarn_DB

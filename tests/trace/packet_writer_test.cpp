@@ -1,0 +1,571 @@
+#include "trace/packet_writer.h"
+
+#include "app/app_globals.h"
+#include "app/number_text.h"
+#include "db/recordset.h"
+#include "support/test_database.h"
+#include "trace/trace_measure.h"
+#include "trace/vca_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariantMap>
+
+#include <initializer_list>
+
+using namespace mod_Quarn_DB;
+
+namespace
+{
+
+// One line per entry, each ended by CR LF.
+QByteArray packet(std::initializer_list<const char *> lines)
+{
+    QByteArray out;
+    for (const char *line : lines)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+struct DrillCall {
+    QString label;
+    short eye;
+    qint32 frameId;
+    short reference;
+    bool preferred;
+};
+
+class PacketWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.isOpen());
+        app::CommandLineJobMode = false;
+        app::ExportHighResolution = false;
+    }
+    void TearDown() override
+    {
+        SetDrillRecordBuilder({});
+        app::CommandLineJobMode = false;
+        app::ExportHighResolution = false;
+    }
+
+    QString addRow(const QVariantMap &values)
+    {
+        db::Recordset rs;
+        EXPECT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")));
+        rs.addNew();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            EXPECT_TRUE(rs.setValue(it.key(), it.value())) << it.key().toStdString();
+        EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
+        return rs.text(QStringLiteral("ID"));
+    }
+
+    // Writes the row's packet and returns the file's bytes.
+    QByteArray write(const QString &id, int exportType = FrameFileExport)
+    {
+        EXPECT_TRUE(WriteOMAFile(out(), exportType, id));
+        return testsupport::readFile(out());
+    }
+
+    QString out() const { return db.file(QStringLiteral("out.vca")); }
+    QString lastFile() const { return db.file(QStringLiteral("LastFileToTavix.txt")); }
+
+    // Drill records from a fake: the right eye has one hole, the left none.
+    void useFakeDrillRecords()
+    {
+        SetDrillRecordBuilder(
+            [this](QString &label, short eye, qint32 frameId, short reference, bool &preferred) {
+                drillCalls.push_back({label, eye, frameId, reference, preferred});
+                return eye == 0 ? QStringLiteral("DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;") : QString();
+            });
+    }
+
+    testsupport::TestDatabase db;
+    std::vector<DrillCall> drillCalls;
+};
+
+// Every kind of record, with values that pin the number forms and the rules
+// for empty halves.
+QVariantMap fullRow()
+{
+    return {
+        {"UPC", "123456789012"},
+        {"JOB", "J77"},
+        {"Manufacturer", QString::fromUtf8("Acme\u20ac")}, // a Windows-1252 byte
+        {"Style Name", QString::fromUtf8("Rex\u0100")},    // none: written "?"
+        {"EyeSize", "52"},
+        {"DBL", 18},
+        {"Remarks", "Demo"},
+        {"Data1", "XYZ=1\r\nQQQ=2"},
+        {"R-ETYPE", "1"},
+        {"L-ETYPE", "1"},
+        {"R-BEVP", 3},
+        {"L-BEVP", 3},
+        {"R-BEVC", 6.5},
+        {"L-BEVC", 6.5},
+        {"R-BEVM", 0.5},
+        {"R-FCRV", 5.25},
+        {"L-FCRV", 9},
+        {"IncludeLensInfo", 1},
+        {"R-LMatType", 4},
+        {"L-LMatType", 8},
+        {"R-POLISH", 1},
+        {"L-POLISH", -1},
+        {"R-SafetyBevelFront", 0},
+        {"R-SafetyBevelBack", 1},
+        {"L-SafetyBevelBack", 0},
+        {"R-A", 52.3},
+        {"L-A", 52.3},
+        {"R-B", 40},
+        {"L-B", 40.1},
+        {"R-Circum", 160.55},
+        {"L-Circum", 160.5},
+        {"R-ED", 55.1},
+        {"L-ED", 55},
+        {"R-EDA", 12.5},
+        {"L-EDA", 167.5},
+        // Whole hundredths: 0.29 -> 29, 1.15 -> 115, 2.3 -> 230, 25.349 -> 2534.
+        {"R-TraceData", "25;25.3;0.29;1.15;2.3;25.349;26;26;26;26;26;26"},
+        {"R-TraceUnevenAngles", "0;90"}, // not one per radius: evenly spaced
+        {"R-ZData", "-0.255;0.5;1"},
+        {"R-ZUnevenAngles", "0;120;240"},
+        {"R-ShelfData", "24.5;24;-1;0"},
+        {"L-TraceData", "25;26;27;28"},
+        {"L-TraceUnevenAngles", "0;90;180;270"},
+        {"L-ZData", "1"}, // a single value: no block
+        {"R-BevelDetail", "1;27000;36000\r\n3;0;9000\r\n"},
+        {"R-SHLFP", 2},
+        {"R-SHLFM", 0.3},
+        {"L-SHLFP", 1}, // no shelf list on the left: "?"
+        {"R-EdgeAngleMethod", "1"},
+        {"R-EdgeAngle", 12.5},
+        {"L-EdgeAngleMethod", "0"},
+        {"R-RoughToolID", 14},
+        {"L-RoughToolID", 0},
+        {"R-FinishToolID", 27}, // the left one is empty: no finish-tool record
+        {"R-ShelfToolID", 33},
+        {"L-ShelfToolID", 33},
+    };
+}
+
+// The full row's packet line by line; `outsideJob` marks the records a
+// command-line job leaves out.
+const struct {
+    const char *line;
+    bool outsideJob;
+} FullFrameLines[] = {
+    {"REQ=FIL", true},
+    {"DO=B", true},
+    {"XYZ=1", false},
+    {"QQQ=2", false},
+    {"FMFR=Acme\x80", false},
+    {"FRAM=Rex?", false},
+    {"EYESIZ=52", false},
+    {"DBL=18.00", false},
+    {"FUPC=123456789012", false},
+    {"REM=Demo", false},
+    {"FTYP=?", false},
+    {"ETYP=?", false},
+    {"BEVP=3;3", true},
+    {"BEVC=6.5;6.5", true},
+    {"BEVM=0.5;?", true},
+    {"FCRV=5.25;5.25", true},
+    {"_QVX_MATERIAL=1;6", true},
+    {"LMATTYPE=4;5", true},
+    {"_XTHICK=0;0", true},
+    {"CPID=0;1", true},
+    {"AR=0;1", true},
+    {"POLISH=1;1", true},
+    {"FPINB=0;", true},
+    {"PINB=1;0", true},
+    {"HBOX=52.3;52.3", false},
+    {"VBOX=40;40.1", false},
+    {"CIRC=160.55;160.5", false},
+    {"FED=55.1;55", false},
+    {"FEDAX=12.5;167.5", false},
+    {"TRCFMT=1;12;E;R;F", false},
+    {"R=2500;2530;29;115;230;2534;2600;2600;2600;2600", false},
+    {"R=2600;2600", false},
+    {"ZFMT=1;3;U;R;F", true},
+    {"Z=-26;50;100", true},
+    {"ZA=0;12000;24000", true},
+    {"_SHLFFMT=1;4;E;R;F", false},
+    {"_S=2450;2400;-100;0", false},
+    {"TRCFMT=1;4;U;L;F", false},
+    {"R=2500;2600;2700;2800", false},
+    {"A=0;9000;18000;27000", false},
+    {"_BEVEL=R;1;27000;35999", false},
+    {"_BEVEL=R;3;0;9000", false},
+    {"_BEVEL=L;1;0;35999", false},
+    {"_SHLFP=2;?", true},
+    {"_SHLFM=0.3;?", true},
+    {"_SHLFC=?;?", true},
+    {"_QVX_BEVA=F;12.5;D", true},
+    {"_QVX_ROUGH_TOOL=14;?", true},
+    {"_QVX_SHELF_TOOL=33;0", true},
+    {"DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;", false},
+    {"", false},
+};
+
+QByteArray fullFramePacket(bool jobMode)
+{
+    QByteArray out;
+    for (const auto &l : FullFrameLines) {
+        if (!(jobMode && l.outsideJob))
+            out += QByteArray(l.line) + "\r\n";
+    }
+    return out;
+}
+
+const QByteArray FullFramePacket = fullFramePacket(false);
+
+} // namespace
+
+TEST_F(PacketWriterTest, FullFrameRowIsWrittenByteForByteAndCopied)
+{
+    useFakeDrillRecords();
+    const QString id = addRow(fullRow());
+    EXPECT_EQ(write(id), FullFramePacket);
+    EXPECT_EQ(testsupport::readFile(lastFile()), FullFramePacket);
+
+    ASSERT_EQ(drillCalls.size(), 2u);
+    for (short eye = 0; eye < 2; ++eye) {
+        const DrillCall &call = drillCalls[static_cast<std::size_t>(eye)];
+        EXPECT_EQ(call.label, QStringLiteral("DRILLE="));
+        EXPECT_EQ(call.eye, eye);
+        EXPECT_EQ(call.frameId, id.toInt());
+        EXPECT_EQ(call.reference, 0);
+        EXPECT_TRUE(call.preferred);
+    }
+
+    // A job file holds the same records; a VCA file adds "JOB=".
+    EXPECT_EQ(write(id, JobFileExport), FullFramePacket);
+    QByteArray vca = FullFramePacket;
+    vca.insert(9, "JOB=J77\r\n");
+    EXPECT_EQ(write(id, VcaFileExport), vca);
+    EXPECT_EQ(testsupport::readFile(lastFile()), vca);
+}
+
+TEST_F(PacketWriterTest, VcaFileTakesTheUpcWhenTheJobIsEmpty)
+{
+    for (const QVariant &job : {QVariant(QString()), QVariant()}) {
+        const QString id = addRow({{"UPC", "U1"}, {"JOB", job}});
+        EXPECT_TRUE(write(id, VcaFileExport).startsWith("REQ=FIL\r\nJOB=U1\r\nDO=B\r\n"));
+    }
+}
+
+TEST_F(PacketWriterTest, JobModeWritesTheReducedSet)
+{
+    useFakeDrillRecords();
+    app::CommandLineJobMode = true;
+    const QString id = addRow(fullRow());
+    // No "JOB=" either.
+    const QByteArray expected = fullFramePacket(true);
+    EXPECT_TRUE(expected.startsWith("XYZ=1\r\nQQQ=2\r\nFMFR="));
+    EXPECT_EQ(write(id, VcaFileExport), expected);
+}
+
+TEST_F(PacketWriterTest, AllNullRowWritesPlaceholdersAndNoDrillRows)
+{
+    const QString id = addRow({});
+    EXPECT_EQ(write(id), packet({
+                             "REQ=FIL",
+                             "DO=B",
+                             "FMFR=",
+                             "FRAM=",
+                             "EYESIZ=",
+                             "FTYP=0",
+                             "ETYP=0",
+                             "FCRV=;",
+                             "LMATTYPE=?;?",
+                             "POLISH=?;?",
+                             "FPINB=?;?",
+                             "PINB=?;?",
+                             "HBOX=?;?",
+                             "VBOX=?;?",
+                             "CIRC=?;?",
+                             "FED=?;?",
+                             "FEDAX=?;?",
+                             "_QVX_BEVA=?;?",
+                             "_QVX_SHELF_TOOL=0;0",
+                             "",
+                             "",
+                         }));
+}
+
+TEST_F(PacketWriterTest, NullInOneEyeLeavesOutThatRecordOnly)
+{
+    // Empty texts are not NULL: they give empty values, NULLs give no record.
+    const QString id = addRow({{"UPC", ""},
+                               {"Remarks", ""},
+                               {"Data1", ""},
+                               {"R-A", 50},
+                               {"R-B", 40},
+                               {"L-B", 41},
+                               {"R-Circum", 150},
+                               {"L-Circum", 151},
+                               {"L-ED", 52},
+                               {"R-EDA", 10},
+                               {"L-EDA", 170},
+                               {"R-RoughToolID", 14},
+                               {"L-RoughToolID", 14},
+                               {"L-FinishToolID", 27},
+                               {"IncludeLensInfo", 1},
+                               {"L-POLISH", 1}});
+    const QByteArray p = write(id);
+    EXPECT_TRUE(p.contains("\r\nVBOX=40;41\r\nCIRC=150;151\r\nFEDAX=10;170\r\n")) << p.constData();
+    EXPECT_FALSE(p.contains("HBOX="));
+    EXPECT_FALSE(p.contains("FED="));
+    EXPECT_TRUE(p.contains("\r\n_QVX_ROUGH_TOOL=14;14\r\n_QVX_SHELF_TOOL=0;0\r\n"));
+    EXPECT_TRUE(p.contains("\r\nPOLISH=;1\r\nFPINB=;\r\nPINB=;\r\n"));
+    EXPECT_TRUE(p.contains("\r\n_QVX_MATERIAL=?;?\r\nLMATTYPE=?;?\r\n_XTHICK=?;?\r\nCPID=?;?\r\nAR=?;?\r\n"));
+    EXPECT_FALSE(p.contains("FUPC="));
+    EXPECT_FALSE(p.contains("REM="));
+    EXPECT_TRUE(p.startsWith("REQ=FIL\r\nDO=B\r\nFMFR=\r\n"));
+}
+
+TEST_F(PacketWriterTest, DblIsWrittenOnlyAboveZeroUpTo50)
+{
+    const struct {
+        QVariant dbl;
+        const char *record; // nullptr: no record
+    } cases[] = {
+        {18, "DBL=18.00"}, {50, "DBL=50.00"}, {0.5, "DBL=0.50"}, {50.004, "DBL=50.00"}, {17.125, "DBL=17.13"},
+        {50.01, nullptr},  {0, nullptr},      {-3, nullptr},     {QVariant(), nullptr},
+    };
+    for (const auto &c : cases) {
+        const QByteArray p = write(addRow({{"DBL", c.dbl}}));
+        if (c.record)
+            EXPECT_TRUE(p.contains("\r\nEYESIZ=\r\n" + QByteArray(c.record) + "\r\nFTYP=")) << c.record;
+        else
+            EXPECT_FALSE(p.contains("DBL=")) << c.dbl.toString().toStdString();
+    }
+}
+
+TEST_F(PacketWriterTest, BevelParametersFollowTheEdgeTypes)
+{
+    const struct {
+        QVariantMap row;
+        const char *records; // nullptr: no bevel records
+    } cases[] = {
+        {{{"R-ETYPE", "2"}, {"L-ETYPE", "2"}, {"R-BEVP", 3}, {"R-BEVC", 6}, {"L-BEVM", 1}},
+         "BEVP=3;?\r\nBEVC=6;?\r\nBEVM=?;1\r\n"},
+        // Rimless: no bevel on that eye.
+        {{{"R-ETYPE", "3"}, {"L-ETYPE", "1"}, {"R-BEVP", 3}, {"L-BEVP", 4}, {"R-BEVC", 6}, {"L-BEVC", 7}},
+         "BEVP=?;4\r\nBEVC=?;7\r\nBEVM=?;?\r\n"},
+        {{{"R-ETYPE", "3"}, {"R-BEVP", 3}, {"L-BEVC", 7}}, nullptr},
+        {{{"R-BEVC", 6}, {"L-BEVM", 1}}, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QByteArray p = write(addRow(c.row));
+        if (c.records)
+            EXPECT_TRUE(p.contains(QByteArray(c.records) + "FCRV=")) << p.constData();
+        else
+            EXPECT_FALSE(p.contains("BEVC=")) << p.constData();
+    }
+}
+
+TEST_F(PacketWriterTest, TypesAndSegments)
+{
+    const struct {
+        QVariantMap row;
+        const char *records;
+    } cases[] = {
+        // Metal both eyes.
+        {{{"R-ETYPE", "2"}, {"L-ETYPE", "2"}}, "FTYP=2\r\nETYP=1\r\n"},
+        // Plastic and metal share the ETYP code only.
+        {{{"R-ETYPE", "1"}, {"L-ETYPE", "2"}}, "FTYP=?\r\nETYP=1\r\n"},
+        {{{"R-ETYPE", "5"}, {"L-ETYPE", "x"}}, "FTYP=0\r\nETYP=0\r\n"},
+        // Segments on the right only: the left eye gets a full circle of its type;
+        // a text of 3 characters counts as none.
+        {{{"R-ETYPE", "4"},
+          {"L-ETYPE", "3"},
+          {"R-BevelDetail", "2;0;18000\n4;18000;36000"},
+          {"L-BevelDetail", "1;0"}},
+         "_BEVEL=R;2;0;18000\r\n_BEVEL=R;4;18000;35999\r\n_BEVEL=L;2;0;35999\r\n"},
+        {{{"R-ETYPE", "4"}, {"L-ETYPE", "4"}, {"L-BevelDetail", "3;0;36000\n\n1;2"}}, "FTYP=?\r\nETYP=?\r\n"},
+        {{{"R-ETYPE", "4"}, {"L-ETYPE", "4"}, {"L-BevelDetail", "3;0;36000\n\n1;2"}},
+         "_BEVEL=R;3;0;35999\r\n_BEVEL=L;3;0;35999\r\n_QVX_BEVA="},
+    };
+    for (const auto &c : cases) {
+        const QByteArray p = write(addRow(c.row));
+        EXPECT_TRUE(p.contains(c.records)) << p.constData();
+    }
+}
+
+TEST_F(PacketWriterTest, ShelfParametersEdgeAngleAndTools)
+{
+    const QString id = addRow({{"R-ShelfData", "20;20;20;20"}, // 11 characters
+                               {"L-ShelfData", "20;20;20;2"},  // 10: no shelf values
+                               {"R-SHLFP", 1},
+                               {"R-SHLFC", 4.5},
+                               {"L-SHLFP", 2},
+                               {"L-SHLFM", 1},
+                               {"R-EdgeAngleMethod", "1"},
+                               {"L-EdgeAngleMethod", "1"},
+                               {"L-EdgeAngle", 7.5},
+                               {"R-RoughToolID", 14},
+                               {"L-RoughToolID", 15},
+                               {"R-FinishToolID", 0},
+                               {"L-FinishToolID", -3},
+                               {"R-ShelfToolID", -1},
+                               {"L-ShelfToolID", 38}});
+    const QByteArray p = write(id);
+    EXPECT_TRUE(p.contains("\r\n_SHLFP=1;?\r\n_SHLFM=?;?\r\n_SHLFC=4.5;?\r\n_QVX_BEVA=F;;F;7.5\r\n"
+                           "_QVX_ROUGH_TOOL=14;15\r\n_QVX_FINISH_TOOL=?;-3\r\n_QVX_SHELF_TOOL=0;38\r\n"))
+        << p.constData();
+
+    // Shelf lists of at most 10 characters give no shelf values at all.
+    EXPECT_FALSE(write(addRow({{"R-ShelfData", "20;20;20;2"}, {"R-SHLFP", 1}})).contains("_SHLFP="));
+}
+
+TEST_F(PacketWriterTest, KeptLinesStopAt5000CharactersOutsideJobMode)
+{
+    for (const bool jobMode : {false, true}) {
+        for (const int length : {4999, 5000, 12000}) {
+            app::CommandLineJobMode = jobMode;
+            const QByteArray kept = "QQQ=" + QByteArray(length - 4, 'x');
+            const QByteArray p = write(addRow({{"Data1", QString::fromLatin1(kept)}}));
+            const bool written = jobMode || length < 5000;
+            EXPECT_EQ(p.contains("\r\n" + kept + "\r\nFMFR=") || p.startsWith(kept + "\r\nFMFR="), written)
+                << jobMode << " " << length;
+        }
+    }
+}
+
+TEST_F(PacketWriterTest, HighResolutionAndStoredFormats)
+{
+    const QVariantMap row = {{"R-TraceData", "25.30;25;0.29"},
+                             {"R-TraceUnevenAngles", "0;120.5;240"},
+                             {"R-ZData", "0.29;1"},
+                             {"R-ShelfData", "24;x"},
+                             {"L-TraceData", "25;26"},
+                             {"L-ShelfData", "23;22"}};
+    app::ExportHighResolution = true;
+    QByteArray p = write(addRow(row));
+    EXPECT_TRUE(p.contains("\r\nTRCFMT=5;3;U;R;F\r\nR=25.3;25;0.29\r\nA=0;120.5;240\r\n"
+                           "ZFMT=1;2;E;R;F\r\nZ=29;100\r\n_SHLFFMT=5;2;E;R;F\r\n_S=24;0\r\n"
+                           "TRCFMT=5;2;E;L;F\r\nR=25;26\r\n_SHLFFMT=5;2;E;L;F\r\n_S=23;22\r\n"))
+        << p.constData();
+
+    // Without the flag only the stored format texts ask for format 5, letter case counting.
+    app::ExportHighResolution = false;
+    QVariantMap stored = row;
+    stored.insert("R-TRCFMT", "TRCFMT=5;3;U;R;F");
+    stored.insert("R-SHLFFMT", "shlffmt=5;2;E;R;F");
+    stored.insert("L-SHLFFMT", "_SHLFFMT=5;2;E;L;F");
+    p = write(addRow(stored));
+    EXPECT_TRUE(p.contains("\r\nTRCFMT=5;3;U;R;F\r\nR=25.3;25;0.29\r\nA=0;120.5;240\r\n"
+                           "ZFMT=1;2;E;R;F\r\nZ=29;100\r\n_SHLFFMT=1;2;E;R;F\r\n_S=2400;0\r\n"
+                           "TRCFMT=1;2;E;L;F\r\nR=2500;2600\r\n_SHLFFMT=5;2;E;L;F\r\n_S=23;22\r\n"))
+        << p.constData();
+}
+
+TEST_F(PacketWriterTest, LongListsBreakEveryTenValues)
+{
+    QStringList radii, angles;
+    for (int i = 0; i < 23; ++i) {
+        radii << QStringLiteral("25");
+        angles << numtext::shortest(i * 10);
+    }
+    const QByteArray p = write(addRow({{"R-TraceData", radii.join(';')},
+                                       {"R-TraceUnevenAngles", angles.join(';')},
+                                       {"L-TraceData", "25;;25.1"}}));
+    EXPECT_TRUE(p.contains("\r\nTRCFMT=1;23;U;R;F\r\n"
+                           "R=2500;2500;2500;2500;2500;2500;2500;2500;2500;2500\r\n"
+                           "R=2500;2500;2500;2500;2500;2500;2500;2500;2500;2500\r\n"
+                           "R=2500;2500;2500\r\n"
+                           "A=0;1000;2000;3000;4000;5000;6000;7000;8000;9000\r\n"
+                           "A=10000;11000;12000;13000;14000;15000;16000;17000;18000;19000\r\n"
+                           "A=20000;21000;22000\r\n"
+                           "TRCFMT=1;3;E;L;F\r\nR=2500;0;2510\r\n"))
+        << p.constData();
+}
+
+TEST_F(PacketWriterTest, NoRowOrFailedWriteLeavesEveryFileAlone)
+{
+    testsupport::writeFile(out(), "old packet");
+    testsupport::writeFile(lastFile(), "old copy");
+    const QString id = addRow({{"UPC", "U1"}});
+
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, numtext::shortest(id.toInt() + 1)));
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, QStringLiteral("1 or 1=1")));
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, QString()));
+
+    // A folder that cannot exist: a regular file stands in its place.
+    const QString blocker = testsupport::writeFile(db.file(QStringLiteral("blocker")), "x");
+    EXPECT_FALSE(WriteOMAFile(blocker + QStringLiteral("/out.vca"), FrameFileExport, id));
+
+    // A write that fails part way, as on a full disk.
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(20);
+        written = WriteOMAFile(out(), FrameFileExport, id);
+    }
+    EXPECT_FALSE(written);
+
+    EXPECT_EQ(testsupport::readFile(out()), QByteArray("old packet"));
+    EXPECT_EQ(testsupport::readFile(lastFile()), QByteArray("old copy"));
+}
+
+TEST_F(PacketWriterTest, WrittenPacketReadsBackThroughTheParser)
+{
+    const QString right = QStringLiteral("25;25.5;26;26.5;27;26.5;26;25.5");
+    const QString rightAngles = QStringLiteral("0;45;90;135;180;225;270;315");
+    const QString left = QStringLiteral("24;24.25;24.5;24.75;25;24.75");
+    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+    mod_Quarn_NewOMAcode::MeasureTrace(0, right.split(';'), rightAngles.split(';'), a, b, c, ed, eda);
+    mod_Quarn_NewOMAcode::MeasureTrace(1, left.split(';'), {}, a, b, c, ed, eda);
+    const QString id = addRow({{"R-TraceData", right},
+                               {"R-TraceUnevenAngles", rightAngles},
+                               {"L-TraceData", left},
+                               {"R-ZData", "0.5;1;1.5;2;2.5;2;1.5;1"},
+                               {"R-ZUnevenAngles", rightAngles},
+                               {"R-ShelfData", "24;24;24;24"},
+                               {"R-A", a[0]},
+                               {"L-A", a[1]},
+                               {"R-B", b[0]},
+                               {"L-B", b[1]},
+                               {"DBL", 18}});
+
+    clsVCATrace t;
+    t.ProcessTrace(write(id));
+    EXPECT_EQ(t.Rx_RadianString(0), QStringLiteral("2500;2550;2600;2650;2700;2650;2600;2550"));
+    EXPECT_EQ(t.Rx_AngleString(0), QStringLiteral("0;4500;9000;13500;18000;22500;27000;31500"));
+    EXPECT_EQ(t.Rx_RadianString(1), QStringLiteral("2400;2425;2450;2475;2500;2475"));
+    EXPECT_EQ(t.Rx_ZDataString(0), QStringLiteral("50;100;150;200;250;200;150;100"));
+    EXPECT_EQ(t.Rx_ZAngleString(0), QStringLiteral("0;4500;9000;13500;18000;22500;27000;31500"));
+    EXPECT_EQ(t.Rx_ShelfDataString(0), QStringLiteral("2400;2400;2400;2400"));
+    EXPECT_EQ(t.DBL(), 18);
+    for (int side = 0; side < 2; ++side) {
+        const auto s = static_cast<std::size_t>(side);
+        EXPECT_NEAR(t.A(side), a[s], 0.01);
+        EXPECT_NEAR(t.B(side), b[s], 0.01);
+        EXPECT_NEAR(t.c(side), c[s], 0.01);
+        EXPECT_NEAR(t.ED(side), ed[s], 0.01);
+    }
+}
+
+TEST(FormatOMAValues, TenValuesALine)
+{
+    auto values = [](int n) {
+        std::vector<double> v;
+        for (int i = 1; i <= n; ++i)
+            v.push_back(i);
+        return v;
+    };
+    const QString sep = QStringLiteral("|");
+    QString label = QStringLiteral("R=");
+    EXPECT_EQ(FormatOMAValues(label, values(11), sep), QStringLiteral("R=1;2;3;4;5;6;7;8;9;10|R=11"));
+    EXPECT_EQ(FormatOMAValues(label, values(10), sep), QStringLiteral("R=1;2;3;4;5;6;7;8;9;10"));
+    EXPECT_EQ(FormatOMAValues(label, values(20), sep),
+              QStringLiteral("R=1;2;3;4;5;6;7;8;9;10|R=11;12;13;14;15;16;17;18;19;20"));
+    EXPECT_EQ(FormatOMAValues(label, {}, sep), QStringLiteral("R="));
+
+    QString empty;
+    EXPECT_EQ(FormatOMAValues(empty, {0.1 + 0.2, -2.5, 1e-13, 25.123456789012345}, sep),
+              QStringLiteral("R=0.3;-2.5;0;25.123456789012"));
+    EXPECT_EQ(empty, QStringLiteral("R="));
+}

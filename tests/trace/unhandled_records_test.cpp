@@ -1,0 +1,94 @@
+#include "trace/unhandled_records.h"
+
+#include "app/app_globals.h"
+
+#include <gtest/gtest.h>
+
+using namespace mod_Quarn_DB;
+
+namespace
+{
+
+class UnhandledRecordsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { app::CommandLineJobMode = false; }
+};
+
+} // namespace
+
+TEST(RemoveOMARecords, RemovesLinesBeginningWithTheLabel)
+{
+    const struct {
+        const char *text, *label, *result;
+    } cases[] = {
+        {"R=2500;2501\nr=2500;2501\nREM=text", "R=", "REM=text"},
+        {"REM=text\nR=1", "REM=", "R=1"},
+        {"DRILL=1\nDRILLE=R;CR;1", "DRILL=", "DRILLE=R;CR;1"},
+        {"DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;\nDRILLE=R;ETR;1", "DRILLE=R;C", "DRILLE=R;ETR;1"},
+        {"DRILLE=L;ETR;1.50;2.00;2.20;;;.00;0;F;;\nDRILLE=X;CR;1", "DRILLE=L;E", "DRILLE=X;CR;1"},
+        // Quotes go, line ends become LF, each pair of LFs one (three become two).
+        {"A=\"x\"\r\nB=1\r\rC=2\n\n\nD=3", "Q=", "A=x\nB=1\nC=2\n\nD=3"},
+        // A line shorter than the label stays; so does an empty line.
+        {"R\n\nR=1\n", "R=", "R\n"},
+        {"R=1\nR=2", "R=", ""},
+        {"", "R=", ""},
+    };
+    for (const auto &c : cases) {
+        QByteArray text = c.text;
+        RemoveOMARecords(text, c.label);
+        EXPECT_EQ(text, QByteArray(c.result)) << c.text << " / " << c.label;
+    }
+}
+
+TEST_F(UnhandledRecordsTest, KeepsTheLinesNoColumnTakes)
+{
+    const QByteArray packet = "REQ=FIL\nJOB=12\nDO=B\nREM=a\nXYZ=1\nFMFR=b\nZFMT=1;3;E;R;F\nZ=1;2;3\n"
+                              "LMATTYPE=1;1\n_QVX_ROUGH_TOOL=14;14\nQQQ=\"2\"\nDRILLE=X;CR;12.50\n"
+                              "drille=b;btr;1\n_bevel=r;1;0;9000\n";
+    const struct {
+        bool jobMode;
+        const char *result;
+    } cases[] = {
+        {false, "XYZ=1\r\nQQQ=2\r\nDRILLE=X;CR;12.50"},
+        {true, "REQ=FIL\r\nJOB=12\r\nDO=B\r\nXYZ=1\r\nZFMT=1;3;E;R;F\r\nZ=1;2;3\r\nLMATTYPE=1;1\r\n"
+               "_QVX_ROUGH_TOOL=14;14\r\nQQQ=2\r\nDRILLE=X;CR;12.50"},
+    };
+    for (const auto &c : cases) {
+        app::CommandLineJobMode = c.jobMode;
+        EXPECT_EQ(GetUnhandledOMARecords(packet), QByteArray(c.result)) << c.jobMode;
+    }
+    app::CommandLineJobMode = false;
+    EXPECT_EQ(GetUnhandledOMARecords("REM=a\nXYZ=1\nFMFR=b\nQQQ=2\n"), QByteArray("XYZ=1\r\nQQQ=2"));
+    EXPECT_EQ(GetUnhandledOMARecords("FMFR=a\nR=1"), QByteArray());
+    EXPECT_EQ(GetUnhandledOMARecords(""), QByteArray());
+}
+
+TEST_F(UnhandledRecordsTest, LengthLimitOnlyOutsideJobMode)
+{
+    // Two lines of 2497 characters and CR LF: 4996 characters; longer lines push it over.
+    for (const int extra : {0, 2, 3}) {
+        const QByteArray line = "Q=" + QByteArray(2495 + extra, 'x');
+        const QByteArray packet = line + "\nFMFR=a\n" + line + "\n";
+        const QByteArray kept = line + "\r\n" + line;
+        for (const bool jobMode : {false, true}) {
+            app::CommandLineJobMode = jobMode;
+            const bool stored = jobMode || kept.size() <= 5000;
+            EXPECT_EQ(GetUnhandledOMARecords(packet), stored ? kept : QByteArray())
+                << kept.size() << " " << jobMode;
+        }
+    }
+}
+
+TEST(NormalizeNumberText, WholePartWithOneLeadingZero)
+{
+    const struct {
+        const char *text, *result;
+    } cases[] = {
+        {"12345.vca", "12345"}, {"0123.txt", "0123"}, {"00123", "0123"},  {"0", "00"},
+        {"0.5", "00"},          {"abc.txt", "0"},     {"", "0"},          {"12ab", "12"},
+        {" 42", "42"},          {"-7.1", "-7"},       {"&H1F.job", "31"}, {"1 2 3", "123"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NormalizeNumberText(QString::fromLatin1(c.text)), QString::fromLatin1(c.result)) << c.text;
+}
