@@ -6,6 +6,7 @@
 #include "db/file_helpers.h"
 #include "db/recordset.h"
 #include "trace/packet_types.h"
+#include "trace/value_lists.h"
 
 #include <QStringList>
 
@@ -52,13 +53,6 @@ const MaterialCodes &materialCodes(double code)
         return none;
     const long long n = numtext::roundToInteger(code);
     return n >= 1 && n <= 10 ? table[n - 1] : none;
-}
-
-// The ";"-separated entries of a value list; every piece counts, an empty one
-// too. An empty list text has no entries.
-QStringList valueEntries(const QString &list)
-{
-    return list.isEmpty() ? QStringList() : list.split(QLatin1Char(';'));
 }
 
 // The entries as packet values: format 1 in whole hundredths ("rounded
@@ -279,10 +273,10 @@ void PacketBuilder::putBoxRecords()
 void PacketBuilder::putBlock(int eye, const char *header, int format, const char *valueLabel,
                              const char *angleLabel, const char *valueColumn, const char *angleColumn)
 {
-    const QStringList entries = valueEntries(m_row.eyeText(eye, valueColumn));
+    const QStringList entries = mod_Quarn_NewOMAcode::SplitValueList(m_row.eyeText(eye, valueColumn));
     if (entries.size() < 2)
         return;
-    const QStringList angles = valueEntries(m_row.eyeText(eye, angleColumn));
+    const QStringList angles = mod_Quarn_NewOMAcode::SplitValueList(m_row.eyeText(eye, angleColumn));
     const bool ownAngles = angles.size() == entries.size();
     put(QLatin1String(header) + numtext::shortest(format) + QLatin1Char(';') +
         numtext::shortest(double(entries.size())) + QLatin1String(ownAngles ? ";U;" : ";E;") +
