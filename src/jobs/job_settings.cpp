@@ -1,0 +1,739 @@
+#include "jobs/job_settings.h"
+
+#include "app/app_globals.h"
+#include "app/illegal_chars.h"
+#include "app/number_text.h"
+#include "app/translate.h"
+#include "app/twips.h"
+#include "db/recordset.h"
+#include "jobs/tool_info.h"
+#include "trace/max_tool_diameter.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace jobs {
+
+namespace {
+
+struct CodeText {
+    const char *text;
+    qint32 code;
+};
+
+ComboEntries translated(std::initializer_list<CodeText> table)
+{
+    ComboEntries out;
+    out.reserve(static_cast<int>(table.size()));
+    for (const CodeText &e : table)
+        out.append({modTranslate::Translate(QString::fromLatin1(e.text)), e.code});
+    return out;
+}
+
+ComboEntries toolEntries(void (*builder)(qint32, QStringList &, QList<qint32> &), qint32 frameType)
+{
+    QStringList names;
+    QList<qint32> ids;
+    builder(frameType, names, ids);
+    ComboEntries out;
+    for (int i = 0; i < names.size() && i < ids.size(); ++i)
+        out.append({names[i], ids[i]});
+    return out;
+}
+
+ComboEntries roughTools(qint32 frameType) { return toolEntries(mod_Quarn_ToolInfo::ListRoughTools, frameType); }
+ComboEntries finishTools(qint32 frameType) { return toolEntries(mod_Quarn_ToolInfo::ListFinishTools, frameType); }
+ComboEntries shelfTools(qint32 frameType) { return toolEntries(mod_Quarn_ToolInfo::ListShelfTools, frameType); }
+ComboEntries edgeAngleMethods(qint32) { return EdgeAngleMethodEntries(); }
+ComboEntries lensMaterials(qint32) { return LensMaterialEntries(); }
+
+// A whole number that fits 32 bits, halves to even; 0 otherwise.
+qint32 fitCode(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 4e9)
+        return 0;
+    const long long whole = numtext::roundToInteger(value);
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+        return 0;
+    return static_cast<qint32>(whole);
+}
+
+bool isText(const QVariant &value) { return value.typeId() == QMetaType::QString; }
+
+// Design widths (twips) of the lists whose width follows their companions.
+constexpr int PlacementWidthBoth = 990;
+constexpr int PlacementWidthModifier = 1560;
+constexpr int PlacementWidthNone = 2310;
+constexpr int EdgeAngleWidthShown = 1245;
+constexpr int EdgeAngleWidthHidden = 1845;
+// Design size of a tool picture box (twips).
+constexpr double ToolPictureWidth = 915;
+constexpr double ToolPictureHeight = 4965;
+
+bool isOneOf(int value, std::initializer_list<int> set)
+{
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+// The tool picture box of a tool list; -1 for any other list.
+int toolPictureBox(int list)
+{
+    if (isOneOf(list, {RRoughToolList, RFinishToolList, RShelfToolList}))
+        return 0;
+    if (isOneOf(list, {LRoughToolList, LFinishToolList, LShelfToolList}))
+        return 1;
+    return -1;
+}
+
+// The position of the first entry carrying the code; 0 when none does.
+int positionOf(const ComboEntries &entries, qint32 code)
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].itemData == code)
+            return i;
+    }
+    return 0;
+}
+
+// txtFields as a box the input filters work on.
+class FieldBox : public textbox::Box
+{
+public:
+    explicit FieldBox(TextField &field) : m_field(field) {}
+    textbox::BoxState state() const override { return {m_field.text, m_field.selStart, m_field.selLength}; }
+    void setState(const textbox::BoxState &state) override
+    {
+        m_field.text = state.text;
+        m_field.selStart = state.selStart;
+        m_field.selLength = state.selLength;
+    }
+    void setForeColor(olecolor::OleColor) override {}
+    void setBackColor(olecolor::OleColor) override {}
+
+private:
+    TextField &m_field;
+};
+
+const ComboList NoList;
+
+} // namespace
+
+ComboEntries FrameTypeEntries()
+{
+    return translated({{"Plastic", FramePlastic},
+                       {"Metal", FrameMetal},
+                       {"Rimless", FrameRimless},
+                       {"Groove", FrameGroove},
+                       {"Custom", FrameCustom}});
+}
+
+ComboEntries BevelPlacementEntries(qint32 frameType)
+{
+    if (frameType == FrameRimless)
+        return translated({{"Standard", 0}});
+    return translated(
+        {{"Automatic", 7}, {"Fixed", 1}, {"Percent", 2}, {"Base", 3}, {"Center", 4}, {"Back", 5}});
+}
+
+ComboEntries EdgeAngleMethodEntries() { return translated({{"Dynamic", 0}, {"Fixed", 1}}); }
+
+ComboEntries ShelfPlacementEntries(qint32 frameType)
+{
+    ComboEntries out =
+        translated({{"None", 0}, {"Fixed", 1}, {"Percent", 2}, {"Base", 3}, {"Center", 4}, {"Back", 5}});
+    if (frameType == FramePlastic || frameType == FrameMetal)
+        out += translated({{"Bevel", 6}});
+    return out;
+}
+
+ComboEntries LensMaterialEntries()
+{
+    return translated({{"CR-39", 1},
+                       {"Polycarbonate", 2},
+                       {"Hi-Index", 5},
+                       {"Trivex", 6},
+                       {"Thick Poly", 7},
+                       {"AR Hi-Index", 8},
+                       {"AR Poly", 9},
+                       {"AR CR-39", 10}});
+}
+
+std::optional<qint32> ComboList::chosenCode() const
+{
+    if (listIndex < 0 || listIndex >= entries.size())
+        return std::nullopt;
+    return entries[listIndex].itemData;
+}
+
+QString ComboList::text() const
+{
+    if (listIndex < 0 || listIndex >= entries.size())
+        return QString();
+    return entries[listIndex].text;
+}
+
+QVariant RecordsetJobRow::value(const QString &column) const { return m_rs.value(column); }
+
+bool RecordsetJobRow::setValue(const QString &column, const QVariant &value) { return m_rs.setValue(column, value); }
+
+qint32 ReadCode(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    if (isText(value)) {
+        const std::optional<double> number = numtext::parseNumber(value.toString());
+        return number ? fitCode(*number) : 0;
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? fitCode(number) : 0;
+}
+
+qint32 ReadLeadingCode(const QVariant &value)
+{
+    if (isText(value))
+        return fitCode(numtext::leadingNumber(value.toString()));
+    return ReadCode(value);
+}
+
+// What differs between the per-eye setters.
+struct JobSettings::SetterSpec {
+    enum class Companions { None, Bevel, EdgeAngle, Shelf };
+    int list;
+    ComboEntries (*entries)(qint32 frameType);
+    Companions companions = Companions::None;
+    int curve = -1;    // base-curve box
+    int modifier = -1; // modifier box, or the angle box
+    int twin = -1;     // the left list a right list is copied to
+    bool leftShelfRule = false;
+};
+
+namespace {
+using Spec = JobSettings::SetterSpec;
+} // namespace
+
+JobSettings::JobSettings()
+{
+    for (int list : {RBevelPlacementList, LBevelPlacementList, RShelfPlacementList, LShelfPlacementList})
+        m_combo[list].width = PlacementWidthBoth;
+    for (int list : {REdgeAngleMethodList, LEdgeAngleMethodList})
+        m_combo[list].width = EdgeAngleWidthShown;
+    for (ToolPicture &picture : ThisToolImage) {
+        picture.width = app::twipsToPixelsX(ToolPictureWidth);
+        picture.height = app::twipsToPixelsY(ToolPictureHeight);
+    }
+}
+
+const ComboList &JobSettings::ComboFields(int index) const
+{
+    if (index < 0 || index >= ComboCount)
+        return NoList;
+    return m_combo[index];
+}
+
+void JobSettings::SetListIndex(int index, int position)
+{
+    if (index < 0 || index >= ComboCount)
+        return;
+    ComboList &list = m_combo[index];
+    if (position < -1 || position >= list.entries.size() || position == list.listIndex)
+        return;
+    list.listIndex = position;
+    ComboFields_Click(index);
+}
+
+void JobSettings::SetListEnabled(int index, bool enabled)
+{
+    if (index >= 0 && index < ComboCount)
+        m_combo[index].enabled = enabled;
+}
+
+void JobSettings::ComboFields_Click(int index)
+{
+    if (LoadingRecord)
+        return;
+    ResetJobSettings();
+    if (DrawShape && index == RShelfToolList)
+        DrawShape(0);
+    if (DrawShape && index == LShelfToolList)
+        DrawShape(1);
+    ShowToolImage(index);
+}
+
+void JobSettings::ComboFields_GotFocus(int index)
+{
+    if (index < 0 || index >= ComboCount)
+        return;
+    m_combo[index].selLength = 0;
+    if (isOneOf(index, {LBevelPlacementList, LRoughToolList, LEdgeAngleMethodList, LShelfPlacementList,
+                        LFinishToolList, LShelfToolList}))
+        NewRecordFollowsRight = false;
+    if (toolPictureBox(index) >= 0)
+        ShowToolImage(index);
+    else
+        HideToolImages();
+    m_combo[index].backColor = Yellow;
+    m_combo[index].foreColor = Black;
+    ShowHelpCombo(index);
+}
+
+void JobSettings::ComboFields_LostFocus()
+{
+    HideToolImages();
+    ResetComboHighlights(-1);
+}
+
+void JobSettings::Checkfields_GotFocus(int index)
+{
+    if (index >= 3 && index <= 5)
+        NewRecordFollowsRight = false;
+    ShowHelpCheck(index);
+}
+
+// ---- Setters ----
+
+void JobSettings::fillList(ComboList &list, const ComboEntries &entries)
+{
+    if (list.entries.size() != entries.size()) {
+        list.entries = entries;
+        list.listIndex = -1;
+        return;
+    }
+    // Same count: the entries are updated in place and the choice stays.
+    for (int i = 0; i < entries.size(); ++i)
+        list.entries[i] = entries[i];
+}
+
+void JobSettings::applyLeftShelfRule(int index, qint32 &requested)
+{
+    if (txtFields[field::LShelfData].text.size() < 4) {
+        m_combo[index].enabled = false;
+        SetListIndex(index, 0);
+        requested = 0;
+    } else {
+        m_combo[index].enabled = true;
+    }
+}
+
+void JobSettings::applySetter(const SetterSpec &spec, qint32 DI, bool InitialValue)
+{
+    ComboList &list = m_combo[spec.list];
+    qint32 requested = DI;
+    if (!InitialValue)
+        requested = list.chosenCode().value_or(DI);
+    if (spec.leftShelfRule)
+        applyLeftShelfRule(spec.list, requested);
+    const qint32 frameType = m_combo[FrameTypeList].chosenCode().value_or(0);
+    const ComboEntries entries = spec.entries(frameType);
+    if (spec.companions == Spec::Companions::Bevel) {
+        list.enabled = frameType != FrameRimless;
+        if (frameType == FrameRimless)
+            requested = 0;
+    }
+    fillList(list, entries);
+    const int position = positionOf(list.entries, requested);
+    if (position != list.listIndex)
+        SetListIndex(spec.list, position);
+    showCompanions(spec);
+    if (spec.twin >= 0)
+        CopyComboList(spec.list, spec.twin);
+}
+
+// The value boxes follow the entry the list shows.
+void JobSettings::showCompanions(const SetterSpec &spec)
+{
+    ComboList &list = m_combo[spec.list];
+    const qint32 code = list.chosenCode().value_or(-1);
+    switch (spec.companions) {
+    case Spec::Companions::None:
+        return;
+    case Spec::Companions::EdgeAngle:
+        txtFields[spec.modifier].visible = code == 1;
+        list.width = code == 1 ? EdgeAngleWidthShown : EdgeAngleWidthHidden;
+        return;
+    case Spec::Companions::Bevel:
+    case Spec::Companions::Shelf: {
+        const bool curve = code == 3;
+        bool modifier = code == 1 || code == 2 || code == 3;
+        if (spec.companions == Spec::Companions::Shelf)
+            modifier = modifier || code == 5 || code == 6;
+        txtFields[spec.curve].visible = curve;
+        txtFields[spec.modifier].visible = modifier;
+        list.width = curve ? PlacementWidthBoth : modifier ? PlacementWidthModifier : PlacementWidthNone;
+        return;
+    }
+    }
+}
+
+namespace {
+using C = Spec::Companions;
+// clang-format off
+const Spec RBevP       {RBevelPlacementList,   BevelPlacementEntries, C::Bevel,     field::RBevelCurve, field::RBevelModifier, LBevelPlacementList};
+const Spec LBevP       {LBevelPlacementList,   BevelPlacementEntries, C::Bevel,     field::LBevelCurve, field::LBevelModifier};
+const Spec REdgeAngle  {REdgeAngleMethodList,  edgeAngleMethods,      C::EdgeAngle, -1, field::REdgeAngle, LEdgeAngleMethodList};
+const Spec LEdgeAngle  {LEdgeAngleMethodList,  edgeAngleMethods,      C::EdgeAngle, -1, field::LEdgeAngle};
+const Spec RShelfP     {RShelfPlacementList,   ShelfPlacementEntries, C::Shelf,     field::RShelfCurve, field::RShelfModifier, LShelfPlacementList};
+const Spec LShelfP     {LShelfPlacementList,   ShelfPlacementEntries, C::Shelf,     field::LShelfCurve, field::LShelfModifier, -1, true};
+const Spec RMaterial   {RLensMaterialList,     lensMaterials,         C::None,      -1, -1, LLensMaterialList};
+const Spec LMaterial   {LLensMaterialList,     lensMaterials,         C::None};
+const Spec RRough      {RRoughToolList,        roughTools,            C::None,      -1, -1, LRoughToolList};
+const Spec RFinish     {RFinishToolList,       finishTools,           C::None,      -1, -1, LFinishToolList};
+const Spec RShelfTool  {RShelfToolList,        shelfTools,            C::None,      -1, -1, LShelfToolList};
+const Spec LRough      {LRoughToolList,        roughTools,            C::None};
+const Spec LFinish     {LFinishToolList,       finishTools,           C::None};
+const Spec LShelfTool  {LShelfToolList,        shelfTools,            C::None,      -1, -1, -1, true};
+// clang-format on
+} // namespace
+
+void JobSettings::SetFrameType(qint32 DI, bool InitialValue)
+{
+    ComboList &list = m_combo[FrameTypeList];
+    qint32 requested = DI;
+    if (!InitialValue)
+        requested = list.chosenCode().value_or(DI);
+    list.entries = FrameTypeEntries();
+    list.listIndex = -1;
+    SetListIndex(FrameTypeList, positionOf(list.entries, requested));
+}
+
+void JobSettings::SetRBevP(qint32 DI, bool InitialValue) { applySetter(RBevP, DI, InitialValue); }
+void JobSettings::SetREdgeAngleMethod(qint32 DI, bool InitialValue) { applySetter(REdgeAngle, DI, InitialValue); }
+void JobSettings::SetRShelfP(qint32 DI, bool InitialValue) { applySetter(RShelfP, DI, InitialValue); }
+void JobSettings::SetRLensMaterial(qint32 DI, bool InitialValue) { applySetter(RMaterial, DI, InitialValue); }
+void JobSettings::SetLBevP(qint32 DI, bool InitialValue) { applySetter(LBevP, DI, InitialValue); }
+void JobSettings::SetLEdgeAngleMethod(qint32 DI, bool InitialValue) { applySetter(LEdgeAngle, DI, InitialValue); }
+void JobSettings::SetLShelfP(qint32 DI, bool InitialValue) { applySetter(LShelfP, DI, InitialValue); }
+void JobSettings::SetLLensMaterial(qint32 DI, bool InitialValue) { applySetter(LMaterial, DI, InitialValue); }
+void JobSettings::SetRRoughTool(qint32 DI, bool InitialValue) { applySetter(RRough, DI, InitialValue); }
+void JobSettings::SetRFinishTool(qint32 DI, bool InitialValue) { applySetter(RFinish, DI, InitialValue); }
+void JobSettings::SetRShelfTool(qint32 DI, bool InitialValue) { applySetter(RShelfTool, DI, InitialValue); }
+void JobSettings::SetLRoughTool(qint32 DI, bool InitialValue) { applySetter(LRough, DI, InitialValue); }
+void JobSettings::SetLFinishTool(qint32 DI, bool InitialValue) { applySetter(LFinish, DI, InitialValue); }
+void JobSettings::SetLShelfTool(qint32 DI, bool InitialValue) { applySetter(LShelfTool, DI, InitialValue); }
+
+void JobSettings::CopyComboList(int source, int target)
+{
+    if (!NewRecordFollowsRight)
+        return;
+    if (source < 0 || source >= ComboCount || target < 0 || target >= ComboCount)
+        return;
+    m_combo[target].entries = m_combo[source].entries;
+    m_combo[target].listIndex = -1;
+    SetListIndex(target, m_combo[source].listIndex);
+}
+
+// ---- The row ----
+
+QVariant JobSettings::column(const QString &name) const { return m_row ? m_row->value(name) : QVariant(); }
+
+void JobSettings::writeColumn(const QString &name, const QVariant &value)
+{
+    if (m_row)
+        m_row->setValue(name, value);
+}
+
+void JobSettings::ComputeToolIDs()
+{
+    const auto idText = [this](int list) {
+        const std::optional<qint32> id = m_combo[list].chosenCode();
+        return id ? numtext::shortest(*id) : QString();
+    };
+    const qint32 frameType = m_combo[FrameTypeList].chosenCode().value_or(0);
+    writeColumn(QStringLiteral("R-RoughToolID"), idText(RRoughToolList));
+    writeColumn(QStringLiteral("R-FinishToolID"), idText(RFinishToolList));
+    writeColumn(QStringLiteral("R-ShelfToolID"), idText(RShelfToolList));
+    writeColumn(QStringLiteral("R-ETYPE"), frameType);
+    writeColumn(QStringLiteral("L-RoughToolID"), idText(LRoughToolList));
+    writeColumn(QStringLiteral("L-FinishToolID"), idText(LFinishToolList));
+    writeColumn(QStringLiteral("L-ShelfToolID"), idText(LShelfToolList));
+    writeColumn(QStringLiteral("L-ETYPE"), frameType);
+}
+
+// ---- Tool pictures ----
+
+void JobSettings::ShowToolImage(int index)
+{
+    const int box = toolPictureBox(index);
+    const std::optional<qint32> id = box >= 0 ? m_combo[index].chosenCode() : std::nullopt;
+    if (!id) {
+        HideToolImages();
+        return;
+    }
+    const QString idText = numtext::shortest(*id);
+    const mod_Quarn_ToolInfo::ToolRecord *tool = nullptr;
+    for (const mod_Quarn_ToolInfo::ToolRecord &row : std::as_const(mod_Quarn_ToolInfo::ToolTable)) {
+        if (mod_Quarn_DB::TrimBlanks(row.ToolId) == idText) {
+            tool = &row;
+            break;
+        }
+    }
+    const QString path = tool ? app::joinPath(app::AppPath, tool->ImageFile) : QString();
+    if (!tool || !QFileInfo(path).isFile()) {
+        HideToolImages();
+        return;
+    }
+    ToolPicture &picture = ThisToolImage[box];
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (!size.isValid())
+        size = reader.read().size();
+    if (size.isValid() && size.height() > 0) {
+        const double factor = numtext::roundTo(picture.height / size.height(), 12);
+        picture.width = size.width() * factor;
+        picture.picture = path;
+    } else {
+        // Not a picture: the box shows nothing.
+        picture.picture.clear();
+    }
+    picture.visible = true;
+}
+
+void JobSettings::HideToolImages()
+{
+    for (ToolPicture &picture : ThisToolImage) {
+        picture.visible = false;
+        picture.picture.clear();
+    }
+}
+
+// ---- The settings as a whole ----
+
+namespace {
+using Setter = void (JobSettings::*)(qint32, bool);
+
+struct LoadStep {
+    const char *column;
+    Setter setter;
+    bool leadingNumber; // the column holds the code as text
+};
+
+// clang-format off
+const LoadStep LoadOrder[] = {
+    {"R-EType",           &JobSettings::SetFrameType,        false},
+    {"R-BEVP",            &JobSettings::SetRBevP,            false},
+    {"R-EdgeAngleMethod", &JobSettings::SetREdgeAngleMethod, true},
+    {"R-SHLFP",           &JobSettings::SetRShelfP,          false},
+    {"R-RoughToolID",     &JobSettings::SetRRoughTool,       false},
+    {"R-FinishToolID",    &JobSettings::SetRFinishTool,      false},
+    {"R-ShelfToolID",     &JobSettings::SetRShelfTool,       false},
+    {"R-LMatType",        &JobSettings::SetRLensMaterial,    false},
+    {"L-BEVP",            &JobSettings::SetLBevP,            false},
+    {"L-EdgeAngleMethod", &JobSettings::SetLEdgeAngleMethod, true},
+    {"L-SHLFP",           &JobSettings::SetLShelfP,          false},
+    {"L-RoughToolID",     &JobSettings::SetLRoughTool,       false},
+    {"L-FinishToolID",    &JobSettings::SetLFinishTool,      false},
+    {"L-ShelfToolID",     &JobSettings::SetLShelfTool,       false},
+    {"L-LMatType",        &JobSettings::SetLLensMaterial,    false},
+};
+// clang-format on
+} // namespace
+
+void JobSettings::LoadJobSettings()
+{
+    LoadingRecord = true;
+    for (const LoadStep &step : LoadOrder) {
+        const QVariant value = column(QString::fromLatin1(step.column));
+        (this->*step.setter)(step.leadingNumber ? ReadLeadingCode(value) : ReadCode(value), true);
+    }
+    LoadingRecord = false;
+}
+
+void JobSettings::ResetJobSettings()
+{
+    LoadingRecord = true;
+    // Every per-eye setter, in the order of loading.
+    for (const LoadStep &step : LoadOrder) {
+        if (step.setter != &JobSettings::SetFrameType)
+            (this->*step.setter)(0, false);
+    }
+    LoadingRecord = false;
+}
+
+void JobSettings::SetDefaultsForNewJob()
+{
+    for (int box : {7, 0, 3, 1, 4, 2, 5})
+        Checkfields[box] = Qt::Unchecked;
+    SetListIndex(FrameTypeList, 0);
+    SetListIndex(RLensMaterialList, 1);
+    SetListIndex(LLensMaterialList, 1);
+    txtFields[field::REdgeAngle].text = QStringLiteral("0.0");
+}
+
+bool JobSettings::modifierIsPercent(int placementList) const
+{
+    return m_combo[placementList].chosenCode() == PlacementPercent;
+}
+
+void JobSettings::SetFieldInputLimits(int index)
+{
+    if (index < 0 || index >= TextFieldCount)
+        return;
+    FieldBox box(txtFields[index]);
+    textbox::Rules &filter = *m_filter;
+    const auto number = [&](double max, double min, int decimals, bool padded, bool sign) {
+        filter.pMaxValue(max);
+        filter.pMinValue(min);
+        filter.Numeric_FixedDec(box, decimals, padded, sign, true);
+    };
+    // A percentage modifier, or the modifier's own bounds.
+    const auto modifier = [&](int placementList, double min) {
+        if (modifierIsPercent(placementList))
+            number(99.9, 0, 1, true, false);
+        else
+            number(20, min, 2, true, min < 0);
+    };
+    switch (index) {
+    case field::EyeSize:
+        filter.Numeric_Pos(box);
+        break;
+    case field::RShelfCurve:
+    case field::LShelfCurve:
+    case field::RBevelCurve:
+    case field::LBevelCurve:
+        number(12, 0, 1, true, false);
+        break;
+    case field::RShelfModifier:
+        modifier(RShelfPlacementList, -20);
+        break;
+    case field::LShelfModifier:
+        modifier(LShelfPlacementList, -20);
+        break;
+    case field::RBevelModifier:
+        modifier(RBevelPlacementList, 0);
+        break;
+    case field::LBevelModifier:
+        modifier(LBevelPlacementList, 0);
+        break;
+    case field::REdgeAngle:
+    case field::LEdgeAngle:
+        number(30, -30, 0, false, true);
+        break;
+    case field::RFrameCurve:
+        number(20, 0, 2, false, true);
+        break;
+    case field::DBL:
+        number(50, 0, 1, true, false);
+        break;
+    default:
+        filter.AlphaNumeric_All(box);
+        break;
+    }
+}
+
+void JobSettings::CleanDataBeforeSaving()
+{
+    TextField &upc = txtFields[field::UPC];
+    upc.text = mod_Quarn_DB::TrimBlanks(upc.text);
+    if (upc.text.isEmpty())
+        upc.text = QStringLiteral("?");
+    if (txtFields[field::Job].text.isEmpty())
+        txtFields[field::Job].text = upc.text;
+    for (int box : {field::RShelfCurve, field::RShelfModifier, field::LShelfCurve, field::RBevelModifier,
+                    field::REdgeAngle, field::LShelfModifier, field::LBevelModifier, field::LEdgeAngle,
+                    field::RBevelCurve, field::LBevelCurve}) {
+        if (!txtFields[box].visible)
+            txtFields[box].text.clear();
+    }
+    ComputeToolIDs();
+    for (TextField &box : txtFields) {
+        box.text = mod_Quarn_DB::TrimBlanks(box.text);
+        if (box.text == QLatin1String("?"))
+            box.text.clear();
+    }
+}
+
+void JobSettings::UpdateCaption()
+{
+    const auto text = [this](int box) { return txtFields[box].text; };
+    QString caption = text(field::Manufacturer) + QLatin1Char(' ') + text(field::StyleName);
+    if (!text(field::StyleName).isEmpty())
+        caption += QLatin1Char(' ') + text(field::EyeSize) + QStringLiteral(" eye");
+    const std::optional<double> id = numtext::parseNumber(app::CurrentRecordId);
+    if (id && *id >= 0) {
+        using namespace mod_Quarn_MaxToolDiam;
+        const double outline = std::max(CalcMaxToolDiameter(text(field::RTraceData), text(field::RTraceAngles)),
+                                         CalcMaxToolDiameter(text(field::LTraceData), text(field::LTraceAngles)));
+        const double shelf =
+            std::max(CalcMaxToolDiameterShelf(text(field::RShelfData), text(field::RShelfAngles)),
+                     CalcMaxToolDiameterShelf(text(field::LShelfData), text(field::LShelfAngles)));
+        caption += QStringLiteral(" (") + numtext::shortest(numtext::roundTo(outline, 2)) + QLatin1Char('/') +
+                   numtext::shortest(numtext::roundTo(shelf, 2)) + QLatin1Char(')');
+    }
+    Caption = caption;
+}
+
+// ---- Hints and highlights ----
+
+namespace {
+struct Hint {
+    std::initializer_list<int> indices;
+    const char *text;
+};
+
+QString hintFor(int index, std::initializer_list<Hint> table)
+{
+    for (const Hint &hint : table) {
+        if (isOneOf(index, hint.indices))
+            return modTranslate::Translate(QString::fromLatin1(hint.text));
+    }
+    return QString();
+}
+} // namespace
+
+void JobSettings::ShowHelpCheck(int index)
+{
+    Helptxt = hintFor(index, {{{0, 3}, "Check box to polish lens edge"},
+                              {{1, 4}, "Check box to apply front safety bevel"},
+                              {{2, 5}, "Check box to apply back safety bevel"},
+                              {{7}, "Check to allow entry of lens specific information for this job"}});
+}
+
+void JobSettings::ShowHelpCombo(int index)
+{
+    Helptxt = hintFor(index, {{{0}, "Select type of frame for these lenses."},
+                              {{1, 5}, "Select type of material being edged."},
+                              {{2, 6}, "Select bevel placement."},
+                              {{3, 7}, "Select the tool to use for the roughing pass."},
+                              {{4, 8}, "Select the type of angle to apply to the lens edge."},
+                              {{9, 10}, "Select shelf placement."},
+                              {{11, 13}, "Select the tool to use for the finishing pass."},
+                              {{12, 14}, "Select the shelving option for this lens."}});
+}
+
+void JobSettings::ShowHelpText(int index)
+{
+    Helptxt = hintFor(index, {{{1}, "Optional - Enter frame UPC code(s) separating each one with a semi-colon"},
+                              {{2}, "Enter frame manufacturer."},
+                              {{3}, "Enter frame style name."},
+                              {{4}, "Enter the marked eye size for this frame."},
+                              {{5, 7}, "Enter the desired base curve shelf to edge."},
+                              {{6, 11}, "Enter the shelf modifier for this shelf type."},
+                              {{8, 12}, "Enter the bevel modifier for this bevel type."},
+                              {{9, 13}, "Enter the desired edge angle in degrees."},
+                              {{10}, "Enter the frame curve in diopters."},
+                              {{15, 16}, "Enter the desired base curve bevel to edge."},
+                              {{26}, "Enter job number via keypad or barcode."}});
+    if (index == field::UPC)
+        Helptxt += QStringLiteral(" (;).");
+}
+
+void JobSettings::ResetComboHighlights(int except)
+{
+    for (int i = 0; i < ComboCount; ++i) {
+        if (i == except)
+            continue;
+        m_combo[i].selLength = 0;
+        m_combo[i].backColor = White;
+        m_combo[i].foreColor = Black;
+    }
+}
+
+} // namespace jobs
