@@ -1,4 +1,7 @@
+#include "app/app_globals.h"
 #include "app/regional_settings.h"
+#include "db/clean_database.h"
+#include "db/db_connection.h"
 #include "db/schema_script.h"
 #include "db/upgrade_database.h"
 #include "platform/prompt.h"
@@ -415,4 +418,35 @@ TEST(UpgradeHelpers, SavedRelationFieldsComeBackAsTheirRelations)
     EXPECT_EQ(back[0].sql(), pair.sql());
     EXPECT_EQ(back[1].sql(), single.sql());
     EXPECT_EQ(back[2].sql(), single.sql());
+}
+
+TEST_F(Upgrade, AnOlderFrameFileComesUpToDateAndIsCleaned)
+{
+    testsupport::TestDatabase database(false);
+    const QString older = QStringLiteral(R"(
+        INSERT INTO "FrameInventory" ("UPC", "R-A", "R-TraceData", "L-TraceData", "ScannedImage", "R-EANG")
+            VALUES ('U1', 50.5, '20;21;22;23', '9', x'424D00FF', 3);
+        ALTER TABLE "FrameInventory" DROP COLUMN "Remarks";
+        ALTER TABLE "FrameInventory" DROP COLUMN "R-EANG";
+        ALTER TABLE "FrameInventory" ADD COLUMN "Obsolete" TEXT;
+        ALTER TABLE "CompanyInfo" DROP COLUMN "UpgradeFlag";
+        UPDATE "CompanyInfo" SET "ThisAppVersion" = '0.9';
+    )");
+    for (const QString &statement : db::SplitSqlScript(older))
+        ASSERT_TRUE(rowsOf(app::DatabasePath, statement).isEmpty()) << statement.toStdString();
+
+    ASSERT_TRUE(UpgradeDatabase(app::DatabasePath, app::TemplateDbPath));
+    EXPECT_EQ(UpgradeLogLines(), lines({"", "*Created Field - Remarks", "*Created Field - R-EANG",
+                                        "*Deleted Field - Obsolete", "*Created Field - UpgradeFlag"}));
+    EXPECT_EQ(columnsOf(app::DatabasePath, QStringLiteral("FrameInventory")),
+              columnsOf(app::TemplateDbPath, QStringLiteral("FrameInventory")));
+    EXPECT_EQ(rowsOf(app::DatabasePath, QStringLiteral("SELECT UPC, \"R-A\", hex(ScannedImage), \"R-EANG\" IS NULL "
+                                                       "FROM FrameInventory")),
+              lines({"U1|50.5|424D00FF|1"}));
+
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    EXPECT_TRUE(mod_Quarn_DB::CleanDatabase());
+    EXPECT_EQ(rowsOf(app::DatabasePath, QStringLiteral("SELECT \"L-A\", \"L-TraceData\" FROM FrameInventory")),
+              lines({"50.5|22;21;20;23"}));
+    EXPECT_EQ(rowsOf(app::DatabasePath, QStringLiteral("SELECT UpgradeFlag FROM CompanyInfo")), lines({"1"}));
 }
