@@ -19,11 +19,15 @@ void SetFieldText(db::Recordset &recordset, const QString &field, const QString 
     const int index = recordset.fieldIndex(field);
     if (index < 0)
         return;
+    recordset.setValue(index, FieldText(recordset.field(index), text));
+}
+
+QString FieldText(const db::FieldInfo &field, const QString &text)
+{
     QString cleaned = mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(text, QStringLiteral("-"));
-    const db::FieldInfo &info = recordset.field(index);
-    if (info.kind == db::FieldKind::Text && info.size > 0 && cleaned.size() > info.size)
-        cleaned.truncate(info.size);
-    recordset.setValue(index, cleaned);
+    if (field.kind == db::FieldKind::Text && field.size > 0 && cleaned.size() > field.size)
+        cleaned.truncate(field.size);
+    return cleaned;
 }
 
 } // namespace mod_Quarn_DataGridPrinter

@@ -12,6 +12,8 @@ namespace mod_Quarn_DataGridPrinter
 // become "-", the text is trimmed and cut to the size of a sized text column.
 // The caller updates the row; a value the field refuses leaves it as it was.
 void SetFieldText(db::Recordset &recordset, const QString &field, const QString &text);
+// The text as SetFieldText stores it in a field of this kind and size.
+QString FieldText(const db::FieldInfo &field, const QString &text);
 
 } // namespace mod_Quarn_DataGridPrinter
 

@@ -2,6 +2,7 @@
 
 #include "app/illegal_chars.h"
 #include "app/number_text.h"
+#include "db/record_helpers.h"
 #include "db/recordset.h"
 #include "users/password_hash.h"
 #include "users/security.h"
@@ -19,16 +20,6 @@ bool fail(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
-}
-
-// A text as a cleaned column stores it: illegal characters become "-",
-// trimmed, cut to the column's size.
-QString storedText(const db::FieldInfo &field, const QString &text)
-{
-    QString cleaned = mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(text, QStringLiteral("-"));
-    if (field.kind == db::FieldKind::Text && field.size > 0 && cleaned.size() > field.size)
-        cleaned.truncate(field.size);
-    return cleaned;
 }
 
 // Opens the user's row with just these columns, lets `write` put the new
@@ -71,7 +62,8 @@ bool refusedForOnline(const db::Recordset &rs, const QString &computerName)
     const int index = rs.fieldIndex(QStringLiteral("Computer Name"));
     const QString storedName = stored.toString();
     return storedName.isEmpty() ||
-           storedName.compare(storedText(rs.field(index), computerName), Qt::CaseInsensitive) != 0;
+           storedName.compare(mod_Quarn_DataGridPrinter::FieldText(rs.field(index), computerName),
+                              Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -116,11 +108,12 @@ bool StampLogin(app::LoggedInUser &user, const QString &computerName, const QDat
         {QStringLiteral("Last Date In"), QStringLiteral("Last Time In"), QStringLiteral("OnLine Now"),
          computer},
         [&](db::Recordset &rs) {
-            const int index = rs.fieldIndex(computer);
-            return rs.setValue(QStringLiteral("Last Date In"), StampDate(now)) &&
-                   rs.setValue(QStringLiteral("Last Time In"), StampTime(now)) &&
-                   rs.setValue(QStringLiteral("OnLine Now"), true) && index >= 0 &&
-                   rs.setValue(index, storedText(rs.field(index), computerName));
+            if (!rs.setValue(QStringLiteral("Last Date In"), StampDate(now)) ||
+                !rs.setValue(QStringLiteral("Last Time In"), StampTime(now)) ||
+                !rs.setValue(QStringLiteral("OnLine Now"), true) || !rs.hasField(computer))
+                return false;
+            mod_Quarn_DataGridPrinter::SetFieldText(rs, computer, computerName);
+            return true;
         },
         error);
 }
