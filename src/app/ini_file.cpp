@@ -1,9 +1,9 @@
 #include "app/ini_file.h"
 
 #include "app/cp1252.h"
+#include "db/file_helpers.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace mod_Quarn_ReadWriteIni {
@@ -117,18 +117,12 @@ int WriteIni(const QString &path, const QString &section, const QString &key, co
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
     }
 
-    QSaveFile f(path);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        return 0;
     QByteArray out;
     for (const QString &line : lines) {
         out += cp1252::encode(line);
         out += "\r\n";
     }
-    if (f.write(out) != out.size())
-        return 0;
-    return f.commit() ? 1 : 0;
+    return mod_Quarn_DB::WriteFileBytes(path, out) ? 1 : 0;
 }
 
 } // namespace mod_Quarn_ReadWriteIni

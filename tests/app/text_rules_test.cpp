@@ -99,3 +99,16 @@ TEST_F(IniFile, WritesKeysSectionsAndLimits)
                        QStringLiteral("C")),
               0);
 }
+
+TEST_F(IniFile, AWriteCutShortKeepsTheOldFile)
+{
+    WriteIni(path(), QStringLiteral("Installed Tools"), QStringLiteral("ToolID9"), QStringLiteral("1"));
+    const QByteArray before = testsupport::readFile(path());
+    {
+        testsupport::FileSizeLimit limit(16);
+        EXPECT_EQ(WriteIni(path(), QStringLiteral("Installed Tools"), QStringLiteral("ToolID14"),
+                           QString(100, QLatin1Char('x'))),
+                  0);
+    }
+    EXPECT_EQ(testsupport::readFile(path()), before);
+}
