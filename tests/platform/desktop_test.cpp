@@ -32,24 +32,18 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        for (int n = 91; n < 99 && m_name.isEmpty(); ++n) {
-            const QString display = QStringLiteral(":%1").arg(n);
-            m_server.start(QStringLiteral("Xvfb"),
-                           {display, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_server.waitForStarted())
-                return;
-            for (int i = 0; i < 50; ++i) {
-                xcb_connection_t *c = xcb_connect(display.toLatin1().constData(), nullptr);
-                const bool up = !xcb_connection_has_error(c);
-                xcb_disconnect(c);
-                if (up) {
-                    m_name = display.toLatin1();
-                    break;
-                }
-                if (m_server.waitForFinished(100))
-                    break; // that display is taken: try the next one
-            }
-        }
+        // Xvfb picks a free display itself and writes its number once it is ready.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted())
+            return;
+        QByteArray out;
+        while (!out.contains('\n') && m_server.waitForReadyRead(10000))
+            out += m_server.readAllStandardOutput();
+        const QByteArray number = out.trimmed();
+        if (number.isEmpty())
+            return;
+        m_name = ":" + number;
     }
     ~PrivateXServer()
     {
