@@ -6,6 +6,7 @@
 #include "app/regional_settings.h"
 #include "db/db_connection.h"
 #include "db/file_helpers.h"
+#include "db/upgrade_database.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 
@@ -69,7 +70,7 @@ StartupServices coreStartupServices()
     StartupServices s;
     s.engineVersion = mod_Quarn_UpgradeDatabase::GetADOVersion;
     s.copyTemplate = mod_Quarn_DB::CopyToNewFile;
-    s.upgradeDatabase = [](const QString &, const QString &) { return false; };
+    s.upgradeDatabase = mod_Quarn_UpgradeDatabase::UpgradeDatabase;
     s.cleanDatabase = [] {};
     s.showUpgradeWindow = [] {};
     s.unloadUpgradeWindow = [] {};

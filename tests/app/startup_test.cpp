@@ -1,15 +1,18 @@
 #include "app/startup.h"
+#include "app/startup_windows.h"
 
 #include "app/app_globals.h"
 #include "app/mouse_pointer.h"
 #include "app/regional_settings.h"
 #include "db/db_connection.h"
 #include "db/file_helpers.h"
+#include "db/frm_upgrade_database.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -341,4 +344,25 @@ TEST_F(Startup, ScaleFactorsAreNumbersAboveZero)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(*factors[k], c.factor) << keys[k] << " " << (c.stored ? c.stored : "missing");
     }
+}
+
+TEST_F(Startup, TheProgramServicesReachTheMainWindow)
+{
+    putTemplate();
+    prompt->answers.push_back(platform::Answer::Ok);
+    const StartupResult result = Main(folder(), {}, programStartupServices());
+    EXPECT_TRUE(result.keepRunning);
+    EXPECT_EQ(prompt->shown.size(), 1u);
+    EXPECT_FALSE(frmUpgradeDatabase::isLoaded());
+    // The template's own copy needed no change: stamped, nothing logged.
+    EXPECT_EQ(storedVersion().toString(), ThisVersion);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("dbupgrade.log"))));
+
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == app::AppCaption)
+            main = w;
+    ASSERT_NE(main, nullptr);
+    main->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
