@@ -4,6 +4,7 @@
 #include "app/mouse_pointer.h"
 #include "app/number_text.h"
 #include "app/regional_settings.h"
+#include "db/clean_database.h"
 #include "db/db_connection.h"
 #include "db/file_helpers.h"
 #include "db/upgrade_database.h"
@@ -71,7 +72,7 @@ StartupServices coreStartupServices()
     s.engineVersion = mod_Quarn_UpgradeDatabase::GetADOVersion;
     s.copyTemplate = mod_Quarn_DB::CopyToNewFile;
     s.upgradeDatabase = mod_Quarn_UpgradeDatabase::UpgradeDatabase;
-    s.cleanDatabase = [] {};
+    s.cleanDatabase = [] { mod_Quarn_DB::CleanDatabase(); };
     s.showUpgradeWindow = [] {};
     s.unloadUpgradeWindow = [] {};
     s.showMainWindow = [] { return std::optional<int>(); };

@@ -99,15 +99,22 @@ protected:
     }
     void setStoredVersion(const QVariant &version)
     {
+        execute(QStringLiteral("UPDATE \"CompanyInfo\" SET \"ThisAppVersion\" = ?"),
+                version.isValid() ? version : QVariant(QMetaType::fromType<QString>()));
+    }
+    // Runs one statement on Frames.mdb through a connection of its own.
+    void execute(const QString &sql, const QVariant &value = QVariant())
+    {
         const QString name = QStringLiteral("startup_test_setup");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(file(QStringLiteral("Frames.mdb")));
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE \"CompanyInfo\" SET \"ThisAppVersion\" = ?"));
-            q.addBindValue(version.isValid() ? version : QVariant(QMetaType::fromType<QString>()));
-            ASSERT_TRUE(q.exec());
+            q.prepare(sql);
+            if (value.metaType().isValid())
+                q.addBindValue(value);
+            ASSERT_TRUE(q.exec()) << sql.toStdString();
         }
         QSqlDatabase::removeDatabase(name);
     }
@@ -364,5 +371,18 @@ TEST_F(Startup, TheProgramServicesReachTheMainWindow)
             main = w;
     ASSERT_NE(main, nullptr);
     main->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next start of a file another version left, with drill rows of no frame.
+    mod_Quarn_DB::CloseDatabase();
+    setStoredVersion(QStringLiteral("1.07"));
+    execute(QStringLiteral("INSERT INTO \"VCADrillData\" (\"FrameID\") VALUES (-1), (-1)"));
+    EXPECT_TRUE(Main(folder(), {}, programStartupServices()).keepRunning);
+    EXPECT_EQ(storedVersion().toString(), ThisVersion);
+    db::Recordset orphans;
+    ASSERT_TRUE(orphans.open(QStringLiteral("select * from \"VCADrillData\" where \"FrameID\" < 0")));
+    EXPECT_EQ(orphans.recordCount(), 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
