@@ -151,6 +151,9 @@ private:
     using PerSideNumber = std::array<double, 2>;
     using PerSideCount = std::array<int, 2>;
 
+    // An eye without values becomes the mirror of the other eye (to: 0 or 1).
+    void DeriveEye(std::size_t to, PerSideText &values, PerSideText &angles, PerSideCount &counts) const;
+
     // The shelf and Z readers share one reader of a format line with its value
     // and angle records.
     struct OutlineRecords;

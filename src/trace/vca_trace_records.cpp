@@ -58,27 +58,42 @@ void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
         lines[0] = line.toByteArray();
 }
 
-struct Block {
-    qsizetype start = -1;
-    qsizetype end = -1;
+// The format lines of one record kind and the block of records of each eye:
+// from the first place its format line stands to the start of the next line
+// holding a format label of the same kind, or the end. The eyes to read run
+// from `first` to `last` (right 0, left 1; none when first > last).
+struct FormatBlocks {
+    std::array<QByteArray, 2> lines; // upper case; the right one's ";B;" made ";R;"
+    std::array<QByteArrayView, 2> blocks;
+    int first = 1;
+    int last = 0;
 };
 
-// An eye's block: from the first place its format line stands to the start of
-// the next line holding a format label of the same kind, or the end.
-Block findBlock(const QByteArray &upper, const QByteArray &formatLine, const QByteArray &formatLabel)
+FormatBlocks findFormatBlocks(const QByteArray &T, const QByteArray &formatLabel, std::array<int, 2> &counts)
 {
-    Block b;
-    b.start = upper.indexOf(formatLine);
-    if (b.start < 0)
-        return b;
-    b.end = upper.size();
-    const qsizetype lineEnd = upper.indexOf('\n', b.start);
-    if (lineEnd >= 0) {
-        const qsizetype next = upper.indexOf(formatLabel, lineEnd);
-        if (next >= 0)
-            b.end = upper.lastIndexOf('\n', next) + 1;
+    FormatBlocks f;
+    const QByteArray upper = toUpperAscii(T);
+    for (QByteArrayView line : splitLines(upper))
+        if (line.contains(formatLabel))
+            assignFormatLine(line, f.lines);
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (f.lines[s].isEmpty())
+            continue;
+        const qsizetype start = upper.indexOf(f.lines[s]);
+        qsizetype end = upper.size();
+        const qsizetype lineEnd = upper.indexOf('\n', start);
+        if (lineEnd >= 0) {
+            const qsizetype next = upper.indexOf(formatLabel, lineEnd);
+            if (next >= 0)
+                end = upper.lastIndexOf('\n', next) + 1;
+        }
+        f.blocks[s] = QByteArrayView(T).sliced(start, end - start);
+        counts[s] = formatCount(f.lines[s]);
     }
-    return b;
+    f.lines[0].replace(";B;", ";R;");
+    f.first = f.lines[0].isEmpty() ? 1 : 0;
+    f.last = f.lines[1].isEmpty() ? 0 : 1;
+    return f;
 }
 
 // The block's lines from the first one that begins with the value label.
@@ -180,55 +195,31 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     FrameTypeLetter = frameTypeLetter(numtext::leadingNumber(ETypText), numtext::leadingNumber(FTypText));
 
     // Format lines: the last line of each eye wins.
-    const QByteArray formatLabel("TRCFMT=");
-    const QByteArray upper = toUpperAscii(T);
-    std::array<QByteArray, 2> format;
-    for (QByteArrayView line : splitLines(upper))
-        if (line.contains(formatLabel))
-            assignFormatLine(line, format);
-
-    std::array<Block, 2> blocks;
-    for (std::size_t s = 0; s < 2; ++s) {
-        if (format[s].isEmpty())
-            continue;
-        blocks[s] = findBlock(upper, format[s], formatLabel);
-        TraceValueCount[s] = formatCount(format[s]);
-    }
-    format[0].replace(";B;", ";R;");
-
-    const int first = format[0].isEmpty() ? 1 : 0;
-    const int last = format[1].isEmpty() ? 0 : 1;
-    for (int side = first; side <= last; ++side) {
+    const FormatBlocks format = findFormatBlocks(T, "TRCFMT=", TraceValueCount);
+    for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = TraceValueCount[s];
-        const QByteArrayView block = QByteArrayView(T).sliced(blocks[s].start, blocks[s].end - blocks[s].start);
-        const QList<QByteArrayView> lines = recordLines(block, "R=");
+        const QList<QByteArrayView> lines = recordLines(format.blocks[s], "R=");
         // Radii: values above 0 only; angles: every field, empty ones too.
         RxRadians[s] = cp1252::decode(collectFields(lines, {"R="}, count, true));
         RxAngles[s] = cp1252::decode(collectFields(lines, {"A=", "a="}, count));
     }
 
     for (std::size_t s = 0; s < 2; ++s)
-        TraceFormatLine[s] = cp1252::decode(format[s]);
+        TraceFormatLine[s] = cp1252::decode(format.lines[s]);
 
     // A missing eye is the mirror of the other.
     if (RxRadians[1].isEmpty()) {
         QString line = TraceFormatLine[0];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         TraceFormatLine[1] = line.left(eq + 1) + line.mid(eq + 1).replace(QLatin1Char('R'), QLatin1Char('L'));
-        RxRadians[1] = RxRadians[0];
-        RxAngles[1] = RxAngles[0];
-        MirrorSide(RxRadians[1], RxAngles[1]);
-        TraceValueCount[1] = TraceValueCount[0];
+        DeriveEye(1, RxRadians, RxAngles, TraceValueCount);
         BevelCurve[1] = BevelCurve[0];
         FrameCurve[1] = FrameCurve[0];
     }
     if (RxRadians[0].isEmpty()) {
         TraceFormatLine[0] = QString(TraceFormatLine[1]).replace(QLatin1Char('L'), QLatin1Char('R'));
-        RxRadians[0] = RxRadians[1];
-        RxAngles[0] = RxAngles[1];
-        MirrorSide(RxRadians[0], RxAngles[0]);
-        TraceValueCount[0] = TraceValueCount[1];
+        DeriveEye(0, RxRadians, RxAngles, TraceValueCount);
         BevelCurve[0] = BevelCurve[1];
         FrameCurve[0] = FrameCurve[1];
     }
@@ -263,28 +254,11 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
         formatLines[s].clear();
     }
 
-    const QByteArray upper = toUpperAscii(T);
-    std::array<QByteArray, 2> format;
-    for (QByteArrayView line : splitLines(upper))
-        if (line.contains(kind.formatLabel))
-            assignFormatLine(line, format);
-
-    std::array<Block, 2> blocks;
-    for (std::size_t s = 0; s < 2; ++s) {
-        if (format[s].isEmpty())
-            continue;
-        blocks[s] = findBlock(upper, format[s], kind.formatLabel);
-        counts[s] = formatCount(format[s]);
-    }
-    format[0].replace(";B;", ";R;");
-
-    const int first = format[0].isEmpty() ? 1 : 0;
-    const int last = format[1].isEmpty() ? 0 : 1;
-    for (int side = first; side <= last; ++side) {
+    const FormatBlocks format = findFormatBlocks(T, kind.formatLabel, counts);
+    for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = counts[s];
-        const QByteArrayView block = QByteArrayView(T).sliced(blocks[s].start, blocks[s].end - blocks[s].start);
-        const QList<QByteArrayView> lines = recordLines(block, kind.valueLabel);
+        const QList<QByteArrayView> lines = recordLines(format.blocks[s], kind.valueLabel);
         QByteArray read;
         if (kind.wholeValueLines) {
             int taken = 0;
@@ -302,26 +276,20 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
             read = collectFields(lines, {QByteArrayView(kind.valueLabel)}, count);
         }
         values[s] = cp1252::decode(read);
-        if (format[s].contains('U'))
+        if (format.lines[s].contains('U'))
             angles[s] = cp1252::decode(collectFields(lines, {QByteArrayView(kind.angleLabel)}, count));
     }
 
     for (std::size_t s = 0; s < 2; ++s)
-        formatLines[s] = cp1252::decode(format[s]);
+        formatLines[s] = cp1252::decode(format.lines[s]);
 
     if (values[1].isEmpty()) {
         formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
-        values[1] = values[0];
-        angles[1] = angles[0];
-        MirrorSide(values[1], angles[1]);
-        counts[1] = counts[0];
+        DeriveEye(1, values, angles, counts);
     }
     if (values[0].isEmpty()) {
         formatLines[0] = QString(formatLines[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
-        values[0] = values[1];
-        angles[0] = angles[1];
-        MirrorSide(values[0], angles[0]);
-        counts[0] = counts[1];
+        DeriveEye(0, values, angles, counts);
     }
     if (kind.eyeLetterFromB) {
         formatLines[0].replace(QLatin1Char('B'), QLatin1Char('R'));
@@ -364,6 +332,15 @@ void clsVCATrace::ParseShelfRecords(QByteArray &T)
                                &clsVCATrace::VcaShelfData,
                                &clsVCATrace::VcaShelfAngles};
     ParseOutlineRecords(T, shelf);
+}
+
+void clsVCATrace::DeriveEye(std::size_t to, PerSideText &values, PerSideText &angles, PerSideCount &counts) const
+{
+    const std::size_t from = 1 - to;
+    values[to] = values[from];
+    angles[to] = angles[from];
+    MirrorSide(values[to], angles[to]);
+    counts[to] = counts[from];
 }
 
 void clsVCATrace::MirrorSide(QString &values, QString &angles) const

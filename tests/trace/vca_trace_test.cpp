@@ -379,7 +379,7 @@ TEST(VcaTraceRecords, Sagitta)
     EXPECT_EQ(clsVCATraceTestAccess::ComputeSagitta(t, -5, 1.5, 50), -3.1754);
 }
 
-TEST(VcaTraceMirroring, EvenlySpacedByIndex)
+TEST(VcaTraceMirroring, FourHundredEvenlySpacedValues)
 {
     const clsVCATrace t;
     QString values = numbers(0, 400), angles;
@@ -390,31 +390,22 @@ TEST(VcaTraceMirroring, EvenlySpacedByIndex)
     EXPECT_EQ(out[1], QStringLiteral("199"));
     EXPECT_EQ(out[201], QStringLiteral("399"));
     EXPECT_EQ(angles, QString());
-
-    struct Case {
-        const char *values, *angles, *mirroredValues, *mirroredAngles;
-    } cases[] = {
-        {"0;1;2;3;4", "", "3;2;1;0;4", ""}, // output j is input (3 - j) mod 5
-        {"a;b;c", "1;2", "b;a;c", "1;2"},   // angles of another count stay as they are
-        {"2500", "", "", ""},               // one item by index: nothing left
-        {"2500", "4500", "2500", ""},       // one item with its angle: the angle goes
-        {"", "", "", ""},
-    };
-    for (const auto &c : cases) {
-        QString v = QLatin1String(c.values), a = QLatin1String(c.angles);
-        clsVCATraceTestAccess::MirrorSide(t, v, a);
-        EXPECT_EQ(v, QLatin1String(c.mirroredValues)) << c.values;
-        EXPECT_EQ(a, QLatin1String(c.mirroredAngles)) << c.values;
-    }
 }
 
-TEST(VcaTraceMirroring, OwnAnglesMirrorAndStartAtTheSmallest)
+TEST(VcaTraceMirroring, ByIndexOrByOwnAngles)
 {
     const clsVCATrace t;
     struct Case {
         const char *values, *angles, *mirroredValues, *mirroredAngles;
     } cases[] = {
-        // 0 -> 180, 4500 -> 13500, 18000 -> 0, 27000 stays; sorted from the smallest angle.
+        // By index: output j is input (3 - j) mod 5.
+        {"0;1;2;3;4", "", "3;2;1;0;4", ""},
+        {"a;b;c", "1;2", "b;a;c", "1;2"}, // angles of another count stay as they are
+        {"2500", "", "", ""},             // one item by index: nothing left
+        {"2500", "4500", "2500", ""},     // one item with its angle: the angle goes
+        {"", "", "", ""},
+        // By angles: 0 -> 180, 4500 -> 13500, 18000 -> 0, 27000 stays; sorted
+        // from the smallest angle.
         {"10;20;30;40", "0;4500;18000;27000", "30;20;10;40", "0;13500;18000;27000"},
         // Numbers come back in their shortest form.
         {"2500.0;2400;2300;2200", "0;9000;18000;27000", "2300;2400;2500;2200", "0;9000;18000;27000"},
