@@ -150,6 +150,7 @@ SelectShape analyseSelect(const QString &sql)
     if (tokens.isEmpty() || !IsSqlKeyword(tokens[0], "select"))
         return shape;
     qsizetype from = -1;
+    bool inTableList = true;
     for (qsizetype i = 1; i < tokens.size(); ++i) {
         const SqlToken &t = tokens[i];
         if (t.depth != 0)
@@ -164,7 +165,10 @@ SelectShape analyseSelect(const QString &sql)
         for (const char *k : {"join", "group", "union", "intersect", "except", "having"})
             if (IsSqlKeyword(t, k))
                 return shape;
-        if (t.text == QLatin1String(","))
+        // The table list ends here; commas further on (order by a, b) list no tables.
+        if (IsSqlKeyword(t, "where") || IsSqlKeyword(t, "order") || IsSqlKeyword(t, "limit"))
+            inTableList = false;
+        if (inTableList && t.text == QLatin1String(","))
             return shape;
     }
     if (from < 0 || from + 1 >= tokens.size() || !tokens[from + 1].word)

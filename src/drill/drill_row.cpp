@@ -1,8 +1,12 @@
 #include "drill/drill_row.h"
 
+#include "app/number_text.h"
 #include "db/recordset.h"
 
 #include <QVariant>
+
+#include <cmath>
+#include <limits>
 
 namespace mod_ConvertDrillPoints
 {
@@ -91,6 +95,15 @@ bool WriteDrillRow(db::Recordset &rs, const VCADrillDataRow &row)
                       row.PreferredReferenceMethod ? QVariant(*row.PreferredReferenceMethod) : QVariant());
     ok &= rs.setValue(QStringLiteral("Extra Hole Data"), row.ExtraHoleData);
     return ok;
+}
+
+std::optional<qint32> FrameIdOf(const QString &text)
+{
+    const std::optional<double> id = numtext::parseNumber(text);
+    if (!id || *id != std::floor(*id) || *id < std::numeric_limits<qint32>::min() ||
+        *id > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(*id);
 }
 
 } // namespace mod_ConvertDrillPoints

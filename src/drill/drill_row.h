@@ -18,6 +18,7 @@ class Recordset;
 // Start and end of a feature in one reference, in millimetres.
 struct DrillCoordinates {
     std::optional<double> X, Y, EndX, EndY;
+    bool operator==(const DrillCoordinates &) const = default;
 };
 
 struct VCADrillDataRow {
@@ -51,5 +52,8 @@ VCADrillDataRow ReadDrillRow(const db::Recordset &rs);
 // Sets every column of the current row but ID (no value: NULL); the caller
 // stores the row with update(). False when a value was refused.
 bool WriteDrillRow(db::Recordset &rs, const VCADrillDataRow &row);
+
+// A frame ID given as text: a whole number in the 32-bit range, else none.
+std::optional<qint32> FrameIdOf(const QString &text);
 
 } // namespace mod_ConvertDrillPoints

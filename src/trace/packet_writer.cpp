@@ -5,6 +5,7 @@
 #include "app/number_text.h"
 #include "db/file_helpers.h"
 #include "db/recordset.h"
+#include "drill/drill_records.h"
 #include "trace/packet_types.h"
 #include "trace/value_lists.h"
 
@@ -24,7 +25,7 @@ const QString Unknown = QStringLiteral("?");
 
 DrillRecordBuilder &drillRecordBuilder()
 {
-    static DrillRecordBuilder builder;
+    static DrillRecordBuilder builder = mod_Quarn_NewOMAcode::BuildDrillRecords;
     return builder;
 }
 
@@ -381,7 +382,7 @@ void PacketBuilder::putDrillRecords()
     for (short eye = 0; eye < 2; ++eye) {
         QString label = QStringLiteral("DRILLE=");
         bool preferredReference = true;
-        put(builder ? builder(label, eye, frameId, 0, preferredReference) : QString());
+        put(builder(label, eye, frameId, 0, preferredReference));
     }
 }
 
@@ -389,6 +390,8 @@ void PacketBuilder::putDrillRecords()
 
 void SetDrillRecordBuilder(DrillRecordBuilder builder)
 {
+    if (!builder)
+        builder = mod_Quarn_NewOMAcode::BuildDrillRecords;
     drillRecordBuilder() = std::move(builder);
 }
 

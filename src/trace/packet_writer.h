@@ -18,8 +18,9 @@ namespace mod_Quarn_DB
 using DrillRecordBuilder = std::function<QString(QString &label, short eye, qint32 frameId, short reference,
                                                  bool &preferredReference)>;
 
-// The builder the writer asks for drill records; none set (the default), or an
-// empty one, gives every eye no records.
+// Replaces the builder the writer asks for drill records (tests); by default,
+// and again after an empty one, the records come from the frame's drill rows
+// (mod_Quarn_NewOMAcode::BuildDrillRecords).
 void SetDrillRecordBuilder(DrillRecordBuilder builder);
 
 // Export types.

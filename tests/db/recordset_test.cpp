@@ -165,7 +165,16 @@ TEST(Recordset, AddUpdateDeleteAndMovesStorePendingChanges)
     EXPECT_EQ(rs.recordCount(), 0);
     EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory")), 0);
 
-    // Read-only queries refuse writes.
+    // Read-only queries refuse writes; a sort on several columns is no join.
+    ASSERT_TRUE(
+        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] > ? order by [UPC], [ID]"), {0}));
+    EXPECT_TRUE(rs.isUpdatable());
+    ASSERT_TRUE(
+        rs.open(QStringLiteral("select * from [FrameInventory], [Users] where [FrameInventory].[ID] = 1")));
+    EXPECT_FALSE(rs.isUpdatable());
+    ASSERT_TRUE(rs.open(QStringLiteral("select [ID] from [FrameInventory] where [ID] > 0 union "
+                                       "select [ID] from [Users] order by [ID]")));
+    EXPECT_FALSE(rs.isUpdatable());
     ASSERT_TRUE(rs.open(QStringLiteral("select count(*) as n from FrameInventory")));
     EXPECT_FALSE(rs.isUpdatable());
     EXPECT_EQ(rs.value(QStringLiteral("n")).toInt(), 0);

@@ -1,0 +1,28 @@
+#pragma once
+// The drill records of one eye of a frame, for the end of a trace packet.
+
+#include <QString>
+
+namespace mod_Quarn_NewOMAcode
+{
+
+// True when the frame's left eye has no drill rows, or when both eyes have as
+// many rows and, each eye's rows ordered by N or T, Rectangle, Hole Y,
+// Hole End Y, Edge End Y, Box Edge Y and ID, every pair agrees in N or T and
+// Rectangle and in the magnitudes of the four Y columns (a column without a
+// value agrees with anything). False when the ID is no whole number or the
+// rows cannot be read.
+bool DrillSidesMatch(const QString &frameId);
+
+// The records of one eye of a frame (BuildDrillRecord), one per row ordered by
+// N or T, then ID; CR LF between records, none after the last; "" without
+// rows. `label` is upper-cased in place ("DRILL=" gives the older kind).
+// side 0 right, 3 right written with the eye letter "B", anything else left;
+// a left eye without rows of its own is written from the right eye's rows,
+// centre X negated. `reference` is not used: each row takes its
+// PreferredReferenceMethod when `usePreferred` is set, else the centre, and
+// always the centre when app::InstalledEdgerSoftware is 1. A rectangle whose
+// corners were out of order is stored with them in order.
+QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred);
+
+} // namespace mod_Quarn_NewOMAcode

@@ -1,0 +1,311 @@
+#include "drill/drill_store.h"
+
+#include "app/app_globals.h"
+#include "app/number_text.h"
+#include "app/translate.h"
+#include "db/recordset.h"
+#include "drill/drill_conversions.h"
+#include "drill/drill_row.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+
+using mod_ConvertDrillPoints::DrillCoordinateColumns;
+
+const QString Right = QStringLiteral("R");
+const QString Left = QStringLiteral("L");
+
+// Replaces the frame's rows of one side ("" for both) with `rows`, all or nothing.
+bool replaceDrillRows(qint32 frameId, const QString &side, const QVector<VCADrillDataRow> &rows)
+{
+    db::Transaction transaction;
+    const int deleted =
+        side.isEmpty()
+            ? db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ?"), {frameId})
+            : db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ? and [Side] = ?"),
+                          {frameId, side});
+    if (deleted < 0)
+        return false;
+    db::Recordset rs;
+    if (!rs.open(QStringLiteral("select * from [VCADrillData] where [ID] = -1")))
+        return false;
+    for (const VCADrillDataRow &row : rows) {
+        rs.addNew();
+        if (!mod_ConvertDrillPoints::WriteDrillRow(rs, row) || !rs.update())
+            return false;
+    }
+    return transaction.commit();
+}
+
+DrillCoordinates coordinatesOf(const DrillFeature &feature)
+{
+    return {feature.StartX, feature.StartY, feature.EndX, feature.EndY};
+}
+
+// ---- imported packet records
+
+// Records stand at index 1..n of a list.
+int recordCount(const QStringList &list)
+{
+    return std::max(0, static_cast<int>(list.size()) - 1);
+}
+
+// Writes the values of one "DRILLE=" record into a row, its coordinates into
+// the set of `reference`; false, with nothing written, for fewer than 12 fields.
+bool applyRecord(VCADrillDataRow &row, const QString &record, int reference)
+{
+    const QStringList fields = record.split(QLatin1Char(';'));
+    if (fields.size() < 12)
+        return false;
+    const auto number = [&fields](int i) { return numtext::leadingNumber(fields[i]); };
+    row.Side = fields[0].contains(QLatin1String("=L")) ? Left : Right;
+    if (reference == ReferenceCenter) {
+        row.NorT = mod_ConvertDrillPoints::ImportedNasalOrTemporal(row.Side == Left, number(2));
+    } else {
+        if (fields[1].contains(QLatin1Char('N')))
+            row.NorT = QStringLiteral("N");
+        if (fields[1].contains(QLatin1Char('T')))
+            row.NorT = QStringLiteral("T");
+    }
+    row.Sets[static_cast<std::size_t>(reference)] = {number(2), number(3), number(5), number(6)};
+    row.HoleDiam = number(4);
+    row.HoleDepth = number(7);
+    row.Rectangle = number(8) == 2;
+    row.AngleMode = fields[9] == QLatin1String("A") ? QStringLiteral("1") : QStringLiteral("0");
+    row.HoleLatAngle = number(10);
+    row.HoleVertAngle = number(11);
+    return true;
+}
+
+// ---- completing reference sets
+
+struct EyeOutline {
+    bool usable = false; // at least 4 points
+    double A = 0.0;
+    QStringList radii, angles;
+};
+
+EyeOutline outlineOf(const db::Recordset &frame, const QString &prefix)
+{
+    EyeOutline outline;
+    const QString radii = frame.text(prefix + QStringLiteral("TraceData"));
+    if (radii.size() < 3)
+        return outline;
+    outline.A = frame.value(prefix + QStringLiteral("A")).toDouble();
+    outline.radii = radii.split(QLatin1Char(';'));
+    const QStringList angles =
+        frame.text(prefix + QStringLiteral("TraceUnevenAngles")).split(QLatin1Char(';'));
+    if (angles.size() >= 2)
+        outline.angles = angles;
+    outline.usable = outline.radii.size() >= 4;
+    return outline;
+}
+
+bool isPresent(const DrillCoordinates &set)
+{
+    return set.X.value_or(0) != 0 || set.Y.value_or(0) != 0 || set.EndX.value_or(0) != 0 ||
+           set.EndY.value_or(0) != 0;
+}
+
+// One reference of a row as stored; the other fields are the feature's.
+DrillFeature featureOf(const VCADrillDataRow &row, int reference)
+{
+    const DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
+    DrillFeature feature;
+    feature.Rectangle = row.Rectangle;
+    feature.StartX = set.X.value_or(0);
+    feature.StartY = set.Y.value_or(0);
+    feature.EndX = set.EndX.value_or(0);
+    feature.EndY = set.EndY.value_or(0);
+    feature.Diameter = row.HoleDiam.value_or(0);
+    feature.Depth = row.HoleDepth.value_or(0);
+    feature.LatAngle = row.HoleLatAngle.value_or(0);
+    feature.VertAngle = row.HoleVertAngle.value_or(0);
+    feature.NorT = row.NorT;
+    feature.PreferredReferenceMethod = row.PreferredReferenceMethod.value_or(ReferenceCenter);
+    return feature;
+}
+
+bool writeSet(db::Recordset &rs, int reference, const DrillFeature &feature)
+{
+    const auto &columns = DrillCoordinateColumns(reference);
+    return rs.setValue(columns[0], feature.StartX) && rs.setValue(columns[1], feature.StartY) &&
+           rs.setValue(columns[2], feature.EndX) && rs.setValue(columns[3], feature.EndY);
+}
+
+// Completes the current drill row; false when it could not be written.
+bool completeRow(db::Recordset &rs, const EyeOutline &right, const EyeOutline &left)
+{
+    const VCADrillDataRow row = mod_ConvertDrillPoints::ReadDrillRow(rs);
+    const bool isRight = row.Side.compare(Right, Qt::CaseInsensitive) == 0;
+    const EyeOutline &outline = isRight ? right : left;
+    if (!outline.usable)
+        return true;
+    const int eye = isRight ? 0 : 1;
+    DrillFeature center, edge, box;
+    bool ok = true;
+    using namespace mod_ConvertDrillPoints;
+    if (isPresent(row.Sets[ReferenceCenter])) {
+        center = featureOf(row, ReferenceCenter);
+        for (double *value : {&center.StartX, &center.StartY, &center.EndX, &center.EndY, &center.LatAngle,
+                              &center.VertAngle, &center.Diameter})
+            *value = numtext::roundTo(*value, 2);
+        OrderHoleEnds(center, edge, box);
+        ConvertFromCenter(eye, outline.A, outline.radii, outline.angles, center, edge, box);
+        ok = rs.setValue(QStringLiteral("N or T"), center.NorT) && writeSet(rs, ReferenceShapeEdge, edge) &&
+             writeSet(rs, ReferenceBoxEdge, box);
+    } else if (isPresent(row.Sets[ReferenceShapeEdge])) {
+        edge = featureOf(row, ReferenceShapeEdge);
+        ConvertFromEdge(eye, outline.A, outline.radii, outline.angles, center, edge, box);
+        ok = writeSet(rs, ReferenceCenter, center) && writeSet(rs, ReferenceBoxEdge, box);
+    } else if (isPresent(row.Sets[ReferenceBoxEdge])) {
+        box = featureOf(row, ReferenceBoxEdge);
+        ConvertFromBox(eye, outline.A, outline.radii, outline.angles, center, edge, box);
+        ok = writeSet(rs, ReferenceCenter, center) && writeSet(rs, ReferenceShapeEdge, edge);
+    }
+    if (!ok) {
+        rs.cancelUpdate();
+        return false;
+    }
+    return rs.update();
+}
+
+// ---- the shape editor's features
+
+VCADrillDataRow editedRow(qint32 frameId, const QString &side, const DrillFeature &center,
+                          const DrillFeature *edge, const DrillFeature *box)
+{
+    VCADrillDataRow row;
+    row.FrameID = frameId;
+    row.Side = side;
+    row.NorT = center.NorT.left(1);
+    row.Notes = modTranslate::Translate(QStringLiteral("Edited via Shape Editor"));
+    row.Sets[ReferenceCenter] = coordinatesOf(center);
+    if (edge)
+        row.Sets[ReferenceShapeEdge] = coordinatesOf(*edge);
+    if (box)
+        row.Sets[ReferenceBoxEdge] = coordinatesOf(*box);
+    row.HoleDiam = center.Diameter;
+    row.HoleDepth = center.Depth;
+    row.Rectangle = center.Rectangle;
+    row.HoleLatAngle = center.LatAngle;
+    row.HoleVertAngle = center.VertAngle;
+    row.AngleMode = numtext::shortest(center.AngleMode);
+    row.PreferredReferenceMethod = center.PreferredReferenceMethod;
+    return row;
+}
+
+} // namespace
+
+namespace mod_Quarn_Config
+{
+
+bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const QStringList &BoxList,
+                            const QStringList &EdgeList, int eye)
+{
+    const int centers = recordCount(CenterList);
+    const int edges = recordCount(EdgeList);
+    const int boxes = recordCount(BoxList);
+    QVector<VCADrillDataRow> rows;
+    if (centers == edges && centers == boxes) {
+        const QString note = modTranslate::Translate(QStringLiteral("Imported from FRAMES Drilling Points"));
+        for (int i = 1; i <= centers; ++i) {
+            VCADrillDataRow row;
+            row.FrameID = frameId;
+            row.Notes = note;
+            // The values common to the three records are the last record's written.
+            applyRecord(row, BoxList[i], ReferenceBoxEdge);
+            applyRecord(row, EdgeList[i], ReferenceShapeEdge);
+            applyRecord(row, CenterList[i], ReferenceCenter);
+            rows.append(row);
+        }
+    } else {
+        const QString note = modTranslate::Translate(QStringLiteral("Imported from an Tavix edger"));
+        const struct {
+            const QStringList &list;
+            int reference;
+        } passes[] = {
+            {CenterList, ReferenceCenter}, {EdgeList, ReferenceShapeEdge}, {BoxList, ReferenceBoxEdge}};
+        for (const auto &pass : passes) {
+            for (int i = 1; i <= recordCount(pass.list); ++i) {
+                VCADrillDataRow row;
+                row.FrameID = frameId;
+                row.Notes = note;
+                row.PreferredReferenceMethod = pass.reference;
+                if (applyRecord(row, pass.list[i], pass.reference))
+                    rows.append(row);
+            }
+        }
+    }
+    return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows);
+}
+
+} // namespace mod_Quarn_Config
+
+namespace mod_ConvertDrillPoints
+{
+
+bool CompleteDrillData(qint32 frameId)
+{
+    if (frameId < 1)
+        return true;
+    db::Recordset drills;
+    if (!drills.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [ID]"),
+                     {frameId}))
+        return false;
+    if (drills.isEmpty())
+        return true;
+    db::Recordset frame;
+    if (!frame.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {frameId}))
+        return false;
+    if (frame.isEmpty())
+        return true;
+    const EyeOutline right = outlineOf(frame, QStringLiteral("R-"));
+    const EyeOutline left = outlineOf(frame, QStringLiteral("L-"));
+
+    db::Transaction transaction;
+    for (drills.moveFirst(); !drills.eof(); drills.moveNext())
+        if (!completeRow(drills, right, left))
+            return false;
+    return transaction.commit();
+}
+
+bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDrills,
+                       QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills)
+{
+    const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(frameId);
+    if (!id)
+        return false;
+    const int mode = app::EyeEditMode;
+    QVector<VCADrillDataRow> rows;
+    for (qsizetype i = 1; i < CenterDrills.size(); ++i) {
+        DrillFeature *edge = i < EdgeDrills.size() ? &EdgeDrills[i] : nullptr;
+        DrillFeature *box = i < BoxDrills.size() ? &BoxDrills[i] : nullptr;
+        if (edge && box)
+            OrderHoleEnds(CenterDrills[i], *edge, *box);
+        VCADrillDataRow row = editedRow(*id, mode == 1 ? Left : Right, CenterDrills[i], edge, box);
+        rows.append(row);
+        if (mode == 3) {
+            row.Side = Left;
+            DrillCoordinates &center = row.Sets[ReferenceCenter];
+            center.X = -*center.X;
+            center.EndX = -*center.EndX;
+            rows.append(row);
+        }
+    }
+    switch (mode) {
+    case 0:
+        return replaceDrillRows(*id, Right, rows);
+    case 1:
+        return replaceDrillRows(*id, Left, rows);
+    case 3:
+        return replaceDrillRows(*id, QString(), rows);
+    default:
+        return true;
+    }
+}
+
+} // namespace mod_ConvertDrillPoints

@@ -1,0 +1,63 @@
+#pragma once
+// Storing drill features in VCADrillData: the drill records of an imported
+// packet, the reference sets a stored row lacks, and the shape editor's
+// features.
+//
+// Each routine that replaces rows does so in one savepoint (so it composes
+// inside a caller's transaction): the old rows are deleted and the new ones
+// written, or, on any failure, nothing changes. Each returns whether it
+// succeeded.
+
+#include "drill/drill_feature.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace mod_Quarn_Config
+{
+
+// Replaces the frame's rows of one eye (0 "R", otherwise "L") with the
+// "DRILLE=" records of that eye, as clsVCATrace::GetDrilleData sorts them:
+// records at index 1..n, element 0 unused, an empty list holding none.
+//
+// When the three lists hold as many records each, record i of every list is
+// one hole: one row with all three reference sets ("Imported from FRAMES
+// Drilling Points"); a record of fewer than 12 fields adds nothing to its row.
+// Otherwise every record of 12 fields or more becomes a row of its own
+// reference only, centre records first, then edge, then box ("Imported from an
+// Tavix edger", PreferredReferenceMethod the list's reference). Notes are
+// translated. The Side of a row comes from its record ("=L" in field 0: "L").
+// Three empty lists leave the eye without rows.
+bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const QStringList &BoxList,
+                            const QStringList &EdgeList, int eye);
+
+} // namespace mod_Quarn_Config
+
+namespace mod_ConvertDrillPoints
+{
+
+// Derives, in every drill row of the frame, the two other reference sets from
+// the first set present (centre, shape edge, box edge), with the outline and
+// box width of the row's eye; a set is present when one of its four
+// coordinates is not 0. The source set is left as stored; N or T is written
+// only from a centre set. A row whose eye has no outline of at least 4 points,
+// and a row without any set, stay as they are. False when a row could not be
+// written (then no row changes); a frame ID below 1 or without a frame row
+// changes nothing and succeeds.
+bool CompleteDrillData(qint32 frameId);
+
+// Replaces the stored features of the eye or eyes app::EyeEditMode names
+// (0 right, 1 left, 3 both, the left as the right mirrored: centre X negated)
+// with the shape editor's features. The three arrays hold the same features
+// in the centre, shape-edge and box-edge references at index 1..n (element 0
+// unused; n from the centre array). Every feature's ends are put in order in
+// the arrays first; a feature missing from the edge or box array keeps its
+// order and gets no values in that reference. Every other field of a row
+// comes from the centre entry; Notes "Edited via Shape Editor", translated.
+// Any other mode writes nothing. False when the frame ID is no whole number
+// or the rows could not be replaced (then nothing changes).
+bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDrills,
+                       QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills);
+
+} // namespace mod_ConvertDrillPoints

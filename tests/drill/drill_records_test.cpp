@@ -1,0 +1,160 @@
+#include "app/app_globals.h"
+#include "db/recordset.h"
+#include "drill/drill_records.h"
+#include "drill/drill_row.h"
+#include "drill/drill_rows_fixture.h"
+#include "support/test_database.h"
+#include "trace/packet_writer.h"
+
+#include <gtest/gtest.h>
+
+using mod_Quarn_NewOMAcode::BuildDrillRecords;
+using mod_Quarn_NewOMAcode::DrillSidesMatch;
+
+namespace
+{
+
+struct Hole {
+    const char *side, *nOrT;
+    double x, y;
+    bool rectangle = false;
+    double endX = 0, endY = 0;
+    std::optional<int> preferred = ReferenceCenter;
+};
+
+int addRow(int frameId, const Hole &hole)
+{
+    VCADrillDataRow row;
+    row.FrameID = frameId;
+    row.Side = QLatin1String(hole.side);
+    row.NorT = QLatin1String(hole.nOrT);
+    row.Sets[ReferenceCenter] = {hole.x, hole.y, hole.endX, hole.endY};
+    row.Sets[ReferenceShapeEdge] = {2.0, hole.y, 0.0, 0.0};
+    row.Sets[ReferenceBoxEdge] = {3.0, hole.y, hole.rectangle ? 1.0 : 0.0, hole.endY};
+    row.Rectangle = hole.rectangle;
+    row.HoleDiam = 1.5;
+    row.HoleDepth = 0;
+    row.AngleMode = QStringLiteral("0");
+    row.PreferredReferenceMethod = hole.preferred;
+    return addDrillRow(row);
+}
+
+QString recordsOf(int frameId, short side, bool preferred = true)
+{
+    QString label = QStringLiteral("drille=");
+    return BuildDrillRecords(label, side, frameId, 0, preferred);
+}
+
+class DrillRecords : public ::testing::Test
+{
+protected:
+    void TearDown() override { app::resetToDefaults(); }
+    testsupport::TestDatabase database;
+};
+
+} // namespace
+
+TEST_F(DrillRecords, SidesMatch)
+{
+    struct Case {
+        const char *name;
+        std::vector<Hole> holes;
+        bool match;
+    } cases[] = {
+        {"no rows", {}, true},
+        {"no left rows", {{"R", "N", 20, 3}}, true},
+        {"Y by magnitude, X not compared",
+         {{"R", "N", 20, 3}, {"R", "T", -20, -2}, {"L", "T", 7, 2}, {"L", "N", -5, -3}},
+         true},
+        {"different counts", {{"R", "N", 20, 3}, {"L", "N", -20, 3}, {"L", "N", -20, 4}}, false},
+        {"N or T differs", {{"R", "N", 20, 3}, {"L", "T", -20, 3}}, false},
+        {"Y differs", {{"R", "N", 20, 3}, {"L", "N", -20, 3.01}}, false},
+        {"rectangle differs", {{"R", "N", 20, 3}, {"L", "N", -20, 3, true}}, false},
+        {"a left side in small letters", {{"R", "N", 20, 3}, {"l", "T", -20, 3}}, false},
+    };
+    int frame = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++frame;
+        for (const Hole &hole : c.holes)
+            addRow(frame, hole);
+        EXPECT_EQ(DrillSidesMatch(QString::number(frame)), c.match);
+    }
+    EXPECT_FALSE(DrillSidesMatch(QStringLiteral("1 or 1=1")));
+
+    // A column without a value agrees with anything.
+    const int nulls = 100;
+    const int right = addRow(nulls, {"R", "N", 20, 3});
+    const int left = addRow(nulls, {"L", "N", -20, 3});
+    db::Execute(QStringLiteral("update [VCADrillData] set [Hole Y] = 9 where [ID] = ?"), {right});
+    db::Execute(QStringLiteral("update [VCADrillData] set [Hole Y] = NULL where [ID] = ?"), {left});
+    EXPECT_TRUE(DrillSidesMatch(QString::number(nulls)));
+}
+
+TEST_F(DrillRecords, EachEyesRecords)
+{
+    const int frame = 1;
+    addRow(frame, {"R", "T", -20, 3, false, 0, 0, ReferenceShapeEdge});
+    addRow(frame, {"R", "N", 22.5, 3.25});
+    addRow(frame, {"R", "N", 0.8, -1, false, 0, 0, std::nullopt});
+
+    // Ordered by N or T, then ID; each row in the reference it prefers.
+    const QString right = "DRILLE=R;CR;22.50;3.25;1.50;;;.00;0;F;;\r\n"
+                          "DRILLE=R;CR;.80;-1.00;1.50;;;.00;0;F;;\r\n"
+                          "DRILLE=R;ETR;2.00;3.00;1.50;;;.00;0;F;;";
+    EXPECT_EQ(recordsOf(frame, 0), right);
+    // A left eye without rows: the right eye's, centre X negated.
+    EXPECT_EQ(recordsOf(frame, 1), "DRILLE=L;CR;-22.50;3.25;1.50;;;.00;0;F;;\r\n"
+                                   "DRILLE=L;CR;-.80;-1.00;1.50;;;.00;0;F;;\r\n"
+                                   "DRILLE=L;ETR;2.00;3.00;1.50;;;.00;0;F;;");
+    EXPECT_EQ(recordsOf(frame, 3), QString(right).replace(QStringLiteral("=R"), QStringLiteral("=B")));
+    EXPECT_EQ(recordsOf(frame, 0, false).count(QStringLiteral(";CR;")), 3);
+    app::InstalledEdgerSoftware = 1;
+    EXPECT_EQ(recordsOf(frame, 0).count(QStringLiteral(";CR;")), 3);
+    app::InstalledEdgerSoftware = 0;
+
+    // A left eye that differs from the right only in X is written from its own rows.
+    addRow(frame, {"L", "T", 19, 3, false, 0, 0, ReferenceShapeEdge});
+    addRow(frame, {"L", "N", -21, 3.25});
+    addRow(frame, {"L", "N", -1.5, -1});
+    ASSERT_TRUE(DrillSidesMatch(QString::number(frame)));
+    EXPECT_EQ(recordsOf(frame, 1), "DRILLE=L;CR;-21.00;3.25;1.50;;;.00;0;F;;\r\n"
+                                   "DRILLE=L;CR;-1.50;-1.00;1.50;;;.00;0;F;;\r\n"
+                                   "DRILLE=L;ETR;2.00;3.00;1.50;;;.00;0;F;;");
+
+    EXPECT_EQ(recordsOf(2, 0), QString());
+    EXPECT_EQ(recordsOf(2, 1), QString());
+}
+
+TEST_F(DrillRecords, ARectangleIsStoredWithItsCornersInOrder)
+{
+    const int frame = 1;
+    const int id = addRow(frame, {"R", "N", 24, -1, true, 20, 3, ReferenceBoxEdge});
+    EXPECT_EQ(recordsOf(frame, 0), QStringLiteral("DRILLE=R;BNR;1.00;3.00;;3.00;-1.00;.00;2;F;;"));
+    const VCADrillDataRow row = drillRowsOf(frame).first();
+    ASSERT_EQ(row.ID, id);
+    EXPECT_EQ(row.Sets[ReferenceCenter], (DrillCoordinates{20.0, 3.0, 24.0, -1.0}));
+    EXPECT_EQ(row.Sets[ReferenceBoxEdge], (DrillCoordinates{1.0, 3.0, 3.0, -1.0}));
+}
+
+TEST_F(DrillRecords, AnExportedFrameEndsWithItsDrillRecords)
+{
+    db::Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")));
+    rs.addNew();
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("U1"));
+    ASSERT_TRUE(rs.update());
+    const int frame = rs.value(QStringLiteral("ID")).toInt();
+    addRow(frame, {"R", "N", 22.5, 3.25});
+    addRow(frame, {"R", "T", -20, 3, false, 0, 0, ReferenceShapeEdge});
+
+    const QString path = database.file(QStringLiteral("out.vca"));
+    ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(path, mod_Quarn_DB::FrameFileExport, QString::number(frame)));
+    const QByteArray packet = testsupport::readFile(path);
+    EXPECT_TRUE(packet.endsWith("\r\n_QVX_SHELF_TOOL=0;0\r\n"
+                                "DRILLE=R;CR;22.50;3.25;1.50;;;.00;0;F;;\r\n"
+                                "DRILLE=R;ETR;2.00;3.00;1.50;;;.00;0;F;;\r\n"
+                                "DRILLE=L;CR;-22.50;3.25;1.50;;;.00;0;F;;\r\n"
+                                "DRILLE=L;ETR;2.00;3.00;1.50;;;.00;0;F;;\r\n"))
+        << packet.constData();
+}

@@ -1,0 +1,359 @@
+#include "app/app_globals.h"
+#include "app/translate.h"
+#include "db/recordset.h"
+#include "drill/drill_records.h"
+#include "drill/drill_row.h"
+#include "drill/drill_rows_fixture.h"
+#include "drill/drill_store.h"
+#include "support/test_database.h"
+#include "trace/vca_trace.h"
+
+#include <gtest/gtest.h>
+
+using mod_ConvertDrillPoints::CompleteDrillData;
+using mod_ConvertDrillPoints::SaveDrillFeatures;
+using mod_Quarn_Config::SaveImportedDrillHoles;
+
+namespace
+{
+
+// A circle of radius 25 as 400 evenly spaced points.
+QString circle()
+{
+    return QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+}
+
+int addFrame(const QString &rightRadii = circle(), const QString &leftRadii = circle())
+{
+    db::Recordset rs;
+    rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("R-TraceData"), rightRadii);
+    rs.setValue(QStringLiteral("L-TraceData"), leftRadii);
+    rs.setValue(QStringLiteral("R-A"), 50.0);
+    rs.setValue(QStringLiteral("L-A"), 50.0);
+    EXPECT_TRUE(rs.update());
+    return rs.value(QStringLiteral("ID")).toInt();
+}
+
+VCADrillDataRow drillRow(int frameId, const char *side, const char *nOrT, int reference, DrillCoordinates set)
+{
+    VCADrillDataRow row;
+    row.FrameID = frameId;
+    row.Side = QLatin1String(side);
+    row.NorT = QLatin1String(nOrT);
+    row.Sets[static_cast<std::size_t>(reference)] = set;
+    row.HoleDiam = 1.6;
+    row.HoleDepth = 0;
+    row.AngleMode = QStringLiteral("0");
+    row.PreferredReferenceMethod = reference;
+    return row;
+}
+
+DrillCoordinates set(double x, double y, double endX, double endY)
+{
+    return {x, y, endX, endY};
+}
+
+// Any failure of the engine while it inserts a row with this diameter.
+void refuseDiameter(double diameter)
+{
+    ASSERT_GE(db::Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON VCADrillData WHEN "
+                                         "NEW.[Hole Diam] = %1 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                              .arg(diameter)),
+              0);
+}
+
+QStringList records(std::initializer_list<const char *> lines)
+{
+    QStringList out{QString()};
+    for (const char *line : lines)
+        out.append(QLatin1String(line));
+    return out;
+}
+
+void importPacket(int frameId, const QByteArray &packet)
+{
+    clsVCATrace trace;
+    trace.ProcessTrace(packet);
+    for (int eye : {0, 1}) {
+        QStringList center, box, edge;
+        trace.GetDrilleData(center, box, edge, eye);
+        EXPECT_TRUE(SaveImportedDrillHoles(frameId, center, box, edge, eye));
+    }
+}
+
+QString recordsOf(int frameId, short side)
+{
+    QString label = QStringLiteral("DRILLE=");
+    bool preferred = true;
+    return mod_Quarn_NewOMAcode::BuildDrillRecords(label, side, frameId, 0, preferred);
+}
+
+class DrillStore : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        app::resetToDefaults();
+        modTranslate::Unload();
+    }
+    testsupport::FreshSettings settings;
+    testsupport::TestDatabase database;
+};
+
+} // namespace
+
+TEST_F(DrillStore, APacketImportedCompletedAndWrittenBack)
+{
+    const char *right[] = {"DRILLE=R;CR;22.50;3.25;1.60;;;.00;0;F;;",
+                           "DRILLE=R;ETR;3.00;1.50;1.40;6.00;1.50;2.20;0;A;5.00;-2.50"};
+    const char *left[] = {"DRILLE=L;BNR;2.00;4.00;;5.00;1.00;.00;2;F;;"};
+    const QByteArray packet =
+        QByteArray("HBOX=50;50\r\n") + right[0] + "\r\n" + right[1] + "\r\n" + left[0] + "\r\n";
+    const int frame = addFrame();
+    const int other = addFrame();
+    addDrillRow(drillRow(frame, "R", "N", ReferenceCenter, set(1, 1, 0, 0))); // replaced
+    addDrillRow(drillRow(other, "R", "N", ReferenceCenter, set(1, 1, 0, 0)));
+
+    // Unequal counts: every record is a row of its own reference.
+    importPacket(frame, packet);
+    QList<VCADrillDataRow> rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].Side, QStringLiteral("R"));
+    EXPECT_EQ(rows[0].NorT, QStringLiteral("N"));
+    EXPECT_EQ(rows[0].Sets[ReferenceCenter], set(22.5, 3.25, 0, 0));
+    EXPECT_FALSE(rows[0].Sets[ReferenceShapeEdge].X);
+    EXPECT_EQ(rows[0].PreferredReferenceMethod, 0);
+    EXPECT_EQ(rows[0].Notes, QStringLiteral("Imported from an Tavix edger"));
+    EXPECT_EQ(rows[1].NorT, QStringLiteral("T"));
+    EXPECT_EQ(rows[1].Sets[ReferenceShapeEdge], set(3, 1.5, 6, 1.5));
+    EXPECT_EQ(rows[1].AngleMode, QStringLiteral("1"));
+    EXPECT_EQ(rows[1].HoleVertAngle, -2.5);
+    EXPECT_EQ(rows[2].Side, QStringLiteral("L"));
+    EXPECT_TRUE(rows[2].Rectangle);
+    EXPECT_EQ(rows[2].AngleMode, QStringLiteral("0"));
+    EXPECT_EQ(rows[2].PreferredReferenceMethod, 2);
+    EXPECT_EQ(drillRowsOf(other).size(), 1);
+
+    EXPECT_TRUE(CompleteDrillData(frame));
+    rows = drillRowsOf(frame);
+    // Centre (22.5, 3.25) on the circle of radius 25, A = 50.
+    EXPECT_EQ(rows[0].Sets[ReferenceBoxEdge], set(2.5, 3.25, 0, 0));
+    EXPECT_NEAR(*rows[0].Sets[ReferenceShapeEdge].X, 2.29, 0.01);
+    EXPECT_EQ(rows[0].Sets[ReferenceCenter], set(22.5, 3.25, 0, 0)); // the source is kept
+    // Temporal shape edge of the right eye: negative X.
+    EXPECT_LT(*rows[1].Sets[ReferenceCenter].X, -18);
+    EXPECT_EQ(rows[1].Sets[ReferenceShapeEdge], set(3, 1.5, 6, 1.5));
+    // Nasal box edge of the left eye: negative X; the rectangle's centre corners.
+    EXPECT_EQ(rows[2].Sets[ReferenceCenter], set(-23, 4, -20, 1));
+
+    // Each record comes back as it was read, in the reference the row prefers.
+    EXPECT_EQ(recordsOf(frame, 0),
+              QLatin1String(right[0]) + QStringLiteral("\r\n") + QLatin1String(right[1]));
+    EXPECT_EQ(recordsOf(frame, 1), QLatin1String(left[0]));
+}
+
+TEST_F(DrillStore, EqualCountsMakeCombinedRows)
+{
+    const int frame = addFrame();
+    const QStringList centers =
+        records({"DRILLE=R;CR;-5;1;;;;1.5;0;F;;", "DRILLE=L;CR;0;2;2.5;;;;2.00;A;;?"});
+    const QStringList edges = records({"DRILLE=R;ENR;4;1;1.1;;;;0;A;3;4", "DRILLE=R;ENTR;5;2"});
+    const QStringList boxes = records({"DRILLE=R;BR;6;1;1.2;;;;0;F;;", "DRILLE=R;BNR;7;2;1.3;;;;0;F;;"});
+    EXPECT_TRUE(SaveImportedDrillHoles(frame, centers, boxes, edges, 0));
+    const QList<VCADrillDataRow> rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 2);
+    // The centre record is written last: its letter, diameter (none: 0) and angle mode.
+    EXPECT_EQ(rows[0].Side, QStringLiteral("R"));
+    EXPECT_EQ(rows[0].NorT, QStringLiteral("T"));
+    EXPECT_EQ(rows[0].HoleDiam, 0.0);
+    EXPECT_EQ(rows[0].HoleDepth, 1.5);
+    EXPECT_EQ(rows[0].AngleMode, QStringLiteral("0"));
+    EXPECT_EQ(rows[0].Sets[ReferenceCenter], set(-5, 1, 0, 0));
+    EXPECT_EQ(rows[0].Sets[ReferenceShapeEdge], set(4, 1, 0, 0));
+    EXPECT_EQ(rows[0].Sets[ReferenceBoxEdge], set(6, 1, 0, 0));
+    EXPECT_EQ(rows[0].Notes, QStringLiteral("Imported from FRAMES Drilling Points"));
+    EXPECT_FALSE(rows[0].PreferredReferenceMethod);
+    // Side from the record itself; X = 0 on the left is temporal; "2.00" is a rectangle;
+    // the short edge record adds nothing.
+    EXPECT_EQ(rows[1].Side, QStringLiteral("L"));
+    EXPECT_EQ(rows[1].NorT, QStringLiteral("T"));
+    EXPECT_TRUE(rows[1].Rectangle);
+    EXPECT_EQ(rows[1].AngleMode, QStringLiteral("1"));
+    EXPECT_EQ(rows[1].HoleVertAngle, 0.0);
+    EXPECT_FALSE(rows[1].Sets[ReferenceShapeEdge].X);
+    EXPECT_EQ(rows[1].Sets[ReferenceBoxEdge], set(7, 2, 0, 0));
+}
+
+TEST_F(DrillStore, SingleReferenceRowsAndTheirNotes)
+{
+    testsupport::writeFile(database.file(QStringLiteral("english.csv")),
+                           "Imported from an Tavix edger,From the edger\r\n");
+    modTranslate::LoadTranslations();
+    const int frame = addFrame();
+    addDrillRow(drillRow(frame, "L", "N", ReferenceCenter, set(1, 1, 0, 0)));
+    const QStringList centers = records({"DRILLE=L;CR;-5;1;1;;;;0;F;;", "DRILLE=L;CR;1;2;1;;;;0;F;;"});
+    const QStringList edges = records({"DRILLE=L;ER;4;1;1;;;;0;F;;", "DRILLE=L;ER;4;1;1;;;;0;F"});
+    EXPECT_TRUE(SaveImportedDrillHoles(frame, centers, {}, edges, 1));
+    const QList<VCADrillDataRow> rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 3); // the eleven-field record is dropped
+    EXPECT_EQ(rows[0].NorT, QStringLiteral("N"));
+    EXPECT_EQ(rows[1].NorT, QStringLiteral("T"));
+    EXPECT_EQ(rows[2].NorT, QString()); // neither letter in the reference field
+    EXPECT_EQ(rows[2].PreferredReferenceMethod, 1);
+    EXPECT_EQ(rows[2].Notes, QStringLiteral("From the edger"));
+
+    // Empty lists leave the eye without rows.
+    EXPECT_TRUE(SaveImportedDrillHoles(frame, {}, {}, {}, 1));
+    EXPECT_TRUE(drillRowsOf(frame).isEmpty());
+}
+
+TEST_F(DrillStore, AFailedReplaceKeepsTheOldRows)
+{
+    const int frame = addFrame();
+    addDrillRow(drillRow(frame, "R", "N", ReferenceCenter, set(1, 1, 0, 0)));
+    addDrillRow(drillRow(frame, "L", "N", ReferenceCenter, set(-1, 1, 0, 0)));
+    const QList<VCADrillDataRow> before = drillRowsOf(frame);
+    refuseDiameter(9.5);
+
+    const QStringList centers = records({"DRILLE=R;CR;5;1;1;;;;0;F;;", "DRILLE=R;CR;6;1;9.5;;;;0;F;;"});
+    EXPECT_FALSE(SaveImportedDrillHoles(frame, centers, {}, {}, 0));
+
+    app::EyeEditMode = 3;
+    DrillFeature feature;
+    feature.Diameter = 1;
+    QVector<DrillFeature> center{{}, feature, feature}, edge{{}, {}, {}}, box{{}, {}, {}};
+    center[2].Diameter = 9.5;
+    EXPECT_FALSE(SaveDrillFeatures(QString::number(frame), center, edge, box));
+
+    const QList<VCADrillDataRow> after = drillRowsOf(frame);
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].ID, before[i].ID);
+}
+
+TEST_F(DrillStore, CompletingReferenceSets)
+{
+    const int frame = addFrame(circle(), QStringLiteral("25"));
+    // The left eye has no usable outline: its row is skipped, later rows still completed.
+    const int left = addDrillRow(drillRow(frame, "L", "N", ReferenceCenter, set(-10, 0, 0, 0)));
+    const int boxOnly = addDrillRow(drillRow(frame, "r", "T", ReferenceBoxEdge, set(5, 0, 0, 0)));
+    VCADrillDataRow all = drillRow(frame, "R", "T", ReferenceCenter, set(10, 0, 0, 0));
+    all.Sets[ReferenceShapeEdge] = set(99, 0, 0, 0);
+    all.Sets[ReferenceBoxEdge] = set(99, 0, 0, 0);
+    const int allSets = addDrillRow(all);
+    VCADrillDataRow edgeOnly = drillRow(frame, "R", "N", ReferenceShapeEdge, set(15, 0, 0, 0));
+    const int edgeSet = addDrillRow(edgeOnly);
+    const int empty = addDrillRow(drillRow(frame, "R", "N", ReferenceCenter, set(0, 0, 0, 0)));
+    VCADrillDataRow slot = drillRow(frame, "R", "N", ReferenceCenter, set(5.004, 1, -5, 2));
+    const int slotRow = addDrillRow(slot);
+
+    EXPECT_TRUE(CompleteDrillData(frame));
+    QHash<int, VCADrillDataRow> rows;
+    for (const VCADrillDataRow &row : drillRowsOf(frame))
+        rows.insert(row.ID, row);
+
+    EXPECT_EQ(rows[left].Sets[ReferenceBoxEdge], DrillCoordinates{});
+    EXPECT_EQ(rows[boxOnly].Sets[ReferenceCenter], set(-20, 0, 0, 0));
+    EXPECT_EQ(rows[boxOnly].Sets[ReferenceShapeEdge], set(5, 0, 0, 0));
+    EXPECT_EQ(rows[allSets].NorT, QStringLiteral("N"));
+    EXPECT_EQ(rows[allSets].Sets[ReferenceShapeEdge], set(15, 0, 0, 0));
+    EXPECT_EQ(rows[allSets].Sets[ReferenceBoxEdge], set(15, 0, 0, 0));
+    EXPECT_EQ(rows[edgeSet].Sets[ReferenceCenter], set(10, 0, 0, 0));
+    EXPECT_EQ(rows[edgeSet].Sets[ReferenceBoxEdge], set(15, 0, 0, 0));
+    EXPECT_EQ(rows[empty].Sets[ReferenceShapeEdge], DrillCoordinates{});
+    // The slot keeps its centre columns; the derived sets start at its left end.
+    EXPECT_EQ(rows[slotRow].Sets[ReferenceCenter], set(5.004, 1, -5, 2));
+    EXPECT_EQ(rows[slotRow].Sets[ReferenceBoxEdge], set(20, 2, 20, 1));
+    EXPECT_EQ(rows[slotRow].NorT, QStringLiteral("T"));
+
+    // Nothing to complete: no frame row, no drill rows, no ID.
+    const int orphan = addDrillRow(drillRow(9999, "R", "N", ReferenceCenter, set(1, 0, 0, 0)));
+    EXPECT_TRUE(CompleteDrillData(9999));
+    EXPECT_TRUE(CompleteDrillData(addFrame()));
+    EXPECT_TRUE(CompleteDrillData(0));
+    EXPECT_EQ(drillRowsOf(9999).first().ID, orphan);
+    EXPECT_FALSE(drillRowsOf(9999).first().Sets[ReferenceBoxEdge].X);
+
+    // A row that cannot be written leaves every row as it was.
+    db::Execute(QStringLiteral("update [VCADrillData] set [Box Edge X] = 6 where [ID] = ?"), {boxOnly});
+    db::Execute(QStringLiteral("update [VCADrillData] set [Hole X] = 7 where [ID] = ?"), {allSets});
+    ASSERT_GE(db::Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON VCADrillData WHEN "
+                                         "NEW.[ID] = %1 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                              .arg(allSets)),
+              0);
+    EXPECT_FALSE(CompleteDrillData(frame));
+    for (const VCADrillDataRow &row : drillRowsOf(frame))
+        rows.insert(row.ID, row);
+    EXPECT_EQ(rows[boxOnly].Sets[ReferenceCenter], set(-20, 0, 0, 0));
+    EXPECT_EQ(rows[allSets].Sets[ReferenceBoxEdge], set(15, 0, 0, 0));
+}
+
+TEST_F(DrillStore, SavingTheEditorsFeatures)
+{
+    const int frame = addFrame();
+    const QString id = QString::number(frame);
+    const int keptLeft = addDrillRow(drillRow(frame, "L", "N", ReferenceCenter, set(-1, 1, 0, 0)));
+    addDrillRow(drillRow(frame, "R", "N", ReferenceCenter, set(1, 1, 0, 0)));
+
+    DrillFeature slot;
+    slot.StartX = 15;
+    slot.StartY = 2;
+    slot.EndX = 12.5;
+    slot.EndY = 1;
+    slot.Diameter = 1.2;
+    slot.AngleMode = 2;
+    slot.NorT = QStringLiteral("N");
+    slot.PreferredReferenceMethod = ReferenceBoxEdge;
+    DrillFeature edgeSlot = slot, boxSlot = slot;
+    edgeSlot.StartX = 10;
+    edgeSlot.EndX = 12.5;
+    boxSlot.StartX = 10;
+    boxSlot.EndX = 12.5;
+    QVector<DrillFeature> center{{}, slot}, edge{{}, edgeSlot}, box{{}, boxSlot};
+
+    // Right eye only: its ends are put in order in the caller's arrays.
+    app::EyeEditMode = 0;
+    EXPECT_TRUE(SaveDrillFeatures(id, center, edge, box));
+    EXPECT_EQ(center[1].StartX, 12.5);
+    EXPECT_EQ(edge[1].StartX, 12.5);
+    QList<VCADrillDataRow> rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].ID, keptLeft);
+    EXPECT_EQ(rows[1].Side, QStringLiteral("R"));
+    EXPECT_EQ(rows[1].Sets[ReferenceCenter], set(12.5, 1, 15, 2));
+    EXPECT_EQ(rows[1].Sets[ReferenceBoxEdge], set(12.5, 1, 10, 2));
+    EXPECT_EQ(rows[1].AngleMode, QStringLiteral("2"));
+    EXPECT_EQ(rows[1].PreferredReferenceMethod, 2);
+    EXPECT_EQ(rows[1].Notes, QStringLiteral("Edited via Shape Editor"));
+
+    // Both eyes: 2n rows, each right row followed by its mirror image.
+    app::EyeEditMode = 3;
+    center.append(slot);
+    edge.append(edgeSlot);
+    EXPECT_TRUE(SaveDrillFeatures(id, center, edge, box)); // the box array is short
+    rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].Side, QStringLiteral("L"));
+    EXPECT_EQ(rows[1].Sets[ReferenceCenter], set(-12.5, 1, -15, 2));
+    EXPECT_EQ(rows[1].Sets[ReferenceBoxEdge], rows[0].Sets[ReferenceBoxEdge]);
+    EXPECT_EQ(rows[1].NorT, rows[0].NorT);
+    EXPECT_EQ(rows[2].Sets[ReferenceCenter], set(15, 2, 12.5, 1)); // not put in order
+    EXPECT_EQ(rows[3].Sets[ReferenceBoxEdge], DrillCoordinates{});
+
+    // Left eye only, with no features: its rows are cleared.
+    app::EyeEditMode = 1;
+    QVector<DrillFeature> none;
+    EXPECT_TRUE(SaveDrillFeatures(id, none, none, none));
+    rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].Side, QStringLiteral("R"));
+
+    // Another mode, or an ID that is no number, changes nothing.
+    app::EyeEditMode = 2;
+    EXPECT_TRUE(SaveDrillFeatures(id, none, none, none));
+    app::EyeEditMode = 3;
+    EXPECT_FALSE(SaveDrillFeatures(id + QStringLiteral(" or 1=1"), none, none, none));
+    EXPECT_EQ(drillRowsOf(frame).size(), 2);
+}
