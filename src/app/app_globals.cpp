@@ -38,6 +38,11 @@ void resetToDefaults()
     KeypadExchange = KeypadEntry();
 }
 
+void flipListSortOrder()
+{
+    ListSortOrder = ListSortOrder == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+}
+
 QVariant LoggedInUser::value(const QString &column) const
 {
     for (auto it = Values.constBegin(); it != Values.constEnd(); ++it)

@@ -47,7 +47,9 @@ inline double ScreenPixelsPerMmX = 0.0;
 inline double ScreenPixelsPerMmY = 0.0;
 
 // Lists and imports
-inline QString ListSortOrder = QStringLiteral("ASC");
+inline QString ListSortOrder = QStringLiteral("ASC"); // shared by the frame list and the user list
+// Flips ListSortOrder: "DESC" after "ASC", "ASC" after anything else.
+void flipListSortOrder();
 inline int ImportMode = 0;           // 0 frame files, 1 VCA files, 2 job files
 inline long ImportedCount = 0;
 inline long UpdatedCount = 0;

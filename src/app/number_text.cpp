@@ -379,6 +379,23 @@ std::optional<double> parseNumber(const QString &text)
 
 bool isNumeric(const QString &text) { return parseNumber(text).has_value(); }
 
+std::optional<qint64> parseWholeNumber(const QString &text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype k = i; k < text.size(); ++k)
+        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 double roundTo(double value, int places)
 {
     if (!std::isfinite(value) || value == 0.0)

@@ -37,6 +37,9 @@ std::optional<double> parseNumber(std::string_view text);
 std::optional<double> parseNumber(const QString &text);
 inline std::optional<double> parseNumber(const char *text) { return parseNumber(std::string_view(text)); }
 bool isNumeric(const QString &text);
+// A whole-text whole number: optional sign and decimal digits only, nothing
+// around them; nullopt for anything else or a value beyond 64 bits.
+std::optional<qint64> parseWholeNumber(const QString &text);
 
 // Rounds to n decimal places, exact halves to the even neighbour. Halves are
 // judged on the value's 15-significant-digit decimal form.

@@ -438,6 +438,60 @@ QString Recordset::text(const QString &name) const
     return v.isValid() ? textOf(v) : QString();
 }
 
+QVariant Recordset::valueAt(int row, int field) const
+{
+    if (!m_open || row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return QVariant();
+    if (row == m_position && !m_onDeleted) {
+        auto it = m_pending.constFind(field);
+        if (it != m_pending.constEnd())
+            return *it;
+    }
+    return m_rows[row].values[field];
+}
+
+QString Recordset::textAt(int row, int field) const
+{
+    const QVariant v = valueAt(row, field);
+    return v.isValid() ? textOf(v) : QString();
+}
+
+bool Recordset::sort(const QString &name, bool descending)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return fail(QStringLiteral("Field '%1' not found").arg(name));
+    const FieldInfo &field = m_fields[index];
+    if (field.kind == FieldKind::Blob || (field.kind == FieldKind::Text && field.size == 0))
+        return fail(QStringLiteral("Field '%1' cannot be sorted").arg(field.name));
+    storePending();
+
+    // -1, 0, 1 as a is below, equal to or above b.
+    const auto compare = [&field](const QVariant &a, const QVariant &b) {
+        const bool aNull = isNullValue(a);
+        const bool bNull = isNullValue(b);
+        if (aNull || bNull)
+            return aNull == bNull ? 0 : (aNull ? -1 : 1);
+        if (field.kind != FieldKind::Text) {
+            const std::optional<double> x = numberOf(a);
+            const std::optional<double> y = numberOf(b);
+            if (x && y)
+                return *x < *y ? -1 : (*x > *y ? 1 : 0);
+            if (x || y)
+                return x ? -1 : 1; // numbers before texts
+        }
+        const int c = textOf(a).compare(textOf(b), Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
+        const int c = compare(a.values[index], b.values[index]);
+        return descending ? c > 0 : c < 0;
+    });
+    m_onDeleted = false;
+    m_position = 0;
+    return true;
+}
+
 std::optional<QVariant> Recordset::convert(const FieldInfo &field, const QVariant &value) const
 {
     if (isNullValue(value))

@@ -135,6 +135,18 @@ public:
     bool setValue(const QString &name, const QVariant &value);
     bool setValue(int index, const QVariant &value);
 
+    // A held row's value or text without moving (pending changes of the
+    // current row included); invalid or "" outside the rows and fields.
+    QVariant valueAt(int row, int field) const;
+    QString textAt(int row, int field) const;
+
+    // Sorts the rows held by one field, without a new query: text without
+    // regard to case, numbers as numbers, NULL below every value; equal values
+    // keep their order. Pending changes are stored first and the first row
+    // becomes current. Pictures and texts of any length cannot be sorted:
+    // false (lastError set) and the order stays.
+    bool sort(const QString &name, bool descending);
+
     // Appends a new row, every field NULL, and makes it current.
     void addNew();
     // Stores the current row's pending changes; true when there were none.

@@ -88,6 +88,20 @@ TEST(NumberText, WholeTextNumericTest)
     EXPECT_FALSE(isNumeric(QStringLiteral("12\u00B0")));
 }
 
+TEST(NumberText, WholeNumbersAreSignAndDigitsOnly)
+{
+    const struct {
+        const char *text;
+        std::optional<qint64> value;
+    } cases[] = {
+        {"12", 12}, {"-7", -7}, {"+3", 3}, {"0", 0}, {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"", {}}, {"12x", {}}, {" 12", {}}, {"12.0", {}}, {"1,2", {}}, {"1e3", {}}, {"-", {}},
+        {"9223372036854775808", {}}, {"\u0661", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
 TEST(NumberText, RoundsHalvesToEvenOnTheDecimalForm)
 {
     struct Case {

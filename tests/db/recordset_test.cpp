@@ -181,6 +181,34 @@ TEST(Recordset, AddUpdateDeleteAndMovesStorePendingChanges)
     EXPECT_FALSE(rs.setValue(QStringLiteral("n"), 5));
 }
 
+TEST(Recordset, HeldRowsAreReadInPlaceAndSortedAfterStoringPendingChanges)
+{
+    testsupport::TestDatabase db;
+    for (const char *upc : {"b", "C", "a"})
+        addFrame(QLatin1String(upc));
+
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] order by [ID]")));
+    const int upc = rs.fieldIndex(QStringLiteral("UPC"));
+    rs.moveNext();
+    rs.setValue(upc, QStringLiteral("0"));
+    EXPECT_EQ(rs.textAt(1, upc), QStringLiteral("0")); // the pending value
+    EXPECT_EQ(rs.textAt(0, upc), QStringLiteral("b"));
+    EXPECT_FALSE(rs.valueAt(3, upc).isValid());
+    EXPECT_FALSE(rs.valueAt(0, rs.fieldCount()).isValid());
+
+    ASSERT_TRUE(rs.sort(QStringLiteral("upc"), false));
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory where UPC = '0'")), 1);
+    EXPECT_EQ(rs.position(), 0);
+    QStringList order;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        order << rs.textAt(row, upc);
+    EXPECT_EQ(order, (QStringList{"0", "a", "b"}));
+    EXPECT_FALSE(rs.sort(QStringLiteral("Remarks"), false));
+    EXPECT_FALSE(rs.sort(QStringLiteral("NoSuchField"), false));
+    EXPECT_FALSE(rs.lastError().isEmpty());
+}
+
 TEST(Recordset, AFailedUpdateReportsAndDropsTheRow)
 {
     testsupport::TestDatabase db;

@@ -1,0 +1,322 @@
+#include "inventory/frm_frame_inventory.h"
+#include "inventory_fixture.h"
+
+#include "app/frm_eyes_splash.h"
+#include "app/mouse_pointer.h"
+#include "app/setup_frm.h"
+#include "inventory/frame_list_model.h"
+#include "platform/modal.h"
+#include "platform/settings_store.h"
+#include "platform/top_level_windows.h"
+#include "users/frm_get_password.h"
+#include "users/password_hash.h"
+
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace
+{
+
+const QString Unsortable = QStringLiteral("That field cannot be used for sorting. Please try another.");
+const QString TooShort = QStringLiteral("The search criteria must contain at least 1 character!");
+
+} // namespace
+
+class MainWindow : public InventoryTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        app::AppCaption = QStringLiteral("Vantrel 1.08 (c) Test");
+        db::Recordset rs;
+        rs.open(QStringLiteral("select * from [Users] where [ID] = -1"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Login Name"), QStringLiteral("ann"));
+        rs.setValue(QStringLiteral("Password"), *mod_Security::HashPassword(QStringLiteral("Tulip")));
+        rs.setValue(QStringLiteral("Last Date Out"), QStringLiteral("01/02/2020"));
+        ASSERT_TRUE(rs.update());
+        userId = rs.value(QStringLiteral("ID")).toLongLong();
+    }
+
+    // Answers the login dialog: ann's password, or Exit.
+    static platform::DialogRunner login(bool accept, int *shown = nullptr)
+    {
+        return [accept, shown](QDialog &dialog) {
+            if (shown)
+                ++*shown;
+            auto *box = qobject_cast<frmGetPassword *>(&dialog);
+            if (!box) {
+                ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+                return static_cast<int>(QDialog::Rejected);
+            }
+            EXPECT_FALSE(frmEyesSplash::isLoaded());
+            if (accept) {
+                box->UserNametxt->setText(QStringLiteral("ann"));
+                box->Passwordtxt->setText(QStringLiteral("tulip"));
+                box->Command1_Click();
+            } else {
+                box->Command2_Click();
+            }
+            return dialog.result();
+        };
+    }
+
+    QString user(const QString &column) const
+    {
+        db::Recordset rs;
+        rs.open(QStringLiteral("select * from [Users] where [ID] = ?"), {userId});
+        return rs.text(column);
+    }
+
+    static QStringList listedIds(frmFrameInventory &w) { return column(w.frrs(), QStringLiteral("ID")); }
+
+    qlonglong userId = 0;
+    platform::ScopedFakeWindowSystem windows;
+};
+
+TEST_F(MainWindow, TheLoadListsTheNewestFramesChecksTypesAndLogsIn)
+{
+    addNumberedFrames(45);
+    const qlonglong custom = addFrame({{QStringLiteral("R-EType"), 5}, {QStringLiteral("L-EType"), 5}});
+    platform::SaveSetting(QStringLiteral("LastSearchField"), QStringLiteral("DBL"));
+    testsupport::writeFile(database.file(QStringLiteral("english.csv")),
+                           "Style Name,Modell\r\nItems Listed,Rahmen\r\n");
+
+    int logins = 0;
+    platform::ScopedDialogRunner runner(login(true, &logins));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(app::LoggedIn);
+    EXPECT_FALSE(w.IsLoading);
+    EXPECT_FALSE(app::hourglassShown());
+    EXPECT_FALSE(frmEyesSplash::isLoaded());
+    EXPECT_EQ(w.windowTitle(), app::AppCaption);
+
+    EXPECT_EQ(w.Combo1->count(), 7);
+    EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("ID"));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("LastSearchField"), QString()), QStringLiteral("ID"));
+    EXPECT_EQ(app::ListSortOrder, QStringLiteral("DESC"));
+    ASSERT_EQ(w.frrs().recordCount(), 40);
+    EXPECT_EQ(listedIds(w).first(), QString::number(custom));
+    EXPECT_EQ(w.listCaption(), QStringLiteral("40 Rahmen"));
+    EXPECT_EQ(w.listModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Modell"));
+    EXPECT_EQ(w.listModel()->headerData(91, Qt::Horizontal).toString(), QStringLiteral("R-TRCFMT"));
+    EXPECT_EQ(stored(custom, QStringLiteral("Type")), QStringLiteral("Custom"));
+    EXPECT_EQ(w.frrs().text(QStringLiteral("Type")),
+              QStringLiteral("Custom")); // listed again after the check
+
+    EXPECT_EQ(app::InstalledEdgerSoftware, 0);
+    EXPECT_EQ(app::TracePointCount, 2400);
+    EXPECT_TRUE(QFileInfo(app::SaveFolder).isDir());
+    EXPECT_EQ(app::CalDiam, QStringLiteral("58.00"));
+
+    // The VCA commands stay hidden ("DisableVCA" missing); the menus keep their order.
+    EXPECT_TRUE(w.Command7->isHidden());
+    EXPECT_TRUE(w.Command9->isHidden());
+    EXPECT_FALSE(w.mnuImportVCATraceData->isVisible());
+    EXPECT_FALSE(w.mnuExportSelectedFrame->isVisible());
+    EXPECT_FALSE(w.mnuExportVCATraceData->isVisible());
+    EXPECT_TRUE(w.mnuImport->menuAction()->isVisible());
+    EXPECT_FALSE(w.mnuCalibratePrinter->isVisible());
+    QStringList menus;
+    for (QAction *a : w.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Setup", "Calibrate", "Import", "Export", "Security"}));
+    EXPECT_EQ(w.mnuImport->actions().size(), 8); // with three separators
+
+    // Closing stamps the log-out of the logged-in user.
+    w.Form_Unload(QDateTime(QDate(2014, 3, 7), QTime(14, 5, 30)));
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_EQ(user(QStringLiteral("Last Date Out")), QStringLiteral("03/07/2014"));
+    EXPECT_EQ(user(QStringLiteral("Last Time Out")), QStringLiteral("02 05 PM"));
+    EXPECT_EQ(user(QStringLiteral("OnLine Now")), QStringLiteral("False"));
+    EXPECT_FALSE(app::LoggedInUserRs);
+    EXPECT_FALSE(w.frrs().isOpen());
+}
+
+TEST_F(MainWindow, ARefusedLoginUnloadsTheWindowWithoutAStamp)
+{
+    addNumberedFrames(2);
+    {
+        platform::ScopedDialogRunner runner(login(false));
+        frmFrameInventory w;
+        EXPECT_FALSE(w.Form_Load());
+        EXPECT_TRUE(w.Unloaded());
+        EXPECT_FALSE(app::LoggedIn);
+        EXPECT_FALSE(app::hourglassShown());
+    }
+    EXPECT_EQ(user(QStringLiteral("Last Date Out")), QStringLiteral("01/02/2020"));
+    EXPECT_EQ(user(QStringLiteral("OnLine Now")), QString());
+
+    platform::ScopedDialogRunner runner(login(false));
+    EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
+}
+
+TEST_F(MainWindow, SearchBoxHeaderClicksAndFindingARecord)
+{
+    addNumberedFrames(45);
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+
+    // Enter in a blank search box: a message and the list as it was.
+    w.Searchtxt->setText(QStringLiteral("   "));
+    w.Searchtxt_KeyPress(13);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text, TooShort);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Insufficient Search Data"));
+    EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
+    EXPECT_EQ(w.frrs().recordCount(), 40);
+    EXPECT_EQ(w.Searchtxt->text(), QString());
+
+    // Another field with an empty box waits for the next refresh.
+    w.Combo1->setCurrentText(QStringLiteral("UPC"));
+    EXPECT_EQ(listedIds(w).first(), QStringLiteral("45"));
+    w.Searchtxt->setText(QStringLiteral(" F4 "));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.Searchtxt, &enter);
+    EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("F4"));
+    EXPECT_EQ(column(w.frrs(), QStringLiteral("UPC")),
+              (QStringList{"F45", "F44", "F43", "F42", "F41", "F40", "F4"}));
+    EXPECT_EQ(w.listCaption(), QStringLiteral("7 Items Listed"));
+
+    // With a search text, choosing a field runs the list: "ID" and no number lists nothing.
+    w.Searchtxt->setText(QStringLiteral("12x"));
+    w.Combo1->setCurrentText(QStringLiteral("ID"));
+    EXPECT_EQ(w.frrs().recordCount(), 0);
+    EXPECT_EQ(w.listCaption(), QStringLiteral("0 Items Listed"));
+    EXPECT_EQ(prompt->shown.size(), 1u);
+
+    // Header clicks flip the direction and sort the rows held.
+    w.Command1_Click();
+    ASSERT_EQ(w.frrs().recordCount(), 40);
+    EXPECT_EQ(listedIds(w).first(), QStringLiteral("45"));
+    w.DataGrid1_HeadClick(0);
+    EXPECT_EQ(app::ListSortOrder, QStringLiteral("ASC"));
+    EXPECT_EQ(listedIds(w).first(), QStringLiteral("6"));
+    EXPECT_EQ(w.listModel()->index(0, 0).data().toString(), QStringLiteral("6"));
+    EXPECT_EQ(w.listModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    w.DataGrid1_HeadClick(0);
+    EXPECT_EQ(app::ListSortOrder, QStringLiteral("DESC"));
+    EXPECT_EQ(listedIds(w).first(), QStringLiteral("45"));
+    w.DataGrid1_HeadClick(w.frrs().fieldIndex(QStringLiteral("Notes")));
+    ASSERT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(prompt->shown[1].text, Unsortable);
+    EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Sort Error"));
+    EXPECT_EQ(prompt->shown[1].icon, platform::Icon::None);
+    EXPECT_EQ(app::ListSortOrder, QStringLiteral("ASC"));
+    EXPECT_EQ(listedIds(w).first(), QStringLiteral("45"));
+
+    // One record made the only listed row.
+    app::CurrentRecordId = QStringLiteral("12");
+    w.FindEditID();
+    EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("12"));
+    EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("ID"));
+    EXPECT_EQ(listedIds(w), QStringList{QStringLiteral("12")});
+    EXPECT_EQ(w.frrs().text(QStringLiteral("ID")), QStringLiteral("12"));
+    EXPECT_EQ(app::ListSortOrder, QStringLiteral("DESC"));
+
+    // A new record's ID changes nothing; a listed one is selected again.
+    app::CurrentRecordId = QStringLiteral("-1");
+    w.Searchtxt->setText(QStringLiteral("3"));
+    w.FindEditIDShowAll();
+    EXPECT_EQ(listedIds(w), QStringList{QStringLiteral("12")});
+    w.Command1_Click();
+    app::CurrentRecordId = QStringLiteral("30");
+    w.FindEditIDShowAll();
+    EXPECT_EQ(w.frrs().text(QStringLiteral("ID")), QStringLiteral("30"));
+    EXPECT_EQ(w.DataGrid1->currentIndex().row(), w.frrs().position());
+    app::CurrentRecordId = QStringLiteral("2"); // not among the 40 listed
+    w.FindEditIDShowAll();
+    EXPECT_TRUE(w.frrs().eof());
+    EXPECT_FALSE(w.DataGrid1->currentIndex().isValid());
+
+    // Choosing a row in the grid makes it the current row.
+    w.DataGrid1->setCurrentIndex(w.listModel()->index(4, 2));
+    EXPECT_EQ(w.frrs().text(QStringLiteral("ID")), listedIds(w).at(4));
+}
+
+TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
+{
+    addNumberedFrames(3);
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+
+    w.Timer1_Timer();
+    EXPECT_FALSE(w.cmdEdit->isHidden());
+    w.Searchtxt->setText(QStringLiteral("99"));
+    w.Searchtxt_KeyPress(13);
+    w.Timer1_Timer();
+    EXPECT_TRUE(w.cmdEdit->isHidden());
+
+    // Alt with another modifier does nothing; Alt+S shows all, also through the window's keys.
+    w.Form_KeyUp(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.frrs().recordCount(), 0);
+    QKeyEvent altS(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier);
+    QApplication::sendEvent(&w, &altS);
+    EXPECT_EQ(w.Searchtxt->text(), QString());
+    EXPECT_EQ(w.frrs().recordCount(), 3);
+
+    // Alt+E with an empty list does nothing; Alt+A works on a new record.
+    app::CurrentRecordId = QStringLiteral("7");
+    w.Searchtxt->setText(QStringLiteral("99"));
+    w.Form_KeyUp(Qt::Key_R, Qt::AltModifier);
+    w.Form_KeyUp(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(app::CurrentRecordId, QStringLiteral("7"));
+    w.Form_KeyUp(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(app::CurrentRecordId, QStringLiteral("-1"));
+    EXPECT_TRUE(w.isEnabled());
+    w.Command1_Click();
+    w.Form_KeyUp(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(app::CurrentRecordId, QStringLiteral("3"));
+
+    // The setup dialog's choice applies as it closes.
+    const auto setupOk = [](bool disable) {
+        return [disable](QDialog &dialog) {
+            auto *setup = qobject_cast<SetupFrm *>(&dialog);
+            EXPECT_TRUE(setup);
+            if (setup) {
+                setup->DisableVCACheck->setChecked(disable);
+                setup->Command1_Click();
+            }
+            return dialog.result();
+        };
+    };
+    {
+        platform::ScopedDialogRunner setupRunner(setupOk(false));
+        w.mnuSetupMenu_Click();
+    }
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("DisableVCA"), QString()), QStringLiteral("0"));
+    EXPECT_FALSE(w.Command7->isHidden());
+    EXPECT_FALSE(w.Command9->isHidden());
+    EXPECT_TRUE(w.mnuImportVCATraceData->isVisible());
+    EXPECT_TRUE(w.mnuExportVCATraceData->isVisible());
+    EXPECT_TRUE(w.mnuExportSelectedFrame->isVisible());
+    platform::SaveSetting(QStringLiteral("DisableVCA"), QStringLiteral("2"));
+    w.ApplyVCAVisibility();
+    EXPECT_FALSE(w.Command9->isHidden());
+    {
+        platform::ScopedDialogRunner setupRunner(setupOk(true));
+        w.mnuSetupMenu_Click();
+    }
+    EXPECT_TRUE(w.Command9->isHidden());
+    EXPECT_FALSE(w.mnuImportVCATraceData->isVisible());
+
+    // Alt+X closes the window and so stamps the log-out.
+    w.Form_KeyUp(Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(w.Unloaded());
+    EXPECT_EQ(user(QStringLiteral("OnLine Now")), QStringLiteral("False"));
+}
