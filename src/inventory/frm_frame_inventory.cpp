@@ -10,6 +10,7 @@
 #include "app/regional_settings.h"
 #include "app/resize_controls.h"
 #include "app/setup_frm.h"
+#include "app/startup.h"
 #include "app/translate.h"
 #include "app/translate_form.h"
 #include "app/twips.h"
@@ -41,9 +42,6 @@ using modTranslate::Translate;
 
 namespace
 {
-
-// The process ends with this code when the login is refused during the start.
-constexpr int RefusedLoginExitCode = 3;
 
 constexpr double ButtonWidth = 1785;
 constexpr double ButtonHeight = 405;
@@ -278,7 +276,7 @@ std::optional<int> frmFrameInventory::ShowMainWindow()
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->Form_Load()) {
         delete window;
-        return app::CommandLineJobMode ? app::ShapeEditorResult : RefusedLoginExitCode;
+        return app::CommandLineJobMode ? app::ShapeEditorResult : mod_Quarn_Config::StartupExitCode;
     }
     app::centerOnScreen(window);
     window->show();

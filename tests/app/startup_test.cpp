@@ -7,10 +7,12 @@
 #include "db/db_connection.h"
 #include "db/file_helpers.h"
 #include "db/frm_upgrade_database.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
+#include "users/frm_get_password.h"
 
 #include <QApplication>
 #include <QDir>
@@ -357,6 +359,12 @@ TEST_F(Startup, TheProgramServicesReachTheMainWindow)
 {
     putTemplate();
     prompt->answers.push_back(platform::Answer::Ok);
+    // The main window's login, accepted.
+    platform::ScopedDialogRunner login([](QDialog &dialog) {
+        EXPECT_TRUE(qobject_cast<frmGetPassword *>(&dialog));
+        app::LoggedIn = true;
+        return static_cast<int>(QDialog::Accepted);
+    });
     const StartupResult result = Main(folder(), {}, programStartupServices());
     EXPECT_TRUE(result.keepRunning);
     EXPECT_EQ(prompt->shown.size(), 1u);
