@@ -145,14 +145,18 @@ private:
     static bool IsBetween(double value, double bound1, double bound2, bool inclusive);
     void ParseShelfRecords(QByteArray &T);
     void ParseZRecords(QByteArray &T);
-    void MirrorSide(QString &values, QString &angles) const;
+    // Angles in packet units: hundredths of a degree (divisor 100), or degrees
+    // in a format-5 block (divisor 1).
+    void MirrorSide(QString &values, QString &angles, double angleDivisor = 100) const;
 
     using PerSideText = std::array<QString, 2>;
     using PerSideNumber = std::array<double, 2>;
     using PerSideCount = std::array<int, 2>;
 
-    // An eye without values becomes the mirror of the other eye (to: 0 or 1).
-    void DeriveEye(std::size_t to, PerSideText &values, PerSideText &angles, PerSideCount &counts) const;
+    // An eye without values becomes the mirror of the other eye (to: 0 or 1),
+    // in the units of the other eye's format line.
+    void DeriveEye(std::size_t to, const PerSideText &formatLines, PerSideText &values, PerSideText &angles,
+                   PerSideCount &counts) const;
 
     // The shelf and Z readers share one reader of a format line with its value
     // and angle records.

@@ -213,13 +213,13 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         QString line = TraceFormatLine[0];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         TraceFormatLine[1] = line.left(eq + 1) + line.mid(eq + 1).replace(QLatin1Char('R'), QLatin1Char('L'));
-        DeriveEye(1, RxRadians, RxAngles, TraceValueCount);
+        DeriveEye(1, TraceFormatLine, RxRadians, RxAngles, TraceValueCount);
         BevelCurve[1] = BevelCurve[0];
         FrameCurve[1] = FrameCurve[0];
     }
     if (RxRadians[0].isEmpty()) {
         TraceFormatLine[0] = QString(TraceFormatLine[1]).replace(QLatin1Char('L'), QLatin1Char('R'));
-        DeriveEye(0, RxRadians, RxAngles, TraceValueCount);
+        DeriveEye(0, TraceFormatLine, RxRadians, RxAngles, TraceValueCount);
         BevelCurve[0] = BevelCurve[1];
         FrameCurve[0] = FrameCurve[1];
     }
@@ -285,11 +285,11 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
 
     if (values[1].isEmpty()) {
         formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
-        DeriveEye(1, values, angles, counts);
+        DeriveEye(1, formatLines, values, angles, counts);
     }
     if (values[0].isEmpty()) {
         formatLines[0] = QString(formatLines[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
-        DeriveEye(0, values, angles, counts);
+        DeriveEye(0, formatLines, values, angles, counts);
     }
     if (kind.eyeLetterFromB) {
         formatLines[0].replace(QLatin1Char('B'), QLatin1Char('R'));
@@ -334,16 +334,17 @@ void clsVCATrace::ParseShelfRecords(QByteArray &T)
     ParseOutlineRecords(T, shelf);
 }
 
-void clsVCATrace::DeriveEye(std::size_t to, PerSideText &values, PerSideText &angles, PerSideCount &counts) const
+void clsVCATrace::DeriveEye(std::size_t to, const PerSideText &formatLines, PerSideText &values,
+                            PerSideText &angles, PerSideCount &counts) const
 {
     const std::size_t from = 1 - to;
     values[to] = values[from];
     angles[to] = angles[from];
-    MirrorSide(values[to], angles[to]);
+    MirrorSide(values[to], angles[to], vcatrace::unitDivisor(formatLines[from]));
     counts[to] = counts[from];
 }
 
-void clsVCATrace::MirrorSide(QString &values, QString &angles) const
+void clsVCATrace::MirrorSide(QString &values, QString &angles, double angleDivisor) const
 {
     const QStringList v = vcatrace::splitList(values);
     const QStringList a = vcatrace::splitList(angles);
@@ -363,7 +364,7 @@ void clsVCATrace::MirrorSide(QString &values, QString &angles) const
     double degrees = 0, mirroredAngle = 0;
     for (const QString &item : a) {
         if (const auto n = numtext::parseNumber(item))
-            degrees = *n / 100;
+            degrees = *n / angleDivisor;
         if (degrees == 0) {
             mirroredAngle = 180;
         } else if (degrees == 180) {
@@ -379,6 +380,10 @@ void clsVCATrace::MirrorSide(QString &values, QString &angles) const
     }
     QString degreeList = mirrored.join(QLatin1Char(';'));
     mod_Quarn_NewOMAcode::SortTraceText(values, degreeList);
+    if (angleDivisor == 1) { // a format-5 block keeps degrees
+        angles = degreeList;
+        return;
+    }
     QStringList hundredths;
     hundredths.reserve(mirrored.size());
     for (const QString &item : vcatrace::splitList(degreeList))

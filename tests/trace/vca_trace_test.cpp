@@ -192,6 +192,16 @@ TEST(VcaTracePackets, Format5HoldsMillimetres)
         EXPECT_EQ(five.EDA(side), one.EDA(side));
     }
     EXPECT_EQ(five.Rx_ShelfDataString(0), QStringLiteral("20.5;20;20.25;21"));
+
+    // A derived eye of a format-5 block gets its mirrored angles in degrees.
+    const clsVCATrace right = parsed("TRCFMT=5;4;U;R;F\nR=25;26;27;28\nA=0;90;180;270\n"
+                                     "_SHLFFMT=5;4;U;R;F\n_S=20;21;22;23\n_SA=45;90;180;270.5\n");
+    EXPECT_EQ(right.Rx_RadianString(1), QStringLiteral("27;26;25;28"));
+    EXPECT_EQ(right.Rx_AngleString(1), QStringLiteral("0;90;180;270"));
+    EXPECT_EQ(right.Rx_ShelfDataString(1), QStringLiteral("22;21;20;23"));
+    EXPECT_EQ(right.Rx_ShelfAngleString(1), QStringLiteral("0;90;135;269.5"));
+    EXPECT_EQ(right.A(1), right.A(0));
+    EXPECT_EQ(right.B(1), right.B(0));
 }
 
 TEST(VcaTracePackets, FiveLineEndsAfterOneAndAfterRepeatedNormalisation)
