@@ -17,6 +17,8 @@ namespace
 
 const QString ConnectionName = QStringLiteral("DbConnection");
 const QString DriverName = QStringLiteral("QSQLITE");
+// The engine's number for a file it cannot open.
+constexpr long CantOpenError = 14;
 int busyTimeoutMs = 5000;
 
 void showEngineError(const QSqlError &error)
@@ -82,6 +84,12 @@ bool OpenDatabase()
     }
 
     CloseDatabase();
+    if (app::DatabasePath.isEmpty()) {
+        // No name: the engine would take the query text for a file name and
+        // create it in the working folder.
+        mod_Quarn_Config::ShowSystemError(CantOpenError, QStringLiteral("unable to open database file"));
+        return false;
+    }
     QSqlDatabase database = DbConnection();
 
     // mode=rw: an existing file only, never a new one.

@@ -5,6 +5,7 @@
 #include "platform/prompt.h"
 #include "support/test_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -86,6 +87,19 @@ TEST(DbConnection, AFileThatCannotBeOpenedFailsWithOneSystemError)
         }
         QSqlDatabase::removeDatabase(other);
     }
+}
+
+TEST(DbConnection, AnUnnamedFileFailsAndCreatesNothing)
+{
+    testsupport::TestDatabase db(false);
+    app::DatabasePath.clear();
+    const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_FALSE(OpenDatabase());
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(isSystemError(prompt->shown[0]));
+    EXPECT_FALSE(DbConnection().isOpen());
+    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
 }
 
 TEST(DbConnection, AnEmptyCompanyInfoGainsItsRow)
