@@ -71,29 +71,34 @@ VCADrillDataRow ReadDrillRow(const db::Recordset &rs)
     return row;
 }
 
+bool SetDrillColumn(db::Recordset &rs, const QString &column, const QVariant &value)
+{
+    return !rs.hasField(column) || rs.setValue(column, value);
+}
+
 bool WriteDrillRow(db::Recordset &rs, const VCADrillDataRow &row)
 {
-    bool ok = rs.setValue(QStringLiteral("FrameID"), row.FrameID);
-    ok &= rs.setValue(QStringLiteral("Side"), row.Side);
-    ok &= rs.setValue(QStringLiteral("N or T"), row.NorT);
-    ok &= rs.setValue(QStringLiteral("Notes"), row.Notes);
+    bool ok = SetDrillColumn(rs, QStringLiteral("FrameID"), row.FrameID);
+    ok &= SetDrillColumn(rs, QStringLiteral("Side"), row.Side);
+    ok &= SetDrillColumn(rs, QStringLiteral("N or T"), row.NorT);
+    ok &= SetDrillColumn(rs, QStringLiteral("Notes"), row.Notes);
     for (int reference = ReferenceCenter; reference <= ReferenceBoxEdge; ++reference) {
         const auto &columns = DrillCoordinateColumns(reference);
         const DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
-        ok &= rs.setValue(columns[0], numberValue(set.X));
-        ok &= rs.setValue(columns[1], numberValue(set.Y));
-        ok &= rs.setValue(columns[2], numberValue(set.EndX));
-        ok &= rs.setValue(columns[3], numberValue(set.EndY));
+        ok &= SetDrillColumn(rs, columns[0], numberValue(set.X));
+        ok &= SetDrillColumn(rs, columns[1], numberValue(set.Y));
+        ok &= SetDrillColumn(rs, columns[2], numberValue(set.EndX));
+        ok &= SetDrillColumn(rs, columns[3], numberValue(set.EndY));
     }
-    ok &= rs.setValue(QStringLiteral("Hole Diam"), numberValue(row.HoleDiam));
-    ok &= rs.setValue(QStringLiteral("Hole Depth"), numberValue(row.HoleDepth));
-    ok &= rs.setValue(QStringLiteral("Rectangle"), row.Rectangle);
-    ok &= rs.setValue(QStringLiteral("Hole Lat Angle"), numberValue(row.HoleLatAngle));
-    ok &= rs.setValue(QStringLiteral("Hole Vert Angle"), numberValue(row.HoleVertAngle));
-    ok &= rs.setValue(QStringLiteral("AngleMode"), row.AngleMode);
-    ok &= rs.setValue(QStringLiteral("PreferredReferenceMethod"),
-                      row.PreferredReferenceMethod ? QVariant(*row.PreferredReferenceMethod) : QVariant());
-    ok &= rs.setValue(QStringLiteral("Extra Hole Data"), row.ExtraHoleData);
+    ok &= SetDrillColumn(rs, QStringLiteral("Hole Diam"), numberValue(row.HoleDiam));
+    ok &= SetDrillColumn(rs, QStringLiteral("Hole Depth"), numberValue(row.HoleDepth));
+    ok &= SetDrillColumn(rs, QStringLiteral("Rectangle"), row.Rectangle);
+    ok &= SetDrillColumn(rs, QStringLiteral("Hole Lat Angle"), numberValue(row.HoleLatAngle));
+    ok &= SetDrillColumn(rs, QStringLiteral("Hole Vert Angle"), numberValue(row.HoleVertAngle));
+    ok &= SetDrillColumn(rs, QStringLiteral("AngleMode"), row.AngleMode);
+    ok &= SetDrillColumn(rs, QStringLiteral("PreferredReferenceMethod"),
+                         row.PreferredReferenceMethod ? QVariant(*row.PreferredReferenceMethod) : QVariant());
+    ok &= SetDrillColumn(rs, QStringLiteral("Extra Hole Data"), row.ExtraHoleData);
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include "drill/drill_feature.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -52,6 +53,9 @@ VCADrillDataRow ReadDrillRow(const db::Recordset &rs);
 // Sets every column of the current row but ID (no value: NULL); the caller
 // stores the row with update(). False when a value was refused.
 bool WriteDrillRow(db::Recordset &rs, const VCADrillDataRow &row);
+// Sets one column of the current row. A column the table lacks (a file not
+// yet upgraded) is skipped; false only when the value was refused.
+bool SetDrillColumn(db::Recordset &rs, const QString &column, const QVariant &value);
 
 // A frame ID given as text: a whole number in the 32-bit range, else none.
 std::optional<qint32> FrameIdOf(const QString &text);

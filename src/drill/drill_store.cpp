@@ -132,8 +132,9 @@ DrillFeature featureOf(const VCADrillDataRow &row, int reference)
 bool writeSet(db::Recordset &rs, int reference, const DrillFeature &feature)
 {
     const auto &columns = DrillCoordinateColumns(reference);
-    return rs.setValue(columns[0], feature.StartX) && rs.setValue(columns[1], feature.StartY) &&
-           rs.setValue(columns[2], feature.EndX) && rs.setValue(columns[3], feature.EndY);
+    using mod_ConvertDrillPoints::SetDrillColumn;
+    return SetDrillColumn(rs, columns[0], feature.StartX) && SetDrillColumn(rs, columns[1], feature.StartY) &&
+           SetDrillColumn(rs, columns[2], feature.EndX) && SetDrillColumn(rs, columns[3], feature.EndY);
 }
 
 // Completes the current drill row; false when it could not be written.
@@ -155,8 +156,8 @@ bool completeRow(db::Recordset &rs, const EyeOutline &right, const EyeOutline &l
             *value = numtext::roundTo(*value, 2);
         OrderHoleEnds(center, edge, box);
         ConvertFromCenter(eye, outline.A, outline.radii, outline.angles, center, edge, box);
-        ok = rs.setValue(QStringLiteral("N or T"), center.NorT) && writeSet(rs, ReferenceShapeEdge, edge) &&
-             writeSet(rs, ReferenceBoxEdge, box);
+        ok = SetDrillColumn(rs, QStringLiteral("N or T"), center.NorT) &&
+             writeSet(rs, ReferenceShapeEdge, edge) && writeSet(rs, ReferenceBoxEdge, box);
     } else if (isPresent(row.Sets[ReferenceShapeEdge])) {
         edge = featureOf(row, ReferenceShapeEdge);
         ConvertFromEdge(eye, outline.A, outline.radii, outline.angles, center, edge, box);

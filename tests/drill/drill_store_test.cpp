@@ -233,6 +233,22 @@ TEST_F(DrillStore, AFailedReplaceKeepsTheOldRows)
         EXPECT_EQ(after[i].ID, before[i].ID);
 }
 
+TEST_F(DrillStore, AColumnTheFileLacksIsSkipped)
+{
+    // A file not yet upgraded: the rows are stored without that column.
+    ASSERT_GE(db::Execute(QStringLiteral("ALTER TABLE VCADrillData DROP COLUMN \"Extra Hole Data\"")), 0);
+    const int frame = addFrame();
+    EXPECT_TRUE(SaveImportedDrillHoles(frame, records({"DRILLE=R;CR;5;1;1;;;;0;F;;"}), {}, {}, 0));
+    app::EyeEditMode = 1;
+    QVector<DrillFeature> center{{}, {}}, edge{{}, {}}, box{{}, {}};
+    center[1].StartX = -4;
+    EXPECT_TRUE(SaveDrillFeatures(QString::number(frame), center, edge, box));
+    const QList<VCADrillDataRow> rows = drillRowsOf(frame);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].Sets[ReferenceCenter].X, 5.0);
+    EXPECT_EQ(rows[1].Sets[ReferenceCenter].X, -4.0);
+}
+
 TEST_F(DrillStore, CompletingReferenceSets)
 {
     const int frame = addFrame(circle(), QStringLiteral("25"));
