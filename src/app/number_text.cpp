@@ -412,15 +412,22 @@ double roundTo(double value, int places)
     return r == 0.0 ? 0.0 : r;
 }
 
-long long roundToInteger(double value)
+namespace {
+// A whole double as a 64-bit integer: beyond the range the nearest end of it,
+// not a number 0.
+long long toWhole(double r)
 {
-    double r = roundTo(value, 0);
+    if (std::isnan(r))
+        return 0;
     if (r >= 9.2e18)
         return std::numeric_limits<long long>::max();
     if (r <= -9.2e18)
         return std::numeric_limits<long long>::min();
     return static_cast<long long>(r);
 }
+} // namespace
+
+long long roundToInteger(double value) { return toWhole(roundTo(value, 0)); }
 
 double wholePart(double value)
 {
@@ -440,7 +447,7 @@ double wholePart(double value)
     return whole == 0.0 ? 0.0 : whole;
 }
 
-long long wholeHundredths(double value) { return static_cast<long long>(wholePart(value * 100.0)); }
+long long wholeHundredths(double value) { return toWhole(wholePart(value * 100.0)); }
 
 QString format(double value, const QString &pattern)
 {

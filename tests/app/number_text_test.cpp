@@ -140,6 +140,17 @@ TEST(NumberText, WholeHundredthsTakeTheDecimalForm)
     }
     EXPECT_DOUBLE_EQ(wholePart(-2.5), -3);
     EXPECT_DOUBLE_EQ(wholePart(2.9999999999999996), 3);
+
+    // Values beyond 64 bits keep their sign; no number gives 0.
+    constexpr long long Max = std::numeric_limits<long long>::max();
+    constexpr long long Min = std::numeric_limits<long long>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(wholeHundredths(1e300), Max);
+    EXPECT_EQ(wholeHundredths(inf), Max);
+    EXPECT_EQ(wholeHundredths(-1e300), Min);
+    EXPECT_EQ(wholeHundredths(std::nan("")), 0);
+    EXPECT_EQ(roundToInteger(inf), Max);
+    EXPECT_EQ(roundToInteger(std::nan("")), 0);
 }
 
 TEST(NumberText, FormatPatterns)
