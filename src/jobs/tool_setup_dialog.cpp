@@ -1,6 +1,7 @@
 #include "jobs/tool_setup_dialog.h"
 
 #include "app/app_globals.h"
+#include "app/resize_controls.h"
 #include "app/translate.h"
 #include "app/translate_form.h"
 #include "app/twips.h"
@@ -263,6 +264,12 @@ void frmToolSetup::cmdOK_Click()
         return;
     }
     accept();
+}
+
+void frmToolSetup::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    mod_Quarn_Resize::ResizeFormControls(this);
 }
 
 void frmToolSetup::cmdCancel_Click()

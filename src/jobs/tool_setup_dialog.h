@@ -40,6 +40,9 @@ public:
     // Whether both lines of the cross over picture `index` are shown.
     bool CrossVisible(int index) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     std::array<toolsetup::ToolPicture *, Tools> m_toolImage{};
     std::array<QLabel *, Tools> m_toolLabel{};

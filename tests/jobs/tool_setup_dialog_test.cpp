@@ -1,4 +1,5 @@
 #include "app/app_globals.h"
+#include "app/twips.h"
 #include "app/translate.h"
 #include "jobs/tool_info.h"
 #include "jobs/tool_setup_dialog.h"
@@ -192,4 +193,14 @@ TEST_F(ToolSetupDialogTest, UnwritableFileKeepsTheDialogOpen)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(shownMounted(dialog, 3)); // the marks are still there to save again
     EXPECT_FALSE(QFile::exists(app::ToolsIniPath));
+}
+
+TEST_F(ToolSetupDialogTest, ResizeAppliesLayoutRatios)
+{
+    frmToolSetup dialog;
+    dialog.cmdOK()->setProperty("Tag", QStringLiteral("0.1"));
+    dialog.show();
+    // Only a control that carries ratios moves; the design layout stays.
+    EXPECT_EQ(dialog.cmdOK()->height(), qRound(dialog.height() * 0.1));
+    EXPECT_EQ(dialog.cmdCancel()->height(), app::twipsToPixelsY(495));
 }
