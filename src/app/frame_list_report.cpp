@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextOption>
 
 namespace
 {
@@ -40,12 +41,19 @@ public:
     void text(double bandTop, const Box &b, const QString &s, bool wrap = false)
     {
         const QRectF r(b.left * m_scale, (bandTop + b.top) * m_scale, b.width * m_scale, b.height * m_scale);
-        int flags = Qt::AlignTop | (b.align == Align::Centre  ? Qt::AlignHCenter
-                                    : b.align == Align::Right ? Qt::AlignRight
-                                                              : Qt::AlignLeft);
-        if (wrap)
-            flags |= Qt::TextWordWrap;
-        m_p.drawText(r, flags, s);
+        const Qt::Alignment align = Qt::AlignTop | (b.align == Align::Centre  ? Qt::AlignHCenter
+                                                    : b.align == Align::Right ? Qt::AlignRight
+                                                                              : Qt::AlignLeft);
+        if (!wrap) {
+            m_p.drawText(r, static_cast<int>(align), s);
+            return;
+        }
+        // Codes run together with ";" ("012345678905;098765432109") hold no
+        // word boundary: a line may also end after each ";", and a word wider
+        // than the box is broken where it must.
+        QTextOption option(align);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_p.drawText(r, QString(s).replace(QLatin1Char(';'), QStringLiteral(";\u200B")), option);
     }
 
     void rule(double bandTop, double top)

@@ -118,6 +118,30 @@ TEST(FrameListReport, FortyRowsPrintTitlePagesAndCount)
     EXPECT_TRUE(last.contains(QRegularExpression(QStringLiteral("Frame Shapes Listed:\\s+40\\b"))));
 }
 
+TEST(FrameListReport, SeveralUpcCodesShareTheTwoLineColumn)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+
+    FrameInventoryDataReport report;
+    report.DataSource = rows(1);
+    report.DataSource[0].UPC = QStringLiteral("012345678905;098765432109");
+    ASSERT_EQ(report.Render(printer), 1);
+    const QString all = pdfText(pdf);
+    if (all.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The second code starts the column's second line instead of running
+    // past its edge under the next column.
+    const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("\\n\\s*012345678905;")).match(all);
+    ASSERT_TRUE(first.hasMatch()) << all.toStdString();
+    const QString rest = all.mid(first.capturedEnd());
+    EXPECT_TRUE(rest.contains(QRegularExpression(QStringLiteral("^[^\\n]*Maker"))));
+    EXPECT_TRUE(rest.contains(QRegularExpression(QStringLiteral("\\n\\s*\\W?098765432109"))));
+}
+
 TEST(FrameListReport, PreviewShowsTheListedRowsUnderTheTranslatedTitle)
 {
     testsupport::TempAppFolder folder;
