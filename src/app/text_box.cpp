@@ -262,7 +262,12 @@ bool clsTextBox::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     case QEvent::KeyPress: {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Escape belongs to the box (it restores the text on release); it must
+        // not reach a dialog around the box, which would close and lose edits.
+        if (key->key() == Qt::Key_Escape)
+            return true;
+        const QString text = key->text();
         KeyPress(text.isEmpty() ? 0 : text.front().unicode());
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -102,4 +103,18 @@ TEST(TextBox, FocusColoursEscapeAndAutoMatch)
     filter.AutoMatch(combo, key, true);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+TEST(TextBox, EscapeInABoxDoesNotCloseItsDialog)
+{
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    clsTextBox box;
+    box.attach(edit);
+    dialog.show();
+    edit->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected); // untouched default, dialog still open
 }
