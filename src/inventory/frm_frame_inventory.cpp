@@ -378,6 +378,14 @@ void frmFrameInventory::resizeEvent(QResizeEvent *event)
 bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        // A shortcut runs as its key comes up; its letter never reaches the
+        // control that has the focus (the search box would type it).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (altShortcut(key->key(), key->modifiers()))
+            return true;
+    }
     if (type == QEvent::KeyRelease && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         // Once per key: at the control that has the focus, or the window itself.
@@ -399,18 +407,25 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmFrameInventory::Form_KeyUp(int keyCode, Qt::KeyboardModifiers shift)
+frmFrameInventory::Handler frmFrameInventory::altShortcut(int keyCode, Qt::KeyboardModifiers shift)
 {
     if ((shift & ~Qt::KeypadModifier) != Qt::AltModifier)
-        return;
-    static const std::pair<int, void (frmFrameInventory::*)()> shortcuts[] = {
+        return nullptr;
+    static const std::pair<int, Handler> shortcuts[] = {
         {Qt::Key_A, &frmFrameInventory::Command3_Click}, {Qt::Key_E, &frmFrameInventory::cmdEdit_Click},
         {Qt::Key_P, &frmFrameInventory::Command5_Click}, {Qt::Key_R, &frmFrameInventory::Command4_Click},
         {Qt::Key_S, &frmFrameInventory::Command1_Click}, {Qt::Key_X, &frmFrameInventory::Command2_Click},
     };
     for (const auto &[key, handler] : shortcuts)
         if (key == keyCode)
-            return (this->*handler)();
+            return handler;
+    return nullptr;
+}
+
+void frmFrameInventory::Form_KeyUp(int keyCode, Qt::KeyboardModifiers shift)
+{
+    if (const Handler handler = altShortcut(keyCode, shift))
+        (this->*handler)();
 }
 
 void frmFrameInventory::Timer1_Timer()

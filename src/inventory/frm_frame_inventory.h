@@ -174,6 +174,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    using Handler = void (frmFrameInventory::*)();
+    // The command of an Alt shortcut (Alt alone with A, E, P, R, S or X); nullptr otherwise.
+    static Handler altShortcut(int keyCode, Qt::KeyboardModifiers shift);
+
     void buildControls();
     void buildMenus();
     // Shows the list's rows and selects its current row in the grid.

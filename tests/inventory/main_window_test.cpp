@@ -270,6 +270,15 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     EXPECT_EQ(w.Searchtxt->text(), QString());
     EXPECT_EQ(w.frrs().recordCount(), 3);
 
+    // Alt+R pressed in the search box refreshes on the text as it stands.
+    w.Searchtxt->setText(QStringLiteral("2"));
+    QKeyEvent altRDown(QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, QStringLiteral("r"));
+    QApplication::sendEvent(w.Searchtxt, &altRDown);
+    QKeyEvent altRUp(QEvent::KeyRelease, Qt::Key_R, Qt::AltModifier, QStringLiteral("r"));
+    QApplication::sendEvent(&w, &altRUp);
+    EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("2"));
+    EXPECT_EQ(listedIds(w), QStringList{QStringLiteral("2")});
+
     // Alt+E with an empty list does nothing; Alt+A works on a new record.
     app::CurrentRecordId = QStringLiteral("7");
     w.Searchtxt->setText(QStringLiteral("99"));
