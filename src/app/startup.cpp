@@ -81,7 +81,7 @@ StartupServices coreStartupServices()
 
 QString LegalNotice()
 {
-    return QStringLiteral("Copyright (C) The Vantrel developers");
+    return QStringLiteral("(C) Vantrel developers");
 }
 
 QString BuildAppCaption(const QString &versionText)
