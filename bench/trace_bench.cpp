@@ -1,7 +1,7 @@
 // Outline work at the largest point count: unit conversion of a packet list,
 // measuring both eyes, and the number texts behind them.
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "trace/trace_measure.h"
 #include "trace/value_lists.h"
 

@@ -1,19 +1,19 @@
 #include "app/setup_frm.h"
 
-#include "app/app_globals.h"
-#include "app/color_picker.h"
-#include "app/config_helpers.h"
-#include "app/frm_select_folder.h"
-#include "app/number_text.h"
-#include "app/regional_settings.h"
 #include "app/setup_settings.h"
-#include "app/translate.h"
-#include "app/translate_form.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "base/regional_settings.h"
+#include "base/translate.h"
 #include "db/record_helpers.h"
 #include "platform/prompt.h"
 #include "platform/restart.h"
 #include "platform/scan_source_dialog.h"
 #include "platform/settings_store.h"
+#include "widgets/color_picker.h"
+#include "widgets/frm_select_folder.h"
+#include "widgets/translate_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,7 +250,7 @@ void SetupFrm::reject()
 void SetupFrm::Command2_Click()
 {
     mod_Quarn_DB::CreateFramesFolder();
-    const QString start = platform::GetSetting(QStringLiteral("SaveFolder"), setup::DefaultSaveFolder());
+    const QString start = platform::GetSetting(QStringLiteral("SaveFolder"), app::DefaultSaveFolder());
     const QString folder = mod_BrowseForFolder::BrowseForFolder(
         this, start, QStringLiteral("Select Location For Import/Export"));
     SaveDirectoryText->setText(folder);

@@ -1,7 +1,7 @@
 #include "app/setup_settings.h"
 
-#include "app/app_globals.h"
-#include "app/number_text.h"
+#include "base/app_globals.h"
+#include "base/number_text.h"
 #include "platform/settings_store.h"
 
 #include <QFileInfo>
@@ -64,11 +64,6 @@ std::optional<QString> AcceptedDiameter(const DiameterRule &rule, const QString 
     return numtext::format(value, QStringLiteral("###0.000"));
 }
 
-QString DefaultSaveFolder()
-{
-    return app::joinPath(app::AppPath, QStringLiteral("Frames"));
-}
-
 bool CheckSetting(const QString &key, const QString &defaultValue)
 {
     return numtext::roundToInteger(numtext::leadingNumber(GetSetting(key, defaultValue))) != 0;
@@ -84,7 +79,7 @@ SetupValues LoadSetupValues()
     SetupValues v;
     v.Language = GetSetting(QStringLiteral("Language"), QStringLiteral("english"));
     v.AllowShelfSegments = CheckSetting(QStringLiteral("AllowShelfSegments"), QStringLiteral("1"));
-    v.SaveFolder = GetSetting(QStringLiteral("SaveFolder"), DefaultSaveFolder());
+    v.SaveFolder = GetSetting(QStringLiteral("SaveFolder"), app::DefaultSaveFolder());
     v.VCAExportFileExtension = GetSetting(QStringLiteral("VCAExportFileExtension"), QStringLiteral(".Job"));
     v.AllowExportView = CheckSetting(QStringLiteral("AllowExportView"), QStringLiteral("0"));
     v.ScanPreview = CheckSetting(QStringLiteral("ScanPreview"), QStringLiteral("0"));
@@ -110,7 +105,7 @@ void SaveSetupValues(const SetupValues &v)
                 numtext::format(numtext::leadingNumber(v.CalDiam), QStringLiteral("######0.00")));
     SaveSetting(QStringLiteral("RadiusComp"),
                 numtext::format(numtext::leadingNumber(v.RadiusComp), QStringLiteral("#######0.00")));
-    app::SaveFolder = GetSetting(QStringLiteral("SaveFolder"), DefaultSaveFolder());
+    app::SaveFolder = GetSetting(QStringLiteral("SaveFolder"), app::DefaultSaveFolder());
     app::CalDiam = GetSetting(QStringLiteral("CalDiam"), QStringLiteral("58.00"));
     SaveCheckSetting(QStringLiteral("UseEvenShape"), v.UseEvenShape);
     SaveCheckSetting(QStringLiteral("UseEvenShelf"), v.UseEvenShelf);

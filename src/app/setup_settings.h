@@ -47,9 +47,6 @@ struct SetupValues {
     bool ScanPreview = false;
 };
 
-// The default of "SaveFolder": the folder "Frames" in the program folder.
-QString DefaultSaveFolder();
-
 // The stored values (Language as stored), with their defaults; RadiusComp
 // formatted "#######0.00".
 SetupValues LoadSetupValues();

@@ -4,6 +4,8 @@
 // cleaned), the scale factors and the main window. Every early end restores
 // the regional values and asks for exit code 3.
 
+#include "base/config_helpers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,9 +41,6 @@ struct StartupResult {
     bool keepRunning = false; // a window is loaded: run the event loop
     int exitCode = 0;         // otherwise the process ends with this code
 };
-
-// Every early end of start-up ends the process with this code.
-inline constexpr int StartupExitCode = 3;
 
 // The whole start-up in this process: `programFolder` is the folder of the
 // program file, `arguments` the command-line arguments without the program.

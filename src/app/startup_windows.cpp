@@ -1,12 +1,18 @@
 #include "app/startup_windows.h"
 
+#include "app/setup_frm.h"
 #include "db/frm_upgrade_database.h"
 #include "inventory/frm_frame_inventory.h"
+#include "platform/modal.h"
 
 namespace mod_Quarn_Config {
 
 StartupServices programStartupServices()
 {
+    frmFrameInventory::runSetupDialog = [](QWidget *parent) {
+        SetupFrm dialog(parent);
+        platform::execDialog(dialog);
+    };
     StartupServices s = coreStartupServices();
     s.showUpgradeWindow = [] { frmUpgradeDatabase::showUpgradeWindow(); };
     s.unloadUpgradeWindow = frmUpgradeDatabase::unloadUpgradeWindow;

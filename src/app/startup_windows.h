@@ -5,7 +5,8 @@
 
 namespace mod_Quarn_Config {
 
-// The services of the program: coreStartupServices() with its windows.
+// The services of the program: coreStartupServices() with its windows. Also
+// gives the main window the shell's setup dialog.
 StartupServices programStartupServices();
 
 // Shows the main window without waiting and runs its load. nullopt when it

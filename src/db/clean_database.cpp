@@ -1,6 +1,6 @@
 #include "db/clean_database.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "db/recordset.h"
 #include "trace/value_lists.h"
 

@@ -1,7 +1,7 @@
 #include "db/db_connection.h"
 
-#include "app/app_globals.h"
-#include "app/config_helpers.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "db/frame_rows.h"
 
-#include "app/app_globals.h"
-#include "app/number_text.h"
+#include "base/app_globals.h"
+#include "base/number_text.h"
 #include "db/recordset.h"
 
 namespace mod_Quarn_DB

@@ -1,10 +1,10 @@
 #include "db/frm_upgrade_database.h"
 
-#include "app/center_window.h"
-#include "app/mouse_pointer.h"
-#include "app/translate_form.h"
-#include "app/twips.h"
+#include "base/mouse_pointer.h"
+#include "base/twips.h"
 #include "platform/wait.h"
+#include "widgets/center_window.h"
+#include "widgets/translate_form.h"
 
 #include <QCloseEvent>
 #include <QLabel>

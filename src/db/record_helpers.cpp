@@ -1,9 +1,9 @@
 #include "db/record_helpers.h"
 
-#include "app/app_globals.h"
-#include "app/illegal_chars.h"
-#include "app/number_text.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/illegal_chars.h"
+#include "base/number_text.h"
+#include "base/translate.h"
 #include "platform/owned_process.h"
 #include "platform/settings_store.h"
 

@@ -1,7 +1,7 @@
 #include "db/recordset.h"
 
-#include "app/cp1252.h"
-#include "app/number_text.h"
+#include "base/cp1252.h"
+#include "base/number_text.h"
 #include "db/db_connection.h"
 #include "db/sql_tokens.h"
 

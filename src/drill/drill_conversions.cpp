@@ -1,8 +1,8 @@
 #include "drill/drill_conversions.h"
 
-#include "app/config_helpers.h"
-#include "app/number_text.h"
-#include "db/file_helpers.h"
+#include "base/config_helpers.h"
+#include "base/file_helpers.h"
+#include "base/number_text.h"
 #include "drill/segment_intersection.h"
 #include "trace/point_xy.h"
 

@@ -1,6 +1,6 @@
 #include "drill/drill_record.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "drill/drill_records.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "db/recordset.h"
 #include "drill/drill_record.h"
 #include "drill/drill_row.h"

@@ -1,8 +1,8 @@
 #include "drill/drill_store.h"
 
-#include "app/app_globals.h"
-#include "app/number_text.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/number_text.h"
+#include "base/translate.h"
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
 #include "drill/drill_row.h"

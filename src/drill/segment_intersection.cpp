@@ -1,6 +1,6 @@
 #include "drill/segment_intersection.h"
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <cmath>

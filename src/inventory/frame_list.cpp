@@ -1,8 +1,8 @@
 #include "inventory/frame_list.h"
 
-#include "app/illegal_chars.h"
-#include "app/number_text.h"
-#include "app/translate.h"
+#include "base/illegal_chars.h"
+#include "base/number_text.h"
+#include "base/translate.h"
 
 #include <array>
 

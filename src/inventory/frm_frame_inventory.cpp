@@ -1,19 +1,13 @@
 #include "inventory/frm_frame_inventory.h"
 
-#include "app/app_globals.h"
-#include "app/center_window.h"
-#include "app/config_helpers.h"
-#include "app/frm_eyes_splash.h"
-#include "app/illegal_chars.h"
-#include "app/mouse_pointer.h"
-#include "app/number_text.h"
-#include "app/regional_settings.h"
-#include "app/resize_controls.h"
-#include "app/setup_frm.h"
-#include "app/startup.h"
-#include "app/translate.h"
-#include "app/translate_form.h"
-#include "app/twips.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/illegal_chars.h"
+#include "base/mouse_pointer.h"
+#include "base/number_text.h"
+#include "base/regional_settings.h"
+#include "base/translate.h"
+#include "base/twips.h"
 #include "inventory/frame_list_model.h"
 #include "inventory/inventory_rules.h"
 #include "jobs/tool_info.h"
@@ -25,6 +19,10 @@
 #include "users/frm_change_password.h"
 #include "users/frm_get_password.h"
 #include "users/user_session.h"
+#include "widgets/center_window.h"
+#include "widgets/frm_eyes_splash.h"
+#include "widgets/resize_controls.h"
+#include "widgets/translate_form.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -713,10 +711,8 @@ void frmFrameInventory::mnuImportTracingPoints_Click()
 
 void frmFrameInventory::mnuSetupMenu_Click()
 {
-    {
-        SetupFrm dialog(this);
-        platform::execDialog(dialog);
-    }
+    if (runSetupDialog)
+        runSetupDialog(this);
     ApplyVCAVisibility();
     DrawTracePreview(0, TracePic);
 }

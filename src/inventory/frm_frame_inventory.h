@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -37,6 +38,11 @@ public:
     // loaded. nullopt then, else the code the process ends with: the
     // shape-editor result after a command-line job, 3 after a refused login.
     static std::optional<int> ShowMainWindow();
+
+    // The setup dialog belongs to the shell, which installs how it is run
+    // (modal, over `parent`) before the window loads; unset, the menu item
+    // does nothing but re-apply the settings.
+    static inline std::function<void(QWidget *parent)> runSetupDialog;
 
     // The load in its order; false when the window unloaded itself during it
     // (command-line job done, or login refused).

@@ -1,9 +1,8 @@
 #include "inventory/inventory_rules.h"
 
-#include "app/app_globals.h"
-#include "app/app_monitor.h"
-#include "app/number_text.h"
-#include "app/setup_settings.h"
+#include "base/app_globals.h"
+#include "base/app_monitor.h"
+#include "base/number_text.h"
 #include "platform/settings_store.h"
 
 #include <QDir>
@@ -36,7 +35,7 @@ QString ProgramDriveRoot()
 
 void ReadFolderSettings()
 {
-    app::SaveFolder = platform::GetSetting(QStringLiteral("SaveFolder"), setup::DefaultSaveFolder());
+    app::SaveFolder = platform::GetSetting(QStringLiteral("SaveFolder"), app::DefaultSaveFolder());
     QDir().mkdir(app::SaveFolder);
     app::CalDiam = platform::GetSetting(QStringLiteral("CalDiam"), QStringLiteral("58.00"));
 }

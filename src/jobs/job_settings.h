@@ -28,8 +28,8 @@
 // Nothing reports a failure: a step that cannot be done (no chosen entry, no
 // row, a column that cannot be read or written) is passed over.
 
-#include "app/ole_color.h"
-#include "app/text_box_rules.h"
+#include "base/ole_color.h"
+#include "base/text_box_rules.h"
 
 #include <QString>
 #include <QVariant>

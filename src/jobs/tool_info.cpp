@@ -1,9 +1,9 @@
 #include "jobs/tool_info.h"
 
-#include "app/app_globals.h"
-#include "app/ini_file.h"
-#include "app/number_text.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/ini_file.h"
+#include "base/number_text.h"
+#include "base/translate.h"
 
 #include <QFile>
 

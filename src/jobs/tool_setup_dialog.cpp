@@ -1,13 +1,13 @@
 #include "jobs/tool_setup_dialog.h"
 
-#include "app/app_globals.h"
-#include "app/resize_controls.h"
-#include "app/translate.h"
-#include "app/translate_form.h"
-#include "app/twips.h"
+#include "base/app_globals.h"
+#include "base/translate.h"
+#include "base/twips.h"
 #include "jobs/tool_info.h"
 #include "platform/prompt.h"
 #include "platform/wait.h"
+#include "widgets/resize_controls.h"
+#include "widgets/translate_form.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -13,7 +13,18 @@ public:
     QString chooseFile(const FileRequest &) override { return {}; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<long> chooseColor(long) override { return std::nullopt; }
+    std::optional<QString> inputBox(const InputRequest &) override { return std::nullopt; }
+    std::optional<QString> choosePrinter() override { return std::nullopt; }
 };
+
+template <typename T> std::optional<T> next(std::deque<std::optional<T>> &queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    auto v = queue.front();
+    queue.pop_front();
+    return v;
+}
 
 std::unique_ptr<Prompt> &current()
 {
@@ -85,13 +96,23 @@ QString ScriptedPrompt::chooseFolder(const QString &, const QString &)
     return f;
 }
 
-std::optional<long> ScriptedPrompt::chooseColor(long)
+std::optional<long> ScriptedPrompt::chooseColor(long) { return next(colors); }
+
+std::optional<QString> ScriptedPrompt::inputBox(const InputRequest &request)
 {
-    if (colors.empty())
-        return std::nullopt;
-    auto c = colors.front();
-    colors.pop_front();
-    return c;
+    inputRequests.push_back(request);
+    return next(inputs);
+}
+
+std::optional<QString> ScriptedPrompt::choosePrinter()
+{
+    ++printerRequests;
+    return next(printers);
+}
+
+QStringList fileFilters(const FileRequest &request)
+{
+    return request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
 }
 
 ScopedScriptedPrompt::ScopedScriptedPrompt()

@@ -2,6 +2,7 @@
 // Message boxes and the file, folder and colour dialogs behind one interface.
 // The program installs the Qt implementation; tests install a scripted one.
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -27,9 +28,20 @@ struct FileRequest {
     QString title;
     QString folder;      // start folder
     QString fileName;    // proposed name
-    QString filter;      // Qt filter text, "Images (*.bmp *.jpg)"
+    QString filter;      // Qt filter text, "Images (*.bmp *.jpg)"; several joined by ";;"
+    int filterIndex = 0; // which of the filters is selected when the dialog opens
     bool save = false;
 };
+
+struct InputRequest {
+    QString title;
+    QString prompt;
+    QString defaultText;
+    std::optional<QPoint> position; // the box's top-left corner on the screen
+};
+
+// The filters of a FileRequest, one per entry.
+QStringList fileFilters(const FileRequest &request);
 
 class Prompt
 {
@@ -41,6 +53,10 @@ public:
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
     // Colour number red + 256 green + 65536 blue; nullopt when cancelled.
     virtual std::optional<long> chooseColor(long initial) = 0;
+    // The typed text; nullopt when cancelled.
+    virtual std::optional<QString> inputBox(const InputRequest &request) = 0;
+    // The system's print dialog: the chosen printer's name; nullopt when cancelled.
+    virtual std::optional<QString> choosePrinter() = 0;
 };
 
 // The installed prompt; a quiet default (first button, nothing chosen) until
@@ -63,14 +79,20 @@ public:
     QString chooseFile(const FileRequest &request) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     std::optional<long> chooseColor(long initial) override;
+    std::optional<QString> inputBox(const InputRequest &request) override;
+    std::optional<QString> choosePrinter() override;
 
     std::deque<Answer> answers;
     std::deque<QString> files;
     std::deque<QString> folders;
     std::deque<std::optional<long>> colors;
+    std::deque<std::optional<QString>> inputs;   // nullopt: Cancel
+    std::deque<std::optional<QString>> printers; // nullopt: Cancel
 
     std::vector<MessageRequest> shown;
     std::vector<FileRequest> fileRequests;
+    std::vector<InputRequest> inputRequests;
+    int printerRequests = 0;
 };
 
 // Installs a ScriptedPrompt for the lifetime of the object and gives access to it.

@@ -1,11 +1,14 @@
 #include "platform/qt_prompt.h"
 
-#include "app/config_helpers.h"
+#include "platform/color_number.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 
@@ -81,9 +84,15 @@ QString QtPrompt::chooseFile(const FileRequest &request)
     QString start = request.folder;
     if (!request.fileName.isEmpty())
         start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
+    const QStringList filters = fileFilters(request);
+    QString selected = request.filterIndex >= 0 && request.filterIndex < filters.size()
+                           ? filters.at(request.filterIndex)
+                           : QString();
     if (request.save)
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter,
+                                            &selected);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter,
+                                        &selected);
 }
 
 QString QtPrompt::chooseFolder(const QString &title, const QString &startFolder)
@@ -93,10 +102,32 @@ QString QtPrompt::chooseFolder(const QString &title, const QString &startFolder)
 
 std::optional<long> QtPrompt::chooseColor(long initial)
 {
-    QColor c = QColorDialog::getColor(mod_Quarn_Config::colorFromNumber(initial), QApplication::activeWindow());
+    QColor c = QColorDialog::getColor(platform::colorFromNumber(initial), QApplication::activeWindow());
     if (!c.isValid())
         return std::nullopt;
-    return mod_Quarn_Config::colorNumber(c);
+    return platform::colorNumber(c);
+}
+
+std::optional<QString> QtPrompt::inputBox(const InputRequest &request)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    box.setLabelText(request.prompt);
+    box.setTextValue(request.defaultText);
+    if (request.position)
+        box.move(*request.position);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
+std::optional<QString> QtPrompt::choosePrinter()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return printer.printerName();
 }
 
 } // namespace platform

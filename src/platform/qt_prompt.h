@@ -12,6 +12,8 @@ public:
     QString chooseFile(const FileRequest &request) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     std::optional<long> chooseColor(long initial) override;
+    std::optional<QString> inputBox(const InputRequest &request) override;
+    std::optional<QString> choosePrinter() override;
 };
 
 } // namespace platform

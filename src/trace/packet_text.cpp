@@ -4,10 +4,12 @@
 
 namespace packettext {
 
-void normalizeLineEnds(QByteArray &text, bool crlfFirst)
+namespace {
+
+// Rewrites every run of line-end characters as the number of LFs `collapse`
+// makes of the run's line ends (a CR LF counts once when crlfFirst).
+template <typename Collapse> void rewriteLineEndRuns(QByteArray &text, bool crlfFirst, Collapse collapse)
 {
-    if (!text.contains('\r') && !text.contains("\n\n"))
-        return;
     QByteArray out;
     out.reserve(text.size());
     const qsizetype n = text.size();
@@ -18,7 +20,6 @@ void normalizeLineEnds(QByteArray &text, bool crlfFirst)
             out.append(s[i++]);
             continue;
         }
-        // A run of line-end characters: count the LFs it becomes.
         qsizetype lfs = 0;
         while (i < n && (s[i] == '\r' || s[i] == '\n')) {
             if (crlfFirst && s[i] == '\r' && i + 1 < n && s[i + 1] == '\n')
@@ -26,11 +27,26 @@ void normalizeLineEnds(QByteArray &text, bool crlfFirst)
             ++lfs;
             ++i;
         }
-        // Threes to one, then pairs to one, each in one non-overlapping pass.
-        qsizetype afterThrees = lfs / 3 + lfs % 3;
-        out.append(afterThrees / 2 + afterThrees % 2, '\n');
+        out.append(collapse(lfs), '\n');
     }
     text = out;
+}
+
+// One non-overlapping pass turning each group of `size` LFs into one.
+qsizetype groupPass(qsizetype lfs, qsizetype size) { return lfs / size + lfs % size; }
+
+} // namespace
+
+void normalizeLineEnds(QByteArray &text, bool crlfFirst)
+{
+    if (!text.contains('\r') && !text.contains("\n\n"))
+        return;
+    rewriteLineEndRuns(text, crlfFirst, [](qsizetype lfs) { return groupPass(groupPass(lfs, 3), 2); });
+}
+
+void normalizeImportLineEnds(QByteArray &text)
+{
+    rewriteLineEndRuns(text, false, [](qsizetype lfs) { return groupPass(groupPass(lfs, 2), 3); });
 }
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

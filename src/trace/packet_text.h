@@ -13,6 +13,11 @@ namespace packettext {
 // into one. A run of up to four line ends becomes one LF, five become two.
 void normalizeLineEnds(QByteArray &text, bool crlfFirst = true);
 
+// Line ends of a packet taken in by an import: every CR to LF, then one pass
+// turning each pair of LFs into one, then one pass turning each run of three
+// into one. A CR LF becomes one LF; four line ends become two.
+void normalizeImportLineEnds(QByteArray &text);
+
 char upperAscii(char c);
 QByteArray toUpperAscii(QByteArrayView text);
 bool isWordByte(char c); // ASCII letter, digit or underscore

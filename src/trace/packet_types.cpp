@@ -1,7 +1,7 @@
 #include "trace/packet_types.h"
 
-#include "app/number_text.h"
-#include "app/translate.h"
+#include "base/number_text.h"
+#include "base/translate.h"
 
 namespace mod_Quarn_DB {
 

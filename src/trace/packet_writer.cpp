@@ -1,9 +1,9 @@
 #include "trace/packet_writer.h"
 
-#include "app/app_globals.h"
-#include "app/cp1252.h"
-#include "app/number_text.h"
-#include "db/file_helpers.h"
+#include "base/app_globals.h"
+#include "base/cp1252.h"
+#include "base/file_helpers.h"
+#include "base/number_text.h"
 #include "db/recordset.h"
 #include "drill/drill_records.h"
 #include "trace/packet_types.h"

@@ -1,8 +1,8 @@
 #include "trace/trace_drawing.h"
 
-#include "app/app_globals.h"
-#include "app/config_helpers.h"
-#include "app/number_text.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
 #include "trace/trace_picture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "trace/trace_measure.h"
 
-#include "app/config_helpers.h"
-#include "app/number_text.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
 #include "trace/angle_geometry.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "trace/trace_picture.h"
 
-#include "app/twips.h"
+#include "base/twips.h"
 
 #include <QPainter>
 

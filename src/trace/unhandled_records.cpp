@@ -1,7 +1,7 @@
 #include "trace/unhandled_records.h"
 
-#include "app/app_globals.h"
-#include "app/number_text.h"
+#include "base/app_globals.h"
+#include "base/number_text.h"
 #include "trace/packet_text.h"
 
 #include <QByteArrayList>

@@ -1,7 +1,7 @@
 #include "trace/value_lists.h"
 
-#include "app/config_helpers.h"
-#include "app/number_text.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
 #include "drill/segment_intersection.h"
 #include "trace/angle_geometry.h"
 

@@ -1,9 +1,9 @@
 // clsVCATrace: packet text, label look-up, accessors and the stored frame file.
 #include "trace/vca_trace.h"
 
-#include "app/app_globals.h"
-#include "app/cp1252.h"
-#include "db/file_helpers.h"
+#include "base/app_globals.h"
+#include "base/cp1252.h"
+#include "base/file_helpers.h"
 #include "trace/packet_text.h"
 #include "trace/vca_trace_internal.h"
 

@@ -1,8 +1,8 @@
 // clsVCATrace: the edge-finish and drill records of one eye.
 #include "trace/vca_trace.h"
 
-#include "app/cp1252.h"
-#include "app/number_text.h"
+#include "base/cp1252.h"
+#include "base/number_text.h"
 #include "trace/angle_geometry.h"
 #include "trace/packet_text.h"
 

@@ -2,11 +2,11 @@
 // new box height.
 #include "trace/vca_trace.h"
 
-#include "app/app_globals.h"
-#include "app/config_helpers.h"
-#include "app/cp1252.h"
-#include "app/number_text.h"
-#include "db/file_helpers.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/cp1252.h"
+#include "base/file_helpers.h"
+#include "base/number_text.h"
 #include "drill/segment_intersection.h"
 #include "trace/packet_writer.h"
 #include "trace/vca_trace_internal.h"

@@ -1,10 +1,10 @@
 // clsVCATrace: trace, Z and shelf records, eye mirroring and the side measures.
 #include "trace/vca_trace.h"
 
-#include "app/app_globals.h"
-#include "app/config_helpers.h"
-#include "app/cp1252.h"
-#include "app/number_text.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/cp1252.h"
+#include "base/number_text.h"
 #include "trace/angle_geometry.h"
 #include "trace/packet_text.h"
 #include "trace/trace_measure.h"

@@ -1,14 +1,14 @@
 #include "users/frm_change_password.h"
 
-#include "app/app_globals.h"
-#include "app/illegal_chars.h"
-#include "app/translate.h"
-#include "app/translate_form.h"
-#include "app/twips.h"
+#include "base/app_globals.h"
+#include "base/illegal_chars.h"
+#include "base/translate.h"
+#include "base/twips.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "users/lock_picture.h"
 #include "users/user_session.h"
+#include "widgets/translate_form.h"
 
 #include <QCoreApplication>
 #include <QFrame>

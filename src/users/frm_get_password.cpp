@@ -1,17 +1,17 @@
 #include "users/frm_get_password.h"
 
-#include "app/app_globals.h"
-#include "app/config_helpers.h"
-#include "app/illegal_chars.h"
-#include "app/mouse_pointer.h"
-#include "app/translate.h"
-#include "app/translate_form.h"
-#include "app/twips.h"
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/illegal_chars.h"
+#include "base/mouse_pointer.h"
+#include "base/translate.h"
+#include "base/twips.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "users/lock_picture.h"
 #include "users/security.h"
 #include "users/user_session.h"
+#include "widgets/translate_form.h"
 
 #include <QApplication>
 #include <QKeyEvent>

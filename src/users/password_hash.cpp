@@ -1,6 +1,6 @@
 #include "users/password_hash.h"
 
-#include "app/illegal_chars.h"
+#include "base/illegal_chars.h"
 
 #include <sodium.h>
 

@@ -1,9 +1,9 @@
 #include "users/security.h"
 
-#include "app/app_globals.h"
-#include "app/illegal_chars.h"
-#include "app/number_text.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/illegal_chars.h"
+#include "base/number_text.h"
+#include "base/translate.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"

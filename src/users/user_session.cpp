@@ -1,7 +1,7 @@
 #include "users/user_session.h"
 
-#include "app/illegal_chars.h"
-#include "app/number_text.h"
+#include "base/illegal_chars.h"
+#include "base/number_text.h"
 #include "db/record_helpers.h"
 #include "db/recordset.h"
 #include "users/password_hash.h"

@@ -2,7 +2,7 @@
 // The logged-in user: checking a login, the login and log-out stamps and the
 // password change, each written back to the user's Users row by ID.
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,10 @@
 // The setup dialog: its language list, checks, messages and stored settings.
 
-#include "app/app_globals.h"
 #include "app/setup_frm.h"
 #include "app/setup_settings.h"
+#include "app/startup_windows.h"
+#include "base/app_globals.h"
+#include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/restart.h"
@@ -306,4 +308,27 @@ TEST_F(SetupFrmTest, ScanningDeviceOpensTheSourceChoice)
     dialog.Command3_Click();
     EXPECT_EQ(setting("ScanDevice"), QStringLiteral("test:0"));
     platform::setScanDeviceSource(nullptr);
+}
+
+TEST_F(SetupFrmTest, TheMainWindowsSetupMenuRunsThisDialog)
+{
+    frmFrameInventory::runSetupDialog = nullptr;
+    mod_Quarn_Config::programStartupServices();
+    ASSERT_TRUE(frmFrameInventory::runSetupDialog);
+    bool shown = false;
+    {
+        platform::ScopedDialogRunner runner([&shown](QDialog &dialog) {
+            auto *setup = qobject_cast<SetupFrm *>(&dialog);
+            shown = setup != nullptr;
+            if (setup) {
+                setup->DisableVCACheck->setChecked(false);
+                setup->Command1_Click();
+            }
+            return dialog.result();
+        });
+        frmFrameInventory::runSetupDialog(nullptr);
+    }
+    frmFrameInventory::runSetupDialog = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(setting("DisableVCA"), QStringLiteral("0"));
 }

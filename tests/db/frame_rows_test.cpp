@@ -1,4 +1,4 @@
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "db/frame_rows.h"
 #include "db/recordset.h"
 #include "support/test_database.h"

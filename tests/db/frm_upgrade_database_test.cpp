@@ -1,6 +1,6 @@
-#include "app/app_globals.h"
-#include "app/mouse_pointer.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/mouse_pointer.h"
+#include "base/translate.h"
 #include "db/frm_upgrade_database.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "db/record_helpers.h"
 #include "platform/owned_process.h"
 #include "platform/settings_store.h"

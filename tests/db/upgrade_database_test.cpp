@@ -1,5 +1,5 @@
-#include "app/app_globals.h"
-#include "app/regional_settings.h"
+#include "base/app_globals.h"
+#include "base/regional_settings.h"
 #include "db/clean_database.h"
 #include "db/db_connection.h"
 #include "db/schema_script.h"

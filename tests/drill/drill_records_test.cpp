@@ -1,4 +1,4 @@
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "db/recordset.h"
 #include "drill/drill_records.h"
 #include "drill/drill_row.h"

@@ -1,5 +1,5 @@
-#include "app/app_globals.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/translate.h"
 #include "db/recordset.h"
 #include "drill/drill_records.h"
 #include "drill/drill_row.h"

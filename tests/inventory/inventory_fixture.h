@@ -2,8 +2,8 @@
 // A fresh frame database with frames added column by column, and ways to read
 // the listed rows back.
 
-#include "app/app_globals.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/translate.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
 #include "support/test_database.h"

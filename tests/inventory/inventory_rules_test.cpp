@@ -1,6 +1,6 @@
 #include "inventory/inventory_rules.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "platform/settings_store.h"
 #include "platform/top_level_windows.h"
 #include "support/test_support.h"

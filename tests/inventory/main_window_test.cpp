@@ -1,15 +1,14 @@
 #include "inventory/frm_frame_inventory.h"
 #include "inventory_fixture.h"
 
-#include "app/frm_eyes_splash.h"
-#include "app/mouse_pointer.h"
-#include "app/setup_frm.h"
+#include "base/mouse_pointer.h"
 #include "inventory/frame_list_model.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 #include "platform/top_level_windows.h"
 #include "users/frm_get_password.h"
 #include "users/password_hash.h"
+#include "widgets/frm_eyes_splash.h"
 
 #include "support/test_support.h"
 
@@ -294,20 +293,12 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
 
     // The setup dialog's choice applies as it closes.
     const auto setupOk = [](bool disable) {
-        return [disable](QDialog &dialog) {
-            auto *setup = qobject_cast<SetupFrm *>(&dialog);
-            EXPECT_TRUE(setup);
-            if (setup) {
-                setup->DisableVCACheck->setChecked(disable);
-                setup->Command1_Click();
-            }
-            return dialog.result();
+        return [disable](QWidget *) {
+            platform::SaveSetting(QStringLiteral("DisableVCA"), QLatin1String(disable ? "1" : "0"));
         };
     };
-    {
-        platform::ScopedDialogRunner setupRunner(setupOk(false));
-        w.mnuSetupMenu_Click();
-    }
+    frmFrameInventory::runSetupDialog = setupOk(false);
+    w.mnuSetupMenu_Click();
     EXPECT_EQ(platform::GetSetting(QStringLiteral("DisableVCA"), QString()), QStringLiteral("0"));
     EXPECT_FALSE(w.Command7->isHidden());
     EXPECT_FALSE(w.Command9->isHidden());
@@ -317,10 +308,9 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     platform::SaveSetting(QStringLiteral("DisableVCA"), QStringLiteral("2"));
     w.ApplyVCAVisibility();
     EXPECT_FALSE(w.Command9->isHidden());
-    {
-        platform::ScopedDialogRunner setupRunner(setupOk(true));
-        w.mnuSetupMenu_Click();
-    }
+    frmFrameInventory::runSetupDialog = setupOk(true);
+    w.mnuSetupMenu_Click();
+    frmFrameInventory::runSetupDialog = nullptr;
     EXPECT_TRUE(w.Command9->isHidden());
     EXPECT_FALSE(w.mnuImportVCATraceData->isVisible());
 

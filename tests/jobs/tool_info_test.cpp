@@ -1,5 +1,5 @@
-#include "app/app_globals.h"
-#include "app/translate.h"
+#include "base/app_globals.h"
+#include "base/translate.h"
 #include "jobs/tool_info.h"
 #include "support/test_support.h"
 

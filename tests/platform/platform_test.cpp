@@ -18,6 +18,33 @@ TEST(Prompt, ScriptedAnswersAndDefaults)
     EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Vantrel"));
 }
 
+TEST(Prompt, InputBoxPrinterAndFilterAreScripted)
+{
+    platform::ScopedScriptedPrompt prompt;
+    prompt->inputs = {QStringLiteral("12.5"), std::nullopt};
+    platform::InputRequest request{QStringLiteral("Offset"), QStringLiteral("Enter the offset"),
+                                   QStringLiteral("0"), QPoint(0, 40)};
+    EXPECT_EQ(platform::prompt().inputBox(request), QStringLiteral("12.5"));
+    EXPECT_EQ(platform::prompt().inputBox(request), std::nullopt); // Cancel
+    EXPECT_EQ(platform::prompt().inputBox(request), std::nullopt); // script run out
+    ASSERT_EQ(prompt->inputRequests.size(), 3u);
+    EXPECT_EQ(prompt->inputRequests[0].defaultText, QStringLiteral("0"));
+    EXPECT_EQ(prompt->inputRequests[0].position, QPoint(0, 40));
+
+    prompt->printers = {QStringLiteral("Lab printer"), std::nullopt};
+    EXPECT_EQ(platform::prompt().choosePrinter(), QStringLiteral("Lab printer"));
+    EXPECT_EQ(platform::prompt().choosePrinter(), std::nullopt);
+    EXPECT_EQ(prompt->printerRequests, 2);
+
+    platform::FileRequest file;
+    file.filter = QStringLiteral("Bitmap (*.bmp);;JPEG (*.jpg);;All files (*)");
+    file.filterIndex = 1;
+    platform::prompt().chooseFile(file);
+    ASSERT_EQ(prompt->fileRequests.size(), 1u);
+    EXPECT_EQ(platform::fileFilters(prompt->fileRequests[0]).at(prompt->fileRequests[0].filterIndex),
+              QStringLiteral("JPEG (*.jpg)"));
+}
+
 TEST(SettingsStore, ReadsWithDefaultAndWrites)
 {
     testsupport::FreshSettings fresh;

@@ -1,6 +1,6 @@
 #include "support/test_database.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "db/db_connection.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/config_helpers.h"
+#include "base/config_helpers.h"
 #include "trace/angle_geometry.h"
 
 #include <gtest/gtest.h>

@@ -32,6 +32,35 @@ TEST(PacketText, LineEndRunsCollapse)
     }
 }
 
+TEST(PacketText, ImportLineEndsTakePairsBeforeThrees)
+{
+    // LFs in a run -> import step, and the parser's normalisation for contrast.
+    struct Case {
+        QByteArray in;
+        QByteArray import;
+        QByteArray parser;
+    } cases[] = {
+        {"a\nb", "a\nb", "a\nb"},
+        {"a\r\nb", "a\nb", "a\nb"},
+        {"a\n\nb", "a\nb", "a\nb"},
+        {"a\n\n\nb", "a\n\nb", "a\nb"},
+        {"a\n\n\n\nb", "a\n\nb", "a\nb"},
+        {"a\r\n\r\nb", "a\n\nb", "a\nb"},
+        {"a\n\n\n\n\nb", "a\nb", "a\n\nb"},
+        {"a\r\r\r\r\r\r\rb", "a\n\nb", "a\n\nb"},
+        {"\r", "\n", "\n"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        QByteArray imported = c.in;
+        normalizeImportLineEnds(imported);
+        EXPECT_EQ(imported, c.import) << c.in.toStdString();
+        QByteArray parsed = c.in;
+        normalizeLineEnds(parsed, false);
+        EXPECT_EQ(parsed, c.parser) << c.in.toStdString();
+    }
+}
+
 TEST(PacketText, CaselessSearchFollowsAsciiRulesOnly)
 {
     EXPECT_EQ(indexOfCaseless("x\nhbox=1", "\nHBOX="), 1);

@@ -1,7 +1,7 @@
 #include "trace/packet_writer.h"
 
-#include "app/app_globals.h"
-#include "app/number_text.h"
+#include "base/app_globals.h"
+#include "base/number_text.h"
 #include "db/recordset.h"
 #include "support/test_database.h"
 #include "trace/trace_measure.h"

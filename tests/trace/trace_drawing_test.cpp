@@ -1,4 +1,4 @@
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "platform/settings_store.h"
 #include "support/test_support.h"
 #include "trace/trace_drawing.h"

@@ -1,6 +1,6 @@
 #include "trace/unhandled_records.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vca_trace_test_support.h"
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 
 #include <stdexcept>
 

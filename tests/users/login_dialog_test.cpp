@@ -3,7 +3,7 @@
 #include "users/user_session.h"
 #include "users_fixture.h"
 
-#include "app/mouse_pointer.h"
+#include "base/mouse_pointer.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 

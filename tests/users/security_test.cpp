@@ -2,7 +2,7 @@
 #include "users/user_session.h"
 #include "users_fixture.h"
 
-#include "app/illegal_chars.h"
+#include "base/illegal_chars.h"
 #include "platform/settings_store.h"
 
 using namespace mod_Security;

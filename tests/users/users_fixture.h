@@ -2,7 +2,7 @@
 // A fresh database with users added as the user details window would store
 // them (password as its hash), and ways to read their rows back.
 
-#include "app/app_globals.h"
+#include "base/app_globals.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
 #include "support/test_database.h"

@@ -1,0 +1,139 @@
+#include "base/file_helpers.h"
+
+#include "base/config_helpers.h"
+#include "base/cp1252.h"
+#include "base/number_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cmath>
+
+namespace mod_Quarn_DB {
+
+QStringList SplitQuoted(const QString &text, const QString &delimiter)
+{
+    if (text.isEmpty() || delimiter.isEmpty())
+        return {QString()};
+    if (!text.contains(QLatin1Char('"')))
+        return text.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QStringList out;
+    bool inQuotes = false;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        if (!inQuotes && QStringView(text).mid(i).startsWith(delimiter)) {
+            out << text.mid(start, i - start);
+            i += delimiter.size();
+            start = i;
+            continue;
+        }
+        ++i;
+    }
+    out << text.mid(start);
+    return out;
+}
+
+QByteArray ReadFileBytes(const QString &path)
+{
+    if (!mod_Quarn_DataGridPrinter::FileExists(path))
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString ReadFileText(const QString &path) { return cp1252::decode(ReadFileBytes(path)); }
+
+bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No file name"));
+    QSaveFile f(path);
+    f.setDirectWriteFallback(true);
+    // Unbuffered: a write cut short (disk full, size limit) fails here; a
+    // buffered one would fail only in commit(), which does not report it.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString reason = f.errorString();
+        f.cancelWriting();
+        return fail(reason.isEmpty() ? QStringLiteral("The write was cut short") : reason);
+    }
+    if (!f.commit())
+        return fail(f.errorString());
+    return true;
+}
+
+bool CopyToNewFile(const QString &source, const QString &target)
+{
+    if (!mod_Quarn_DataGridPrinter::FileExists(source) || target.isEmpty() || QFileInfo::exists(target))
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absoluteDir().filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX")));
+    if (!out.open())
+        return false;
+    constexpr qint64 Chunk = 1 << 16;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(Chunk);
+        if (bytes.isEmpty() || out.write(bytes) != bytes.size())
+            return false;
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush())
+        return false;
+    out.setPermissions(in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // rename() refuses an existing target; on success the file is no longer temporary.
+    if (!out.rename(target))
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}
+
+double DegreesToRadians(double degrees)
+{
+    return numtext::roundTo(degrees / 180.0 * mod_Quarn_Config::Pi(), 12);
+}
+
+void RotatePoint(double x, double y, double cx, double cy, double angle, double &rx, double &ry)
+{
+    if (angle == 0) {
+        rx = x;
+        ry = y;
+        return;
+    }
+    double a = DegreesToRadians(angle);
+    double dx = x - cx, dy = y - cy;
+    double nx = cx + dx * std::cos(a) - dy * std::sin(a);
+    double ny = cy + dx * std::sin(a) + dy * std::cos(a);
+    rx = numtext::roundTo(nx, 12);
+    ry = numtext::roundTo(ny, 12);
+}
+
+} // namespace mod_Quarn_DB
+
+namespace mod_Quarn_DataGridPrinter {
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+} // namespace mod_Quarn_DataGridPrinter

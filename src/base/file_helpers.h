@@ -1,0 +1,37 @@
+#pragma once
+// File and text helpers of the database module that need no database.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace mod_Quarn_DB {
+
+// Splits at every delimiter outside double quotes; the quotes stay in the
+// pieces. An empty text or delimiter gives one empty piece.
+QStringList SplitQuoted(const QString &text, const QString &delimiter);
+
+// The whole file, one character per byte (Windows-1252); "" when missing or
+// unreadable.
+QString ReadFileText(const QString &path);
+QByteArray ReadFileBytes(const QString &path);
+// Writes the bytes as the whole file, through a temporary file and a rename
+// (directly where the folder takes no new file), so a failed write leaves an
+// existing file whole. False when the file could not be written; `error`, when
+// given, then receives the reason.
+bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Copies a file to a new file: the bytes go to a temporary file beside the
+// target, which is renamed into place only when complete. An existing target
+// is never replaced. False when not copied; nothing is then left behind.
+bool CopyToNewFile(const QString &source, const QString &target);
+
+// Turns (x, y) about (cx, cy) by `angle` degrees counter-clockwise (Y up);
+// results rounded to 12 places. rx/ry may alias x/y.
+void RotatePoint(double x, double y, double cx, double cy, double angle, double &rx, double &ry);
+double DegreesToRadians(double degrees);
+
+} // namespace mod_Quarn_DB
+
+namespace mod_Quarn_DataGridPrinter {
+bool FileExists(const QString &path);
+} // namespace mod_Quarn_DataGridPrinter

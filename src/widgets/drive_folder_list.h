@@ -1,0 +1,39 @@
+#pragma once
+// A drive list above a folder list, over a FolderBrowser. Choosing a drive opens
+// its current folder; activating a folder (double click, Enter) opens it.
+
+#include "base/folder_browser.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class DriveFolderList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DriveFolderList(QWidget *parent = nullptr, FolderBrowser browser = FolderBrowser());
+
+    // Opens a folder; the fallback decides when it cannot be shown.
+    bool openFolder(const QString &path, FolderBrowser::Fallback fallback);
+    QString openFolder() const { return m_browser.openFolder(); }
+    const FolderBrowser &browser() const { return m_browser; }
+
+    // What the user does: choose a drive by its index, open a listed folder.
+    void chooseDrive(int index);
+    void activateFolder(const QString &path);
+
+    QComboBox *Drive1 = nullptr;
+    QTreeWidget *Dir1 = nullptr;
+
+signals:
+    // The folder list opened another folder.
+    void folderOpened(const QString &path);
+
+private:
+    void showBrowser();
+
+    FolderBrowser m_browser;
+};

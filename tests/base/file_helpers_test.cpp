@@ -1,0 +1,125 @@
+#include "base/file_helpers.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace mod_Quarn_DB;
+
+TEST(SplitQuoted, PlainAndQuoteAwareSplits)
+{
+    struct Case {
+        QString text;
+        QString delimiter;
+        QStringList pieces;
+    } cases[] = {
+        {QString(), QStringLiteral(","), {QString()}},
+        {QStringLiteral("a,b"), QString(), {QString()}},
+        {QStringLiteral("a,b,"), QStringLiteral(","), {QStringLiteral("a"), QStringLiteral("b"), QString()}},
+        {QStringLiteral("a,,b"), QStringLiteral(","), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {QStringLiteral(",a"), QStringLiteral(","), {QString(), QStringLiteral("a")}},
+        {QStringLiteral("Yes, please,Oui"), QStringLiteral(","),
+         {QStringLiteral("Yes"), QStringLiteral(" please"), QStringLiteral("Oui")}},
+        {QStringLiteral("\"Yes, please\",Oui"), QStringLiteral(","),
+         {QStringLiteral("\"Yes, please\""), QStringLiteral("Oui")}},
+        {QStringLiteral("\"a\",,\"b\","), QStringLiteral(","),
+         {QStringLiteral("\"a\""), QString(), QStringLiteral("\"b\""), QString()}},
+        {QStringLiteral("\"open,rest"), QStringLiteral(","), {QStringLiteral("\"open,rest")}},
+        {QStringLiteral("a;;b\";;\"c"), QStringLiteral(";;"), {QStringLiteral("a"), QStringLiteral("b\";;\"c")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitQuoted(c.text, c.delimiter), c.pieces) << c.text.toStdString();
+}
+
+TEST(FileHelpers, ReadFileTextAndFileExists)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("packet.txt"));
+    EXPECT_FALSE(mod_Quarn_DataGridPrinter::FileExists(path));
+    EXPECT_EQ(ReadFileText(path), QString());
+    QByteArray bytes("A=1\r\n\x80\xFF\x00z", 9);
+    testsupport::writeFile(path, bytes);
+    EXPECT_TRUE(mod_Quarn_DataGridPrinter::FileExists(path));
+    EXPECT_FALSE(mod_Quarn_DataGridPrinter::FileExists(dir.path()));
+    const QString text = ReadFileText(path);
+    EXPECT_EQ(text.size(), 9);
+    EXPECT_EQ(text[5], QChar(0x20AC));
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+TEST(FileHelpers, WriteFileBytesCutShortKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = testsupport::writeFile(dir.filePath(QStringLiteral("packet.txt")), "old");
+    {
+        testsupport::FileSizeLimit limit(10);
+        QString error;
+        EXPECT_FALSE(WriteFileBytes(path, QByteArray(100, 'x'), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(WriteFileBytes(path, "new"));
+    }
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("new"));
+    EXPECT_TRUE(WriteFileBytes(path, QByteArray(100, 'x')));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray(100, 'x'));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("packet.txt")});
+}
+
+TEST(FileHelpers, WriteFileBytesNamesWhyItFailed)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(WriteFileBytes(dir.filePath(QStringLiteral("missing/packet.txt")), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(WriteFileBytes(QString(), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FileHelpers, RotatePoint)
+{
+    double x = 0, y = 0;
+    RotatePoint(1, 0, 0, 0, 90, x, y);
+    EXPECT_DOUBLE_EQ(x, 0);
+    EXPECT_DOUBLE_EQ(y, 1);
+    // Zero angle: the point unchanged, unrounded.
+    RotatePoint(0.1234567890123456, 2, 5, 5, 0, x, y);
+    EXPECT_EQ(x, 0.1234567890123456);
+    // Output may alias the input.
+    x = 3;
+    y = 1;
+    RotatePoint(x, y, 1, 1, 180, x, y);
+    EXPECT_DOUBLE_EQ(x, -1);
+    EXPECT_DOUBLE_EQ(y, 1);
+    EXPECT_DOUBLE_EQ(DegreesToRadians(180), 3.14159265359);
+}
+
+TEST(FileHelpers, CopyToNewFileCopiesWholeOrNothing)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Master.bdm"));
+    const QString target = dir.filePath(QStringLiteral("Frames.mdb"));
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    testsupport::writeFile(source, bytes);
+
+    ASSERT_TRUE(CopyToNewFile(source, target));
+    EXPECT_EQ(testsupport::readFile(target), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+
+    // An existing target is never replaced.
+    testsupport::writeFile(target, "mine");
+    EXPECT_FALSE(CopyToNewFile(source, target));
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("mine"));
+
+    // A missing source or folder: nothing is created.
+    QFile::remove(target);
+    EXPECT_FALSE(CopyToNewFile(dir.filePath(QStringLiteral("none.bdm")), target));
+    EXPECT_FALSE(CopyToNewFile(source, dir.filePath(QStringLiteral("no/such/Frames.mdb"))));
+    EXPECT_FALSE(CopyToNewFile(dir.path(), target)); // a folder is no file
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Master.bdm")});
+}

@@ -1,0 +1,77 @@
+#include "base/app_globals.h"
+#include "platform/modal.h"
+#include "widgets/frm_keypad.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeypadWindow : public ::testing::Test
+{
+protected:
+    void TearDown() override { app::resetToDefaults(); }
+    static void hand(const char *value, short allowNegative, short maxLength, const char *format)
+    {
+        app::KeypadExchange = {QString::fromLatin1(value), allowNegative, maxLength, QString::fromLatin1(format)};
+    }
+};
+
+TEST_F(KeypadWindow, RunsModallyAndHandsTheValueBack)
+{
+    hand("-2.5", -1, 6, "###.00");
+    QString shown, selected;
+    platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+        auto &keypad = static_cast<frmKeypad &>(dialog);
+        keypad.show();
+        shown = keypad.NumberTxt->text();
+        selected = keypad.NumberTxt->selectedText();
+        EXPECT_TRUE(keypad.cmdChangeSign->isEnabled());
+        QTest::mouseClick(keypad.cmdNum[7], Qt::LeftButton);
+        EXPECT_EQ(keypad.NumberTxt->text(), QStringLiteral("+7"));
+        QTest::mouseClick(keypad.cmdChangeSign, Qt::LeftButton);
+        EXPECT_EQ(keypad.NumberTxt->selectedText(), QStringLiteral("7"));
+        QTest::mouseClick(keypad.cmdNum[5], Qt::LeftButton);
+        QTest::mouseClick(keypad.cmdNum[3], Qt::LeftButton);
+        EXPECT_EQ(keypad.NumberTxt->text(), QStringLiteral("-53"));
+        QTest::mouseClick(keypad.cmdEnter, Qt::LeftButton);
+        return keypad.result();
+    });
+    frmKeypad::showKeypad(nullptr);
+    EXPECT_EQ(shown, QStringLiteral("-2.50"));
+    EXPECT_EQ(selected, QStringLiteral("-2.50"));
+    EXPECT_EQ(app::KeypadExchange.Value, QStringLiteral("-53.00"));
+}
+
+TEST_F(KeypadWindow, KeyboardEntryAndClosing)
+{
+    hand("-2.5", 0, 6, "###.00");
+    {
+        frmKeypad keypad;
+        keypad.show();
+        EXPECT_FALSE(keypad.cmdChangeSign->isEnabled());
+        EXPECT_EQ(keypad.NumberTxt->text(), QStringLiteral("2.5"));
+        // Esc does nothing; the title-bar close keeps the caller's value.
+        QTest::keyClick(keypad.NumberTxt, Qt::Key_Escape);
+        EXPECT_TRUE(keypad.isVisible());
+        keypad.close();
+        EXPECT_EQ(keypad.result(), QDialog::Rejected);
+        EXPECT_EQ(app::KeypadExchange.Value, QStringLiteral("-2.5"));
+    }
+    {
+        frmKeypad keypad;
+        keypad.show();
+        keypad.NumberTxt->clear();
+        QTest::keyClicks(keypad.NumberTxt, QStringLiteral("123456789"));
+        EXPECT_EQ(keypad.NumberTxt->text(), QStringLiteral("123456")); // typing stops at the limit
+        keypad.NumberTxt->setText(QStringLiteral("1234.5"));
+        QTest::keyClick(keypad.NumberTxt, Qt::Key_Return); // Enter released in the box
+        EXPECT_EQ(keypad.result(), QDialog::Accepted);
+        EXPECT_EQ(app::KeypadExchange.Value, QStringLiteral("1234.5"));
+    }
+}
+
+} // namespace
