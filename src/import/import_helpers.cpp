@@ -40,13 +40,26 @@ QStringList keyForms(const db::FieldInfo &field, const QString &value, bool stor
     return forms;
 }
 
+namespace
+{
+
+// A recordset that reads a table may fall back to read-only when its query
+// fails for another reason: only an updatable one will do here.
+bool openForWriting(db::Recordset &rs, const QString &sql, const QVariantList &values = {})
+{
+    return rs.open(sql, values) && rs.isUpdatable() && rs.lastError().isEmpty();
+}
+
+} // namespace
+
 bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys)
 {
+    const QString none = QStringLiteral("select * from [FrameInventory] where 0 = 1");
     if (keys.isEmpty())
-        return rs.open(QStringLiteral("select * from [FrameInventory] where 0 = 1"));
+        return openForWriting(rs, none);
 
     // The column sizes decide the stored forms: read them from an empty result.
-    if (!rs.open(QStringLiteral("select * from [FrameInventory] where 0 = 1")))
+    if (!openForWriting(rs, none))
         return false;
     QString where;
     QVariantList values;
@@ -63,9 +76,9 @@ bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys)
         where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + QLatin1Char('[') + column +
                  QStringLiteral("] in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    return rs.open(QStringLiteral("select * from [FrameInventory] where ") + where +
-                       QStringLiteral(" order by [ID]"),
-                   values);
+    return openForWriting(rs, QStringLiteral("select * from [FrameInventory] where ") + where +
+                                  QStringLiteral(" order by [ID]"),
+                          values);
 }
 
 bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId)

@@ -35,7 +35,7 @@ QStringList keyForms(const db::FieldInfo &field, const QString &value, bool stor
 // Opens the FrameInventory rows that match every key (each column equal to
 // one of its forms, compared without case as the schema does), lowest ID
 // first. With no keys the recordset opens empty, ready for adding. False
-// (lastError set) when the query could not run.
+// when the query could not run or the rows could not be opened for writing.
 bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys);
 
 // What became of one imported file.
