@@ -1,0 +1,97 @@
+#pragma once
+// ShapeEditorHost: the shape editor window as the editor's logic sees it. The
+// logic (editor/core, view, ops, features) changes ShapeEditorState and asks
+// the host for everything else: the redraw, label captions, questions and
+// messages, beeps, the busy guard, letting events run, timers, the keypad,
+// settings, the record editor, and the operations of other parts of the
+// editor by their procedure names.
+//
+// Every virtual has a default: services reach their platform layer, and an
+// operation does nothing until the window overrides it with the routine that
+// does the work. To add an operation: declare a virtual here with an empty
+// default, call it from the logic, and let frmShapeScannerEditor override it.
+// Tests derive a recording fake.
+
+#include "base/mouse_pointer.h"
+#include "editor/core/shape_editor_state.h"
+#include "platform/prompt.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace records
+{
+class RecordEditorLink;
+}
+
+// The window's timers.
+enum class EditorTimer {
+    Timer1,    // the 500 ms state timer
+    UndoTimer, // the 200 ms one-shot undo of a refused drill move
+    BlinkTimer // the 250 ms blink of the centre-reference drill notice
+};
+
+class ShapeEditorHost
+{
+public:
+    virtual ~ShapeEditorHost() = default;
+
+    // ---- The record editor ----
+    virtual records::RecordEditorLink &RecordEditor() = 0;
+
+    // ---- Drawing ----
+    // The one full redraw: draws outline and shelf, recomputes the measures,
+    // lays out the handles and the selection flags.
+    virtual void RefreshShape() {}
+
+    // ---- Window services ----
+    // The caption of LabelArray(index).
+    virtual void SetLabelCaption(int /*index*/, const QString & /*caption*/) {}
+    // A message box through the prompt layer; texts are passed translated.
+    virtual platform::Answer MessageBox(const QString &text, platform::Buttons buttons, const QString &title,
+                                        platform::Icon icon);
+    virtual void Beep() {}
+    // Enables or disables the whole window (input). Logic uses EditorBusyGuard.
+    virtual void SetWindowEnabled(bool /*enabled*/) {}
+    // Lets pending window events run once. Never from inside a redraw or a
+    // command's loop over points.
+    virtual void ProcessEvents();
+    virtual void SetTimerEnabled(EditorTimer /*timer*/, bool /*enabled*/) {}
+    // Shows the on-screen keypad modally over app::KeypadExchange.
+    virtual void ShowKeypad() {}
+    virtual QString GetSetting(const QString &key, const QString &defaultValue);
+    virtual void SaveSetting(const QString &key, const QString &value);
+
+    // ---- Operations of other parts of the editor (empty until overridden) ----
+    // Takes the job's box-size adjustment out of the outline and the record
+    // editor's fields, and redraws.
+    virtual void RemoveBoxSizeAdjustment() {}
+    // The default edge-finish segment from the frame type when the list is empty.
+    virtual void CreateBevelOnStartup() {}
+    // Drops rimless segments and sets the frame type from what remains.
+    virtual void CheckBevelOnExit() {}
+    // Stores the drill features of the edited eye(s) at once; true when stored.
+    virtual bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
+                                   DrillList &box);
+
+private:
+    friend class EditorBusyGuard;
+    int m_busyDepth = 0;
+};
+
+// Disables the window and shows the hourglass while it lives; on every path
+// out the default pointer comes back and the window is enabled again. Guards
+// nest: only the outermost one enables the window.
+class EditorBusyGuard
+{
+public:
+    explicit EditorBusyGuard(ShapeEditorHost &host);
+    ~EditorBusyGuard();
+    EditorBusyGuard(const EditorBusyGuard &) = delete;
+    EditorBusyGuard &operator=(const EditorBusyGuard &) = delete;
+
+private:
+    ShapeEditorHost &m_host;
+    std::optional<app::BusyPointer> m_pointer;
+};
