@@ -63,6 +63,8 @@ QString formatText(const QString &text, const QString &pattern);
 // zeros, "0" before the point, "." decimal, E notation below 1E-4 and from 1E15.
 QString shortest(double value);
 std::string shortestStd(double value);
+// The same without the "0" before the point: ".25", "-.1"; 0 stays "0".
+QString shortestWithoutLeadingZero(double value);
 
 // Date and time patterns: "mm/dd/yyyy", "hh mm AMPM", "hh:mm ampm", ...
 // Tokens: yyyy yy mm m dd d hh h nn n ss s AMPM ampm AM/PM am/pm; "mm" right
