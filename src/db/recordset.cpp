@@ -705,6 +705,23 @@ bool Recordset::deleteRow()
     return true;
 }
 
+namespace
+{
+
+int executeOn(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QSqlError &error)
+{
+    QSqlQuery query(database);
+    if (!runQuery(query, sql, values)) {
+        error = query.lastError();
+        return -1;
+    }
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return std::max(changed, 0);
+}
+
+} // namespace
+
 int Execute(const QString &sql, const QVariantList &values, QString *error)
 {
     return Execute(mod_Quarn_DB::DbConnection(), sql, values, error);
@@ -712,15 +729,16 @@ int Execute(const QString &sql, const QVariantList &values, QString *error)
 
 int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QString *error)
 {
-    QSqlQuery query(database);
-    if (!runQuery(query, sql, values)) {
-        if (error)
-            *error = mod_Quarn_DB::EngineErrorText(query.lastError());
-        return -1;
-    }
-    const int changed = query.numRowsAffected();
-    query.finish();
-    return std::max(changed, 0);
+    QSqlError failure;
+    const int changed = executeOn(database, sql, values, failure);
+    if (changed < 0 && error)
+        *error = mod_Quarn_DB::EngineErrorText(failure);
+    return changed;
+}
+
+int Execute(const QString &sql, const QVariantList &values, QSqlError &error)
+{
+    return executeOn(mod_Quarn_DB::DbConnection(), sql, values, error);
 }
 
 Transaction::Transaction() : Transaction(mod_Quarn_DB::DbConnection()) {}

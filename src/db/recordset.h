@@ -50,6 +50,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -189,6 +190,8 @@ private:
 int Execute(const QString &sql, const QVariantList &values = {}, QString *error = nullptr);
 int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {},
             QString *error = nullptr);
+// The same on DbConnection(), giving the engine's error on failure.
+int Execute(const QString &sql, const QVariantList &values, QSqlError &error);
 
 // A savepoint on the connection, rolled back unless committed.
 class Transaction
