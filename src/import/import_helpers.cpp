@@ -2,6 +2,7 @@
 
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
+#include "base/translate.h"
 #include "db/record_helpers.h"
 #include "drill/drill_store.h"
 #include "trace/vca_trace.h"
@@ -136,6 +137,34 @@ QString sidePrefix(int side) { return side == 0 ? QStringLiteral("R-") : QString
 double labelNumber(const clsVCATrace &packet, const QString &label, int side)
 {
     return numtext::leadingNumber(packet.VCALabelValue(label, side));
+}
+
+void writeBevels(const clsVCATrace &packet, db::Recordset &rs)
+{
+    for (int side = 0; side <= 1; ++side) {
+        const QString p = sidePrefix(side);
+        rs.setValue(p + QStringLiteral("BEVC"), labelNumber(packet, QStringLiteral("BEVC="), side));
+        rs.setValue(p + QStringLiteral("BEVM"), labelNumber(packet, QStringLiteral("BEVM="), side));
+        const Placement placement = bevelPlacement(labelNumber(packet, QStringLiteral("BEVP="), side));
+        rs.setValue(p + QStringLiteral("Bevel"), modTranslate::Translate(placement.name));
+        rs.setValue(p + QStringLiteral("BEVP"), placement.code);
+    }
+}
+
+void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCode code)
+{
+    const QString p = sidePrefix(side);
+    rs.setValue(p + QStringLiteral("SHLFC"), labelNumber(packet, QStringLiteral("_SHLFC="), side));
+    rs.setValue(p + QStringLiteral("SHLFM"), labelNumber(packet, QStringLiteral("_SHLFM="), side));
+    const double number = labelNumber(packet, QStringLiteral("_SHLFP="), side);
+    const Placement placement = shelfPlacement(number);
+    if (code == ShelfCode::Table) {
+        rs.setValue(p + QStringLiteral("ShelfEdge"), modTranslate::Translate(placement.name));
+        rs.setValue(p + QStringLiteral("SHLFP"), placement.code);
+    } else {
+        rs.setValue(p + QStringLiteral("ShelfEdge"), placement.name);
+        rs.setValue(p + QStringLiteral("SHLFP"), number);
+    }
 }
 
 void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs)

@@ -76,6 +76,19 @@ Placement bevelPlacement(double number);
 // else "Fixed" 1.
 Placement shelfPlacement(double number);
 
+// Per eye: BEVC and BEVM from "BEVC=" and "BEVM=", then the bevel placement
+// of "BEVP=" as its translated name (R-Bevel) and code (R-BEVP).
+void writeBevels(const clsVCATrace &packet, db::Recordset &rs);
+
+// What the shelf placement columns take.
+enum class ShelfCode {
+    Table,        // the translated name and the code of the shelf placement table
+    PacketNumber, // the English name, and the "_SHLFP=" number as the packet gives it
+};
+// One eye's SHLFC and SHLFM from "_SHLFC=" and "_SHLFM=", then ShelfEdge and
+// SHLFP from the "_SHLFP=" number.
+void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCode code = ShelfCode::Table);
+
 // R-FCRV from the right part of "FCRV=", from the left part when the column
 // then holds 0 or less.
 void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs);

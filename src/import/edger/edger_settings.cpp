@@ -89,15 +89,7 @@ LensMaterial lensMaterial(const QString &vendor, const QString &lmattype, const 
 
 void writeBevelSettings(const clsVCATrace &packet, db::Recordset &rs)
 {
-    for (int side = 0; side <= 1; ++side) {
-        const QString p = sidePrefix(side);
-        rs.setValue(p + QStringLiteral("BEVC"), labelNumber(packet, QStringLiteral("BEVC="), side));
-        rs.setValue(p + QStringLiteral("BEVM"), labelNumber(packet, QStringLiteral("BEVM="), side));
-        const importing::Placement placement =
-            importing::bevelPlacement(labelNumber(packet, QStringLiteral("BEVP="), side));
-        rs.setValue(p + QStringLiteral("Bevel"), modTranslate::Translate(placement.name));
-        rs.setValue(p + QStringLiteral("BEVP"), placement.code);
-    }
+    importing::writeBevels(packet, rs);
     const EdgeAngles angles = edgeAngles(packet.VCALabelGetAll(QStringLiteral("_QVX_BEVA=")));
     for (int side = 0; side <= 1; ++side) {
         const QString p = sidePrefix(side);
@@ -108,17 +100,6 @@ void writeBevelSettings(const clsVCATrace &packet, db::Recordset &rs)
 
 namespace
 {
-
-void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side)
-{
-    const QString p = sidePrefix(side);
-    rs.setValue(p + QStringLiteral("SHLFC"), labelNumber(packet, QStringLiteral("_SHLFC="), side));
-    rs.setValue(p + QStringLiteral("SHLFM"), labelNumber(packet, QStringLiteral("_SHLFM="), side));
-    const importing::Placement placement =
-        importing::shelfPlacement(labelNumber(packet, QStringLiteral("_SHLFP="), side));
-    rs.setValue(p + QStringLiteral("ShelfEdge"), modTranslate::Translate(placement.name));
-    rs.setValue(p + QStringLiteral("SHLFP"), placement.code);
-}
 
 void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
 {
@@ -144,8 +125,8 @@ void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
 
 void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs)
 {
-    writeShelf(packet, rs, 0);
-    writeShelf(packet, rs, 1);
+    importing::writeShelf(packet, rs, 0);
+    importing::writeShelf(packet, rs, 1);
     importing::writeFrameCurve(packet, rs);
     importing::writePolishAndSafetyBevels(packet, rs);
     rs.setValue(QStringLiteral("MakeDrillSame"), true);
