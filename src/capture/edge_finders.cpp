@@ -6,8 +6,10 @@
 #include "capture/ray_search.h"
 #include "capture/scanned_bitmap.h"
 #include "capture/scanner_calibration.h"
+#include "editor/core/shape_editor_host.h"
+#include "editor/core/shape_editor_state.h"
+#include "editor/ops/fill_missing_radii.h"
 #include "platform/prompt.h"
-#include "platform/settings_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,120 +22,114 @@ using modTranslate::Translate;
 namespace
 {
 
-RaySearchResult search(EdgeFinderEditor &editor, const Clsbitmap &bitmap, bool twoEdges)
+RaySearchResult search(ShapeEditorHost &host, const Clsbitmap &bitmap, bool twoEdges)
 {
     RaySearchParams p;
     p.width = bitmap.Width();
     p.height = bitmap.Height();
     p.rays = std::max(0, app::TracePointCount);
-    p.threshold = static_cast<long>(numtext::roundToInteger(numtext::leadingNumber(editor.ThresholdText())));
-    p.halfWidth = editor.MatrixIndex() + 1;
+    p.threshold = static_cast<long>(numtext::roundToInteger(numtext::leadingNumber(host.ThresholdText())));
+    p.halfWidth = host.MatrixIndex() + 1;
     p.twoEdges = twoEdges;
     const int w = p.halfWidth;
     RaySearchHooks h;
     h.blockGray = [&bitmap, w](double x, double y) { return AveragePixelColor(bitmap, x, y, w); };
-    h.askContinue = [](const QString &question) {
-        return platform::messageBox(question, platform::Buttons::YesNo) == platform::Answer::Yes;
+    h.askContinue = [&host](const QString &question) {
+        return host.MessageBox(question, platform::Buttons::YesNo, QString(), platform::Icon::None) ==
+               platform::Answer::Yes;
     };
-    h.showHourglass = [&editor] { editor.showHourglass(); };
-    h.letEventsRun = [&editor] { editor.letEventsRun(); };
+    h.showHourglass = [&host] { host.ShowHourglass(); };
+    h.letEventsRun = [&host] { host.ProcessEvents(); };
     return searchRays(p, h);
 }
 
-void keepSearchResult(EdgeFinderEditor &editor, const RaySearchResult &result, bool twoEdges)
+void keepSearchResult(ShapeEditorState &state, const RaySearchResult &result, bool twoEdges)
 {
-    editor.setTraceRadii(result.traceRadii);
+    state.TraceRadii = result.traceRadii;
     if (twoEdges)
-        editor.setShelfRadii(result.shelfRadii);
-    if (result.centreSet)
-        editor.setLensCentre(result.LensCentreX, result.LensCentreY);
-}
-
-bool anyFound(const std::vector<double> &radii)
-{
-    return std::any_of(radii.begin(), radii.end(), [](double r) { return r > 0; });
+        state.ShelfRadii = result.shelfRadii;
+    if (result.centreSet) {
+        state.LensCentreX = static_cast<int>(result.LensCentreX);
+        state.LensCentreY = static_cast<int>(result.LensCentreY);
+    }
 }
 
 // Missing rays are estimated from their neighbours, as the question promised.
-void fillMissingRays(EdgeFinderEditor &editor, const RaySearchResult &result)
+void fillMissingRays(ShapeEditorState &state, const RaySearchResult &result)
 {
-    if (result.misses == 0 || !anyFound(result.traceRadii))
+    const auto &r = result.traceRadii;
+    if (result.misses == 0 || std::none_of(r.begin(), r.end(), [](double v) { return v > 0; }))
         return;
-    std::vector<double> radii = editor.TraceRadii();
-    editor.FillMissingRadii(radii, true, 0);
-    editor.setTraceRadii(radii);
+    FillMissingRadii(state.TraceRadii, true, 0);
+}
+
+void message(ShapeEditorHost &host, const QString &text, const QString &title = QString())
+{
+    host.MessageBox(text, platform::Buttons::Ok, title, platform::Icon::None);
 }
 
 // Converts the radii to millimetres; false (after the message) without a calibration.
-bool convertToMillimetres(EdgeFinderEditor &editor)
+bool convertToMillimetres(ShapeEditorState &state, ShapeEditorHost &host)
 {
-    std::vector<double> trace = editor.TraceRadii();
-    std::vector<double> shelf = editor.ShelfRadii();
-    double scale = editor.ViewScale();
-    if (!ApplyRadiusBias(trace, shelf, scale)) {
-        editor.ShowMessage(QString());
-        editor.showDefaultPointer();
-        platform::messageBox(
-            Translate(QStringLiteral("You must calibrate the image capture device before continuing.")));
+    if (!ApplyRadiusBias(state.TraceRadii, state.ShelfRadii, state.ViewScale)) {
+        host.ShowMessage(QString());
+        host.ShowDefaultPointer();
+        message(host,
+                Translate(QStringLiteral("You must calibrate the image capture device before continuing.")));
         return false;
     }
-    editor.setViewScale(scale);
-    editor.setTraceRadii(trace);
-    editor.setShelfRadii(shelf);
     return true;
 }
 
-bool mirrorScan()
+bool mirrorScan(ShapeEditorHost &host)
 {
-    return ShouldMirrorScan(app::ScanEye,
-                            platform::GetSetting(QStringLiteral("FaceDown"), QStringLiteral("0")));
+    return ShouldMirrorScan(app::ScanEye, host.GetSetting(QStringLiteral("FaceDown"), QStringLiteral("0")));
 }
 
 // The size adjustment of an ordinary scan on the radii just drawn; the
 // circumference it gives when applied, else nothing.
-std::optional<double> adjustSize(EdgeFinderEditor &editor)
+std::optional<double> adjustSize(ShapeEditorState &state)
 {
     const double offset = SizeAdjustmentOffset();
-    const double c0 = editor.ShapeC();
-    std::vector<double> radii = editor.TraceRadii();
-    if (!ApplySizeAdjustment(radii, c0, offset))
+    const double c0 = state.ShapeC;
+    if (!ApplySizeAdjustment(state.TraceRadii, c0, offset))
         return std::nullopt;
-    editor.setTraceRadii(radii);
     return c0 + offset;
 }
 
-void abortCalibration(const QString &reason)
+void abortCalibration(ShapeEditorHost &host, const QString &reason)
 {
-    platform::messageBox(Translate(QStringLiteral("Trace calibration has been aborted.")) + QLatin1Char(' ') +
-                         reason);
+    message(host,
+            Translate(QStringLiteral("Trace calibration has been aborted.")) + QLatin1Char(' ') + reason);
 }
 
 // The calibration branch; false when the calibration was aborted.
-bool calibrate(EdgeFinderEditor &editor, const Clsbitmap &bitmap, const RaySearchResult &result)
+bool calibrate(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap)
 {
     const QString tryAgain = Translate(QStringLiteral("Please try again with a perfectly round shape."));
-    const std::vector<double> &radii = result.traceRadii;
+    const std::vector<double> &radii = state.TraceRadii;
     if (std::any_of(radii.begin(), radii.end(), [](double r) { return r <= 0; })) {
         // A ray without its edge would be written as 0 and make every later scan too large.
-        editor.ShowMessage(QString());
-        abortCalibration(tryAgain);
+        host.ShowMessage(QString());
+        abortCalibration(host, tryAgain);
         return false;
     }
-    editor.SmoothTrace(10, false);
-    editor.ShowMessage(QString());
-    if (!IsRoundEnough(editor.TraceRadii(), MillimeterScale(bitmap.Width(), 8))) {
+    host.SmoothTrace(10, false);
+    host.ShowMessage(QString());
+    if (!IsRoundEnough(state.TraceRadii, MillimeterScale(bitmap.Width(), 8))) {
         const QString question =
             Translate(QStringLiteral("You may not be using a perfectly round shape for calibration.")) +
             QStringLiteral("\n\n") +
             Translate(QStringLiteral("Do you want to continue with the calibration anyway?"));
-        if (platform::messageBox(question, platform::Buttons::YesNoCancel) != platform::Answer::Yes) {
-            abortCalibration(tryAgain);
+        if (host.MessageBox(question, platform::Buttons::YesNoCancel, QString(), platform::Icon::None) !=
+            platform::Answer::Yes) {
+            abortCalibration(host, tryAgain);
             return false;
         }
     }
     QString error;
-    if (!SaveRadiusBias(editor.TraceRadii(), &error)) {
-        abortCalibration(QStringLiteral("\n\n") + RadiusBiasFile() + QStringLiteral("\n") + error);
+    if (!SaveRadiusBias(state.TraceRadii, &error)) {
+        abortCalibration(host, QStringLiteral("\n\n") + RadiusBiasFile() + QStringLiteral("\n") + error);
         return false;
     }
     return true;
@@ -172,95 +168,91 @@ void ExchangeTraceAndShelf(std::vector<double> &traceRadii, std::vector<double> 
     }
 }
 
-void ProcessTraceEvenlySpacedPoints(EdgeFinderEditor &editor, const Clsbitmap &bitmap)
+void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap)
 {
     const bool calibration = app::CalibrationScanActive;
-    editor.setMainTab(0);
-    editor.setTraceRadii(
-        std::vector<double>(static_cast<std::size_t>(std::max(0, app::TracePointCount)), 0.0));
-    editor.setShelfRadii({0.0});
-    editor.letEventsRun();
+    host.SetMainTab(0);
+    state.TraceRadii.assign(static_cast<std::size_t>(std::max(0, app::TracePointCount)), 0.0);
+    state.ShelfRadii = {0.0};
+    host.ProcessEvents();
 
-    const RaySearchResult result = search(editor, bitmap, false);
-    keepSearchResult(editor, result, false);
+    const RaySearchResult result = search(host, bitmap, false);
+    keepSearchResult(state, result, false);
     if (result.stoppedOnNo)
         return;
 
     if (calibration) {
-        if (!calibrate(editor, bitmap, result))
+        if (!calibrate(state, host, bitmap))
             return;
     } else {
-        fillMissingRays(editor, result);
-        editor.SmoothTrace(0, false);
+        fillMissingRays(state, result);
+        host.SmoothTrace(0, false);
     }
 
-    if (!convertToMillimetres(editor))
+    if (!convertToMillimetres(state, host))
         return;
-    editor.setTraceAngles({0.0});
-    if (mirrorScan())
-        editor.MirrorShape();
-    editor.DrawTraceInBackGround();
-    editor.DrawShelfInBackGround();
+    state.TraceAngles = {0.0};
+    if (mirrorScan(host))
+        host.MirrorShape();
+    host.DrawTraceInBackGround();
+    host.DrawShelfInBackGround();
 
     if (calibration) {
         app::CalibrationScanActive = false;
         SaveResolution(bitmap.Width());
-        platform::messageBox(Translate(QStringLiteral("Process complete. New values are now in effect.")),
-                             platform::Buttons::Ok, Translate(QStringLiteral("Round Shape Calibration")));
+        message(host, Translate(QStringLiteral("Process complete. New values are now in effect.")),
+                Translate(QStringLiteral("Round Shape Calibration")));
         return;
     }
 
-    const std::optional<double> adjusted = adjustSize(editor);
-    editor.DrawTraceInBackGround();
+    const std::optional<double> adjusted = adjustSize(state);
+    host.DrawTraceInBackGround();
     if (adjusted)
-        editor.setShapeC(*adjusted);
-    editor.DrawShelfInBackGround();
-    editor.DrawTraceHandles();
-    editor.DrawShelfHandles();
-    editor.showSaveTraceFrame();
-    editor.showDefaultPointer();
+        state.ShapeC = *adjusted;
+    host.DrawShelfInBackGround();
+    host.DrawTraceHandles();
+    host.DrawShelfHandles();
+    host.ShowSaveTraceFrame();
+    host.ShowDefaultPointer();
 }
 
-void ProcessTraceandShelfEvenlySpacedPoints(EdgeFinderEditor &editor, const Clsbitmap &bitmap)
+void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host,
+                                            const Clsbitmap &bitmap)
 {
-    editor.setOptionTab(0);
+    host.SetOptionTab(0);
     const auto n = static_cast<std::size_t>(std::max(0, app::TracePointCount));
-    editor.setTraceRadii(std::vector<double>(n, 0.0));
-    editor.setShelfRadii(std::vector<double>(n, 0.0));
+    state.TraceRadii.assign(n, 0.0);
+    state.ShelfRadii.assign(n, 0.0);
     // A scanned outline and shelf are evenly spaced.
-    editor.setTraceAngles({0.0});
-    editor.setShelfAngles({0.0});
-    editor.letEventsRun();
+    state.TraceAngles = {0.0};
+    state.ShelfAngles = {0.0};
+    host.ProcessEvents();
 
-    const RaySearchResult result = search(editor, bitmap, true);
-    keepSearchResult(editor, result, true);
+    const RaySearchResult result = search(host, bitmap, true);
+    keepSearchResult(state, result, true);
     if (result.stoppedOnNo)
         return;
 
-    fillMissingRays(editor, result);
-    editor.SmoothTrace(0, false);
-    if (!convertToMillimetres(editor))
+    fillMissingRays(state, result);
+    host.SmoothTrace(0, false);
+    if (!convertToMillimetres(state, host))
         return;
-    std::vector<double> trace = editor.TraceRadii();
-    std::vector<double> shelf = editor.ShelfRadii();
-    ExchangeTraceAndShelf(trace, shelf);
-    editor.setTraceRadii(trace);
-    editor.setShelfRadii(shelf);
-    editor.AutoBlend();
-    editor.DrawTraceInBackGround();
-    editor.DrawShelfInBackGround();
-    if (mirrorScan()) {
-        editor.MirrorShape();
-        editor.MirrorShelf();
+    ExchangeTraceAndShelf(state.TraceRadii, state.ShelfRadii);
+    host.AutoBlend();
+    host.DrawTraceInBackGround();
+    host.DrawShelfInBackGround();
+    if (mirrorScan(host)) {
+        host.MirrorShape();
+        host.MirrorShelf();
     }
-    editor.DrawTraceInBackGround();
-    editor.letEventsRun();
-    const std::optional<double> adjusted = adjustSize(editor);
-    editor.RefreshShape();
+    host.DrawTraceInBackGround();
+    host.ProcessEvents();
+    const std::optional<double> adjusted = adjustSize(state);
+    host.RefreshShape();
     if (adjusted)
-        editor.setShapeC(*adjusted);
-    editor.showSaveTraceFrame();
-    editor.showDefaultPointer();
+        state.ShapeC = *adjusted;
+    host.ShowSaveTraceFrame();
+    host.ShowDefaultPointer();
 }
 
 } // namespace capture

@@ -10,61 +10,19 @@
 #include <vector>
 
 class Clsbitmap;
+class ShapeEditorHost;
+class ShapeEditorState;
 
 namespace capture
 {
 
-// The shape editor as the edge finders see it: its outline state, the
-// operations that live with the editor, and what only its window does.
-class EdgeFinderEditor
-{
-public:
-    virtual ~EdgeFinderEditor() = default;
-
-    // State: radii in pixels while searching, millimetres after; angles in degrees.
-    virtual std::vector<double> TraceRadii() const = 0;
-    virtual void setTraceRadii(const std::vector<double> &radii) = 0;
-    virtual std::vector<double> ShelfRadii() const = 0;
-    virtual void setShelfRadii(const std::vector<double> &radii) = 0;
-    virtual void setTraceAngles(const std::vector<double> &angles) = 0;
-    virtual void setShelfAngles(const std::vector<double> &angles) = 0;
-    virtual void setLensCentre(long long x, long long y) = 0;
-    virtual double ViewScale() const = 0;
-    virtual void setViewScale(double scale) = 0;
-    virtual double ShapeC() const = 0;
-    virtual void setShapeC(double circumference) = 0;
-
-    // The editor's operations.
-    virtual void SmoothTrace(int passes, bool selectedOnly) = 0;
-    virtual void AutoBlend() = 0;
-    // Fills runs of missing radii by periodic linear interpolation.
-    virtual void FillMissingRadii(std::vector<double> &radii, bool tinyCountsAsMissing, long longestRun) = 0;
-    virtual void MirrorShape() = 0;
-    virtual void MirrorShelf() = 0;
-    virtual void DrawTraceInBackGround() = 0; // also measures the shape (ShapeC)
-    virtual void DrawShelfInBackGround() = 0;
-    virtual void DrawTraceHandles() = 0;
-    virtual void DrawShelfHandles() = 0;
-    virtual void RefreshShape() = 0;
-
-    // The window.
-    virtual void ShowMessage(const QString &text) = 0; // empty: closes the standby window
-    virtual void showSaveTraceFrame() = 0;
-    virtual void setMainTab(int tab) = 0;   // SSTab2
-    virtual void setOptionTab(int tab) = 0; // SSTab1
-    virtual void showHourglass() = 0;
-    virtual void showDefaultPointer() = 0;
-    virtual void letEventsRun() = 0;
-    virtual int SmoothValue() const = 0;       // the Smooth slider
-    virtual int MatrixIndex() const = 0;       // selected item of MatrixCombo, 0 = "1x1"
-    virtual QString ThresholdText() const = 0; // text of ThresholdCombo
-};
-
 // The lens edge finder; with app::CalibrationScanActive the round-shape
-// calibration of the scanner.
-void ProcessTraceEvenlySpacedPoints(EdgeFinderEditor &editor, const Clsbitmap &bitmap);
+// calibration of the scanner. The radii, angles, lens centre, ViewScale and
+// ShapeC of the state change; the window's part goes through the host.
+void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap);
 // The lens and shelf edge finder.
-void ProcessTraceandShelfEvenlySpacedPoints(EdgeFinderEditor &editor, const Clsbitmap &bitmap);
+void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host,
+                                            const Clsbitmap &bitmap);
 
 // Pure steps of the finders.
 // |r(0) + r(N/4) - r(N/2) - r(3N/4)| within the tolerance.

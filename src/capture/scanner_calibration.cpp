@@ -66,7 +66,11 @@ bool SaveRadiusBias(const std::vector<double> &traceRadii, QString *error)
 
 std::optional<double> MeanPixelsPerMM()
 {
-    const QByteArray bytes = mod_Quarn_DB::ReadFileBytes(RadiusBiasFile());
+    return MeanPixelsPerMMOf(mod_Quarn_DB::ReadFileBytes(RadiusBiasFile()));
+}
+
+std::optional<double> MeanPixelsPerMMOf(const QByteArray &bytes)
+{
     double sum = 0;
     long count = 0;
     long line = 0;

@@ -3,6 +3,7 @@
 // the pixels-per-millimetre file RadiusBias.dat, the conversion of pixel radii
 // to millimetres and the circumference size adjustment ("Offset").
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,8 @@ bool SaveRadiusBias(const std::vector<double> &traceRadii, QString *error = null
 // The mean of lines 2 to N of the calibration file (line 1 takes no part),
 // rounded to 12 places; nullopt without a second line.
 std::optional<double> MeanPixelsPerMM();
+// The same of the file's bytes (lines end in CR LF, LF or CR).
+std::optional<double> MeanPixelsPerMMOf(const QByteArray &bytes);
 // Sets ViewScale to that mean; leaves it as it was without one.
 void ComputePixelsPerMM(double &ViewScale);
 // Converts pixel radii to millimetres: r / mean - "RadiusComp", rounded to 12

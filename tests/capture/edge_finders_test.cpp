@@ -3,8 +3,10 @@
 #include "base/app_globals.h"
 #include "capture/scanned_bitmap.h"
 #include "capture/scanner_calibration.h"
+#include "editor/core/shape_editor_state.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "support/fake_shape_editor.h"
 #include "support/test_support.h"
 
 #include <QImage>
@@ -19,87 +21,53 @@ using namespace capture;
 namespace
 {
 
-// The editor with its operations reduced to what the finders rely on; every
-// call is recorded.
-struct FakeEditor : EdgeFinderEditor {
-    std::vector<double> trace{0}, shelf{0}, traceAngles{5, 6}, shelfAngles{5, 6};
-    long long centreX = -1, centreY = -1;
-    double viewScale = 0, shapeC = 0, measuredC = 150;
-    int smooth = 10, matrix = 0;
-    QString threshold = QStringLiteral("20");
-    QStringList calls;
+// The window with the operations of other parts reduced to what the finders
+// rely on; every call is logged.
+struct FakeHost : testsupport::RecordingEditorHost {
+    explicit FakeHost(ShapeEditorState &s) : state(s) {}
+    ShapeEditorState &state;
+    double measuredC = 150;
+    int smooth = 10;
+    bool smoothedAZero = false; // a radius of 0 reached the smoothing
 
-    std::vector<double> TraceRadii() const override { return trace; }
-    void setTraceRadii(const std::vector<double> &r) override { trace = r; }
-    std::vector<double> ShelfRadii() const override { return shelf; }
-    void setShelfRadii(const std::vector<double> &r) override { shelf = r; }
-    void setTraceAngles(const std::vector<double> &a) override { traceAngles = a; }
-    void setShelfAngles(const std::vector<double> &a) override { shelfAngles = a; }
-    void setLensCentre(long long x, long long y) override { centreX = x, centreY = y; }
-    double ViewScale() const override { return viewScale; }
-    void setViewScale(double s) override { viewScale = s; }
-    double ShapeC() const override { return shapeC; }
-    void setShapeC(double c) override { shapeC = c; }
-
+    void ShowMessage(const QString &text) override { log << QStringLiteral("ShowMessage ") + text; }
+    void ShowSaveTraceFrame() override { log << QStringLiteral("SaveTraceFrame"); }
+    void SetMainTab(int tab) override { log << QStringLiteral("SSTab2 %1").arg(tab); }
+    void SetOptionTab(int tab) override { log << QStringLiteral("SSTab1 %1").arg(tab); }
+    void ShowHourglass() override { log << QStringLiteral("Hourglass"); }
+    void ShowDefaultPointer() override { log << QStringLiteral("DefaultPointer"); }
+    int SmoothValue() const override { return smooth; }
     void SmoothTrace(int passes, bool) override
     {
-        calls << QStringLiteral("SmoothTrace %1").arg(passes);
+        log << QStringLiteral("SmoothTrace %1").arg(passes);
+        std::vector<double> &t = state.TraceRadii;
+        smoothedAZero = smoothedAZero || std::count(t.begin(), t.end(), 0.0) > 0;
         const int n = app::CalibrationScanActive ? 10 : passes < 1 ? smooth : passes;
-        const std::size_t m = trace.size();
+        const std::size_t m = t.size();
         if (m < 5)
             return;
         for (int p = 0; p < n; ++p) {
-            const std::vector<double> r = trace;
+            const std::vector<double> r = t;
             for (std::size_t i = 0; i < m; ++i)
-                trace[i] = (r[(i + m - 1) % m] + 2 * r[i] + r[(i + 1) % m]) / 4;
+                t[i] = (r[(i + m - 1) % m] + 2 * r[i] + r[(i + 1) % m]) / 4;
         }
     }
-    void AutoBlend() override { calls << QStringLiteral("AutoBlend"); }
-    void FillMissingRadii(std::vector<double> &radii, bool tiny, long) override
-    {
-        calls << QStringLiteral("FillMissingRadii");
-        const double eps = tiny ? 1e-9 : 0;
-        const std::vector<double> r = radii;
-        const long m = static_cast<long>(r.size());
-        for (long i = 0; i < m; ++i) {
-            if (r[static_cast<std::size_t>(i)] >= eps)
-                continue;
-            long a = i, b = i;
-            while (r[static_cast<std::size_t>((a + m) % m)] < eps)
-                --a;
-            while (r[static_cast<std::size_t>(b % m)] < eps)
-                ++b;
-            const double ra = r[static_cast<std::size_t>((a + m) % m)],
-                         rb = r[static_cast<std::size_t>(b % m)];
-            radii[static_cast<std::size_t>(i)] =
-                ra + (rb - ra) * static_cast<double>(i - a) / static_cast<double>(b - a);
-        }
-    }
-    void MirrorShape() override { calls << QStringLiteral("MirrorShape"); }
-    void MirrorShelf() override { calls << QStringLiteral("MirrorShelf"); }
+    void AutoBlend() override { log << QStringLiteral("AutoBlend"); }
+    void MirrorShape() override { log << QStringLiteral("MirrorShape"); }
+    void MirrorShelf() override { log << QStringLiteral("MirrorShelf"); }
     void DrawTraceInBackGround() override
     {
-        calls << QStringLiteral("DrawTrace");
-        shapeC = measuredC;
+        log << QStringLiteral("DrawTrace");
+        state.ShapeC = measuredC;
     }
-    void DrawShelfInBackGround() override { calls << QStringLiteral("DrawShelf"); }
-    void DrawTraceHandles() override { calls << QStringLiteral("TraceHandles"); }
-    void DrawShelfHandles() override { calls << QStringLiteral("ShelfHandles"); }
+    void DrawShelfInBackGround() override { log << QStringLiteral("DrawShelf"); }
+    void DrawTraceHandles() override { log << QStringLiteral("TraceHandles"); }
+    void DrawShelfHandles() override { log << QStringLiteral("ShelfHandles"); }
     void RefreshShape() override
     {
-        calls << QStringLiteral("RefreshShape");
-        shapeC = measuredC;
+        RecordingEditorHost::RefreshShape();
+        state.ShapeC = measuredC;
     }
-    void ShowMessage(const QString &text) override { calls << QStringLiteral("ShowMessage ") + text; }
-    void showSaveTraceFrame() override { calls << QStringLiteral("SaveTraceFrame"); }
-    void setMainTab(int tab) override { calls << QStringLiteral("SSTab2 %1").arg(tab); }
-    void setOptionTab(int tab) override { calls << QStringLiteral("SSTab1 %1").arg(tab); }
-    void showHourglass() override { calls << QStringLiteral("Hourglass"); }
-    void showDefaultPointer() override { calls << QStringLiteral("DefaultPointer"); }
-    void letEventsRun() override { calls << QStringLiteral("Events"); }
-    int SmoothValue() const override { return smooth; }
-    int MatrixIndex() const override { return matrix; }
-    QString ThresholdText() const override { return threshold; }
 };
 
 // Concentric discs about (cx, cy): gray levels from the outside in.
@@ -123,7 +91,8 @@ struct EdgeFinders : ::testing::Test {
     testsupport::FreshSettings settings;
     testsupport::TempAppFolder folder;
     platform::ScopedScriptedPrompt prompt;
-    FakeEditor editor;
+    ShapeEditorState state;
+    FakeHost host{state};
 
     void SetUp() override
     {
@@ -131,6 +100,8 @@ struct EdgeFinders : ::testing::Test {
         app::ScanEye = 0;
         app::CalibrationScanActive = false;
         app::CalDiam = QStringLiteral("58.00");
+        state.TraceAngles = {5, 6};
+        state.ShelfAngles = {5, 6};
     }
     void TearDown() override
     {
@@ -188,19 +159,19 @@ TEST_F(EdgeFinders, OrdinaryScan)
 {
     calibrated("20\r\n20\r\n");
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{80, 255}});
-    ProcessTraceEvenlySpacedPoints(editor, bitmap);
-    EXPECT_EQ(editor.calls,
-              (QStringList{"SSTab2 0", "Events", "SmoothTrace 0", "DrawTrace", "DrawShelf", "DrawTrace",
-                           "DrawShelf", "TraceHandles", "ShelfHandles", "SaveTraceFrame", "DefaultPointer"}));
-    ASSERT_EQ(editor.trace.size(), 40u);
-    for (double r : editor.trace)
+    ProcessTraceEvenlySpacedPoints(state, host, bitmap);
+    EXPECT_EQ(host.log, (QStringList{"SSTab2 0", "ProcessEvents", "SmoothTrace 0", "DrawTrace", "DrawShelf",
+                                     "DrawTrace", "DrawShelf", "TraceHandles", "ShelfHandles",
+                                     "SaveTraceFrame", "DefaultPointer"}));
+    ASSERT_EQ(state.TraceRadii.size(), 40u);
+    for (double r : state.TraceRadii)
         EXPECT_NEAR(r, 77.0 / 20, 0.15); // the edge is met about 3 px early
-    EXPECT_EQ(editor.shelf, std::vector<double>{0});
-    EXPECT_EQ(editor.traceAngles, std::vector<double>{0});
-    EXPECT_EQ(editor.viewScale, 20);
-    EXPECT_EQ(editor.shapeC, 150);
-    EXPECT_EQ(editor.centreX, 150);
-    EXPECT_EQ(editor.centreY, 150);
+    EXPECT_EQ(state.ShelfRadii, std::vector<double>{0});
+    EXPECT_EQ(state.TraceAngles, std::vector<double>{0});
+    EXPECT_EQ(state.ViewScale, 20);
+    EXPECT_EQ(state.ShapeC, 150);
+    EXPECT_EQ(state.LensCentreX, 150);
+    EXPECT_EQ(state.LensCentreY, 150);
     EXPECT_TRUE(prompt->shown.empty());
 }
 
@@ -221,20 +192,22 @@ TEST_F(EdgeFinders, SizeAdjustmentAndMirroring)
     };
     std::vector<double> plain;
     {
-        FakeEditor e;
-        ProcessTraceEvenlySpacedPoints(e, bitmap);
-        plain = e.trace;
+        ShapeEditorState st;
+        FakeHost h(st);
+        ProcessTraceEvenlySpacedPoints(st, h, bitmap);
+        plain = st.TraceRadii;
     }
     for (const auto &c : cases) {
         platform::SaveSetting(QStringLiteral("Offset"), QString::fromLatin1(c.offset));
         platform::SaveSetting(QStringLiteral("FaceDown"), QString::fromLatin1(c.faceDown));
-        FakeEditor e;
-        ProcessTraceEvenlySpacedPoints(e, bitmap);
+        ShapeEditorState st;
+        FakeHost h(st);
+        ProcessTraceEvenlySpacedPoints(st, h, bitmap);
         for (std::size_t i = 0; i < plain.size(); ++i)
-            EXPECT_EQ(e.trace[i], c.factor == 1 ? plain[i] : 150.25 * plain[i] / 150) << c.offset;
-        EXPECT_EQ(e.shapeC, c.shapeC);
-        EXPECT_EQ(e.calls.contains(QStringLiteral("MirrorShape")), c.mirrored);
-        EXPECT_EQ(e.shelf, std::vector<double>{0});
+            EXPECT_EQ(st.TraceRadii[i], c.factor == 1 ? plain[i] : 150.25 * plain[i] / 150) << c.offset;
+        EXPECT_EQ(st.ShapeC, c.shapeC);
+        EXPECT_EQ(h.log.contains(QStringLiteral("MirrorShape")), c.mirrored);
+        EXPECT_EQ(st.ShelfRadii, std::vector<double>{0});
     }
 }
 
@@ -243,11 +216,10 @@ TEST_F(EdgeFinders, MissingRaysOfAnOrdinaryScanAreFilledBeforeSmoothing)
     calibrated("20\r\n20\r\n");
     // The disc reaches within 15 px of each side: the four axis rays miss it.
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{135, 255}});
-    ProcessTraceEvenlySpacedPoints(editor, bitmap);
-    const auto fill = editor.calls.indexOf(QStringLiteral("FillMissingRadii"));
-    ASSERT_GE(fill, 0);
-    EXPECT_LT(fill, editor.calls.indexOf(QStringLiteral("SmoothTrace 0")));
-    for (double r : editor.trace)
+    ProcessTraceEvenlySpacedPoints(state, host, bitmap);
+    EXPECT_TRUE(host.log.contains(QStringLiteral("SmoothTrace 0")));
+    EXPECT_FALSE(host.smoothedAZero);
+    for (double r : state.TraceRadii)
         EXPECT_GT(r, 5);
 }
 
@@ -256,12 +228,12 @@ TEST_F(EdgeFinders, NoToTheQuestionDrawsNothing)
     calibrated("20\r\n20\r\n");
     app::TracePointCount = 50;
     prompt->answers = {platform::Answer::No};
-    ProcessTraceEvenlySpacedPoints(editor, scan(300, 300, {150, 150}, {{80, 0}}));
+    ProcessTraceEvenlySpacedPoints(state, host, scan(300, 300, {150, 150}, {{80, 0}}));
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_TRUE(prompt->shown[0].text.startsWith(QStringLiteral("There are at least 40 out of 50 ")));
     EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::YesNo);
-    EXPECT_EQ(editor.calls, (QStringList{"SSTab2 0", "Events"}));
-    EXPECT_EQ(editor.trace, std::vector<double>(50, 0.0));
+    EXPECT_EQ(host.log, (QStringList{"SSTab2 0", "ProcessEvents"}));
+    EXPECT_EQ(state.TraceRadii, std::vector<double>(50, 0.0));
 }
 
 TEST_F(EdgeFinders, NoCalibrationStopsBeforeConverting)
@@ -271,14 +243,15 @@ TEST_F(EdgeFinders, NoCalibrationStopsBeforeConverting)
             QFile::remove(RadiusBiasFile());
         else
             calibrated(file);
-        FakeEditor e;
-        e.viewScale = 7;
+        ShapeEditorState st;
+        FakeHost h(st);
+        st.ViewScale = 7;
         prompt->shown.clear();
-        ProcessTraceEvenlySpacedPoints(e, scan(300, 300, {150, 150}, {{80, 255}}));
+        ProcessTraceEvenlySpacedPoints(st, h, scan(300, 300, {150, 150}, {{80, 255}}));
         EXPECT_EQ(messages(), QStringList{"You must calibrate the image capture device before continuing."});
-        EXPECT_FALSE(e.calls.contains(QStringLiteral("DrawTrace")));
-        EXPECT_FALSE(e.calls.contains(QStringLiteral("SaveTraceFrame")));
-        EXPECT_EQ(e.viewScale, 7);
+        EXPECT_FALSE(h.log.contains(QStringLiteral("DrawTrace")));
+        EXPECT_FALSE(h.log.contains(QStringLiteral("SaveTraceFrame")));
+        EXPECT_EQ(st.ViewScale, 7);
     }
 }
 
@@ -286,9 +259,9 @@ TEST_F(EdgeFinders, Calibration)
 {
     app::CalibrationScanActive = true;
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{80, 255}});
-    ProcessTraceEvenlySpacedPoints(editor, bitmap);
-    EXPECT_EQ(editor.calls, (QStringList{"SSTab2 0", "Events", "SmoothTrace 10", "ShowMessage ", "DrawTrace",
-                                         "DrawShelf"}));
+    ProcessTraceEvenlySpacedPoints(state, host, bitmap);
+    EXPECT_EQ(host.log, (QStringList{"SSTab2 0", "ProcessEvents", "SmoothTrace 10", "ShowMessage ",
+                                     "DrawTrace", "DrawShelf"}));
     const QList<QByteArray> lines = testsupport::readFile(RadiusBiasFile()).split('\n');
     EXPECT_EQ(lines.size(), 41); // 40 lines and the empty rest after the last
     EXPECT_TRUE(lines[0].endsWith('\r'));
@@ -298,7 +271,7 @@ TEST_F(EdgeFinders, Calibration)
     EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Round Shape Calibration"));
     EXPECT_FALSE(app::CalibrationScanActive);
     double mean = 0;
-    for (double r : editor.trace)
+    for (double r : state.TraceRadii)
         mean += r / 40;
     EXPECT_NEAR(mean, 29, 0.05); // the pattern measures its nominal size
 }
@@ -310,20 +283,21 @@ TEST_F(EdgeFinders, CalibrationAborts)
     {
         // A missing ray would be written as 0.
         app::CalibrationScanActive = true;
-        ProcessTraceEvenlySpacedPoints(editor, scan(300, 300, {150, 150}, {{135, 255}}));
+        ProcessTraceEvenlySpacedPoints(state, host, scan(300, 300, {150, 150}, {{135, 255}}));
         EXPECT_EQ(messages(), QStringList{aborted + " Please try again with a perfectly round shape."});
-        EXPECT_FALSE(editor.calls.contains(QStringLiteral("SmoothTrace 10")));
+        EXPECT_FALSE(host.log.contains(QStringLiteral("SmoothTrace 10")));
     }
     {
         // The file cannot be written.
         prompt->shown.clear();
         app::CalibrationScanActive = true;
-        FakeEditor e;
+        ShapeEditorState st;
+        FakeHost h(st);
         testsupport::FileSizeLimit limit(100);
-        ProcessTraceEvenlySpacedPoints(e, scan(300, 300, {150, 150}, {{80, 255}}));
+        ProcessTraceEvenlySpacedPoints(st, h, scan(300, 300, {150, 150}, {{80, 255}}));
         ASSERT_EQ(prompt->shown.size(), 1u);
         EXPECT_TRUE(prompt->shown[0].text.startsWith(aborted + " \n\n" + RadiusBiasFile() + "\n"));
-        EXPECT_FALSE(e.calls.contains(QStringLiteral("DrawTrace")));
+        EXPECT_FALSE(h.log.contains(QStringLiteral("DrawTrace")));
     }
     EXPECT_EQ(testsupport::readFile(RadiusBiasFile()), QByteArray("20\r\n20\r\n"));
     EXPECT_FALSE(platform::HasSetting(QStringLiteral("HResolution")));
@@ -336,18 +310,18 @@ TEST_F(EdgeFinders, LensAndShelf)
     platform::SaveSetting(QStringLiteral("Offset"), QStringLiteral(".250"));
     // A lens edge at 130 px with a shelf step at 100 px.
     const Clsbitmap bitmap = scan(800, 800, {400, 400}, {{130, 128}, {100, 255}});
-    ProcessTraceandShelfEvenlySpacedPoints(editor, bitmap);
-    EXPECT_EQ(editor.calls,
-              (QStringList{"SSTab1 0", "Events", "SmoothTrace 0", "AutoBlend", "DrawTrace", "DrawShelf",
-                           "DrawTrace", "Events", "RefreshShape", "SaveTraceFrame", "DefaultPointer"}));
-    ASSERT_EQ(editor.trace.size(), 40u);
+    ProcessTraceandShelfEvenlySpacedPoints(state, host, bitmap);
+    EXPECT_EQ(host.log, (QStringList{"SSTab1 0", "ProcessEvents", "SmoothTrace 0", "AutoBlend", "DrawTrace",
+                                     "DrawShelf", "DrawTrace", "ProcessEvents", "RefreshShape",
+                                     "SaveTraceFrame", "DefaultPointer"}));
+    ASSERT_EQ(state.TraceRadii.size(), 40u);
     for (std::size_t i = 0; i < 40; ++i) {
-        EXPECT_NEAR(editor.trace[i], 128 * 150.25 / 150, 2);
-        EXPECT_NEAR(editor.shelf[i], 97, 1.5); // not adjusted
+        EXPECT_NEAR(state.TraceRadii[i], 128 * 150.25 / 150, 2);
+        EXPECT_NEAR(state.ShelfRadii[i], 97, 1.5); // not adjusted
     }
-    EXPECT_EQ(editor.shapeC, 150.25);
-    EXPECT_EQ(editor.traceAngles, std::vector<double>{0});
-    EXPECT_EQ(editor.shelfAngles, std::vector<double>{0});
+    EXPECT_EQ(state.ShapeC, 150.25);
+    EXPECT_EQ(state.TraceAngles, std::vector<double>{0});
+    EXPECT_EQ(state.ShelfAngles, std::vector<double>{0});
 }
 
 TEST_F(EdgeFinders, LensAndShelfFillsTheOutlineButNotTheShelfGaps)
@@ -365,10 +339,10 @@ TEST_F(EdgeFinders, LensAndShelfFillsTheOutlineButNotTheShelfGaps)
     p.end();
     Clsbitmap bitmap;
     bitmap.SetBitmap(image);
-    ProcessTraceandShelfEvenlySpacedPoints(editor, bitmap);
-    EXPECT_TRUE(editor.calls.contains(QStringLiteral("FillMissingRadii")));
-    EXPECT_TRUE(editor.calls.contains(QStringLiteral("MirrorShape")));
-    EXPECT_TRUE(editor.calls.contains(QStringLiteral("MirrorShelf")));
-    EXPECT_GT(editor.trace[0], 90);
-    EXPECT_EQ(editor.shelf, std::vector<double>(40, 0.0));
+    ProcessTraceandShelfEvenlySpacedPoints(state, host, bitmap);
+    EXPECT_FALSE(host.smoothedAZero);
+    EXPECT_TRUE(host.log.contains(QStringLiteral("MirrorShape")));
+    EXPECT_TRUE(host.log.contains(QStringLiteral("MirrorShelf")));
+    EXPECT_GT(state.TraceRadii[0], 90);
+    EXPECT_EQ(state.ShelfRadii, std::vector<double>(40, 0.0));
 }

@@ -75,6 +75,35 @@ public:
     virtual bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
                                    DrillList &box);
 
+    // ---- Capture: what the edge finders ask of the window and of other parts ----
+    // The standby window showing a text; an empty text closes it.
+    virtual void ShowMessage(const QString & /*text*/) {}
+    // Shows the editing panel SaveTraceFrame.
+    virtual void ShowSaveTraceFrame() {}
+    // The current tab of the main tabs (SSTab2) and of the option tabs (SSTab1).
+    virtual void SetMainTab(int /*tab*/) {}
+    virtual void SetOptionTab(int /*tab*/) {}
+    virtual void ShowHourglass() { app::showHourglass(); }
+    virtual void ShowDefaultPointer() { app::showDefaultPointer(); }
+    // The capture panel: the Smooth slider, the position of the item chosen
+    // in MatrixCombo and the text of ThresholdCombo (their values at load).
+    virtual int SmoothValue() const { return 10; }
+    virtual int MatrixIndex() const { return 0; }
+    virtual QString ThresholdText() const { return QStringLiteral("20"); }
+    // Smooths the outline (passes below 1: the Smooth slider's value).
+    virtual void SmoothTrace(int /*passes*/, bool /*selectedOnly*/) {}
+    // Blends the outline at the ends of the shelf segments.
+    virtual void AutoBlend() {}
+    // Mirror the outline or the shelf left to right.
+    virtual void MirrorShape() {}
+    virtual void MirrorShelf() {}
+    // Draw the outline (measuring ShapeA to ShapeEDA) or the shelf in the
+    // background picture; lay out the handles on the magnified view.
+    virtual void DrawTraceInBackGround() {}
+    virtual void DrawShelfInBackGround() {}
+    virtual void DrawTraceHandles() {}
+    virtual void DrawShelfHandles() {}
+
 private:
     friend class EditorBusyGuard;
     int m_busyDepth = 0;
