@@ -5,6 +5,7 @@
 
 #include "base/mouse_pointer.h"
 #include "db/db_connection.h"
+#include "support/fault_injection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,35 +44,6 @@ void addHoleRow(qlonglong frameId)
 {
     ASSERT_EQ(db::Execute(QStringLiteral("insert into [FrameHoleData] ([FrameID]) values (?)"), {frameId}), 1);
 }
-
-// Another workstation holding the database for writing, with our waits for it short.
-class OtherWriter
-{
-public:
-    explicit OtherWriter(const QString &path) : m_timeout(mod_Quarn_DB::BusyTimeout())
-    {
-        mod_Quarn_DB::SetBusyTimeout(50);
-        EXPECT_TRUE(mod_Quarn_DB::OpenDatabase());
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-        other.setDatabaseName(path);
-        EXPECT_TRUE(other.open());
-        EXPECT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
-    }
-    ~OtherWriter()
-    {
-        {
-            QSqlDatabase other = QSqlDatabase::database(Name, false);
-            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-        mod_Quarn_DB::SetBusyTimeout(m_timeout);
-    }
-
-private:
-    static inline const QString Name = QStringLiteral("other_workstation");
-    int m_timeout;
-};
 
 void pressKey(QWidget *target, int key)
 {
@@ -245,8 +217,12 @@ TEST_F(MainWindowDeletion, AFrameThatCannotBeDeletedStaysWholeAndIsReported)
 
     // Another workstation writing: the Delete key shows the engine's error, "Delete All" the count.
     prompt->shown.clear();
+    const int timeout = mod_Quarn_DB::BusyTimeout();
+    mod_Quarn_DB::SetBusyTimeout(50);
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
     {
-        OtherWriter other(database.databasePath());
+        testsupport::LockHolder other(database.databasePath(), testsupport::LockKind::Write);
+        ASSERT_TRUE(other.isHeld());
         prompt->answers = {platform::Answer::Yes, platform::Answer::Ok, platform::Answer::Yes};
         pressKey(w.DataGrid1, Qt::Key_Delete);
         ASSERT_EQ(prompt->shown.size(), 2u);
@@ -256,6 +232,7 @@ TEST_F(MainWindowDeletion, AFrameThatCannotBeDeletedStaysWholeAndIsReported)
         ASSERT_EQ(prompt->shown.size(), 4u);
         EXPECT_EQ(prompt->shown[3].text, QStringLiteral("1 frames could not be deleted."));
     }
+    mod_Quarn_DB::SetBusyTimeout(timeout);
     EXPECT_EQ(count("FrameInventory", ids[1]), 1);
     EXPECT_EQ(count("FrameHoleData", ids[1]), 1);
     EXPECT_TRUE(w.isEnabled());
