@@ -73,7 +73,7 @@ void ImportStyleFiles(benchmark::State &state)
     mod_Quarn_DB::CloseDatabase();
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(ImportStyleFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportStyleFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "db/db_connection.h"
 #include "db/frame_rows.h"
 #include "drill/drill_row.h"
+#include "import/frames/frm_import_vca_points.h"
 #include "inventory/frame_list_model.h"
 #include "inventory/frame_list_preview.h"
 #include "inventory/frame_preview.h"
@@ -726,6 +727,10 @@ void frmFrameInventory::mnuImportTracingPoints_Click()
 {
     runImport(&frmFrameInventory::showTracingPointsImport);
 }
+
+void frmFrameInventory::showDrillingPointsImport() { frmImportVCADrillingPoints::ShowImport(this); }
+
+void frmFrameInventory::showTracingPointsImport() { frmImportVCATracingPoints::ShowImport(this); }
 
 void frmFrameInventory::mnuSetupMenu_Click()
 {

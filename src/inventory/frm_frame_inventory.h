@@ -209,12 +209,13 @@ private:
     // CurrentRecordId. The edger import (mode 0 to 2) starts on no record.
     void runImport(void (frmFrameInventory::*openWindow)(), int edgerMode = -1);
     void exportFrames(short option, int exportType);
+    // The FRAMES CD import windows.
+    void showDrillingPointsImport();
+    void showTracingPointsImport();
 
     // Windows that this build does not have yet: each opens nothing.
     void showRecordEditor() {}
     void showEdgerImport() {}
-    void showDrillingPointsImport() {}
-    void showTracingPointsImport() {}
     void showScreenCalibration() {}
     void showPrinterCalibration() {}
     void showUserList() {}
