@@ -111,6 +111,7 @@ public:
         log << QStringLiteral("SetWindowEnabled(%1)").arg(enabled ? 1 : 0);
     }
     void ProcessEvents() override { log << QStringLiteral("ProcessEvents"); }
+    void Beep() override { log << QStringLiteral("Beep"); }
     void RemoveBoxSizeAdjustment() override { log << QStringLiteral("RemoveBoxSizeAdjustment"); }
     void CreateBevelOnStartup() override
     {

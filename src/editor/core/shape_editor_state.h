@@ -122,6 +122,14 @@ public:
     int LensCentreX = 0;          // shape centre on the magnified picture
     int LensCentreY = 0;
 
+    // ---- Controls the operations read ----
+    // "Apply Next Change to:": (0) "Shape", (1) "Shelf", (2) "Drill"; 1 checked.
+    std::array<int, 3> ApplyChangeCheck{1, 1, 1};
+    int Smooth = 10; // "Adjust Shape Smoothing" slider, 0 to 20: passes when none are given
+    int Slider1 = 5; // "Smart Smooth" slider, 1 to 10: the corner threshold in 1/100 mm
+    int MagnifiedWidth = 0; // size of the magnified picture TracePicMagnified, its units
+    int MagnifiedHeight = 0;
+
     // ---- Selection and pointer ----
     int SelectionMode = 0; // 1 while area selection is on
     SelectionBox SelectShape;
