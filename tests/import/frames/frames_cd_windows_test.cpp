@@ -167,6 +167,12 @@ TEST_F(FramesCdWindows, TracingCdListedAndImported)
         QTest::keyClick(w.ListView1, Qt::Key_Escape);
         EXPECT_TRUE(w.AbortRequested);
         EXPECT_TRUE(w.isVisible());
+        // Also while the window is disabled, as during a run.
+        w.AbortRequested = false;
+        w.setEnabled(false);
+        QTest::keyClick(w.ListView1, Qt::Key_Escape);
+        EXPECT_TRUE(w.AbortRequested);
+        w.setEnabled(true);
         w.ListView1->topLevelItem(0)->setSelected(true);
         QTest::mouseClick(w.Command4, Qt::LeftButton);
         EXPECT_EQ(w.ListView1->topLevelItem(0)->checkState(0), Qt::Checked);
