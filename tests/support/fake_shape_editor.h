@@ -112,6 +112,7 @@ public:
     }
     void ProcessEvents() override { log << QStringLiteral("ProcessEvents"); }
     void Beep() override { log << QStringLiteral("Beep"); }
+    void cmdSelectArea_Click() override { log << QStringLiteral("cmdSelectArea_Click"); }
     void RemoveBoxSizeAdjustment() override { log << QStringLiteral("RemoveBoxSizeAdjustment"); }
     void CreateBevelOnStartup() override
     {

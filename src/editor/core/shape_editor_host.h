@@ -71,6 +71,8 @@ public:
     virtual void CreateBevelOnStartup() {}
     // Drops rimless segments and sets the frame type from what remains.
     virtual void CheckBevelOnExit() {}
+    // The "Select Area" button's click: toggles the area selection.
+    virtual void cmdSelectArea_Click() {}
     // Stores the drill features of the edited eye(s) at once; true when stored.
     virtual bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
                                    DrillList &box);

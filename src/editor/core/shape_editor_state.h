@@ -103,6 +103,7 @@ public:
 
     // ---- Edge-finish segments of the eye being edited (1-based) ----
     SegmentList EdgeFinishSegments;
+    int StartFrameType = 0; // the record's frame type when the segments were created at start
 
     // ---- Undo and redo (1-based, unbounded; the last element is the newest) ----
     UndoList UndoStack;
