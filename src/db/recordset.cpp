@@ -231,6 +231,7 @@ Recordset &Recordset::operator=(Recordset &&other) noexcept
         m_newRow = other.m_newRow;
         m_pending = std::move(other.m_pending);
         m_lastError = std::move(other.m_lastError);
+        m_optimistic = other.m_optimistic;
         other.m_database = QSqlDatabase();
         other.m_open = false;
         other.close();
@@ -630,6 +631,12 @@ bool Recordset::update()
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
                   .arg(QuoteIdentifier(m_table), names.join(QLatin1Char(',')));
         values.append(row.rowid);
+        if (m_optimistic) {
+            for (int i : indexes) {
+                sql += QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(QuoteIdentifier(m_fields[i].name));
+                values.append(boundValue(m_fields[i], row.values[i]));
+            }
+        }
     }
     if (!runQuery(query, sql, values)) {
         const QString error = mod_Quarn_DB::EngineErrorText(query.lastError());
@@ -642,7 +649,8 @@ bool Recordset::update()
     } else if (query.numRowsAffected() != 1) {
         query.finish();
         cancelUpdate();
-        return fail(QStringLiteral("The row no longer exists"));
+        return fail(m_optimistic ? QStringLiteral("The row no longer exists or was changed by another user")
+                                 : QStringLiteral("The row no longer exists"));
     }
     query.finish();
 

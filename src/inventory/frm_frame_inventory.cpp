@@ -22,6 +22,7 @@
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
+#include "records/frm_frame_edit_high_res.h"
 #include "trace/trace_picture_box.h"
 #include "users/frm_change_password.h"
 #include "users/frm_get_password.h"
@@ -659,6 +660,18 @@ void frmFrameInventory::cmdEdit_Click()
     platform::processEvents();
     Timer1->start();
     setEnabled(true);
+}
+
+void frmFrameInventory::showRecordEditor()
+{
+    if (app::CurrentRecordId.isEmpty())
+        return;
+    frmFrameEditHighRes editor(this);
+    editor.FindEditIDShowAll = [this] { FindEditIDShowAll(); };
+    editor.FindEditID = [this] { FindEditID(); };
+    editor.ExportFrameData = [this](short singleRow, int exportType) { ExportFrameData(singleRow, exportType); };
+    if (editor.Form_Load())
+        platform::execDialog(editor);
 }
 
 void frmFrameInventory::Command3_Click()

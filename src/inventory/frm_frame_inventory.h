@@ -213,8 +213,9 @@ private:
     void showDrillingPointsImport();
     void showTracingPointsImport();
 
+    // The record editor on app::CurrentRecordId, modally; an empty ID opens nothing.
+    void showRecordEditor();
     // Windows that this build does not have yet: each opens nothing.
-    void showRecordEditor() {}
     void showEdgerImport() {}
     void showScreenCalibration() {}
     void showPrinterCalibration() {}

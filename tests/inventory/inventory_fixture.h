@@ -36,13 +36,7 @@ protected:
     // Stores a frame with these columns; returns its ID.
     static qlonglong addFrame(const QVariantMap &values)
     {
-        db::Recordset rs;
-        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
-        rs.addNew();
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            EXPECT_TRUE(rs.setValue(it.key(), it.value())) << it.key().toStdString();
-        EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
-        return rs.value(QStringLiteral("ID")).toLongLong();
+        return testsupport::addFrame(values);
     }
 
     // Stores a drill row of a frame's side with these columns.

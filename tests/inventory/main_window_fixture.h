@@ -9,6 +9,7 @@
 
 #include "platform/modal.h"
 #include "platform/top_level_windows.h"
+#include "records/frm_frame_edit_high_res.h"
 #include "users/frm_get_password.h"
 #include "users/password_hash.h"
 #include "widgets/frm_eyes_splash.h"
@@ -38,6 +39,8 @@ protected:
         return [accept, shown](QDialog &dialog) {
             if (shown)
                 ++*shown;
+            if (qobject_cast<frmFrameEditHighRes *>(&dialog))
+                return static_cast<int>(QDialog::Accepted); // the record editor, left at once
             auto *box = qobject_cast<frmGetPassword *>(&dialog);
             if (!box) {
                 ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();

@@ -262,3 +262,29 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     EXPECT_TRUE(w.Unloaded());
     EXPECT_EQ(user(QStringLiteral("OnLine Now")), QStringLiteral("False"));
 }
+
+TEST_F(MainWindow, EditFrameAndAddNewOpenTheRecordEditor)
+{
+    addNumberedFrames(2);
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    std::vector<QString> opened;
+    platform::ScopedDialogRunner editor([&](QDialog &dialog) {
+        auto *window = qobject_cast<frmFrameEditHighRes *>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (window)
+            opened.push_back(window->model().FieldText(0) + QLatin1Char('/') + app::CurrentRecordId);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    const QString current = w.frrs().text(QStringLiteral("ID"));
+    w.cmdEdit_Click();
+    w.DataGrid1_DblClick();
+    w.Command3_Click();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], current + QLatin1Char('/') + current);
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_EQ(opened[2], QStringLiteral("/-1"));
+    EXPECT_TRUE(w.isEnabled());
+    w.Command2_Click();
+}
