@@ -1,6 +1,7 @@
 #include "import/edger/frm_import_shelf.h"
 
 #include "base/app_globals.h"
+#include "base/mouse_pointer.h"
 #include "base/twips.h"
 #include "import/edger/shelf_import.h"
 #include "platform/modal.h"
@@ -62,6 +63,7 @@ frmImportShelf::frmImportShelf(QWidget *owner)
     modTranslate::TranslateForm(this, true);
     Folders->openFolder(platform::GetSetting(FolderKey, DefaultFolder), FolderBrowser::Fallback::KeepCurrent);
     fillFileList();
+    app::showDefaultPointer();
 
     setFixedSize(app::twipsSize(7170, 5835));
     app::centerOnScreen(this);
