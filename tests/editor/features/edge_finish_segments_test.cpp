@@ -3,7 +3,7 @@
 #include "base/app_globals.h"
 #include "editor/core/screen_position.h"
 #include "records/record_editor_link.h"
-#include "support/fake_shape_editor.h"
+#include "support/editor_state_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,9 @@ namespace
 
 using Seg = std::tuple<QString, double, double>; // type, start, end
 
-class EdgeFinish : public ::testing::Test
+class EdgeFinish : public EditorStateTest
 {
 protected:
-    void SetUp() override
-    {
-        app::resetToDefaults();
-        state.ViewScale = 10;
-        state.MagnifiedWidth = 1000;
-        state.MagnifiedHeight = 1000;
-    }
-    void TearDown() override { app::resetToDefaults(); }
-
     void set(const std::vector<Seg> &segments, int selected = 0)
     {
         state.EdgeFinishSegments = EmptySegmentList();
@@ -56,8 +47,6 @@ protected:
         return centres;
     }
 
-    ShapeEditorState state;
-    testsupport::RecordingEditorHost host;
 };
 
 const QString B = QStringLiteral("1");

@@ -1,7 +1,7 @@
 #include "editor/ops/point_cleanup.h"
-#include "ops_fixture.h"
+#include "support/editor_state_fixture.h"
 
-using PointCleanup = EditorOpsTest;
+using PointCleanup = EditorStateTest;
 
 TEST_F(PointCleanup, PurgeFillsOrDropsPointsAndCountsTheShelves)
 {

@@ -1,5 +1,5 @@
 #include "editor/ops/smoothing.h"
-#include "ops_fixture.h"
+#include "support/editor_state_fixture.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@ constexpr double R = 20.0;
 int beeps(const QStringList &log) { return int(log.count(QStringLiteral("Beep"))); }
 } // namespace
 
-class Smoothing : public EditorOpsTest
+class Smoothing : public EditorStateTest
 {
 protected:
     // Some trace point within two of `index` differs from `before`.

@@ -1,5 +1,5 @@
 #pragma once
-// A shape editor state on a 1000 x 1000 magnified picture at 10 pixels per
+// A shape editor state for the editor operations on a 1000 x 1000 magnified picture at 10 pixels per
 // millimetre, so the lens centre is at (500, 500).
 
 #include "base/app_globals.h"
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class EditorOpsTest : public ::testing::Test
+class EditorStateTest : public ::testing::Test
 {
 protected:
     void SetUp() override
