@@ -24,6 +24,7 @@ namespace records
 {
 class RecordEditorLink;
 }
+class TracePicture;
 
 // The window's timers.
 enum class EditorTimer {
@@ -105,6 +106,10 @@ public:
     virtual void DrawShelfInBackGround() {}
     virtual void DrawTraceHandles() {}
     virtual void DrawShelfHandles() {}
+    // The pen-trace display: the picture SourceContainer (none until the
+    // window gives it) and the stretched scan Image1 on the "Scanned Image" tab.
+    virtual TracePicture *SourceContainer() { return nullptr; }
+    virtual void SetImage1Visible(bool /*visible*/) {}
 
 private:
     friend class EditorBusyGuard;
