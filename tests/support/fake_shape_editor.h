@@ -80,11 +80,19 @@ private:
 class RecordingEditorHost : public ShapeEditorHost
 {
 public:
-    RecordingEditorHost() : record(&log) {}
+    RecordingEditorHost() : record(&log) { labelVisible.fill(true); }
 
     QStringList log;
     FakeRecordEditor record;
     std::array<QString, 100> labels;
+    std::array<bool, 100> labelVisible;
+    std::array<QString, 9> shapeChangeCaptions;
+    std::array<bool, 3> applyChange{true, true, true};
+    int tab2 = 0;
+    std::vector<TraceDrawing> paintedTraces;
+    std::vector<ShelfDrawing> paintedShelves;
+    // The edge-finish colour lookup; none: every segment in the colour of none.
+    std::function<int(double x1, double y1, double x2, double y2)> bevelColour;
     bool windowEnabled = true;
     // The busy state seen at each RefreshShape: window enabled, hourglass shown.
     std::vector<std::pair<bool, bool>> refreshStates;
@@ -104,6 +112,33 @@ public:
     {
         labels[std::size_t(index)] = caption;
         log << QStringLiteral("SetLabelCaption(%1)").arg(index);
+    }
+    void SetLabelVisible(int index, bool visible) override { labelVisible[std::size_t(index)] = visible; }
+    void SetShapeChangeCaption(int index, const QString &caption) override
+    {
+        shapeChangeCaptions[std::size_t(index)] = caption;
+    }
+    bool ApplyChangeChecked(int index) override { return applyChange[std::size_t(index)]; }
+    int SSTab2Tab() override { return tab2; }
+    void PaintTrace(const TraceDrawing &drawing) override
+    {
+        paintedTraces.push_back(drawing);
+        log << QStringLiteral("PaintTrace");
+    }
+    void PaintShelf(const ShelfDrawing &drawing) override
+    {
+        paintedShelves.push_back(drawing);
+        log << QStringLiteral("PaintShelf");
+    }
+    int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
+                                  QString &edge) override
+    {
+        return bevelColour ? bevelColour(x1, y1, x2, y2)
+                           : ShapeEditorHost::GetBevelColorEdgeAndIndex(cx, cy, x1, y1, x2, y2, edge);
+    }
+    void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override
+    {
+        log << QStringLiteral("ShapeEdgeDrillDataChanged(%1,%2)").arg(index).arg(skipBoxCheck ? 1 : 0);
     }
     void SetWindowEnabled(bool enabled) override
     {

@@ -31,6 +31,13 @@ bool ShapeEditorHost::SaveDrillFeatures(const QString &frameId, DrillList &centr
     return mod_ConvertDrillPoints::SaveDrillFeatures(frameId, centre, edge, box);
 }
 
+int ShapeEditorHost::GetBevelColorEdgeAndIndex(double, double, double, double, double, double,
+                                               QString &edgeAndIndex)
+{
+    edgeAndIndex = QStringLiteral("-1,-1");
+    return 16711680;
+}
+
 EditorBusyGuard::EditorBusyGuard(ShapeEditorHost &host) : m_host(host)
 {
     if (m_host.m_busyDepth++ == 0)

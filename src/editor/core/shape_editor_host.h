@@ -13,6 +13,7 @@
 // Tests derive a recording fake.
 
 #include "base/mouse_pointer.h"
+#include "editor/core/outline_drawing.h"
 #include "editor/core/shape_editor_state.h"
 #include "platform/prompt.h"
 
@@ -45,10 +46,23 @@ public:
     // The one full redraw: draws outline and shelf, recomputes the measures,
     // lays out the handles and the selection flags.
     virtual void RefreshShape() {}
+    // Clears TracePic and paints the trace, box and centre cross; then shows
+    // and refreshes it and copies it to the overview TracePicSmall.
+    virtual void PaintTrace(const TraceDrawing & /*drawing*/) {}
+    // Paints the shelf over the trace picture.
+    virtual void PaintShelf(const ShelfDrawing & /*drawing*/) {}
 
     // ---- Window services ----
     // The caption of LabelArray(index).
     virtual void SetLabelCaption(int /*index*/, const QString & /*caption*/) {}
+    virtual void SetLabelVisible(int /*index*/, bool /*visible*/) {}
+    // The caption of the size button cmdShapeChange(index).
+    virtual void SetShapeChangeCaption(int /*index*/, const QString & /*caption*/) {}
+    // Whether "Apply Next Change to:" box ApplyChangeCheck(index) is ticked
+    // (0 "Shape", 1 "Shelf", 2 "Drill"); all ticked at load.
+    virtual bool ApplyChangeChecked(int /*index*/) { return true; }
+    // The tab SSTab2 shows: 0 "Trace Data", 1 "Magnified Shape Editing", 2 "Scanned Image".
+    virtual int SSTab2Tab() { return 0; }
     // A message box through the prompt layer; texts are passed translated.
     virtual platform::Answer MessageBox(const QString &text, platform::Buttons buttons, const QString &title,
                                         platform::Icon icon);
@@ -74,6 +88,16 @@ public:
     virtual void CheckBevelOnExit() {}
     // The "Select Area" button's click: toggles the area selection.
     virtual void cmdSelectArea_Click() {}
+    // The colour of the trace segment (x1, y1)-(x2, y2) seen from the centre
+    // (cx, cy), picture coordinates with Y downward, from the edge-finish
+    // segments: bevel only 65280, groove only 16711935, both 65535, neither
+    // 16711680. `edgeAndIndex` receives the first bevel and groove segment
+    // containing it, "b,g" with -1 for none.
+    virtual int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
+                                          QString &edgeAndIndex);
+    // Re-derives feature `index`'s centre and box-edge records from its
+    // shape-edge record against the current outline.
+    virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
     // Stores the drill features of the edited eye(s) at once; true when stored.
     virtual bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
                                    DrillList &box);
