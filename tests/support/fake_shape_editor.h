@@ -87,7 +87,6 @@ public:
     std::array<QString, 100> labels;
     std::array<bool, 100> labelVisible;
     std::array<QString, 9> shapeChangeCaptions;
-    std::array<bool, 3> applyChange{true, true, true};
     int tab2 = 0;
     std::vector<TraceDrawing> paintedTraces;
     std::vector<ShelfDrawing> paintedShelves;
@@ -118,7 +117,6 @@ public:
     {
         shapeChangeCaptions[std::size_t(index)] = caption;
     }
-    bool ApplyChangeChecked(int index) override { return applyChange[std::size_t(index)]; }
     int SSTab2Tab() override { return tab2; }
     void PaintTrace(const TraceDrawing &drawing) override
     {

@@ -58,9 +58,6 @@ public:
     virtual void SetLabelVisible(int /*index*/, bool /*visible*/) {}
     // The caption of the size button cmdShapeChange(index).
     virtual void SetShapeChangeCaption(int /*index*/, const QString & /*caption*/) {}
-    // Whether "Apply Next Change to:" box ApplyChangeCheck(index) is ticked
-    // (0 "Shape", 1 "Shelf", 2 "Drill"); all ticked at load.
-    virtual bool ApplyChangeChecked(int /*index*/) { return true; }
     // The tab SSTab2 shows: 0 "Trace Data", 1 "Magnified Shape Editing", 2 "Scanned Image".
     virtual int SSTab2Tab() { return 0; }
     // A message box through the prompt layer; texts are passed translated.

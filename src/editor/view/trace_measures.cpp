@@ -4,6 +4,7 @@
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
 #include "trace/trace_mirror.h"
 
@@ -85,13 +86,6 @@ int lineWidth(ShapeEditorHost &host)
 
 } // namespace
 
-double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i)
-{
-    if (angles.size() == radii.size())
-        return angles[i];
-    return round12(360.0 / static_cast<double>(radii.size()) * static_cast<double>(i));
-}
-
 void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
 {
     s.ShapeHalfA = {0.0, 0.0};
@@ -110,7 +104,7 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
 
     // The largest radius starts at point 0 with its own angle.
     double largest = s.TraceRadii[0];
-    double largestAngle = PointAngle(s.TraceRadii, s.TraceAngles, 0);
+    double largestAngle = round12(PointAngle(s.TraceRadii, s.TraceAngles, 0));
     double circumference = 0;
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
     const auto segment = [&host, &drawing](double x1, double y1, double x2, double y2) {
@@ -120,7 +114,7 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
     };
     for (std::size_t i = 0; i < n; ++i) {
         const double r = s.TraceRadii[i];
-        const double angle = PointAngle(s.TraceRadii, s.TraceAngles, i);
+        const double angle = round12(PointAngle(s.TraceRadii, s.TraceAngles, i));
         if (r > largest) {
             largest = r;
             largestAngle = angle;
@@ -159,7 +153,7 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
     host.SetLabelCaption(MeasureALabel + 3, T("ED") + QStringLiteral(":  ") + mm(s.ShapeED));
     host.SetLabelCaption(MeasureALabel + 4, T("EDA") + QStringLiteral(":  ") +
                                                 numtext::format(s.ShapeEDA, QStringLiteral("####0.0")));
-    if (host.ApplyChangeChecked(0))
+    if (s.ApplyChangeCheck[0] == 1)
         writeSizeCaptions(host, "Shape", s.ShapeHalfA, s.ShapeHalfB, s.ShapeA, s.ShapeB, s.ShapeC);
     switch (app::EyeEditMode) {
     case 0:
@@ -228,7 +222,7 @@ void DrawShelfInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
     s.ShelfA = s.ShelfHalfA[0] + s.ShelfHalfA[1];
     s.ShelfB = s.ShelfHalfB[0] + s.ShelfHalfB[1];
     s.ShelfC = circumference;
-    if (host.ApplyChangeChecked(1) && !host.ApplyChangeChecked(0))
+    if (s.ApplyChangeCheck[1] == 1 && s.ApplyChangeCheck[0] != 1)
         writeSizeCaptions(host, "Shelf", s.ShelfHalfA, s.ShelfHalfB, s.ShelfA, s.ShelfB, s.ShelfC);
     host.PaintShelf(drawing);
 }

@@ -36,7 +36,3 @@ void ChangeRadius(double OrgRadius, double OrgCircum, double NewCircum, double &
 // The outline, or the shelf, mirrored in place to the other eye.
 void MirrorShape(ShapeEditorState &state);
 void MirrorShelf(ShapeEditorState &state);
-
-// The angle of point i of an outline in degrees: its own angle when the list
-// has one per radius, else 360 / N * i rounded to 12 places.
-double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i);

@@ -112,7 +112,7 @@ TEST_F(TraceMeasuresTest, SizeButtonsFollowTheTickedBoxes)
         {true, true, "Shape A: 50.00"}, {false, true, "Shelf A: 40.00"}, {false, false, "kept"}};
     for (const Case &c : cases) {
         host.shapeChangeCaptions[4] = QStringLiteral("kept");
-        host.applyChange = {c.shape, c.shelf, true};
+        s.ApplyChangeCheck = {c.shape ? 1 : 0, c.shelf ? 1 : 0, 1};
         DrawTraceInBackGround(s, host);
         DrawShelfInBackGround(s, host);
         EXPECT_EQ(host.shapeChangeCaptions[4], c.caption);
