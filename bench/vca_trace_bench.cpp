@@ -1,10 +1,14 @@
-// Parse time of a two-eye packet against its point count: it should grow
-// linearly (compare the reported complexity and the 400 and 4,000 rows).
+// Parse time of a two-eye packet with the side measures, against a plain
+// reader of the same packet's radius numbers: the "ratio" counter is the
+// parse time over the plain read, and the rows should grow linearly.
 #include "trace/vca_trace.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -18,40 +22,92 @@ QByteArray records(const QByteArray &label, const std::vector<long> &values)
     return out + "\r\n";
 }
 
+// Evenly spaced radii of both eyes in hundredths, as tracers send them.
 QByteArray twoEyePacket(int points)
 {
-    std::vector<long> radii, angles, z;
+    std::vector<long> radii;
     for (int i = 0; i < points; ++i) {
         const double a = 360.0 * i / points;
-        radii.push_back(std::lround(2500 + 300 * std::cos(a * M_PI / 90)));
-        angles.push_back(std::lround(a * 100));
-        z.push_back(std::lround(-20 * std::sin(a * M_PI / 180)));
+        radii.push_back(std::lround(2500 + 300 * std::cos(a * M_PI / 90) + 40 * std::sin(a * M_PI / 60)));
     }
     QByteArray packet = "REQ=FIL\r\nDO=B\r\nFMFR=Acme\r\nFRAM=Bench\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n"
                         "HBOX=56.00;56.00\r\nVBOX=44.00;44.00\r\n";
     const QByteArray n = QByteArray::number(points);
-    for (const char *eye : {"R", "L"}) {
-        packet += "TRCFMT=1;" + n + ";U;" + eye + ";F\r\n" + records("R=", radii) + records("A=", angles);
-        packet += "ZFMT=1;" + n + ";U;" + eye + ";F\r\n" + records("Z=", z) + records("ZA=", angles);
-        packet += "_SHLFFMT=1;" + n + ";U;" + eye + ";F\r\n" + records("_S=", radii) + records("_SA=", angles);
-    }
-    return packet + "\r\n\r\n";
+    for (const char *eye : {"R", "L"})
+        packet += "TRCFMT=1;" + n + ";E;" + eye + ";F\r\n" + records("R=", radii);
+    return packet;
 }
 
-void BM_ProcessTrace(benchmark::State &state)
+// The baseline: every number of the packet's "R=" lines read with from_chars.
+double readRadii(const QByteArray &packet)
+{
+    double sum = 0;
+    const char *p = packet.constData();
+    const char *end = p + packet.size();
+    while (p < end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lineEnd)
+            lineEnd = end;
+        if (lineEnd - p > 2 && p[0] == 'R' && p[1] == '=') {
+            for (const char *q = p + 2; q < lineEnd;) {
+                double v = 0;
+                const auto res = std::from_chars(q, lineEnd, v);
+                sum += v;
+                q = res.ptr + 1;
+            }
+        }
+        p = lineEnd + 1;
+    }
+    return sum;
+}
+
+double measures(const clsVCATrace &trace)
+{
+    double sum = 0;
+    for (int side = 0; side < 2; ++side)
+        sum += trace.A(side) + trace.B(side) + trace.c(side) + trace.ED(side) + trace.EDA(side);
+    return sum;
+}
+
+template <typename F> double secondsPerRun(F f, int runs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void BM_PlainRadii(benchmark::State &state)
 {
     const QByteArray packet = twoEyePacket(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRadii(packet));
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * packet.size());
+}
+
+void BM_ProcessTraceWithMeasures(benchmark::State &state)
+{
+    const QByteArray packet = twoEyePacket(static_cast<int>(state.range(0)));
+    auto parse = [&packet] {
         clsVCATrace trace;
         trace.ProcessTrace(packet);
-        benchmark::DoNotOptimize(trace.A(1));
-    }
+        benchmark::DoNotOptimize(measures(trace));
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        parse();
+    const double perParse =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double plain = secondsPerRun([&packet] { benchmark::DoNotOptimize(readRadii(packet)); }, 2000);
+    state.counters["ratio"] = perParse / plain;
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * packet.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_ProcessTrace)->Arg(400)->Arg(1000)->Arg(4000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_PlainRadii)->Arg(400)->Arg(1000)->Arg(2400)->Arg(4000)->Complexity(benchmark::oN);
+BENCHMARK(BM_ProcessTraceWithMeasures)->Arg(400)->Arg(1000)->Arg(2400)->Arg(4000)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

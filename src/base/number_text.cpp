@@ -1,5 +1,10 @@
 #include "base/number_text.h"
 
+#include "base/number_decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,182 +17,30 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// True when a decimal text (sign, digits, ".", optional exponent) is below 1
-// in magnitude: the weight of its first significant digit is negative.
-bool belowOne(const std::string &text)
+// A byte after a plain number that the full reader would take as part of it.
+bool continuesNumber(char c)
 {
-    const std::size_t e = text.find_first_of("eE");
-    long exponent = 0;
-    if (e != std::string::npos) {
-        const char *first = text.data() + e + 1;
-        const char *last = text.data() + text.size();
-        if (first != last && *first == '+')
-            ++first;
-        if (std::from_chars(first, last, exponent).ec != std::errc())
-            exponent = first != last && *first == '-' ? -1000000 : 1000000;
-    }
-    const std::string mantissa = text.substr(0, e);
-    std::size_t point = mantissa.find('.');
-    if (point == std::string::npos)
-        point = mantissa.size();
-    for (std::size_t i = 0; i < mantissa.size(); ++i)
-        if (mantissa[i] >= '1' && mantissa[i] <= '9') {
-            long weight = i < point ? static_cast<long>(point - i) - 1 : -static_cast<long>(i - point);
-            return weight + exponent < 0;
-        }
-    return true;
+    return isBlank(c) || isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D';
 }
 
-double toDouble(const std::string &text, bool overflowToInfinity = false)
+// A plain number (optional "-", digits, one ".") at the start of the text,
+// read when nothing follows it (wholeText) or nothing the full readers would
+// take as part of it; false when the full readers must decide.
+bool readPlain(std::string_view text, bool wholeText, double &value)
 {
+    if (text.empty())
+        return false;
+    const char *first = text.data();
+    const char *last = first + text.size();
+    const char *p = *first == '-' ? first + 1 : first;
+    if (p == last || !(isDigit(*p) || *p == '.'))
+        return false;
     double v = 0.0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves v untouched when out of range: decide the direction.
-        bool neg = !text.empty() && text[0] == '-';
-        if (belowOne(text))
-            return neg ? -0.0 : 0.0;
-        const double big = overflowToInfinity ? std::numeric_limits<double>::infinity()
-                                              : std::numeric_limits<double>::max();
-        return neg ? -big : big;
-    }
-    return v;
-}
-
-// A decimal form: value = sign * 0.d1 d2 ... dn * 10^(exp + 1), i.e. digits[0]
-// has weight 10^exp.
-struct Decimal {
-    bool negative = false;
-    std::string digits; // no leading zeros; empty for zero
-    int exp = 0;
-};
-
-Decimal decimal15(double value)
-{
-    Decimal d;
-    if (value == 0.0 || !std::isfinite(value))
-        return d;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    std::string s(buf, res.ptr);
-    std::size_t pos = 0;
-    if (s[pos] == '-') {
-        d.negative = true;
-        ++pos;
-    }
-    std::size_t e = s.find('e');
-    for (std::size_t i = pos; i < e; ++i)
-        if (isDigit(s[i]))
-            d.digits.push_back(s[i]);
-    d.exp = std::stoi(s.substr(e + 1));
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d;
-}
-
-// Keeps the digits down to weight 10^-places; returns the kept digit string
-// (possibly empty meaning 0) with the weight of its first digit in `firstExp`.
-// halfEven picks the tie rule.
-std::string roundDigits(const Decimal &d, int places, bool halfEven, int &firstExp)
-{
-    firstExp = d.exp;
-    if (d.digits.empty()) {
-        firstExp = 0;
-        return {};
-    }
-    long keep = static_cast<long>(d.exp) + places + 1;
-    if (keep >= static_cast<long>(d.digits.size()))
-        return d.digits;
-    std::string kept;
-    bool up = false;
-    if (keep < 0) {
-        up = false;
-    } else {
-        kept = d.digits.substr(0, static_cast<std::size_t>(keep));
-        char first = d.digits[static_cast<std::size_t>(keep)];
-        bool restNonZero = false;
-        for (std::size_t i = static_cast<std::size_t>(keep) + 1; i < d.digits.size(); ++i)
-            if (d.digits[i] != '0')
-                restNonZero = true;
-        if (first > '5' || (first == '5' && restNonZero))
-            up = true;
-        else if (first == '5') {
-            if (halfEven) {
-                int last = kept.empty() ? 0 : kept.back() - '0';
-                up = (last % 2) == 1;
-            } else {
-                up = true;
-            }
-        }
-    }
-    if (keep <= 0) {
-        // Everything is below the kept range.
-        if (up) {
-            firstExp = -places;
-            return "1";
-        }
-        return {};
-    }
-    if (up) {
-        int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') {
-            kept[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i < 0) {
-            kept.insert(kept.begin(), '1');
-            firstExp += 1;
-        } else {
-            kept[static_cast<std::size_t>(i)] += 1;
-        }
-    }
-    while (!kept.empty() && kept.back() == '0')
-        kept.pop_back();
-    if (kept.empty())
-        firstExp = 0;
-    return kept;
-}
-
-double fromDigits(bool negative, const std::string &digits, int firstExp)
-{
-    if (digits.empty())
-        return 0.0;
-    std::string s;
-    if (negative)
-        s.push_back('-');
-    s.push_back(digits[0]);
-    if (digits.size() > 1) {
-        s.push_back('.');
-        s.append(digits, 1, std::string::npos);
-    }
-    s.push_back('e');
-    s += std::to_string(firstExp);
-    return toDouble(s);
-}
-
-// Integer and fraction digit texts of digits*10^firstExp with exactly
-// `fraction` fraction digits (padded with zeros).
-void splitFixed(const std::string &digits, int firstExp, int fraction, std::string &intPart,
-                std::string &fracPart)
-{
-    intPart.clear();
-    fracPart.assign(static_cast<std::size_t>(std::max(fraction, 0)), '0');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        int weight = firstExp - static_cast<int>(i);
-        if (weight >= 0) {
-            if (intPart.empty()) {
-                intPart.assign(static_cast<std::size_t>(weight + 1), '0');
-            }
-            intPart[intPart.size() - 1 - static_cast<std::size_t>(weight)] = digits[i];
-        } else {
-            int idx = -weight - 1;
-            if (idx < fraction)
-                fracPart[static_cast<std::size_t>(idx)] = digits[i];
-        }
-    }
-    if (intPart.empty() && !digits.empty() && firstExp >= 0)
-        intPart = "0";
+    const auto res = std::from_chars(first, last, v, std::chars_format::fixed);
+    if (res.ec != std::errc() || (res.ptr != last && (wholeText || continuesNumber(*res.ptr))))
+        return false;
+    value = v == 0.0 ? 0.0 : v;
+    return true;
 }
 
 // The decimal number at the start of a blank-free text: sign, digits, one "."
@@ -239,7 +92,7 @@ double readDecimal(const std::string &s, bool allowExponent, bool overflowToInfi
         return 0.0;
     if (num[0] == '.' || (num[0] == '-' && num.size() > 1 && num[1] == '.'))
         num.insert(num[0] == '-' ? 1 : 0, "0");
-    double v = toDouble(num, overflowToInfinity);
+    double v = decimal::toDouble(num, overflowToInfinity);
     return v == 0.0 ? 0.0 : v;
 }
 
@@ -247,6 +100,11 @@ double readDecimal(const std::string &s, bool allowExponent, bool overflowToInfi
 
 double leadingNumber(std::string_view text, bool allowRadix)
 {
+    // A plain number followed by nothing, or by a byte that cannot continue
+    // it, reads directly.
+    if (double v = 0.0; readPlain(text, false, v))
+        return v;
+
     std::string s;
     s.reserve(text.size());
     for (char c : text)
@@ -313,6 +171,9 @@ std::optional<double> parseNumber(std::string_view text)
     while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
         --e;
     std::string_view t = text.substr(b, e - b);
+    // A plain number that is the whole text reads directly.
+    if (double v = 0.0; readPlain(t, true, v))
+        return v;
     std::string num;
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -364,7 +225,7 @@ std::optional<double> parseNumber(std::string_view text)
         num.pop_back();
     if (num[0] == '.' || (num[0] == '-' && num.size() > 1 && num[1] == '.'))
         num.insert(num[0] == '-' ? 1 : 0, "0");
-    double v = toDouble(num);
+    double v = decimal::toDouble(num);
     return v == 0.0 ? 0.0 : v;
 }
 
@@ -396,23 +257,126 @@ std::optional<qint64> parseWholeNumber(const QString &text)
     return value;
 }
 
-double roundTo(double value, int places)
+namespace {
+
+constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxPow10 = 22;
+
+constexpr std::uint64_t WholePow10[] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull};
+
+// The 15-significant-digit form of a magnitude from 1E-8 to below 1E15,
+// exactly as the decimal forms have it: magnitude ~ digits * 10^-scale, with
+// 1E14 <= digits < 1E15 the correctly rounded (halves to even) 15 digits.
+// False outside that range.
+bool digits15Of(double magnitude, std::uint64_t &digits, int &scale)
 {
-    if (!std::isfinite(value) || value == 0.0)
-        return value;
-    Decimal d = decimal15(value);
-    int firstExp = 0;
-    std::string kept = roundDigits(d, places, true, firstExp);
-    if (kept == d.digits && firstExp == d.exp) {
-        // Nothing beyond the kept places in the 15-digit form.
-        if (static_cast<long>(d.exp) + places + 1 >= 15)
-            return value;
+    if (!(magnitude >= 1e-8 && magnitude < 1e15))
+        return false;
+    // floor(log10) of the magnitude or one less.
+    int m = 14 - static_cast<int>(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+    if (m > MaxPow10)
+        return false;
+    double y = magnitude * Pow10[m];
+    if (y >= 1e15) {
+        if (--m < 0)
+            return false;
+        y = magnitude * Pow10[m];
     }
-    double r = fromDigits(d.negative, kept, firstExp);
-    return r == 0.0 ? 0.0 : r;
+    // The product's own rounding error, exactly; with it the distance of the
+    // exact product from the half above its whole part has the right sign.
+    const double error = std::fma(magnitude, Pow10[m], -y);
+    const double below = std::floor(y);
+    const double fromHalf = (y - below - 0.5) + error;
+    digits = static_cast<std::uint64_t>(below);
+    if (fromHalf > 0 || (fromHalf == 0 && (digits & 1) != 0))
+        ++digits;
+    if (digits >= WholePow10[15]) {
+        digits /= 10;
+        --m;
+    }
+    scale = m;
+    return true;
 }
 
-namespace {
+// A power of ten above a magnitude below 1E15, at most ten times the
+// smallest one: the smallest one above the magnitude's binary range.
+double decadeAbove(double magnitude)
+{
+    static const auto table = [] {
+        std::array<double, 64> t{};
+        for (std::size_t e = 0; e < t.size(); ++e) {
+            const double top = std::ldexp(1.0, static_cast<int>(e) - 13); // 2^(binary exponent + 1)
+            std::size_t k = 0;
+            while (k < std::size(Pow10) - 1 && Pow10[k] < top)
+                ++k;
+            t[e] = Pow10[k];
+        }
+        return t;
+    }();
+    const int e = std::max(0, static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023 + 14);
+    return table[static_cast<std::size_t>(std::min(e, 63))];
+}
+
+// value * 10^places rounded to a whole number the way the decimal forms round
+// it: on the 15-significant-digit form, halves to even or away from zero.
+// False where only the decimal forms can tell (beyond the range of
+// digits15Of, or with more than 15 significant digits kept).
+bool scaledWhole(double value, int places, bool halfEven, double &whole)
+{
+    if (places < 0 || places > MaxPow10)
+        return false;
+    const double x = value * Pow10[places];
+    const double ax = std::fabs(x);
+    if (!(ax < 1e15))
+        return false;
+    const double below = std::floor(ax);
+    const double fraction = ax - below; // exact below 2^52
+    // Away from a half the binary product decides as the 15-digit form does:
+    // below 1E14 that form lies within half a unit of its 15th digit of the
+    // value; from there on it is the rounded whole number itself.
+    double margin = ax * 4e-16;
+    if (ax < 1.000001e14) // half a unit of the 15th digit, with the product's own rounding
+        margin = decadeAbove(ax) * 5.05e-16 + ax * 2.3e-16;
+    if (std::fabs(fraction - 0.5) > margin) {
+        whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
+        return true;
+    }
+    std::uint64_t digits = 0;
+    int scale = 0;
+    if (!digits15Of(std::fabs(value), digits, scale))
+        return false;
+    const int drop = scale - places;
+    if (drop < 0)
+        return false;
+    std::uint64_t kept = 0;
+    if (drop <= 15) {
+        const std::uint64_t unit = WholePow10[drop];
+        kept = digits / unit;
+        const std::uint64_t rest = digits % unit;
+        const std::uint64_t half = unit / 2;
+        if (drop > 0 && (rest > half || (rest == half && (!halfEven || (kept & 1) != 0))))
+            ++kept;
+    }
+    whole = std::copysign(static_cast<double>(kept), value);
+    return true;
+}
+
 // A whole double as a 64-bit integer: beyond the range the nearest end of it,
 // not a number 0.
 long long toWhole(double r)
@@ -425,7 +389,63 @@ long long toWhole(double r)
         return std::numeric_limits<long long>::min();
     return static_cast<long long>(r);
 }
+
+// The 15-significant-digit form of a finite non-zero value: its digits
+// without trailing zeros (at most 15, the first one not 0) and the weight
+// (power of ten) of the first digit.
+struct Digits {
+    bool negative = false;
+    char digits[24];
+    int count = 0;
+    int exp = 0;
+};
+
+void readScientific(const char *first, const char *last, Digits &d)
+{
+    d.count = 0;
+    d.negative = *first == '-';
+    const char *p = d.negative ? first + 1 : first;
+    for (; p != last && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits[d.count++] = *p;
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
+    int exp = 0;
+    ++p; // 'e'
+    const bool negativeExp = p != last && *p == '-';
+    if (p != last && (*p == '-' || *p == '+'))
+        ++p;
+    std::from_chars(p, last, exp);
+    d.exp = negativeExp ? -exp : exp;
+}
+
+void digits15(double value, Digits &d)
+{
+    char buf[48];
+    // The shortest text that reads back as the value: when it needs at most
+    // 15 digits it is the 15-digit form itself (the 15-digit grid is coarser
+    // than the doubles there).
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    readScientific(buf, res.ptr, d);
+    if (d.count <= 15)
+        return;
+    res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    readScientific(buf, res.ptr, d);
+}
+
 } // namespace
+
+double roundTo(double value, int places)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    double whole = 0.0;
+    if (!scaledWhole(value, places, true, whole))
+        return decimal::roundTo(value, places);
+    // A whole number below 2^53 divided by an exact power of ten: the division
+    // rounds once, to the double nearest the decimal value.
+    return whole / Pow10[places] + 0.0;
+}
 
 long long roundToInteger(double value) { return toWhole(roundTo(value, 0)); }
 
@@ -433,62 +453,94 @@ double wholePart(double value)
 {
     if (!std::isfinite(value))
         return value;
-    Decimal d = decimal15(value);
-    if (d.digits.empty())
-        return 0.0;
-    if (d.exp >= 14)
-        return std::floor(value);
-    std::string intDigits, fracDigits;
-    splitFixed(d.digits, d.exp, 15, intDigits, fracDigits);
-    bool frac = fracDigits.find_first_not_of('0') != std::string::npos;
-    double whole = intDigits.empty() ? 0.0 : toDouble(intDigits);
-    if (d.negative)
-        whole = frac ? -(whole + 1.0) : -whole;
-    return whole == 0.0 ? 0.0 : whole;
+    const double below = std::floor(value);
+    if (below == value)
+        return value + 0.0;
+    std::uint64_t digits = 0;
+    int scale = 0;
+    if (!digits15Of(std::fabs(value), digits, scale))
+        return decimal::wholePart(value);
+    if (scale <= 0)
+        return below; // from 1E14 on
+    if (scale >= 15) // below 1: the 15 places hold a digit of it
+        return value < 0 ? -1.0 : 0.0;
+    const std::uint64_t unit = WholePow10[scale];
+    const auto whole = static_cast<double>(digits / unit);
+    if (value >= 0)
+        return whole;
+    return digits % unit != 0 ? -(whole + 1.0) : -whole + 0.0;
 }
 
 long long wholeHundredths(double value) { return toWhole(wholePart(value * 100.0)); }
 
+FormatPattern::FormatPattern(QStringView pattern)
+{
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    const QStringView intPattern = dot < 0 ? pattern : pattern.left(dot);
+    const QStringView fracPattern = dot < 0 ? QStringView() : pattern.mid(dot + 1);
+    point = dot >= 0;
+    minInt = static_cast<int>(intPattern.count(QLatin1Char('0')));
+    fraction = static_cast<int>(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
+    for (QChar c : fracPattern) {
+        if (c != QLatin1Char('0'))
+            break;
+        ++fractionRequired;
+    }
+}
+
+void appendFormat(std::string &out, double value, const FormatPattern &pattern)
+{
+    if (!std::isfinite(value)) {
+        appendShortest(out, value);
+        return;
+    }
+    const auto fraction = static_cast<std::size_t>(std::max(pattern.fraction, 0));
+    std::string slowInt, slowFrac;
+    std::string_view intPart, fracPart;
+    char buf[64];
+    bool nonZero = false;
+    double whole = 0.0;
+    if (fraction + 16 <= sizeof buf && scaledWhole(value, pattern.fraction, false, whole)) {
+        // The rounded value's digits with the fraction padded to its width.
+        char *digits = buf + fraction;
+        const auto res = std::to_chars(digits, buf + sizeof buf, static_cast<long long>(std::fabs(whole)));
+        const auto count = static_cast<std::size_t>(res.ptr - digits);
+        nonZero = whole != 0.0;
+        if (count > fraction) {
+            intPart = std::string_view(digits, count - fraction);
+            fracPart = std::string_view(digits + count - fraction, fraction);
+        } else {
+            std::fill(digits + count - fraction, digits, '0');
+            fracPart = std::string_view(digits + count - fraction, fraction);
+        }
+    } else {
+        nonZero = decimal::roundFixed(value, pattern.fraction, false, slowInt, slowFrac);
+        intPart = slowInt;
+        fracPart = slowFrac;
+    }
+    const std::size_t firstNonZero = intPart.find_first_not_of('0');
+    intPart = firstNonZero == std::string_view::npos ? std::string_view() : intPart.substr(firstNonZero);
+    // Optional fraction digits ("#") drop their trailing zeros.
+    const auto required = static_cast<std::size_t>(std::max(pattern.fractionRequired, 0));
+    while (fracPart.size() > required && fracPart.back() == '0')
+        fracPart.remove_suffix(1);
+
+    if (value < 0 && nonZero)
+        out.push_back('-');
+    const auto minInt = static_cast<std::size_t>(std::max(pattern.minInt, 0));
+    if (intPart.size() < minInt)
+        out.append(minInt - intPart.size(), '0');
+    out.append(intPart);
+    if (pattern.point) {
+        out.push_back('.');
+        out.append(fracPart);
+    }
+}
+
 QString format(double value, const QString &pattern)
 {
-    if (!std::isfinite(value))
-        return shortest(value);
-    int dot = static_cast<int>(pattern.indexOf(QLatin1Char('.')));
-    QString intPat = dot < 0 ? pattern : pattern.left(dot);
-    QString fracPat = dot < 0 ? QString() : pattern.mid(dot + 1);
-    int minInt = static_cast<int>(intPat.count(QLatin1Char('0')));
-    int fracDigits = static_cast<int>(fracPat.count(QLatin1Char('0')) + fracPat.count(QLatin1Char('#')));
-    int fracRequired = 0;
-    for (QChar c : fracPat) {
-        if (c == QLatin1Char('0'))
-            ++fracRequired;
-        else
-            break;
-    }
-
-    Decimal d = decimal15(value);
-    int firstExp = 0;
-    std::string kept = roundDigits(d, fracDigits, false, firstExp);
-    std::string intPart, fracPart;
-    splitFixed(kept, firstExp, fracDigits, intPart, fracPart);
-    // Drop leading zeros, then pad to the required integer digits.
-    std::size_t nz = intPart.find_first_not_of('0');
-    intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
-    if (static_cast<int>(intPart.size()) < minInt)
-        intPart.insert(0, static_cast<std::size_t>(minInt) - intPart.size(), '0');
-    // Optional fraction digits ("#") drop their trailing zeros.
-    while (static_cast<int>(fracPart.size()) > fracRequired && !fracPart.empty() && fracPart.back() == '0')
-        fracPart.pop_back();
-
     std::string out;
-    bool zero = kept.empty();
-    if (d.negative && !zero)
-        out.push_back('-');
-    out += intPart;
-    if (dot >= 0) {
-        out.push_back('.');
-        out += fracPart;
-    }
+    appendFormat(out, value, FormatPattern(pattern));
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
@@ -500,53 +552,134 @@ QString formatText(const QString &text, const QString &pattern)
     return text;
 }
 
-std::string shortestStd(double value)
+namespace {
+
+// A value with at most four decimals whose scaled value is a whole number
+// below 1E15 in binary: that whole number over 10^decimals is its 15-digit
+// form (it lies within a tenth of a unit of the 15th digit of the value).
+bool fewDecimals(double magnitude, std::uint64_t &whole, int &decimals)
 {
-    if (value == 0.0)
-        return "0";
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
-    Decimal d = decimal15(value);
-    std::string out;
+    for (int d = 0; d <= 4; ++d) {
+        const double y = magnitude * Pow10[d];
+        if (!(y < 1e15))
+            return false;
+        if (y == std::floor(y)) {
+            whole = static_cast<std::uint64_t>(y);
+            decimals = d;
+            return whole != 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void appendShortest(std::string &out, double value)
+{
+    if (value == 0.0) {
+        out.push_back('0');
+        return;
+    }
+    if (!std::isfinite(value)) {
+        out += decimal::shortest(value);
+        return;
+    }
+    std::uint64_t scaled = 0;
+    int decimals = 0;
+    if (fewDecimals(std::fabs(value), scaled, decimals)) {
+        char buf[24];
+        char *end = std::to_chars(buf, buf + sizeof buf, scaled).ptr;
+        auto count = static_cast<int>(end - buf);
+        while (decimals > 0 && end[-1] == '0') { // trailing zeros of the fraction
+            --end;
+            --count;
+            --decimals;
+        }
+        if (value < 0)
+            out.push_back('-');
+        if (decimals == 0) {
+            out.append(buf, end);
+        } else if (count > decimals) {
+            out.append(buf, end - decimals);
+            out.push_back('.');
+            out.append(end - decimals, end);
+        } else {
+            out.append("0.");
+            out.append(static_cast<std::size_t>(decimals - count), '0');
+            out.append(buf, end);
+        }
+        return;
+    }
+    Digits d;
+    digits15(value, d);
     if (d.negative)
         out.push_back('-');
     if (d.exp < -4 || d.exp >= 15) {
         out.push_back(d.digits[0]);
-        if (d.digits.size() > 1) {
+        if (d.count > 1) {
             out.push_back('.');
-            out.append(d.digits, 1, std::string::npos);
+            out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
         }
         out.push_back('E');
         out.push_back(d.exp < 0 ? '-' : '+');
-        int a = d.exp < 0 ? -d.exp : d.exp;
+        const int a = d.exp < 0 ? -d.exp : d.exp;
         if (a < 10)
             out.push_back('0');
-        out += std::to_string(a);
-        return out;
+        char buf[8];
+        const auto res = std::to_chars(buf, buf + sizeof buf, a);
+        out.append(buf, res.ptr);
+        return;
     }
-    std::string intPart, fracPart;
-    int fraction = std::max(0, static_cast<int>(d.digits.size()) - 1 - d.exp);
-    splitFixed(d.digits, d.exp, fraction, intPart, fracPart);
-    out += intPart.empty() ? std::string("0") : intPart;
-    if (!fracPart.empty()) {
-        out.push_back('.');
-        out += fracPart;
+    const auto count = static_cast<std::size_t>(d.count);
+    if (d.exp < 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-d.exp - 1), '0');
+        out.append(d.digits, count);
+        return;
     }
+    const auto whole = static_cast<std::size_t>(d.exp) + 1;
+    if (count <= whole) {
+        out.append(d.digits, count);
+        out.append(whole - count, '0');
+        return;
+    }
+    out.append(d.digits, whole);
+    out.push_back('.');
+    out.append(d.digits + whole, count - whole);
+}
+
+std::string shortestStd(double value)
+{
+    std::string out;
+    appendShortest(out, value);
     return out;
 }
 
-QString shortest(double value) { return QString::fromStdString(shortestStd(value)); }
-
-QString shortestWithoutLeadingZero(double value)
+QString shortest(double value)
 {
-    std::string s = shortestStd(value);
-    if (s.starts_with("0."))
-        s.erase(0, 1);
-    else if (s.starts_with("-0."))
-        s.erase(1, 1);
-    return QString::fromStdString(s);
+    std::string out;
+    appendShortest(out, value);
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+double shortestValue(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return 0.0;
+    std::uint64_t whole = 0;
+    int decimals = 0;
+    if (fewDecimals(std::fabs(value), whole, decimals))
+        return std::copysign(static_cast<double>(whole) / Pow10[decimals], value);
+    Digits d;
+    digits15(value, d);
+    char buf[48];
+    char *p = buf;
+    if (d.negative)
+        *p++ = '-';
+    p = std::copy(d.digits, d.digits + d.count, p);
+    *p++ = 'e';
+    p = std::to_chars(p, buf + sizeof buf, d.exp - d.count + 1).ptr;
+    return decimal::toDouble(std::string(buf, p));
 }
 
 QString formatDateTime(const QDateTime &when, const QString &pattern)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace numtext {
@@ -41,8 +42,9 @@ bool isNumeric(const QString &text);
 // around them; nullopt for anything else or a value beyond 64 bits.
 std::optional<qint64> parseWholeNumber(const QString &text);
 
-// Rounds to n decimal places, exact halves to the even neighbour. Halves are
-// judged on the value's 15-significant-digit decimal form.
+// Rounds to n decimal places: the double nearest to the decimal value rounded
+// to n places, exact halves to the even neighbour. Halves are judged on the
+// value's 15-significant-digit decimal form.
 double roundTo(double value, int places);
 // Rounds to a whole number, halves to even (2.5 -> 2, 3.5 -> 4).
 long long roundToInteger(double value);
@@ -56,6 +58,17 @@ long long wholeHundredths(double value);
 // digit always written, "#" one written only when significant; halves round
 // away from zero on the 15-significant-digit form.
 QString format(double value, const QString &pattern);
+
+// A format pattern read once, for formatting many values.
+struct FormatPattern {
+    explicit FormatPattern(QStringView pattern);
+    int minInt = 0;           // "0" digits before the point
+    int fraction = 0;         // digits after the point
+    int fractionRequired = 0; // the "0" digits right after the point
+    bool point = false;
+};
+// Appends format(value, pattern) to a Latin-1 text.
+void appendFormat(std::string &out, double value, const FormatPattern &pattern);
 // The string format: a pattern made of "&" placeholders shows the text.
 QString formatText(const QString &text, const QString &pattern);
 
@@ -63,8 +76,10 @@ QString formatText(const QString &text, const QString &pattern);
 // zeros, "0" before the point, "." decimal, E notation below 1E-4 and from 1E15.
 QString shortest(double value);
 std::string shortestStd(double value);
-// The same without the "0" before the point: ".25", "-.1"; 0 stays "0".
-QString shortestWithoutLeadingZero(double value);
+void appendShortest(std::string &out, double value);
+// The number shortest(value) reads back as: the double nearest to the value's
+// 15-significant-digit form (0 for a value that is not finite).
+double shortestValue(double value);
 
 // Date and time patterns: "mm/dd/yyyy", "hh mm AMPM", "hh:mm ampm", ...
 // Tokens: yyyy yy mm m dd d hh h nn n ss s AMPM ampm AM/PM am/pm; "mm" right

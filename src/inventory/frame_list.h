@@ -61,8 +61,6 @@ public:
     QString CountCaption() const;
     // The current row's ID as text; "" when no row is current.
     QString CurrentId() const;
-    // The IDs of the listed rows, in list order.
-    QStringList Ids() const;
 
     void Close() { frrs.close(); }
 

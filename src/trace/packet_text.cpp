@@ -1,5 +1,6 @@
 #include "trace/packet_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace packettext {
@@ -10,14 +11,14 @@ namespace {
 // makes of the run's line ends (a CR LF counts once when crlfFirst).
 template <typename Collapse> void rewriteLineEndRuns(QByteArray &text, bool crlfFirst, Collapse collapse)
 {
-    QByteArray out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized); // never longer than the text
     const char *s = text.constData();
+    char *o = out.data();
     qsizetype i = 0;
     while (i < n) {
         if (s[i] != '\r' && s[i] != '\n') {
-            out.append(s[i++]);
+            *o++ = s[i++];
             continue;
         }
         qsizetype lfs = 0;
@@ -27,8 +28,10 @@ template <typename Collapse> void rewriteLineEndRuns(QByteArray &text, bool crlf
             ++lfs;
             ++i;
         }
-        out.append(collapse(lfs), '\n');
+        for (qsizetype k = collapse(lfs); k > 0; --k)
+            *o++ = '\n';
     }
+    out.truncate(o - out.constData());
     text = out;
 }
 
@@ -37,11 +40,15 @@ qsizetype groupPass(qsizetype lfs, qsizetype size) { return lfs / size + lfs % s
 
 } // namespace
 
-void normalizeLineEnds(QByteArray &text, bool crlfFirst)
+void normalizeLineEnds(QByteArray &text, bool crlfFirst, int passes)
 {
     if (!text.contains('\r') && !text.contains("\n\n"))
         return;
-    rewriteLineEndRuns(text, crlfFirst, [](qsizetype lfs) { return groupPass(groupPass(lfs, 3), 2); });
+    rewriteLineEndRuns(text, crlfFirst, [passes](qsizetype lfs) {
+        for (int k = 0; k < passes; ++k)
+            lfs = groupPass(groupPass(lfs, 3), 2);
+        return lfs;
+    });
 }
 
 void normalizeImportLineEnds(QByteArray &text)
@@ -129,6 +136,35 @@ QList<QByteArrayView> splitFields(QByteArrayView text)
     }
     fields.append(text.sliced(start));
     return fields;
+}
+
+void PacketIndex::build(const QByteArray &packet)
+{
+    upper = toUpperAscii(packet);
+    lineStarts.assign(1, 0);
+    equals.clear();
+    const char *data = packet.constData();
+    const qsizetype n = packet.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] == '\n')
+            lineStarts.push_back(i + 1);
+        else if (data[i] == '=')
+            equals.push_back(i);
+    }
+}
+
+qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
+{
+    from = std::max<qsizetype>(from, 0);
+    if (needle.isEmpty() || needle.back() != '=')
+        return QByteArrayView(upper).indexOf(needle, from);
+    const qsizetype tail = needle.size() - 1;
+    for (auto e = std::lower_bound(equals.begin(), equals.end(), from + tail); e != equals.end(); ++e) {
+        const qsizetype at = *e - tail;
+        if (std::memcmp(upper.constData() + at, needle.data(), static_cast<std::size_t>(tail)) == 0)
+            return at;
+    }
+    return -1;
 }
 
 } // namespace packettext

@@ -6,12 +6,15 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <vector>
+
 namespace packettext {
 
 // Line ends to LF: CR LF to LF (when crlfFirst), every other CR to LF, then one
 // pass turning each run of three LFs into one and one pass turning each pair
 // into one. A run of up to four line ends becomes one LF, five become two.
-void normalizeLineEnds(QByteArray &text, bool crlfFirst = true);
+// `passes` applies the whole rule that many times over, in one rewrite.
+void normalizeLineEnds(QByteArray &text, bool crlfFirst = true, int passes = 1);
 
 // Line ends of a packet taken in by an import: every CR to LF, then one pass
 // turning each pair of LFs into one, then one pass turning each run of three
@@ -33,5 +36,19 @@ QList<QByteArrayView> splitLines(QByteArrayView text);
 
 // The text split at every ";" (an empty text gives no fields).
 QList<QByteArrayView> splitFields(QByteArrayView text);
+
+// A packet indexed for label look-ups: its upper-case copy, where its lines
+// start and where its "=" stand.
+struct PacketIndex {
+    QByteArray upper;
+    std::vector<qsizetype> lineStarts; // 0 and every position after an LF
+    std::vector<qsizetype> equals;
+
+    void build(const QByteArray &packet);
+    // First position at or after `from` where an upper-case needle stands in
+    // the packet, ASCII case ignored; -1 when none. A needle ending in "="
+    // is looked for only where the packet has one.
+    qsizetype find(QByteArrayView needle, qsizetype from = 0) const;
+};
 
 } // namespace packettext

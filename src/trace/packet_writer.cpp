@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <string>
 #include <limits>
 
 namespace mod_Quarn_DB
@@ -417,11 +418,24 @@ bool WriteOMAFile(const QString &path, int exportType, const QString &recordId)
 
 QString FormatOMAValues(QString &label, const std::vector<double> &values, const QString &separator)
 {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(values.size()));
-    for (const double value : values)
-        texts << numtext::shortest(numtext::roundTo(value, 12));
-    return FormatOMAValueTexts(label, texts, separator);
+    if (label.isEmpty())
+        label = QStringLiteral("R=");
+    const QString nextLine = separator + label;
+    QString out = label;
+    out.reserve(label.size() + static_cast<qsizetype>(values.size()) * 8);
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            if (i % 10 == 0)
+                out += nextLine;
+            else
+                out += QLatin1Char(';');
+        }
+        text.clear();
+        numtext::appendShortest(text, numtext::roundTo(values[i], 12));
+        out += QLatin1StringView(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return out;
 }
 
 QString FormatOMAValueTexts(QString &label, const QStringList &texts, const QString &separator)

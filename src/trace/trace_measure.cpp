@@ -8,18 +8,40 @@
 
 namespace mod_Quarn_NewOMAcode {
 
+namespace {
+
+std::vector<double> leadingNumbers(const QStringList &items)
+{
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(items.size()));
+    for (const QString &item : items)
+        out.push_back(numtext::leadingNumber(item));
+    return out;
+}
+
+} // namespace
+
 void MeasureTrace(int Side, const QStringList &Radii, const QStringList &Angles, EyeValues &A, EyeValues &B,
                   EyeValues &C, EyeValues &ED, EyeValues &EDA)
 {
     if (Side != 0 && Side != 1)
         return;
+    MeasureTrace(Side, leadingNumbers(Radii), Angles.size() == Radii.size() ? leadingNumbers(Angles) : std::vector<double>(),
+                 A, B, C, ED, EDA);
+}
+
+void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<double> &Angles, EyeValues &A,
+                  EyeValues &B, EyeValues &C, EyeValues &ED, EyeValues &EDA)
+{
+    if (Side != 0 && Side != 1)
+        return;
     const auto slot = static_cast<std::size_t>(Side);
-    const qsizetype count = Radii.size();
+    const auto count = static_cast<qsizetype>(Radii.size());
     if (count == 0) {
         A[slot] = B[slot] = C[slot] = ED[slot] = EDA[slot] = 0;
         return;
     }
-    const bool ownAngles = Angles.size() == count;
+    const bool ownAngles = static_cast<qsizetype>(Angles.size()) == count;
     const double radPerDeg = mod_Quarn_Config::RadiansPerDegree();
 
     double maxX = 0, maxY = 0, minX = 10000, minY = 10000;
@@ -27,8 +49,8 @@ void MeasureTrace(int Side, const QStringList &Radii, const QStringList &Angles,
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
     double largestRadius = 0, largestAngle = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        double r = numtext::leadingNumber(Radii[i]);
-        double degrees = ownAngles ? numtext::leadingNumber(Angles[i]) : 360.0 / double(count) * double(i);
+        const double r = Radii[static_cast<std::size_t>(i)];
+        const double degrees = ownAngles ? Angles[static_cast<std::size_t>(i)] : 360.0 / double(count) * double(i);
         double a = numtext::roundTo(degrees * radPerDeg, 12);
         double x = r * std::cos(a);
         if (Side == 1)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace mod_Quarn_NewOMAcode {
 
@@ -20,6 +21,9 @@ using EyeValues = std::array<double, 2>;
 // outline measures 0; a Side other than 0 or 1 writes nothing.
 void MeasureTrace(int Side, const QStringList &Radii, const QStringList &Angles, EyeValues &A, EyeValues &B,
                   EyeValues &C, EyeValues &ED, EyeValues &EDA);
+// The same on numbers: radii in millimetres, angles in degrees.
+void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<double> &Angles, EyeValues &A,
+                  EyeValues &B, EyeValues &C, EyeValues &ED, EyeValues &EDA);
 
 // The point of segment A-B nearest to P, written to NX, NY (not rounded); the
 // result is their distance rounded to 4 places.

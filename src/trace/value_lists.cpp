@@ -8,6 +8,8 @@
 #include <QPointF>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace mod_Quarn_NewOMAcode {
 
@@ -20,21 +22,91 @@ qsizetype wrap(qsizetype i, qsizetype n) { return ((i % n) + n) % n; }
 
 std::size_t at(qsizetype i) { return static_cast<std::size_t>(i); }
 
-QString joinNumbers(const std::vector<double> &values)
+QString latin1(const std::string &text)
 {
-    QStringList out;
-    out.reserve(static_cast<qsizetype>(values.size()));
-    for (double v : values)
-        out << numtext::shortest(v);
-    return out.join(QLatin1Char(';'));
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::vector<double> readNumbers(const QStringList &items)
+QString joinNumbers(const std::vector<double> &values)
+{
+    std::string out;
+    out.reserve(values.size() * 8);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out.push_back(';');
+        numtext::appendShortest(out, values[i]);
+    }
+    return latin1(out);
+}
+
+// The items of a list text as views into it; "" gives none, a trailing ";"
+// an empty last item.
+std::vector<QStringView> listItems(QStringView text)
+{
+    std::vector<QStringView> items;
+    if (text.isEmpty())
+        return items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(';')) {
+            items.push_back(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    items.push_back(text.sliced(start));
+    return items;
+}
+
+// An item as 8-bit text for the number readers in `out`, each character
+// beyond ASCII as "?"; false when there was one.
+bool asciiItem(QStringView item, std::string &out)
+{
+    out.resize(static_cast<std::size_t>(item.size()));
+    bool ascii = true;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        const char16_t c = item[i].unicode();
+        ascii = ascii && c < 0x80;
+        out[static_cast<std::size_t>(i)] = c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return ascii;
+}
+
+double leadingNumberOf(QStringView item, std::string &scratch)
+{
+    asciiItem(item, scratch);
+    return numtext::leadingNumber(std::string_view(scratch));
+}
+
+std::optional<double> parseNumberOf(QStringView item, std::string &scratch)
+{
+    if (!asciiItem(item, scratch))
+        return std::nullopt;
+    return numtext::parseNumber(std::string_view(scratch));
+}
+
+std::vector<double> readNumbers(const std::vector<QStringView> &items)
 {
     std::vector<double> out;
-    out.reserve(at(items.size()));
-    for (const QString &item : items)
-        out.push_back(numtext::leadingNumber(item));
+    out.reserve(items.size());
+    std::string scratch;
+    for (QStringView item : items)
+        out.push_back(leadingNumberOf(item, scratch));
+    return out;
+}
+
+// The items joined by ";" in the order of `order` (indexes into items).
+template <typename Order> QString joinItems(const std::vector<QStringView> &items, qsizetype count, Order order)
+{
+    QString out;
+    qsizetype size = count;
+    for (QStringView item : items)
+        size += item.size();
+    out.reserve(size);
+    for (qsizetype k = 0; k < count; ++k) {
+        if (k > 0)
+            out += QLatin1Char(';');
+        out += items[at(order(k))];
+    }
     return out;
 }
 
@@ -134,25 +206,27 @@ QStringList SplitValueList(const QString &text)
 
 QString ConvertValueList(const QString &list, int mode, int reverse)
 {
-    const QStringList items = SplitValueList(list);
+    const std::vector<QStringView> items = listItems(list);
     if (reverse != ListForward && reverse != ListBackward)
         return {};
-    QStringList out;
-    out.reserve(items.size());
-    for (qsizetype k = 0; k < items.size(); ++k) {
-        const QString &item = items[reverse == ListForward ? k : items.size() - 1 - k];
-        switch (mode) {
-        case 1:
-            out << numtext::format(numtext::leadingNumber(item) / 100, QStringLiteral("####.00"));
-            break;
-        case 2:
-            out << numtext::format(numtext::leadingNumber(item) * 100, QStringLiteral("#####0"));
-            break;
-        default:
-            out << item;
-        }
+    const auto n = static_cast<qsizetype>(items.size());
+    auto item = [&](qsizetype k) { return items[at(reverse == ListForward ? k : n - 1 - k)]; };
+    if (mode != 1 && mode != 2)
+        return joinItems(items, n, [&](qsizetype k) { return reverse == ListForward ? k : n - 1 - k; });
+    static const numtext::FormatPattern toMillimetres(u"####.00");
+    static const numtext::FormatPattern toHundredths(u"#####0");
+    std::string out, scratch;
+    out.reserve(static_cast<std::size_t>(list.size()) + items.size() * 2);
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k > 0)
+            out.push_back(';');
+        const double value = leadingNumberOf(item(k), scratch);
+        if (mode == 1)
+            numtext::appendFormat(out, value / 100, toMillimetres);
+        else
+            numtext::appendFormat(out, value * 100, toHundredths);
     }
-    return out.join(QLatin1Char(';'));
+    return latin1(out);
 }
 
 qsizetype MirrorEvenIndex(qsizetype i, qsizetype n)
@@ -165,39 +239,44 @@ qsizetype MirrorEvenIndex(qsizetype i, qsizetype n)
 
 void MirrorTraceText(QString &radii, QString &angles)
 {
-    const QStringList radiusItems = SplitValueList(QString(radii).remove(QLatin1Char(' ')));
-    const QStringList angleItems = SplitValueList(QString(angles).remove(QLatin1Char(' ')));
-    const qsizetype n = radiusItems.size();
+    const QString radiusText = QString(radii).remove(QLatin1Char(' '));
+    const QString angleText = QString(angles).remove(QLatin1Char(' '));
+    const std::vector<QStringView> radiusItems = listItems(radiusText);
+    const std::vector<QStringView> angleItems = listItems(angleText);
+    const auto n = static_cast<qsizetype>(radiusItems.size());
 
-    if (angleItems.size() >= 3 && angleItems.size() == n) {
+    if (angleItems.size() >= 3 && static_cast<qsizetype>(angleItems.size()) == n) {
+        std::string scratch;
         std::vector<double> mirrored(at(n));
         double previous = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            if (auto a = numtext::parseNumber(angleItems[i]))
+            if (auto a = parseNumberOf(angleItems[at(i)], scratch))
                 previous = mod_Quarn_Angles::MirrorAngle(*a);
             mirrored[at(i)] = previous;
         }
         qsizetype start = 0;
         double smallest = 360;
         for (qsizetype i = 0; i < n; ++i) {
-            if (numtext::leadingNumber(radiusItems[i]) > 0 && mirrored[at(i)] < smallest) {
+            if (mirrored[at(i)] < smallest && leadingNumberOf(radiusItems[at(i)], scratch) > 0) {
                 smallest = mirrored[at(i)];
                 start = i;
             }
         }
-        QStringList newRadii, newAngles;
+        std::string newAngles;
+        newAngles.reserve(at(n) * 7);
         for (qsizetype k = 0; k < n; ++k) {
-            const qsizetype from = wrap(start - k, n);
-            newRadii << radiusItems[from];
-            newAngles << numtext::shortest(mirrored[at(from)]);
+            if (k > 0)
+                newAngles.push_back(';');
+            numtext::appendShortest(newAngles, mirrored[at(wrap(start - k, n))]);
         }
-        radii = newRadii.join(QLatin1Char(';'));
-        angles = newAngles.join(QLatin1Char(';'));
+        radii = joinItems(radiusItems, n, [&](qsizetype k) { return wrap(start - k, n); });
+        angles = latin1(newAngles);
         return;
     }
 
     angles.clear();
-    radii = n <= 1 ? QString() : MirrorEvenOrder(radiusItems).join(QLatin1Char(';'));
+    // Mirroring is its own inverse: position k takes the item mirrored to it.
+    radii = n <= 1 ? QString() : joinItems(radiusItems, n, [n](qsizetype k) { return MirrorEvenIndex(k, n); });
 }
 
 void ChangePointCount(std::vector<double> &radii, std::vector<double> &angles, const QString &direction)
@@ -263,8 +342,8 @@ double FoldAngle(double a)
 
 void SortTraceText(QString &radii, QString &angles)
 {
-    const QStringList radiusItems = SplitValueList(radii);
-    const QStringList angleItems = SplitValueList(angles);
+    const std::vector<QStringView> radiusItems = listItems(radii);
+    const std::vector<QStringView> angleItems = listItems(angles);
     if (radiusItems.size() != angleItems.size()) {
         angles.clear();
         return;

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 #include <stdexcept>
 
 using namespace packettext;
@@ -79,7 +81,10 @@ bool clsVCATrace::LoadVCATrace(const QString &TraceNum, const QString &FolderPat
 void clsVCATrace::ProcessTrace(const QByteArray &TracePacket)
 {
     EntirePacket = TracePacket;
-    normalizeLineEnds(EntirePacket);
+    // The packet as the four record readers have always left it, each of
+    // them normalising the line ends once more.
+    normalizeLineEnds(EntirePacket, true, 4);
+    IndexPacket();
     ParseTraceRecords(EntirePacket);
     ParseZRecords(EntirePacket);
     ParseShelfRecords(EntirePacket);
@@ -100,26 +105,63 @@ QByteArray clsVCATrace::GetVCATracePacket(const QString &TraceNum) const
     return text;
 }
 
+void clsVCATrace::IndexPacket()
+{
+    IndexedPacket = EntirePacket;
+    Index.build(EntirePacket);
+}
+
+bool clsVCATrace::Indexed() const
+{
+    return EntirePacket.isSharedWith(IndexedPacket) && Index.upper.size() == EntirePacket.size();
+}
+
+const PacketIndex &clsVCATrace::IndexOf(const QByteArray &T)
+{
+    if (!T.isSharedWith(IndexedPacket) || Index.upper.size() != T.size()) {
+        IndexedPacket = T;
+        Index.build(T);
+    }
+    return Index;
+}
+
 QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
 {
     const QByteArrayView packet(EntirePacket);
     qsizetype start = -1;
-    // A later line that begins with the label first.
-    const qsizetype atLine = indexOfCaseless(packet, QByteArray('\n' + label));
-    if (atLine >= 0) {
-        start = atLine + 1 + label.size();
-    } else {
+    if (Indexed()) {
+        const QByteArray upperLabel = toUpperAscii(label);
+        const QByteArrayView upper(Index.upper);
+        const auto labelSize = static_cast<std::size_t>(upperLabel.size());
+        // A later line that begins with the label first.
+        for (std::size_t k = 1; k < Index.lineStarts.size(); ++k) {
+            const qsizetype at = Index.lineStarts[k];
+            if (static_cast<std::size_t>(upper.size() - at) >= labelSize &&
+                std::memcmp(upper.data() + at, upperLabel.constData(), labelSize) == 0) {
+                start = at + upperLabel.size();
+                break;
+            }
+        }
         // Else the first place where the label stands on its own: at the very
         // start or after a byte that cannot belong to a longer label.
-        qsizetype from = 0;
-        for (;;) {
+        for (qsizetype from = 0; start < 0;) {
+            const qsizetype at = Index.find(upperLabel, from);
+            if (at < 0)
+                return {};
+            if (at == 0 || !isWordByte(packet[at - 1]))
+                start = at + upperLabel.size();
+            from = at + 1;
+        }
+    } else {
+        const qsizetype atLine = indexOfCaseless(packet, QByteArray('\n' + label));
+        if (atLine >= 0)
+            start = atLine + 1 + label.size();
+        for (qsizetype from = 0; start < 0;) {
             const qsizetype at = indexOfCaseless(packet, label, from);
             if (at < 0)
                 return {};
-            if (at == 0 || !isWordByte(packet[at - 1])) {
+            if (at == 0 || !isWordByte(packet[at - 1]))
                 start = at + label.size();
-                break;
-            }
             from = at + 1;
         }
     }

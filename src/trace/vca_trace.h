@@ -6,6 +6,7 @@
 // Packets are 8-bit text (Windows-1252); labels match with ASCII case rules.
 // Received lists are the packet's own texts joined by ";".
 
+#include "trace/packet_text.h"
 #include "trace/point_xy.h"
 
 #include <QByteArray>
@@ -147,16 +148,30 @@ private:
     void ParseZRecords(QByteArray &T);
     // Angles in packet units: hundredths of a degree (divisor 100), or degrees
     // in a format-5 block (divisor 1).
-    void MirrorSide(QString &values, QString &angles, double angleDivisor = 100) const;
+    // The numbers of the mirrored texts go to valueNumbers and angleNumbers
+    // when given.
+    void MirrorSide(QString &values, QString &angles, double angleDivisor = 100,
+                    std::vector<double> *valueNumbers = nullptr, std::vector<double> *angleNumbers = nullptr) const;
 
     using PerSideText = std::array<QString, 2>;
     using PerSideNumber = std::array<double, 2>;
     using PerSideCount = std::array<int, 2>;
+    using PerSideNumbers = std::array<std::vector<double>, 2>;
 
     // An eye without values becomes the mirror of the other eye (to: 0 or 1),
-    // in the units of the other eye's format line.
+    // in the units of the other eye's format line. The numbers of the new
+    // texts go to valueNumbers and angleNumbers when given.
     void DeriveEye(std::size_t to, const PerSideText &formatLines, PerSideText &values, PerSideText &angles,
-                   PerSideCount &counts) const;
+                   PerSideCount &counts, PerSideNumbers *valueNumbers = nullptr,
+                   PerSideNumbers *angleNumbers = nullptr) const;
+
+    // Indexes EntirePacket for the label look-ups: its upper-case copy and
+    // where its lines start. Look-ups use the index while EntirePacket is the
+    // text it was built from.
+    void IndexPacket();
+    bool Indexed() const;
+    // The index of a packet text, built anew unless it is the indexed one.
+    const packettext::PacketIndex &IndexOf(const QByteArray &T);
 
     // The shelf and Z readers share one reader of a format line with its value
     // and angle records.
@@ -174,4 +189,8 @@ private:
     QString FrameTypeText, EdgeTypeText;
     PerSideCount TraceValueCount{}, ZValueCount{}, ShelfValueCount{};
     PerSideText TraceFormatLine, ZFormatLine, ShelfFormatLine;
+    // The numbers of the received radius and angle lists, item by item.
+    PerSideNumbers RadiusNumbers, AngleNumbers;
+    QByteArray IndexedPacket;
+    packettext::PacketIndex Index;
 };

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace packettext;
 
@@ -69,25 +71,43 @@ struct FormatBlocks {
     int last = 0;
 };
 
-FormatBlocks findFormatBlocks(const QByteArray &T, const QByteArray &formatLabel, std::array<int, 2> &counts)
+// `index` indexes the packet T.
+FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const QByteArray &formatLabel,
+                              std::array<int, 2> &counts)
 {
     FormatBlocks f;
-    const QByteArray upper = toUpperAscii(T);
-    for (QByteArrayView line : splitLines(upper))
-        if (line.contains(formatLabel))
-            assignFormatLine(line, f.lines);
+    const QByteArrayView upper(index.upper);
+    // Every line holding the label, in packet order.
+    for (qsizetype from = 0; from < upper.size();) {
+        const qsizetype at = index.find(formatLabel, from);
+        if (at < 0)
+            break;
+        const qsizetype lineStart = at == 0 ? 0 : upper.lastIndexOf('\n', at - 1) + 1;
+        qsizetype lineEnd = upper.indexOf('\n', at);
+        if (lineEnd < 0)
+            lineEnd = upper.size();
+        assignFormatLine(upper.sliced(lineStart, lineEnd - lineStart), f.lines);
+        from = lineEnd + 1;
+    }
     for (std::size_t s = 0; s < 2; ++s) {
         if (f.lines[s].isEmpty())
             continue;
-        const qsizetype start = upper.indexOf(f.lines[s]);
+        // The line stands first where an occurrence of the label inside it
+        // does.
+        const qsizetype offset = f.lines[s].indexOf(formatLabel);
+        qsizetype start = -1;
+        for (qsizetype at = index.find(formatLabel, offset); at >= 0 && start < 0;
+             at = index.find(formatLabel, at + 1))
+            if (upper.sliced(at - offset).startsWith(f.lines[s]))
+                start = at - offset;
         qsizetype end = upper.size();
         const qsizetype lineEnd = upper.indexOf('\n', start);
         if (lineEnd >= 0) {
-            const qsizetype next = upper.indexOf(formatLabel, lineEnd);
+            const qsizetype next = index.find(formatLabel, lineEnd);
             if (next >= 0)
                 end = upper.lastIndexOf('\n', next) + 1;
         }
-        f.blocks[s] = QByteArrayView(T).sliced(start, end - start);
+        f.blocks[s] = T.sliced(start, end - start);
         counts[s] = formatCount(f.lines[s]);
     }
     f.lines[0].replace(";B;", ";R;");
@@ -96,14 +116,41 @@ FormatBlocks findFormatBlocks(const QByteArray &T, const QByteArray &formatLabel
     return f;
 }
 
-// The block's lines from the first one that begins with the value label.
-QList<QByteArrayView> recordLines(QByteArrayView block, QByteArrayView valueLabel)
+// Calls `take` with each line of the block from the first one that begins
+// with `startLabel`, until it returns false.
+template <typename Take> void forRecordLines(QByteArrayView block, QByteArrayView startLabel, Take take)
 {
-    QList<QByteArrayView> lines = splitLines(block);
-    const auto first = std::find_if(lines.begin(), lines.end(),
-                                    [&](QByteArrayView l) { return l.startsWith(valueLabel); });
-    lines.erase(lines.begin(), first);
-    return lines;
+    bool started = false;
+    const char *data = block.data();
+    const qsizetype n = block.size();
+    for (qsizetype start = 0; start <= n;) {
+        const void *hit = start < n ? std::memchr(data + start, '\n', static_cast<std::size_t>(n - start)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : n;
+        const QByteArrayView line(data + start, end - start);
+        started = started || line.startsWith(startLabel);
+        if (started && !take(line))
+            return;
+        start = end + 1;
+    }
+}
+
+// Calls `take` with each ";"-separated field of a record's value (none for
+// an empty value), until it returns false; false when it was stopped.
+template <typename Take> bool forFields(QByteArrayView value, Take take)
+{
+    if (value.isEmpty())
+        return true;
+    const char *data = value.data();
+    const qsizetype n = value.size();
+    for (qsizetype start = 0;;) {
+        const void *hit = std::memchr(data + start, ';', static_cast<std::size_t>(n - start));
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : n;
+        if (!take(QByteArrayView(data + start, end - start)))
+            return false;
+        if (!hit)
+            return true;
+        start = end + 1;
+    }
 }
 
 void dropTrailingSemicolon(QByteArray &list)
@@ -112,31 +159,74 @@ void dropTrailingSemicolon(QByteArray &list)
         list.chop(1);
 }
 
-// Appends the fields of the records that begin with one of the labels until
+// Fields taken from records: their texts joined by ";" and, when asked for,
+// their numbers.
+struct Fields {
+    QByteArray text;
+    std::vector<double> numbers;
+};
+
+// The fields of the records in a block from its first line that begins with
+// `startLabel`: those of lines that begin with one of the labels, until
 // `count` fields are taken (one at least, also for a count of 0 or less).
 // With onlyPositive, fields whose number is not above 0 are skipped and not
 // counted.
-QByteArray collectFields(const QList<QByteArrayView> &lines, std::initializer_list<QByteArrayView> labels, int count,
-                         bool onlyPositive = false)
+Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initializer_list<QByteArrayView> labels,
+                     int count, bool onlyPositive, bool withNumbers)
 {
-    QByteArray out;
+    Fields out;
+    out.text.reserve(block.size());
     int taken = 0;
-    for (QByteArrayView line : lines) {
+    forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
             std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return line.startsWith(l); });
         if (label == labels.end())
-            continue;
-        for (QByteArrayView field : splitFields(line.sliced(label->size()))) {
-            if (onlyPositive && number(field) <= 0)
-                continue;
-            out.append(field).append(';');
-            if (++taken >= count) {
-                dropTrailingSemicolon(out);
-                return out;
-            }
-        }
-    }
+            return true;
+        return forFields(line.sliced(label->size()), [&](QByteArrayView field) {
+            const bool numberNeeded = onlyPositive || withNumbers;
+            const double value = numberNeeded ? number(field) : 0.0;
+            if (onlyPositive && value <= 0)
+                return true;
+            out.text.append(field).append(';');
+            if (withNumbers)
+                out.numbers.push_back(value);
+            return ++taken < count;
+        });
+    });
+    dropTrailingSemicolon(out.text);
+    return out;
+}
+
+// Every field of the lines that begin with the label, line by line, until
+// `count` fields are taken.
+QByteArray collectWholeLines(QByteArrayView block, QByteArrayView label, int count)
+{
+    QByteArray out;
+    int taken = 0;
+    forRecordLines(block, label, [&](QByteArrayView line) {
+        if (line.startsWith(label))
+            forFields(line.sliced(label.size()), [&](QByteArrayView field) {
+                out.append(field).append(';');
+                ++taken;
+                return true;
+            });
+        return taken < count;
+    });
     dropTrailingSemicolon(out);
+    return out;
+}
+
+// The numbers of a ";"-separated list text, item by item.
+std::vector<double> listNumbers(const QString &list)
+{
+    std::vector<double> out;
+    if (list.isEmpty())
+        return out;
+    const QByteArray bytes = list.toLatin1();
+    forFields(bytes, [&](QByteArrayView item) {
+        out.push_back(number(item));
+        return true;
+    });
     return out;
 }
 
@@ -165,12 +255,12 @@ QString frameTypeLetter(double e, double f)
 
 void clsVCATrace::ParseTraceRecords(QByteArray &T)
 {
-    normalizeLineEnds(T, false);
-
     for (int side = 0; side < 2; ++side) {
         const auto s = static_cast<std::size_t>(side);
         RxRadians[s].clear();
         RxAngles[s].clear();
+        RadiusNumbers[s].clear();
+        AngleNumbers[s].clear();
         // Replaced by the measured values in ProcessTrace.
         BoxWidth[s] = number(GetSideValue("HBOX=", side));
         BoxHeight[s] = number(GetSideValue("VBOX=", side));
@@ -195,14 +285,17 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     FrameTypeLetter = frameTypeLetter(numtext::leadingNumber(ETypText), numtext::leadingNumber(FTypText));
 
     // Format lines: the last line of each eye wins.
-    const FormatBlocks format = findFormatBlocks(T, "TRCFMT=", TraceValueCount);
+    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", TraceValueCount);
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = TraceValueCount[s];
-        const QList<QByteArrayView> lines = recordLines(format.blocks[s], "R=");
         // Radii: values above 0 only; angles: every field, empty ones too.
-        RxRadians[s] = cp1252::decode(collectFields(lines, {"R="}, count, true));
-        RxAngles[s] = cp1252::decode(collectFields(lines, {"A=", "a="}, count));
+        Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, true, true);
+        Fields angles = collectFields(format.blocks[s], "R=", {"A=", "a="}, count, false, true);
+        RxRadians[s] = cp1252::decode(radii.text);
+        RxAngles[s] = cp1252::decode(angles.text);
+        RadiusNumbers[s] = std::move(radii.numbers);
+        AngleNumbers[s] = std::move(angles.numbers);
     }
 
     for (std::size_t s = 0; s < 2; ++s)
@@ -213,13 +306,13 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         QString line = TraceFormatLine[0];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         TraceFormatLine[1] = line.left(eq + 1) + line.mid(eq + 1).replace(QLatin1Char('R'), QLatin1Char('L'));
-        DeriveEye(1, TraceFormatLine, RxRadians, RxAngles, TraceValueCount);
+        DeriveEye(1, TraceFormatLine, RxRadians, RxAngles, TraceValueCount, &RadiusNumbers, &AngleNumbers);
         BevelCurve[1] = BevelCurve[0];
         FrameCurve[1] = FrameCurve[0];
     }
     if (RxRadians[0].isEmpty()) {
         TraceFormatLine[0] = QString(TraceFormatLine[1]).replace(QLatin1Char('L'), QLatin1Char('R'));
-        DeriveEye(0, TraceFormatLine, RxRadians, RxAngles, TraceValueCount);
+        DeriveEye(0, TraceFormatLine, RxRadians, RxAngles, TraceValueCount, &RadiusNumbers, &AngleNumbers);
         BevelCurve[0] = BevelCurve[1];
         FrameCurve[0] = FrameCurve[1];
     }
@@ -243,7 +336,6 @@ struct clsVCATrace::OutlineRecords {
 
 void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
 {
-    normalizeLineEnds(T);
     PerSideText &formatLines = this->*kind.formatLines;
     PerSideCount &counts = this->*kind.counts;
     PerSideText &values = this->*kind.values;
@@ -254,30 +346,18 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
         formatLines[s].clear();
     }
 
-    const FormatBlocks format = findFormatBlocks(T, kind.formatLabel, counts);
+    const FormatBlocks format =
+        findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts);
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = counts[s];
-        const QList<QByteArrayView> lines = recordLines(format.blocks[s], kind.valueLabel);
-        QByteArray read;
-        if (kind.wholeValueLines) {
-            int taken = 0;
-            for (QByteArrayView line : lines) {
-                if (line.startsWith(kind.valueLabel))
-                    for (QByteArrayView field : splitFields(line.sliced(kind.valueLabel.size()))) {
-                        read.append(field).append(';');
-                        ++taken;
-                    }
-                if (taken >= count)
-                    break;
-            }
-            dropTrailingSemicolon(read);
-        } else {
-            read = collectFields(lines, {QByteArrayView(kind.valueLabel)}, count);
-        }
-        values[s] = cp1252::decode(read);
+        const QByteArrayView block = format.blocks[s];
+        values[s] = cp1252::decode(kind.wholeValueLines
+                                       ? collectWholeLines(block, kind.valueLabel, count)
+                                       : collectFields(block, kind.valueLabel, {kind.valueLabel}, count, false, false).text);
         if (format.lines[s].contains('U'))
-            angles[s] = cp1252::decode(collectFields(lines, {QByteArrayView(kind.angleLabel)}, count));
+            angles[s] = cp1252::decode(
+                collectFields(block, kind.valueLabel, {kind.angleLabel}, count, false, false).text);
     }
 
     for (std::size_t s = 0; s < 2; ++s)
@@ -302,7 +382,7 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
 void clsVCATrace::ParseZRecords(QByteArray &T)
 {
     // The underscore labels when the packet has them, else the plain ones.
-    const bool underscore = containsCaseless(T, "_ZFMT=");
+    const bool underscore = IndexOf(T).find("_ZFMT=") >= 0;
     const OutlineRecords z{underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
                            underscore ? QByteArray("_Z=") : QByteArray("Z="),
                            underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
@@ -335,36 +415,71 @@ void clsVCATrace::ParseShelfRecords(QByteArray &T)
 }
 
 void clsVCATrace::DeriveEye(std::size_t to, const PerSideText &formatLines, PerSideText &values,
-                            PerSideText &angles, PerSideCount &counts) const
+                            PerSideText &angles, PerSideCount &counts, PerSideNumbers *valueNumbers,
+                            PerSideNumbers *angleNumbers) const
 {
     const std::size_t from = 1 - to;
     values[to] = values[from];
     angles[to] = angles[from];
-    MirrorSide(values[to], angles[to], vcatrace::unitDivisor(formatLines[from]));
+    MirrorSide(values[to], angles[to], vcatrace::unitDivisor(formatLines[from]),
+               valueNumbers ? &(*valueNumbers)[to] : nullptr, angleNumbers ? &(*angleNumbers)[to] : nullptr);
     counts[to] = counts[from];
 }
 
-void clsVCATrace::MirrorSide(QString &values, QString &angles, double angleDivisor) const
+namespace {
+
+// Joins the shortest texts of the numbers with ";"; each number becomes the
+// one its text reads back as.
+QString joinShortest(std::vector<double> &numbers)
 {
-    const QStringList v = vcatrace::splitList(values);
-    const QStringList a = vcatrace::splitList(angles);
-    if (v.size() != a.size()) {
+    std::string out;
+    out.reserve(numbers.size() * 8);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            out.push_back(';');
+        numtext::appendShortest(out, numbers[i]);
+        numbers[i] = numtext::shortestValue(numbers[i]);
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+} // namespace
+
+void clsVCATrace::MirrorSide(QString &values, QString &angles, double angleDivisor,
+                             std::vector<double> *valueNumbers, std::vector<double> *angleNumbers) const
+{
+    std::vector<double> v = listNumbers(values);
+    const QStringList angleItems = vcatrace::splitList(angles);
+    const auto n = static_cast<qsizetype>(v.size());
+    if (n != angleItems.size()) {
         // Evenly spaced: every value moves to its mirrored position.
-        values = v.size() <= 1 ? QString() : mod_Quarn_NewOMAcode::MirrorEvenOrder(v).join(QLatin1Char(';'));
+        const QStringList items = vcatrace::splitList(values);
+        values = n <= 1 ? QString() : mod_Quarn_NewOMAcode::MirrorEvenOrder(items).join(QLatin1Char(';'));
+        if (valueNumbers)
+            *valueNumbers = n <= 1 ? std::vector<double>() : mod_Quarn_NewOMAcode::MirrorEvenOrder(v);
+        if (angleNumbers)
+            *angleNumbers = listNumbers(angles);
         return;
     }
     angles.clear();
-    if (v.size() <= 1)
+    if (n <= 1) {
+        if (valueNumbers)
+            *valueNumbers = std::move(v);
+        if (angleNumbers)
+            angleNumbers->clear();
         return;
+    }
     // Own angles: each point mirrored about the vertical axis. A value of 0 or
     // less (a shelf gap, a Z value) takes the direction of a positive one; an
-    // angle that is no number keeps the angle of the item before.
-    QStringList mirrored;
-    mirrored.reserve(a.size());
+    // angle that is no number keeps the angle of the item before. Mirrored
+    // angles are whole hundredths, sorted in degrees so that they start at the
+    // smallest angle.
+    std::vector<double> a;
+    a.reserve(v.size());
     double degrees = 0, mirroredAngle = 0;
-    for (const QString &item : a) {
-        if (const auto n = numtext::parseNumber(item))
-            degrees = *n / angleDivisor;
+    for (const QString &item : angleItems) {
+        if (const auto parsed = numtext::parseNumber(item))
+            degrees = *parsed / angleDivisor;
         if (degrees == 0) {
             mirroredAngle = 180;
         } else if (degrees == 180) {
@@ -374,21 +489,19 @@ void clsVCATrace::MirrorSide(QString &values, QString &angles, double angleDivis
             mod_twain_Config::DistanceAndAngle(0, 0, numtext::roundTo(-std::cos(t), 12),
                                                numtext::roundTo(std::sin(t), 12), mirroredAngle);
         }
-        // Whole hundredths, handed to the sort in degrees so that it starts
-        // at the smallest angle.
-        mirrored << numtext::shortest(static_cast<double>(numtext::roundToInteger(mirroredAngle * 100)) / 100);
+        a.push_back(numtext::shortestValue(static_cast<double>(numtext::roundToInteger(mirroredAngle * 100)) / 100));
     }
-    QString degreeList = mirrored.join(QLatin1Char(';'));
-    mod_Quarn_NewOMAcode::SortTraceText(values, degreeList);
-    if (angleDivisor == 1) { // a format-5 block keeps degrees
-        angles = degreeList;
-        return;
+    mod_Quarn_NewOMAcode::SortTracePoints(v, a);
+    values = joinShortest(v);
+    if (angleDivisor != 1) { // a format-5 block keeps degrees
+        for (double &angle : a)
+            angle = static_cast<double>(numtext::roundToInteger(numtext::shortestValue(angle) * 100));
     }
-    QStringList hundredths;
-    hundredths.reserve(mirrored.size());
-    for (const QString &item : vcatrace::splitList(degreeList))
-        hundredths << numtext::shortest(static_cast<double>(numtext::roundToInteger(numtext::leadingNumber(item) * 100)));
-    angles = hundredths.join(QLatin1Char(';'));
+    angles = joinShortest(a);
+    if (valueNumbers)
+        *valueNumbers = std::move(v);
+    if (angleNumbers)
+        *angleNumbers = std::move(a);
 }
 
 bool clsVCATrace::EvenAngles(int side) const
@@ -415,20 +528,22 @@ void clsVCATrace::ComputeSideDimensions(int side)
 {
     const auto s = static_cast<std::size_t>(side);
     // Format 5 holds millimetres and degrees, every other format hundredths.
+    // Each value in units as its shortest text of 12 places reads back.
     const double divisor = vcatrace::unitDivisor(TraceFormatLine[s]);
-    auto inUnits = [divisor](const QStringList &items) {
-        QStringList out;
-        out.reserve(items.size());
-        for (const QString &item : items)
-            out << numtext::shortest(numtext::roundTo(numtext::leadingNumber(item) / divisor, 12));
+    auto inUnits = [divisor](const std::vector<double> &items) {
+        std::vector<double> out(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const double value = numtext::roundTo(items[i] / divisor, 12);
+            out[i] = std::fabs(value) < 1000 ? value : numtext::shortestValue(value);
+        }
         return out;
     };
-    const QStringList radii = vcatrace::splitList(RxRadians[s]);
-    QStringList angles = vcatrace::splitList(RxAngles[s]);
-    if (angles.size() == radii.size())
-        angles = inUnits(angles);
+    const std::vector<double> &radii = RadiusNumbers[s];
+    std::vector<double> angles;
+    if (AngleNumbers[s].size() == radii.size())
+        angles = inUnits(AngleNumbers[s]);
     mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
-    if (!radii.isEmpty())
+    if (!radii.empty())
         mod_Quarn_NewOMAcode::MeasureTrace(side, inUnits(radii), angles, a, b, c, ed, eda);
     BoxWidth[s] = numtext::roundTo(a[s], 2);
     BoxHeight[s] = numtext::roundTo(b[s], 2);
