@@ -682,6 +682,16 @@ double shortestValue(double value)
     return decimal::toDouble(std::string(buf, p));
 }
 
+QString shortestWithoutLeadingZero(double value)
+{
+    std::string s = shortestStd(value);
+    if (s.starts_with("0."))
+        s.erase(0, 1);
+    else if (s.starts_with("-0."))
+        s.erase(1, 1);
+    return QString::fromStdString(s);
+}
+
 QString formatDateTime(const QDateTime &when, const QString &pattern)
 {
     const QDate date = when.date();

@@ -76,6 +76,8 @@ QString formatText(const QString &text, const QString &pattern);
 // zeros, "0" before the point, "." decimal, E notation below 1E-4 and from 1E15.
 QString shortest(double value);
 std::string shortestStd(double value);
+// The same without the "0" before the point: ".25", "-.1"; 0 stays "0".
+QString shortestWithoutLeadingZero(double value);
 void appendShortest(std::string &out, double value);
 // The number shortest(value) reads back as: the double nearest to the value's
 // 15-significant-digit form (0 for a value that is not finite).

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/number_text.h"
+#include "db/db_connection.h"
 #include "db/recordset.h"
 
 namespace mod_Quarn_DB
@@ -89,6 +90,23 @@ bool DeleteDrillData(const QString &eye)
 bool DeleteFrameHoleData(const QString &frameId)
 {
     return deleteRowsOfFrame(QStringLiteral("delete from [FrameHoleData] where [FrameID] = ?"), frameId);
+}
+
+FrameDeletion DeleteFrame(qint32 frameId, FrameRowsWith with)
+{
+    const auto failed = [](long number, const QString &text) { return FrameDeletion{-1, number, text}; };
+    const QString others = with == FrameRowsWith::HoleData
+                               ? QStringLiteral("delete from [FrameHoleData] where [FrameID] = ?")
+                               : QStringLiteral("delete from [VCADrillData] where [FrameID] = ?");
+    db::Transaction transaction;
+    QSqlError error;
+    const int deleted =
+        db::Execute(QStringLiteral("delete from [FrameInventory] where [ID] = ?"), {frameId}, error);
+    if (deleted < 0 || db::Execute(others, {frameId}, error) < 0)
+        return failed(EngineErrorNumber(error), EngineErrorText(error));
+    if (!transaction.commit())
+        return failed(-1, QStringLiteral("The deletion could not be committed."));
+    return {deleted, 0, {}};
 }
 
 } // namespace mod_Quarn_DB

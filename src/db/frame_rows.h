@@ -27,4 +27,22 @@ bool DeleteDrillData(const QString &eye);
 // number or the deletion failed (nothing deleted).
 bool DeleteFrameHoleData(const QString &frameId);
 
+// The rows that go with a frame row when it is deleted: its FrameHoleData
+// rows (a frame deleted from the list) or its VCADrillData rows (a temporary
+// record). The other table's rows of the frame stay.
+enum class FrameRowsWith { HoleData, DrillData };
+
+struct FrameDeletion {
+    // Frame rows deleted (0 when no row has the ID, whose other rows are
+    // deleted all the same), or -1 when the deletion failed and nothing was
+    // deleted.
+    int deleted = 0;
+    long errorNumber = 0; // the engine's error number; -1 when it gave none
+    QString errorText;
+    bool failed() const { return deleted < 0; }
+};
+
+// Deletes a FrameInventory row with the rows that go with it, all or nothing.
+FrameDeletion DeleteFrame(qint32 frameId, FrameRowsWith with);
+
 } // namespace mod_Quarn_DB

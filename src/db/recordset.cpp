@@ -231,6 +231,7 @@ Recordset &Recordset::operator=(Recordset &&other) noexcept
         m_newRow = other.m_newRow;
         m_pending = std::move(other.m_pending);
         m_lastError = std::move(other.m_lastError);
+        m_optimistic = other.m_optimistic;
         other.m_database = QSqlDatabase();
         other.m_open = false;
         other.close();
@@ -630,6 +631,12 @@ bool Recordset::update()
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
                   .arg(QuoteIdentifier(m_table), names.join(QLatin1Char(',')));
         values.append(row.rowid);
+        if (m_optimistic) {
+            for (int i : indexes) {
+                sql += QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(QuoteIdentifier(m_fields[i].name));
+                values.append(boundValue(m_fields[i], row.values[i]));
+            }
+        }
     }
     if (!runQuery(query, sql, values)) {
         const QString error = mod_Quarn_DB::EngineErrorText(query.lastError());
@@ -642,7 +649,8 @@ bool Recordset::update()
     } else if (query.numRowsAffected() != 1) {
         query.finish();
         cancelUpdate();
-        return fail(QStringLiteral("The row no longer exists"));
+        return fail(m_optimistic ? QStringLiteral("The row no longer exists or was changed by another user")
+                                 : QStringLiteral("The row no longer exists"));
     }
     query.finish();
 
@@ -705,6 +713,23 @@ bool Recordset::deleteRow()
     return true;
 }
 
+namespace
+{
+
+int executeOn(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QSqlError &error)
+{
+    QSqlQuery query(database);
+    if (!runQuery(query, sql, values)) {
+        error = query.lastError();
+        return -1;
+    }
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return std::max(changed, 0);
+}
+
+} // namespace
+
 int Execute(const QString &sql, const QVariantList &values, QString *error)
 {
     return Execute(mod_Quarn_DB::DbConnection(), sql, values, error);
@@ -712,15 +737,16 @@ int Execute(const QString &sql, const QVariantList &values, QString *error)
 
 int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QString *error)
 {
-    QSqlQuery query(database);
-    if (!runQuery(query, sql, values)) {
-        if (error)
-            *error = mod_Quarn_DB::EngineErrorText(query.lastError());
-        return -1;
-    }
-    const int changed = query.numRowsAffected();
-    query.finish();
-    return std::max(changed, 0);
+    QSqlError failure;
+    const int changed = executeOn(database, sql, values, failure);
+    if (changed < 0 && error)
+        *error = mod_Quarn_DB::EngineErrorText(failure);
+    return changed;
+}
+
+int Execute(const QString &sql, const QVariantList &values, QSqlError &error)
+{
+    return executeOn(mod_Quarn_DB::DbConnection(), sql, values, error);
 }
 
 Transaction::Transaction() : Transaction(mod_Quarn_DB::DbConnection()) {}

@@ -50,6 +50,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -154,6 +155,13 @@ public:
     // Drops the pending changes; a new row disappears.
     void cancelUpdate();
     bool editPending() const { return m_newRow || !m_pending.isEmpty(); }
+    // Optimistic locking: an update of a stored row also requires every
+    // column it writes to still hold the value last read (a NULL compares as
+    // NULL), so a row that another connection changed meanwhile fails the
+    // update ("The row no longer exists" or was changed) instead of being
+    // overwritten. Off by default.
+    void setOptimisticLocking(bool on) { m_optimistic = on; }
+    bool optimisticLocking() const { return m_optimistic; }
     // Deletes the current row from its table.
     bool deleteRow();
 
@@ -182,6 +190,7 @@ private:
     bool m_newRow = false;          // the current row was added and not stored yet
     QHash<int, QVariant> m_pending; // field index -> new value
     QString m_lastError;
+    bool m_optimistic = false;
 };
 
 // Runs one statement that changes rows (INSERT, UPDATE, DELETE) with bound
@@ -189,6 +198,8 @@ private:
 int Execute(const QString &sql, const QVariantList &values = {}, QString *error = nullptr);
 int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {},
             QString *error = nullptr);
+// The same on DbConnection(), giving the engine's error on failure.
+int Execute(const QString &sql, const QVariantList &values, QSqlError &error);
 
 // A savepoint on the connection, rolled back unless committed.
 class Transaction

@@ -141,6 +141,15 @@ QString FrameList::CurrentId() const
     return frrs.text(QStringLiteral("ID"));
 }
 
+QStringList FrameList::Ids() const
+{
+    QStringList ids;
+    const int field = frrs.fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < RowCount(); ++row)
+        ids << frrs.textAt(row, field);
+    return ids;
+}
+
 bool CheckForDatabaseIssues(db::Recordset &frrs)
 {
     if (!frrs.isOpen() || frrs.isEmpty())

@@ -61,6 +61,8 @@ public:
     QString CountCaption() const;
     // The current row's ID as text; "" when no row is current.
     QString CurrentId() const;
+    // The IDs of the listed rows, in list order.
+    QStringList Ids() const;
 
     void Close() { frrs.close(); }
 

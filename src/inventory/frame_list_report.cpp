@@ -2,12 +2,16 @@
 
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "db/recordset.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextOption>
+#include <QVariant>
+
+#include <array>
 
 namespace
 {
@@ -68,6 +72,33 @@ private:
 };
 
 } // namespace
+
+std::vector<FrameListRow> ReportRows(const db::Recordset &rs)
+{
+    const auto field = [&rs](const char *name) { return rs.fieldIndex(QString::fromLatin1(name)); };
+    const int upc = field("UPC"), maker = field("Manufacturer"), style = field("Style Name"),
+              type = field("Type"), eyeSize = field("EyeSize");
+    const std::array<int, 8> numbers = {field("R-A"), field("R-B"), field("R-ED"), field("R-Circum"),
+                                        field("L-A"), field("L-B"), field("L-ED"), field("L-Circum")};
+    std::vector<FrameListRow> rows;
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        FrameListRow r;
+        r.UPC = rs.textAt(row, upc);
+        r.Manufacturer = rs.textAt(row, maker);
+        r.StyleName = rs.textAt(row, style);
+        r.Type = rs.textAt(row, type);
+        r.EyeSize = rs.textAt(row, eyeSize);
+        std::array<std::optional<double> *, 8> targets = {&r.RA, &r.RB, &r.RED, &r.RCircum,
+                                                          &r.LA, &r.LB, &r.LED, &r.LCircum};
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const QVariant v = rs.valueAt(row, numbers[i]);
+            if (v.isValid())
+                *targets[i] = v.toDouble();
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
 
 FrameInventoryDataReport::FrameInventoryDataReport()
 {

@@ -11,6 +11,11 @@
 
 class QPagedPaintDevice;
 
+namespace db
+{
+class Recordset;
+}
+
 // One listed frame, as the report shows it.
 struct FrameListRow {
     QString UPC;
@@ -21,6 +26,10 @@ struct FrameListRow {
     std::optional<double> RA, RB, RED, RCircum;
     std::optional<double> LA, LB, LED, LCircum;
 };
+
+// Every row a recordset on FrameInventory holds, in its order, as the report
+// shows it; its position does not move.
+std::vector<FrameListRow> ReportRows(const db::Recordset &rs);
 
 class FrameInventoryDataReport
 {

@@ -8,7 +8,13 @@
 #include "base/regional_settings.h"
 #include "base/translate.h"
 #include "base/twips.h"
+#include "db/db_connection.h"
+#include "db/frame_rows.h"
+#include "drill/drill_row.h"
+#include "import/frames/frm_import_vca_points.h"
 #include "inventory/frame_list_model.h"
+#include "inventory/frame_list_preview.h"
+#include "inventory/frame_preview.h"
 #include "inventory/inventory_rules.h"
 #include "jobs/tool_info.h"
 #include "jobs/tool_setup_dialog.h"
@@ -16,6 +22,8 @@
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
+#include "records/frm_frame_edit_high_res.h"
+#include "trace/trace_picture_box.h"
 #include "users/frm_change_password.h"
 #include "users/frm_get_password.h"
 #include "users/user_session.h"
@@ -50,6 +58,9 @@ constexpr double InsideWidth = 15210;
 constexpr double InsideHeight = 10620;
 // The caption line above the grid's columns.
 constexpr double GridCaptionHeight = 300;
+// The preview's heights in pixels: collapsed, and opened again.
+constexpr int PreviewStrip = 20;
+constexpr int PreviewOpen = 302;
 
 QFont italicArial(double pointSize)
 {
@@ -148,13 +159,10 @@ void frmFrameInventory::buildControls()
                 gridCurrentRowChanged(current.isValid() ? current.row() : -1);
             });
 
-    TracePic = new QWidget(inside);
+    TracePic = new TracePictureBox(inside);
     TracePic->setGeometry(app::twipsRect(8250, 4035, 6735, 4995));
-    QPalette pal = TracePic->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    TracePic->setPalette(pal);
-    TracePic->setAutoFillBackground(true);
+    TracePic->picture().setBackColor(Qt::black);
+    TracePic->picture().setForeColor(Qt::white);
     cmdHideUnhide = new QPushButton(QStringLiteral("-"), TracePic);
     QFont courier(QStringLiteral("Courier New"));
     courier.setPointSizeF(9.75);
@@ -383,6 +391,10 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (altShortcut(key->key(), key->modifiers()))
             return true;
+        if (watched == DataGrid1 && key->key() == Qt::Key_Delete) {
+            DataGrid1_KeyDown(key->key(), key->modifiers());
+            return true;
+        }
     }
     if (type == QEvent::KeyRelease && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
@@ -489,6 +501,14 @@ void frmFrameInventory::showRows(bool captionsFromFields)
         for (int i = 0; i < captions.size(); ++i)
             m_model->SetColumnCaption(i, captions.at(i));
     }
+    syncGridRow();
+    m_syncingGrid = false;
+}
+
+void frmFrameInventory::syncGridRow()
+{
+    const bool syncing = m_syncingGrid;
+    m_syncingGrid = true;
     const int row = m_list.frrs.eof() ? -1 : m_list.frrs.position();
     if (row >= 0) {
         DataGrid1->setCurrentIndex(m_model->index(row, 0));
@@ -496,7 +516,7 @@ void frmFrameInventory::showRows(bool captionsFromFields)
         DataGrid1->selectionModel()->clearSelection();
         DataGrid1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
     }
-    m_syncingGrid = false;
+    m_syncingGrid = syncing;
 }
 
 void frmFrameInventory::gridCurrentRowChanged(int row)
@@ -642,6 +662,18 @@ void frmFrameInventory::cmdEdit_Click()
     setEnabled(true);
 }
 
+void frmFrameInventory::showRecordEditor()
+{
+    if (app::CurrentRecordId.isEmpty())
+        return;
+    frmFrameEditHighRes editor(this);
+    editor.FindEditIDShowAll = [this] { FindEditIDShowAll(); };
+    editor.FindEditID = [this] { FindEditID(); };
+    editor.ExportFrameData = [this](short singleRow, int exportType) { ExportFrameData(singleRow, exportType); };
+    if (editor.Form_Load())
+        platform::execDialog(editor);
+}
+
 void frmFrameInventory::Command3_Click()
 {
     app::showHourglass();
@@ -708,6 +740,10 @@ void frmFrameInventory::mnuImportTracingPoints_Click()
 {
     runImport(&frmFrameInventory::showTracingPointsImport);
 }
+
+void frmFrameInventory::showDrillingPointsImport() { frmImportVCADrillingPoints::ShowImport(this); }
+
+void frmFrameInventory::showTracingPointsImport() { frmImportVCATracingPoints::ShowImport(this); }
 
 void frmFrameInventory::mnuSetupMenu_Click()
 {
@@ -805,34 +841,129 @@ bool frmFrameInventory::EditCommandLineJob()
     return false;
 }
 
-void frmFrameInventory::DrawTracePreview(short, QWidget *picture)
-{
-    // Clears the picture; the outline drawing is not in this build yet.
-    if (picture)
-        picture->update();
-}
-
 void frmFrameInventory::ExportFrameData(short, int)
 {
     // The packet exports are not in this build yet.
 }
 
-void frmFrameInventory::DeleteThisRecord(QString &)
+// ---- Preview ----
+
+void frmFrameInventory::DrawTracePreview(short eye, TracePictureBox *picture)
 {
-    // Deleting a frame is not in this build yet.
+    if (!picture)
+        return;
+    inventory::DrawPreviewOutline(picture->picture(), inventory::ReadPreviewLists(m_list.frrs, eye));
+    DrawDrillHoles(0, picture);
 }
 
-void frmFrameInventory::Command5_Click()
+void frmFrameInventory::DrawDrillHoles(short side, TracePictureBox *picture)
 {
-    // Printing the list is not in this build yet.
+    const QString id = m_list.CurrentId();
+    if (!picture || id.isEmpty()) // no current row: nothing to name
+        return;
+    app::CurrentRecordId = id;
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(id);
+    if (!frameId || *frameId == -1)
+        return;
+    inventory::DrawPreviewFeatures(picture->picture(), inventory::ReadPreviewFeatures(*frameId, side));
 }
 
-void frmFrameInventory::Command8_Click()
+void frmFrameInventory::DrawRectangle(TracePictureBox *picture, double X1, double Y1, double X2, double Y2)
 {
-    // Deleting the listed frames is not in this build yet.
+    if (picture)
+        inventory::DrawRectangle(picture->picture(), X1, Y1, X2, Y2);
 }
 
 void frmFrameInventory::cmdHideUnhide_Click()
 {
-    // Collapsing the preview comes with the preview drawing.
+    const int gridBottom = DataGrid1->y() + DataGrid1->height();
+    const bool collapse = cmdHideUnhide->text() == QLatin1String("-");
+    const int height = collapse ? PreviewStrip : PreviewOpen;
+    cmdHideUnhide->setText(QLatin1String(collapse ? "+" : "-"));
+    TracePic->setGeometry(TracePic->x(), gridBottom - height - PreviewStrip, TracePic->width(), height);
+    DrawTracePreview(0, TracePic);
+    DataGrid1->setFocus();
+}
+
+// ---- Deleting and printing ----
+
+void frmFrameInventory::DataGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers)
+{
+    // Nothing is current on an empty list: nothing to ask about.
+    if (keyCode != Qt::Key_Delete || m_list.CurrentId().isEmpty())
+        return;
+    const QString question =
+        Translate(QStringLiteral("WARNING: If you delete this frame, it can not be recovered.")) +
+        QStringLiteral("\n\n") + Translate(QStringLiteral("Are you sure you want to completely remove this frame?"));
+    if (platform::messageBox(question, platform::Buttons::YesNoCancel, Translate(QStringLiteral("Delete Frame"))) ==
+        platform::Answer::Yes) {
+        setEnabled(false);
+        app::showHourglass();
+        platform::processEvents();
+        app::CurrentRecordId = m_list.CurrentId();
+        if (const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId)) {
+            const mod_Quarn_DB::FrameDeletion result =
+                mod_Quarn_DB::DeleteFrame(*id, mod_Quarn_DB::FrameRowsWith::HoleData);
+            if (result.failed())
+                mod_Quarn_Config::ShowSystemError(result.errorNumber, result.errorText);
+        }
+        DataRefresh();
+    }
+    const QString current = m_list.CurrentId();
+    if (!current.isEmpty())
+        app::CurrentRecordId = current;
+    app::showDefaultPointer();
+    setEnabled(true);
+}
+
+void frmFrameInventory::Command8_Click()
+{
+    const int count = m_list.RowCount();
+    if (count < 1)
+        return;
+    const QString title = Translate(QStringLiteral("Delete All"));
+    const QString question = Translate(QStringLiteral("Are you sure you want to delete all")) + QLatin1Char(' ') +
+                             QString::number(count) + QLatin1Char(' ') +
+                             Translate(QStringLiteral("frames shown in the current list?"));
+    if (platform::messageBox(question, platform::Buttons::YesNoCancel, title) != platform::Answer::Yes)
+        return;
+    app::showHourglass();
+    setEnabled(false);
+    platform::processEvents();
+    int failures = 0;
+    for (const QString &id : m_list.Ids()) {
+        app::CurrentRecordId = id;
+        const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(id);
+        if (!frameId || mod_Quarn_DB::DeleteFrame(*frameId, mod_Quarn_DB::FrameRowsWith::HoleData).failed())
+            ++failures;
+        platform::processEvents();
+    }
+    app::CurrentRecordId = QStringLiteral("-1");
+    DataRefresh();
+    if (failures == 0)
+        platform::messageBox(Translate(QStringLiteral("All items requested items have been deleted.")),
+                             platform::Buttons::Ok, title);
+    else
+        platform::messageBox(QString::number(failures) + QLatin1Char(' ') +
+                                 Translate(QStringLiteral("frames could not be deleted.")),
+                             platform::Buttons::Ok, title, platform::Icon::Critical);
+    app::showDefaultPointer();
+    setEnabled(true);
+    platform::processEvents();
+}
+
+bool frmFrameInventory::DeleteThisRecord(const QString &TempID)
+{
+    const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(TempID);
+    return id && mod_Quarn_DB::DeleteFrame(*id, mod_Quarn_DB::FrameRowsWith::DrillData).deleted > 0;
+}
+
+void frmFrameInventory::Command5_Click()
+{
+    if (m_list.RowCount() == 0)
+        return;
+    FrameListPreview::ShowReport(ReportRows(m_list.frrs), this);
+    m_list.MoveTo(0);
+    syncGridRow();
+    DataGrid1_RowColChange();
 }

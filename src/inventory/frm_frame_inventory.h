@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
+class TracePictureBox;
 
 namespace inventory
 {
@@ -76,9 +77,20 @@ public:
     // Windows and work of other parts of the program, reached by their names.
     // The command-line job: false while the program is to start normally.
     bool EditCommandLineJob();
-    void DrawTracePreview(short eye, QWidget *picture);
     void ExportFrameData(short MyOption, int ExportType);
-    void DeleteThisRecord(QString &TempID);
+
+    // The preview: the current row's outline, shelf and box of an eye (0
+    // right, 1 left) and its right eye's drill features; sets CurrentRecordId
+    // to the row shown (unchanged when no row is current).
+    void DrawTracePreview(short eye, TracePictureBox *picture);
+    // The current row's drill features of a side (0 right, else left).
+    void DrawDrillHoles(short side, TracePictureBox *picture);
+    void DrawRectangle(TracePictureBox *picture, double X1, double Y1, double X2, double Y2);
+
+    // Deletes the frame row `TempID` with its drill rows, all or nothing; its
+    // hole rows stay. False when no frame row was deleted (an ID without a
+    // row still loses its drill rows).
+    bool DeleteThisRecord(const QString &TempID);
 
     // Event handlers (tests call them directly).
     void Timer1_Timer();
@@ -89,6 +101,8 @@ public:
     void DataGrid1_DblClick();
     void DataGrid1_HeadClick(int colIndex);
     void DataGrid1_RowColChange();
+    // The Delete key asks and deletes the current frame; other keys do nothing.
+    void DataGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void Command1_Click();  // Show All
     void Command2_Click();  // Exit
     void Command3_Click();  // Add New
@@ -131,7 +145,7 @@ public:
     QComboBox *Combo1 = nullptr;
     QLabel *DataGrid1Caption = nullptr;
     QTableView *DataGrid1 = nullptr;
-    QWidget *TracePic = nullptr;
+    TracePictureBox *TracePic = nullptr;
     QPushButton *cmdHideUnhide = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
@@ -188,17 +202,21 @@ private:
     void buildMenus();
     // Shows the list's rows and selects its current row in the grid.
     void showRows(bool captionsFromFields);
+    // Selects the list's current row in the grid (none when it has none).
+    void syncGridRow();
     void gridCurrentRowChanged(int row);
     // An import window, then the list again with the row the import left in
     // CurrentRecordId. The edger import (mode 0 to 2) starts on no record.
     void runImport(void (frmFrameInventory::*openWindow)(), int edgerMode = -1);
     void exportFrames(short option, int exportType);
+    // The FRAMES CD import windows.
+    void showDrillingPointsImport();
+    void showTracingPointsImport();
 
+    // The record editor on app::CurrentRecordId, modally; an empty ID opens nothing.
+    void showRecordEditor();
     // Windows that this build does not have yet: each opens nothing.
-    void showRecordEditor() {}
     void showEdgerImport() {}
-    void showDrillingPointsImport() {}
-    void showTracingPointsImport() {}
     void showScreenCalibration() {}
     void showPrinterCalibration() {}
     void showUserList() {}

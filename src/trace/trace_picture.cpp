@@ -129,7 +129,11 @@ void TracePicture::paint(QPainter &painter, const QRect &exposed) const
         painter.setPen(c.pen);
         painter.setBrush(Qt::NoBrush);
         if (!c.painting) {
-            painter.drawLine(c.line);
+            // A stroke without length is a round dot as wide as its pen.
+            if (c.line.p1() == c.line.p2())
+                painter.drawPoint(c.line.p1());
+            else
+                painter.drawLine(c.line);
             continue;
         }
         painter.save();

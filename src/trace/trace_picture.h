@@ -15,7 +15,9 @@
 //  - backColor(), foreColor() and drawWidth() (line width in pixels).
 //
 // Drawing, always in the current units:
-//  - drawLine() in the drawing colour or a given colour, drawWidth() wide;
+//  - drawLine() in the drawing colour or a given colour, drawWidth() wide,
+//    with round ends; a line from a point to itself is a round dot as wide as
+//    the pen;
 //  - draw() for anything else (drill holes, grids, text): the painting runs at
 //    every replay with the painter mapping the current units to pixels and a
 //    cosmetic pen of the drawing colour and width; `bounds` (current units)

@@ -189,6 +189,18 @@ TEST(NumberText, ShortestText)
         EXPECT_EQ(shortest(c.value), QString::fromLatin1(c.expected)) << c.expected;
 }
 
+TEST(NumberText, ShortestTextWithoutLeadingZero)
+{
+    struct Case {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {0.25, ".25"}, {-0.1, "-.1"}, {0.0, "0"}, {1.5, "1.5"}, {-12.0, "-12"}, {1e-5, "1E-05"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shortestWithoutLeadingZero(c.value), QString::fromLatin1(c.expected)) << c.expected;
+}
+
 TEST(NumberText, DateAndTimeTexts)
 {
     QDateTime afternoon(QDate(2014, 3, 7), QTime(15, 4, 9));

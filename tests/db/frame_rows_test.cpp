@@ -179,3 +179,51 @@ TEST(FrameRows, DeletionsRemoveOnlyTheirRows)
     EXPECT_EQ(count(QStringLiteral("select * from FrameHoleData")), 4);
     app::CurrentRecordId = QStringLiteral("-1");
 }
+
+TEST(FrameRows, DeleteFrameTakesTheRowsOfItsPathAllOrNothing)
+{
+    testsupport::TestDatabase db;
+    const QString holes = QStringLiteral("select * from FrameHoleData where FrameID = ?");
+    const struct {
+        FrameRowsWith with;
+        bool withRow;
+        int deleted, holesLeft, drillsLeft;
+    } cases[] = {
+        {FrameRowsWith::HoleData, true, 1, 0, 1},
+        {FrameRowsWith::HoleData, false, 0, 0, 1},
+        {FrameRowsWith::DrillData, true, 1, 1, 0},
+        {FrameRowsWith::DrillData, false, 0, 1, 0},
+    };
+    for (const auto &c : cases) {
+        const int id = c.withRow ? addFrame(QStringLiteral("D")) : 5000;
+        const int other = addFrame(QStringLiteral("O"));
+        for (int frame : {id, other}) {
+            addDrill(frame, "R", 1);
+            addHole(frame);
+        }
+        const FrameDeletion result = DeleteFrame(id, c.with);
+        EXPECT_FALSE(result.failed());
+        EXPECT_EQ(result.deleted, c.deleted);
+        EXPECT_EQ(count(FrameById, {id}), 0);
+        EXPECT_EQ(count(holes, {id}), c.holesLeft);
+        EXPECT_EQ(count(DrillsOf, {id}), c.drillsLeft);
+        EXPECT_EQ(count(FrameById, {other}), 1);
+        EXPECT_EQ(count(holes, {other}), 1);
+        EXPECT_EQ(count(DrillsOf, {other}), 1);
+        db::Execute(QStringLiteral("delete from VCADrillData"));
+        db::Execute(QStringLiteral("delete from FrameHoleData"));
+    }
+
+    // A refused delete after the row went puts the row back.
+    const int kept = addFrame(QStringLiteral("K"));
+    addDrill(kept, "L", 2);
+    ASSERT_GE(db::Execute(QStringLiteral("create trigger hold before delete on VCADrillData "
+                                         "begin select raise(abort, 'held'); end")),
+              0);
+    const FrameDeletion refused = DeleteFrame(kept, FrameRowsWith::DrillData);
+    EXPECT_TRUE(refused.failed());
+    EXPECT_EQ(refused.errorNumber & 0xFF, 19); // a constraint
+    EXPECT_TRUE(refused.errorText.contains(QStringLiteral("held")));
+    EXPECT_EQ(count(FrameById, {kept}), 1);
+    EXPECT_EQ(count(DrillsOf, {kept}), 1);
+}

@@ -258,3 +258,39 @@ TEST(Recordset, SavepointsCompose)
     ASSERT_EQ(db::Execute(QStringLiteral("DELETE FROM FrameInventory")), 2);
     EXPECT_GT(addFrame(QStringLiteral("next")), 2);
 }
+
+TEST(Recordset, OptimisticLockingRefusesARowChangedMeanwhile)
+{
+    testsupport::TestDatabase db;
+    const qlonglong id = addFrame(QStringLiteral("abc"));
+    const QString sql = QStringLiteral("select * from [FrameInventory] where [ID] = ?");
+
+    // Another writer changes the column (only its case) after the read.
+    Recordset rs;
+    rs.setOptimisticLocking(true);
+    ASSERT_TRUE(rs.open(sql, {id}));
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [UPC] = 'ABC' where [ID] = ?"), {id}), 1);
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("mine"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_FALSE(rs.lastError().isEmpty());
+    Recordset check;
+    ASSERT_TRUE(check.open(sql, {id}));
+    EXPECT_EQ(check.text(QStringLiteral("UPC")), QStringLiteral("ABC"));
+
+    // Columns read as NULL and columns another writer did not touch pass.
+    ASSERT_TRUE(rs.open(sql, {id}));
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [Notes] = 'x' where [ID] = ?"), {id}), 1);
+    EXPECT_TRUE(rs.setValue(QStringLiteral("JOB"), QStringLiteral("J1")));
+    EXPECT_TRUE(rs.setValue(QStringLiteral("UPC"), QStringLiteral("mine")));
+    EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
+    ASSERT_TRUE(check.open(sql, {id}));
+    EXPECT_EQ(check.text(QStringLiteral("UPC")), QStringLiteral("mine"));
+    EXPECT_EQ(check.text(QStringLiteral("Notes")), QStringLiteral("x"));
+
+    // Without the option the last writer wins.
+    Recordset plain;
+    ASSERT_TRUE(plain.open(sql, {id}));
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [UPC] = 'other' where [ID] = ?"), {id}), 1);
+    plain.setValue(QStringLiteral("UPC"), QStringLiteral("last"));
+    EXPECT_TRUE(plain.update());
+}

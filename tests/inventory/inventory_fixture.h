@@ -36,13 +36,20 @@ protected:
     // Stores a frame with these columns; returns its ID.
     static qlonglong addFrame(const QVariantMap &values)
     {
+        return testsupport::addFrame(values);
+    }
+
+    // Stores a drill row of a frame's side with these columns.
+    static void addDrill(qlonglong frameId, const char *side, const QVariantMap &values = {})
+    {
         db::Recordset rs;
-        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
+        rs.open(QStringLiteral("select * from [VCADrillData] where [ID] = -1"));
         rs.addNew();
+        rs.setValue(QStringLiteral("FrameID"), frameId);
+        rs.setValue(QStringLiteral("Side"), QLatin1String(side));
         for (auto it = values.constBegin(); it != values.constEnd(); ++it)
             EXPECT_TRUE(rs.setValue(it.key(), it.value())) << it.key().toStdString();
         EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
-        return rs.value(QStringLiteral("ID")).toLongLong();
     }
 
     // `count` frames whose UPC is "F" and their number, from 1.

@@ -1,13 +1,9 @@
-#include "inventory/frm_frame_inventory.h"
-#include "inventory_fixture.h"
+#include "main_window_fixture.h"
 
 #include "base/mouse_pointer.h"
 #include "inventory/frame_list_model.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
-#include "platform/top_level_windows.h"
-#include "users/frm_get_password.h"
-#include "users/password_hash.h"
 #include "widgets/frm_eyes_splash.h"
 
 #include "support/test_support.h"
@@ -30,59 +26,6 @@ const QString Unsortable = QStringLiteral("That field cannot be used for sorting
 const QString TooShort = QStringLiteral("The search criteria must contain at least 1 character!");
 
 } // namespace
-
-class MainWindow : public InventoryTest
-{
-protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        app::AppCaption = QStringLiteral("Vantrel 1.08 (c) Test");
-        db::Recordset rs;
-        rs.open(QStringLiteral("select * from [Users] where [ID] = -1"));
-        rs.addNew();
-        rs.setValue(QStringLiteral("Login Name"), QStringLiteral("ann"));
-        rs.setValue(QStringLiteral("Password"), *mod_Security::HashPassword(QStringLiteral("Tulip")));
-        rs.setValue(QStringLiteral("Last Date Out"), QStringLiteral("01/02/2020"));
-        ASSERT_TRUE(rs.update());
-        userId = rs.value(QStringLiteral("ID")).toLongLong();
-    }
-
-    // Answers the login dialog: ann's password, or Exit.
-    static platform::DialogRunner login(bool accept, int *shown = nullptr)
-    {
-        return [accept, shown](QDialog &dialog) {
-            if (shown)
-                ++*shown;
-            auto *box = qobject_cast<frmGetPassword *>(&dialog);
-            if (!box) {
-                ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
-                return static_cast<int>(QDialog::Rejected);
-            }
-            EXPECT_FALSE(frmEyesSplash::isLoaded());
-            if (accept) {
-                box->UserNametxt->setText(QStringLiteral("ann"));
-                box->Passwordtxt->setText(QStringLiteral("tulip"));
-                box->Command1_Click();
-            } else {
-                box->Command2_Click();
-            }
-            return dialog.result();
-        };
-    }
-
-    QString user(const QString &column) const
-    {
-        db::Recordset rs;
-        rs.open(QStringLiteral("select * from [Users] where [ID] = ?"), {userId});
-        return rs.text(column);
-    }
-
-    static QStringList listedIds(frmFrameInventory &w) { return column(w.frrs(), QStringLiteral("ID")); }
-
-    qlonglong userId = 0;
-    platform::ScopedFakeWindowSystem windows;
-};
 
 TEST_F(MainWindow, TheLoadListsTheNewestFramesChecksTypesAndLogsIn)
 {
@@ -318,4 +261,30 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     w.Form_KeyUp(Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(w.Unloaded());
     EXPECT_EQ(user(QStringLiteral("OnLine Now")), QStringLiteral("False"));
+}
+
+TEST_F(MainWindow, EditFrameAndAddNewOpenTheRecordEditor)
+{
+    addNumberedFrames(2);
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    std::vector<QString> opened;
+    platform::ScopedDialogRunner editor([&](QDialog &dialog) {
+        auto *window = qobject_cast<frmFrameEditHighRes *>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (window)
+            opened.push_back(window->model().FieldText(0) + QLatin1Char('/') + app::CurrentRecordId);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    const QString current = w.frrs().text(QStringLiteral("ID"));
+    w.cmdEdit_Click();
+    w.DataGrid1_DblClick();
+    w.Command3_Click();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], current + QLatin1Char('/') + current);
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_EQ(opened[2], QStringLiteral("/-1"));
+    EXPECT_TRUE(w.isEnabled());
+    w.Command2_Click();
 }

@@ -2,8 +2,11 @@
 
 #include "base/app_globals.h"
 #include "db/db_connection.h"
+#include "db/recordset.h"
 
 #include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace testsupport
 {
@@ -35,6 +38,17 @@ bool TestDatabase::isOpen() const
 QString TestDatabase::databasePath() const
 {
     return app::DatabasePath;
+}
+
+qlonglong addFrame(const QVariantMap &values)
+{
+    db::Recordset rs;
+    rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
+    rs.addNew();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        EXPECT_TRUE(rs.setValue(it.key(), it.value())) << it.key().toStdString();
+    EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
+    return rs.value(QStringLiteral("ID")).toLongLong();
 }
 
 } // namespace testsupport

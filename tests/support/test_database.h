@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace testsupport
 {
@@ -33,5 +34,9 @@ public:
 private:
     TempAppFolder m_folder;
 };
+
+// Stores a FrameInventory row with these columns (a refused value or save
+// fails the test); returns its ID.
+qlonglong addFrame(const QVariantMap &values);
 
 } // namespace testsupport

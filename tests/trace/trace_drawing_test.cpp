@@ -1,11 +1,9 @@
 #include "base/app_globals.h"
 #include "platform/settings_store.h"
+#include "support/picture_pixels.h"
 #include "support/test_support.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include "list_helpers.h"
 
@@ -14,42 +12,15 @@
 using namespace mod_Quarn_NewOMAcode;
 using tracetest::list;
 using tracetest::repeated;
+using testsupport::extent;
+using testsupport::near;
+using testsupport::render;
 
 namespace {
 
 constexpr long Green = 65280, Blue = 0xFF0000, Red = 255, Black = 0;
 constexpr double Dpi = 96;
 constexpr double PixelsPerMm = Dpi / 25.4;
-
-QImage render(const TracePicture &picture, QRect exposed = QRect())
-{
-    QImage image(picture.pixelSize(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QPainter painter(&image);
-    picture.paint(painter, exposed.isNull() ? QRect(QPoint(0, 0), picture.pixelSize()) : exposed);
-    return image;
-}
-
-// Bounding box of the pixels of one colour.
-QRect extent(const QImage &image, QColor colour)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-// True when a pixel of the colour lies within one pixel of (x, y).
-bool near(const QImage &image, double x, double y, QColor colour)
-{
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (image.pixelColor(qRound(x) + dx, qRound(y) + dy) == colour)
-                return true;
-    return false;
-}
 
 class TraceDrawing : public ::testing::Test
 {

@@ -1,0 +1,62 @@
+#pragma once
+// The outline's way in and out of the shape editor: the loaders read the
+// outline, shelf and edge-finish segments of the eye being edited from the
+// record editor's fields, and the save writes the edited lists, the measures
+// and the segments back (mirrored into the left eye when both eyes are
+// edited). The eye comes from app::EyeEditMode: 0 right, 1 left, 3 both (the
+// editor works on the right eye). Nothing here touches the database except the
+// drill store the host runs.
+//
+// Value-list text: numbers joined by ";"; written rounded to 12 places in the
+// shortest form of up to 15 significant digits (25, 24.5); read by splitting
+// at every ";" (an empty piece is an entry) and taking each entry's leading
+// number (none reads 0).
+//
+// Segment text: one line per segment "type;start;end", lines joined by LF,
+// angles as the whole part of degrees x 100; read back / 100 rounded to 2
+// places. A line's trailing CR changes nothing.
+
+#include "editor/core/shape_editor_state.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class ShapeEditorHost;
+
+// ---- Value-list and segment text ----
+QString ValueListText(const std::vector<double> &values);
+std::vector<double> ReadValueList(const QStringList &entries);
+// The segment lines of segments 1..n; mirrored: each line as the other eye's
+// segment (mirrored end angle first, then mirrored start angle).
+QString SegmentListText(const SegmentList &segments, bool mirrored);
+// The segments of a segment text, each with the given status: lines of fewer
+// than three fields are skipped; both angles 0 give a full circle 0 to 360.
+SegmentList ReadSegmentText(const QString &text, const QString &status);
+
+// ---- Loaders (EDIT mode) ----
+// The outline of the eye; fewer than 4 values: absent, the "Shape:" label
+// (LabelArray 13) blanked. Angles count only when there is one per radius;
+// the lists then run in ascending angle order. Makes the original copies.
+void LoadTraceData(ShapeEditorState &state, ShapeEditorHost &host);
+// The shelf of the eye; fewer than 2 values (the "Shelf:" label, LabelArray
+// 14, blanked) or no value above 1 mm: no shelf. Makes the original copies.
+void LoadShelfData(ShapeEditorState &state, ShapeEditorHost &host);
+// The segments of the eye; a text without any ";" gives the default segment
+// of the frame type (the host's CreateBevelOnStartup).
+void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host);
+
+// ---- Save ----
+enum class DrillSaveResult {
+    Stored,    // the drill features were written to the database
+    NotStored, // a new record (ID below 0), or features that could not be loaded
+    Failed     // the drill store failed; the stored rows are unchanged
+};
+// Writes outline, shelf, their angles, the Z lists, the measures ("###0.00",
+// both eyes) and the segments into the record editor's fields, in the order:
+// RemoveBoxSizeAdjustment, drill store, sort, texts, measures, fields,
+// SaveBevelData (which ends with the record editor's RefreshBoth).
+DrillSaveResult SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
+// CheckBevelOnExit, then the segment text of the eye(s), then RefreshBoth.
+void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host);

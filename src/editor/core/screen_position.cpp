@@ -1,0 +1,27 @@
+#include "editor/core/screen_position.h"
+
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+
+#include <cmath>
+
+double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i)
+{
+    if (angles.size() == radii.size())
+        return angles[i];
+    return double(i) * 360.0 / double(radii.size());
+}
+
+ScreenPoint MagnifiedPosition(const ShapeEditorState &state, double radius, double angleDegrees)
+{
+    const double a = numtext::roundTo(angleDegrees * mod_Quarn_Config::RadiansPerDegree(), 12);
+    const double scaled = radius * state.ViewScale;
+    return {numtext::roundTo(std::cos(a) * scaled + state.MagnifiedWidth / 2.0, 12),
+            numtext::roundTo(state.MagnifiedHeight / 2.0 - std::sin(a) * scaled, 12)};
+}
+
+bool InSelectionBox(const SelectionBox &box, const ScreenPoint &point)
+{
+    return point.X >= box.Left && point.X <= box.Left + box.Width && point.Y >= box.Top &&
+           point.Y <= box.Top + box.Height;
+}

@@ -1,0 +1,53 @@
+#include "editor/core/shape_editor_host.h"
+
+#include "drill/drill_store.h"
+#include "platform/settings_store.h"
+#include "platform/wait.h"
+
+platform::Answer ShapeEditorHost::MessageBox(const QString &text, platform::Buttons buttons,
+                                             const QString &title, platform::Icon icon)
+{
+    return platform::messageBox(text, buttons, title, icon);
+}
+
+void ShapeEditorHost::ProcessEvents()
+{
+    platform::processEvents();
+}
+
+QString ShapeEditorHost::GetSetting(const QString &key, const QString &defaultValue)
+{
+    return platform::GetSetting(key, defaultValue);
+}
+
+void ShapeEditorHost::SaveSetting(const QString &key, const QString &value)
+{
+    platform::SaveSetting(key, value);
+}
+
+bool ShapeEditorHost::SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
+                                        DrillList &box)
+{
+    return mod_ConvertDrillPoints::SaveDrillFeatures(frameId, centre, edge, box);
+}
+
+int ShapeEditorHost::GetBevelColorEdgeAndIndex(double, double, double, double, double, double,
+                                               QString &edgeAndIndex)
+{
+    edgeAndIndex = QStringLiteral("-1,-1");
+    return 16711680;
+}
+
+EditorBusyGuard::EditorBusyGuard(ShapeEditorHost &host) : m_host(host)
+{
+    if (m_host.m_busyDepth++ == 0)
+        m_host.SetWindowEnabled(false);
+    m_pointer.emplace();
+}
+
+EditorBusyGuard::~EditorBusyGuard()
+{
+    m_pointer.reset();
+    if (--m_host.m_busyDepth == 0)
+        m_host.SetWindowEnabled(true);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// ShapeEditorHost: the shape editor window as the editor's logic sees it. The
+// logic (editor/core, view, ops, features) changes ShapeEditorState and asks
+// the host for everything else: the redraw, label captions, questions and
+// messages, beeps, the busy guard, letting events run, timers, the keypad,
+// settings, the record editor, and the operations of other parts of the
+// editor by their procedure names.
+//
+// Every virtual has a default: services reach their platform layer, and an
+// operation does nothing until the window overrides it with the routine that
+// does the work. To add an operation: declare a virtual here with an empty
+// default, call it from the logic, and let frmShapeScannerEditor override it.
+// Tests derive a recording fake.
+
+#include "base/mouse_pointer.h"
+#include "editor/core/outline_drawing.h"
+#include "editor/core/shape_editor_state.h"
+#include "platform/prompt.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace records
+{
+class RecordEditorLink;
+}
+class TracePicture;
+
+// The window's timers.
+enum class EditorTimer {
+    Timer1,    // the 500 ms state timer
+    UndoTimer, // the 200 ms one-shot undo of a refused drill move
+    BlinkTimer // the 250 ms blink of the centre-reference drill notice
+};
+
+class ShapeEditorHost
+{
+public:
+    virtual ~ShapeEditorHost() = default;
+
+    // ---- The record editor ----
+    virtual records::RecordEditorLink &RecordEditor() = 0;
+
+    // ---- Drawing ----
+    // The one full redraw: draws outline and shelf, recomputes the measures,
+    // lays out the handles and the selection flags.
+    virtual void RefreshShape() {}
+    // Clears TracePic and paints the trace, box and centre cross; then shows
+    // and refreshes it and copies it to the overview TracePicSmall.
+    virtual void PaintTrace(const TraceDrawing & /*drawing*/) {}
+    // Paints the shelf over the trace picture.
+    virtual void PaintShelf(const ShelfDrawing & /*drawing*/) {}
+
+    // ---- Window services ----
+    // The caption of LabelArray(index).
+    virtual void SetLabelCaption(int /*index*/, const QString & /*caption*/) {}
+    virtual void SetLabelVisible(int /*index*/, bool /*visible*/) {}
+    // The caption of the size button cmdShapeChange(index).
+    virtual void SetShapeChangeCaption(int /*index*/, const QString & /*caption*/) {}
+    // The tab SSTab2 shows: 0 "Trace Data", 1 "Magnified Shape Editing", 2 "Scanned Image".
+    virtual int SSTab2Tab() { return 0; }
+    // A message box through the prompt layer; texts are passed translated.
+    virtual platform::Answer MessageBox(const QString &text, platform::Buttons buttons, const QString &title,
+                                        platform::Icon icon);
+    virtual void Beep() {}
+    // Enables or disables the whole window (input). Logic uses EditorBusyGuard.
+    virtual void SetWindowEnabled(bool /*enabled*/) {}
+    // Lets pending window events run once. Never from inside a redraw or a
+    // command's loop over points.
+    virtual void ProcessEvents();
+    virtual void SetTimerEnabled(EditorTimer /*timer*/, bool /*enabled*/) {}
+    // Shows the on-screen keypad modally over app::KeypadExchange.
+    virtual void ShowKeypad() {}
+    virtual QString GetSetting(const QString &key, const QString &defaultValue);
+    virtual void SaveSetting(const QString &key, const QString &value);
+
+    // ---- Operations of other parts of the editor (empty until overridden) ----
+    // Takes the job's box-size adjustment out of the outline and the record
+    // editor's fields, and redraws.
+    virtual void RemoveBoxSizeAdjustment() {}
+    // The default edge-finish segment from the frame type when the list is empty.
+    virtual void CreateBevelOnStartup() {}
+    // Drops rimless segments and sets the frame type from what remains.
+    virtual void CheckBevelOnExit() {}
+    // The "Select Area" button's click: toggles the area selection.
+    virtual void cmdSelectArea_Click() {}
+    // The colour of the trace segment (x1, y1)-(x2, y2) seen from the centre
+    // (cx, cy), picture coordinates with Y downward, from the edge-finish
+    // segments: bevel only 65280, groove only 16711935, both 65535, neither
+    // 16711680. `edgeAndIndex` receives the first bevel and groove segment
+    // containing it, "b,g" with -1 for none.
+    virtual int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
+                                          QString &edgeAndIndex);
+    // Re-derives feature `index`'s centre and box-edge records from its
+    // shape-edge record against the current outline.
+    virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
+    // Stores the drill features of the edited eye(s) at once; true when stored.
+    virtual bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
+                                   DrillList &box);
+
+    // ---- Capture: what the edge finders ask of the window and of other parts ----
+    // The standby window showing a text; an empty text closes it.
+    virtual void ShowMessage(const QString & /*text*/) {}
+    // Shows the editing panel SaveTraceFrame.
+    virtual void ShowSaveTraceFrame() {}
+    // The current tab of the main tabs (SSTab2) and of the option tabs (SSTab1).
+    virtual void SetMainTab(int /*tab*/) {}
+    virtual void SetOptionTab(int /*tab*/) {}
+    virtual void ShowHourglass() { app::showHourglass(); }
+    virtual void ShowDefaultPointer() { app::showDefaultPointer(); }
+    // The capture panel: the Smooth slider, the position of the item chosen
+    // in MatrixCombo and the text of ThresholdCombo (their values at load).
+    virtual int SmoothValue() const { return 10; }
+    virtual int MatrixIndex() const { return 0; }
+    virtual QString ThresholdText() const { return QStringLiteral("20"); }
+    // Smooths the outline (passes below 1: the Smooth slider's value).
+    virtual void SmoothTrace(int /*passes*/, bool /*selectedOnly*/) {}
+    // Blends the outline at the ends of the shelf segments.
+    virtual void AutoBlend() {}
+    // Mirror the outline or the shelf left to right.
+    virtual void MirrorShape() {}
+    virtual void MirrorShelf() {}
+    // Draw the outline (measuring ShapeA to ShapeEDA) or the shelf in the
+    // background picture; lay out the handles on the magnified view.
+    virtual void DrawTraceInBackGround() {}
+    virtual void DrawShelfInBackGround() {}
+    virtual void DrawTraceHandles() {}
+    virtual void DrawShelfHandles() {}
+    // The pen-trace display: the picture SourceContainer (none until the
+    // window gives it) and the stretched scan Image1 on the "Scanned Image" tab.
+    virtual TracePicture *SourceContainer() { return nullptr; }
+    virtual void SetImage1Visible(bool /*visible*/) {}
+
+private:
+    friend class EditorBusyGuard;
+    int m_busyDepth = 0;
+};
+
+// Disables the window and shows the hourglass while it lives; on every path
+// out the default pointer comes back and the window is enabled again. Guards
+// nest: only the outermost one enables the window.
+class EditorBusyGuard
+{
+public:
+    explicit EditorBusyGuard(ShapeEditorHost &host);
+    ~EditorBusyGuard();
+    EditorBusyGuard(const EditorBusyGuard &) = delete;
+    EditorBusyGuard &operator=(const EditorBusyGuard &) = delete;
+
+private:
+    ShapeEditorHost &m_host;
+    std::optional<app::BusyPointer> m_pointer;
+};

@@ -1,0 +1,167 @@
+#include "editor/core/shape_editor_state.h"
+
+#include "base/app_globals.h"
+#include "editor/core/shape_editor_host.h"
+
+DrillList EmptyDrillList()
+{
+    return DrillList(1);
+}
+
+SegmentList EmptySegmentList()
+{
+    return SegmentList(1);
+}
+
+UndoList EmptyUndoList()
+{
+    return UndoList(1);
+}
+
+ShapeEditorState::ShapeEditorState()
+    : CentreDrills(EmptyDrillList()), EdgeDrills(EmptyDrillList()), BoxDrills(EmptyDrillList()),
+      EdgeFinishSegments(EmptySegmentList()), UndoStack(EmptyUndoList()), RedoStack(EmptyUndoList())
+{
+}
+
+void ShapeEditorState::ResetToLoadValues()
+{
+    *this = ShapeEditorState();
+}
+
+bool ShapeEditorState::IsTraceUnevenlySpaced() const
+{
+    return TraceAngles.size() == TraceRadii.size();
+}
+
+bool ShapeEditorState::IsShelfUnevenlySpaced() const
+{
+    return ShelfAngles.size() == ShelfRadii.size();
+}
+
+UndoSnapshot ShapeEditorState::TakeSnapshot() const
+{
+    UndoSnapshot s;
+    s.TraceRadii = TraceRadii;
+    s.ShelfRadii = ShelfRadii;
+    s.TraceAngles = TraceAngles;
+    s.ShelfAngles = ShelfAngles;
+    s.CentreDrills = CentreDrills;
+    s.EdgeDrills = EdgeDrills;
+    s.BoxDrills = BoxDrills;
+    s.EdgeFinishSegments = EdgeFinishSegments;
+    s.SelectedDrill = SelectedDrill;
+    s.SelectedSegment = SelectedSegment;
+    s.OverlaySize = OverlaySize;
+    s.OverlayRotation = OverlayRotation;
+    s.OverlayOffsetX = OverlayOffsetX;
+    s.OverlayOffsetY = OverlayOffsetY;
+    return s;
+}
+
+void ShapeEditorState::ApplySnapshot(const UndoSnapshot &s)
+{
+    TraceRadii = s.TraceRadii;
+    ShelfRadii = s.ShelfRadii;
+    TraceAngles = s.TraceAngles;
+    ShelfAngles = s.ShelfAngles;
+    CentreDrills = s.CentreDrills;
+    EdgeDrills = s.EdgeDrills;
+    BoxDrills = s.BoxDrills;
+    EdgeFinishSegments = s.EdgeFinishSegments;
+    SelectedDrill = s.SelectedDrill;
+    SelectedSegment = s.SelectedSegment;
+    OverlaySize = s.OverlaySize;
+    OverlayRotation = s.OverlayRotation;
+    OverlayOffsetX = s.OverlayOffsetX;
+    OverlayOffsetY = s.OverlayOffsetY;
+}
+
+namespace
+{
+
+// Pushes a snapshot unless the outline is absent; false when none was taken.
+bool pushSnapshot(const ShapeEditorState &state, UndoList &stack)
+{
+    if (state.TraceRadii.size() < static_cast<std::size_t>(app::MinTracePoints))
+        return false;
+    stack.append(state.TakeSnapshot());
+    return true;
+}
+
+// Removes the newest entry; the last one leaves a fresh placeholder.
+void popSnapshot(UndoList &stack)
+{
+    if (stack.size() > 2)
+        stack.removeLast();
+    else
+        stack = EmptyUndoList();
+}
+
+} // namespace
+
+void ShapeEditorState::BackupRadius()
+{
+    ShapeUnchanged = false;
+    Command5Enabled = true;
+    if (!pushSnapshot(*this, UndoStack))
+        return;
+    Command5Enabled = true;
+    UpdateRedoButton();
+    UpdateUndoButton();
+}
+
+void ShapeEditorState::BackupRadiusRedo()
+{
+    if (!pushSnapshot(*this, RedoStack))
+        return;
+    UpdateRedoButton();
+    UpdateUndoButton();
+}
+
+void ShapeEditorState::RestoreRadius(ShapeEditorHost &host)
+{
+    EditorBusyGuard busy(host);
+    const qsizetype n = UndoStack.size() - 1;
+    if (n < 1) {
+        UpdateUndoButton();
+        UpdateRedoButton();
+        return;
+    }
+    BackupRadiusRedo();
+    ApplySnapshot(UndoStack[n]);
+    popSnapshot(UndoStack);
+    Command5Enabled = false;
+    app::TracePointCount = static_cast<int>(TraceRadii.size());
+    host.RefreshShape();
+    UpdateRedoButton();
+    UpdateUndoButton();
+}
+
+void ShapeEditorState::RestoreRadiusRedo(ShapeEditorHost &host)
+{
+    EditorBusyGuard busy(host);
+    ShapeUnchanged = false;
+    const qsizetype n = RedoStack.size() - 1;
+    if (n < 1) {
+        UpdateRedoButton();
+        return;
+    }
+    BackupRadius();
+    ApplySnapshot(RedoStack[n]);
+    popSnapshot(RedoStack);
+    UpdateRedoButton();
+    UpdateUndoButton();
+    app::TracePointCount = static_cast<int>(TraceRadii.size());
+    host.RefreshShape();
+}
+
+void ShapeEditorState::UpdateUndoButton()
+{
+    Command5Enabled = UndoStack.size() > 1;
+}
+
+void ShapeEditorState::UpdateRedoButton()
+{
+    Command12Enabled = RedoStack.size() > 1;
+}

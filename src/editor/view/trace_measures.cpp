@@ -1,0 +1,248 @@
+#include "editor/view/trace_measures.h"
+
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "editor/core/screen_position.h"
+#include "editor/core/shape_editor_host.h"
+#include "trace/trace_mirror.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int BoxColour = 16711680;
+
+double round12(double v)
+{
+    return numtext::roundTo(v, 12);
+}
+
+QString T(const char *text)
+{
+    return modTranslate::Translate(QString::fromLatin1(text));
+}
+
+QString mm(double value)
+{
+    return numtext::format(value, QStringLiteral("####0.00"));
+}
+
+QString countText(const char *what, std::size_t n, bool uneven)
+{
+    return T(what) + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" (") +
+           (uneven ? T("Uneven") : T("Even")) + QLatin1Char(')');
+}
+
+QString noneText(const char *what)
+{
+    return T(what) + QStringLiteral(": ") + T("None");
+}
+
+// Extents from the centre: (0) left / top, (1) right / bottom. A point on an
+// axis adds to neither side of it.
+void growExtents(double x, double y, std::array<double, 2> &halfA, std::array<double, 2> &halfB)
+{
+    if (x < 0 && -x > halfA[0])
+        halfA[0] = -x;
+    if (x > 0 && x > halfA[1])
+        halfA[1] = x;
+    if (y > 0 && y > halfB[0])
+        halfB[0] = y;
+    if (y < 0 && -y > halfB[1])
+        halfB[1] = -y;
+}
+
+void roundExtents(std::array<double, 2> &halfA, std::array<double, 2> &halfB)
+{
+    for (double *v : {&halfA[0], &halfA[1], &halfB[0], &halfB[1]})
+        *v = round12(*v);
+}
+
+void writeSizeCaptions(ShapeEditorHost &host, const char *what, const std::array<double, 2> &halfA,
+                       const std::array<double, 2> &halfB, double a, double b, double c)
+{
+    const QString w = QString::fromLatin1(what);
+    const auto caption = [&host, &w](int index, const char *measure, double value) {
+        host.SetShapeChangeCaption(index,
+                                   modTranslate::Translate(w + QLatin1Char(' ') + QLatin1String(measure)) +
+                                       QStringLiteral(": ") + mm(value));
+    };
+    caption(0, "1/2 B", halfB[0]);
+    caption(1, "B", b);
+    caption(2, "1/2 B", halfB[1]);
+    caption(3, "1/2 A", halfA[0]);
+    caption(4, "A", a);
+    caption(5, "1/2 A", halfA[1]);
+    caption(6, "C", c);
+}
+
+int lineWidth(ShapeEditorHost &host)
+{
+    return host.SSTab2Tab() == 1 ? 3 : 2;
+}
+
+} // namespace
+
+void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
+{
+    s.ShapeHalfA = {0.0, 0.0};
+    s.ShapeHalfB = {0.0, 0.0};
+    const std::size_t n = s.TraceRadii.size();
+    if (n < 3) {
+        host.SetLabelCaption(ShapeCountLabel, noneText("Shape"));
+        s.ShapeA = s.ShapeB = s.ShapeC = s.ShapeED = s.ShapeEDA = 0;
+        return;
+    }
+
+    TraceDrawing drawing;
+    drawing.LineWidth = lineWidth(host);
+    drawing.BackColour = static_cast<int>(mod_Quarn_Config::GetTraceBackColor());
+    drawing.Segments.reserve(n + 1);
+
+    // The largest radius starts at point 0 with its own angle.
+    double largest = s.TraceRadii[0];
+    double largestAngle = round12(PointAngle(s.TraceRadii, s.TraceAngles, 0));
+    double circumference = 0;
+    double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
+    const auto segment = [&host, &drawing](double x1, double y1, double x2, double y2) {
+        QString edge;
+        const int colour = host.GetBevelColorEdgeAndIndex(0, 0, x1, -y1, x2, -y2, edge);
+        drawing.Segments.push_back({x1, -y1, x2, -y2, colour});
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double r = s.TraceRadii[i];
+        const double angle = round12(PointAngle(s.TraceRadii, s.TraceAngles, i));
+        if (r > largest) {
+            largest = r;
+            largestAngle = angle;
+        }
+        const double a = round12(angle * mod_Quarn_Config::RadiansPerDegree());
+        const double x = round12(r * std::cos(a));
+        const double y = round12(r * std::sin(a));
+        growExtents(x, y, s.ShapeHalfA, s.ShapeHalfB);
+        if (i == 0) {
+            firstX = prevX = x;
+            firstY = prevY = y;
+        } else {
+            circumference += std::hypot(x - prevX, y - prevY);
+        }
+        segment(prevX, prevY, x, y);
+        prevX = x;
+        prevY = y;
+    }
+    circumference += std::hypot(firstX - prevX, firstY - prevY);
+    segment(prevX, prevY, firstX, firstY);
+
+    roundExtents(s.ShapeHalfA, s.ShapeHalfB);
+    s.ShapeA = s.ShapeHalfA[0] + s.ShapeHalfA[1];
+    s.ShapeB = s.ShapeHalfB[0] + s.ShapeHalfB[1];
+    s.ShapeC = circumference;
+    s.ShapeED = 2 * largest;
+    s.ShapeEDA = largestAngle > 180 ? largestAngle - 180 : largestAngle;
+
+    host.SetLabelCaption(ShapeCountLabel, countText("Shape", n, s.IsTraceUnevenlySpaced()));
+    host.SetLabelVisible(BoxSizeLabel, s.SizeAdjustment != 0);
+    if (s.SizeAdjustment != 0)
+        host.SetLabelCaption(BoxSizeLabel, T("Box Size") + QStringLiteral(":  ") + mm(s.SizeAdjustment));
+    host.SetLabelCaption(MeasureALabel, T("A") + QStringLiteral(":  ") + mm(s.ShapeA));
+    host.SetLabelCaption(MeasureALabel + 1, T("B") + QStringLiteral(":  ") + mm(s.ShapeB));
+    host.SetLabelCaption(MeasureALabel + 2, T("C") + QStringLiteral(": ") + mm(s.ShapeC));
+    host.SetLabelCaption(MeasureALabel + 3, T("ED") + QStringLiteral(":  ") + mm(s.ShapeED));
+    host.SetLabelCaption(MeasureALabel + 4, T("EDA") + QStringLiteral(":  ") +
+                                                numtext::format(s.ShapeEDA, QStringLiteral("####0.0")));
+    if (s.ApplyChangeCheck[0] == 1)
+        writeSizeCaptions(host, "Shape", s.ShapeHalfA, s.ShapeHalfB, s.ShapeA, s.ShapeB, s.ShapeC);
+    switch (app::EyeEditMode) {
+    case 0:
+        host.SetLabelCaption(EyeLabel, T("Right Eye"));
+        break;
+    case 1:
+        host.SetLabelCaption(EyeLabel, T("Left Eye"));
+        break;
+    case 3:
+        host.SetLabelVisible(EyeLabel, false);
+        host.SetLabelCaption(EyeLabel, T("Both Eyes"));
+        break;
+    default:
+        break;
+    }
+
+    // A first radius not above 0: the picture shows what it showed.
+    if (!(s.TraceRadii[0] > 0))
+        return;
+    const double halfA = s.ShapeA / 2, halfB = s.ShapeB / 2;
+    drawing.Box = {{-halfA, -halfB, halfA, -halfB, BoxColour},
+                   {-halfA, halfB, halfA, halfB, BoxColour},
+                   {-halfA, -halfB, -halfA, halfB, BoxColour},
+                   {halfA, -halfB, halfA, halfB, BoxColour}};
+    host.PaintTrace(drawing);
+}
+
+void DrawShelfInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
+{
+    s.ShelfA = s.ShelfB = s.ShelfC = 0;
+    s.ShelfHalfA = {0.0, 0.0};
+    s.ShelfHalfB = {0.0, 0.0};
+    const std::size_t n = s.ShelfRadii.size();
+    if (n < 2) {
+        host.SetLabelCaption(ShelfCountLabel, noneText("Shelf"));
+        return;
+    }
+    ShelfDrawing drawing;
+    drawing.LineWidth = lineWidth(host);
+    drawing.Colour = static_cast<int>(mod_Quarn_Config::GetShelfColor());
+    host.SetLabelCaption(ShelfCountLabel, countText("Shelf", n, s.IsShelfUnevenlySpaced()));
+
+    std::vector<double> xs(n), ys(n);
+    double circumference = 0;
+    const auto join = [&](std::size_t from, std::size_t to) {
+        const double r0 = s.ShelfRadii[from], r1 = s.ShelfRadii[to];
+        if (r0 > 0 && r1 > 0)
+            circumference += std::hypot(xs[to] - xs[from], ys[to] - ys[from]);
+        if (r1 > 0.1 && r0 > 0.01)
+            drawing.Segments.push_back({xs[from], -ys[from], xs[to], -ys[to], drawing.Colour});
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const double r = s.ShelfRadii[k];
+        const double a =
+            round12(PointAngle(s.ShelfRadii, s.ShelfAngles, k) * mod_Quarn_Config::RadiansPerDegree());
+        xs[k] = r * std::cos(a);
+        ys[k] = r * std::sin(a);
+        if (r > 0)
+            growExtents(xs[k], ys[k], s.ShelfHalfA, s.ShelfHalfB);
+        if (k > 0)
+            join(k - 1, k);
+    }
+    join(n - 1, 0);
+
+    roundExtents(s.ShelfHalfA, s.ShelfHalfB);
+    s.ShelfA = s.ShelfHalfA[0] + s.ShelfHalfA[1];
+    s.ShelfB = s.ShelfHalfB[0] + s.ShelfHalfB[1];
+    s.ShelfC = circumference;
+    if (s.ApplyChangeCheck[1] == 1 && s.ApplyChangeCheck[0] != 1)
+        writeSizeCaptions(host, "Shelf", s.ShelfHalfA, s.ShelfHalfB, s.ShelfA, s.ShelfB, s.ShelfC);
+    host.PaintShelf(drawing);
+}
+
+double DegreesToRadians(double ValDegrees)
+{
+    return ValDegrees * mod_Quarn_Config::Pi() / 180;
+}
+
+void ChangeRadius(double OrgRadius, double OrgCircum, double NewCircum, double &NewRadius)
+{
+    NewRadius = NewCircum * OrgRadius / OrgCircum;
+}
+
+void MirrorShape(ShapeEditorState &state)
+{
+    mod_Quarn_NewOMAcode::MirrorTrace(state.TraceRadii, state.TraceAngles);
+}
+
+void MirrorShelf(ShapeEditorState &state)
+{
+    mod_Quarn_NewOMAcode::MirrorTrace(state.ShelfRadii, state.ShelfAngles);
+}

@@ -1,0 +1,234 @@
+#include "import/edger/edger_import.h"
+
+#include "base/cp1252.h"
+#include "base/file_helpers.h"
+#include "base/illegal_chars.h"
+#include "base/translate.h"
+#include "db/record_helpers.h"
+#include "trace/packet_text.h"
+#include "trace/packet_types.h"
+#include "trace/unhandled_records.h"
+#include "trace/value_lists.h"
+#include "trace/vca_trace.h"
+
+#include <utility>
+
+namespace edgerimport
+{
+
+using importing::FileResult;
+using importing::FrameKey;
+using importing::KeyMatch;
+using importing::Outcome;
+
+namespace
+{
+
+struct Keys {
+    QString job, upc, manufacturerRead, manufacturer, styleRead, style, eyeSize;
+};
+
+bool usable(const QString &value) { return !value.isEmpty() && value != QLatin1String("?"); }
+
+QString cleaned(const QString &text)
+{
+    return mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(text, QStringLiteral("-"));
+}
+
+// The first rule that applies: manufacturer, style and eye size; the job; the
+// UPC. A packet without a usable key is looked up by nothing.
+QList<KeyMatch> lookupKeys(const Keys &k)
+{
+    const bool manufacturer = k.manufacturerRead != QLatin1String("?") && !k.manufacturer.isEmpty();
+    const bool style = k.styleRead != QLatin1String("?") && !k.style.isEmpty();
+    if (manufacturer && style && usable(k.eyeSize))
+        return {{FrameKey::Manufacturer, k.manufacturer},
+                {FrameKey::StyleName, k.style},
+                {FrameKey::EyeSize, k.eyeSize}};
+    if (usable(k.job))
+        return {{FrameKey::Job, k.job}};
+    if (usable(k.upc))
+        return {{FrameKey::Upc, k.upc, false}};
+    return {};
+}
+
+// Manufacturer, style, eye size and bridge of the current row, joined by blanks.
+QString rowIdentity(const db::Recordset &rs)
+{
+    return QStringList{rs.text(QStringLiteral("Manufacturer")), rs.text(QStringLiteral("Style Name")),
+                       rs.text(QStringLiteral("EyeSize")), rs.text(QStringLiteral("Bridge"))}
+        .join(QLatin1Char(' '));
+}
+
+void setStatus(const ImportContext &context, const QString &text)
+{
+    if (context.setStatus)
+        context.setStatus(text);
+}
+
+void processEvents(const ImportContext &context)
+{
+    if (context.processEvents)
+        context.processEvents();
+}
+
+// Trace and shelf lists stay as received in format 5, else become millimetres.
+int listMode(const QString &formatLine, const char *format5)
+{
+    return formatLine.contains(QLatin1String(format5)) ? 3 : 1;
+}
+
+QString converted(const QString &list, int mode)
+{
+    return mod_Quarn_NewOMAcode::ConvertValueList(list, mode, mod_Quarn_NewOMAcode::ListForward);
+}
+
+void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
+{
+    using mod_Quarn_DataGridPrinter::SetFieldText;
+    SetFieldText(rs, QStringLiteral("JOB"), k.job);
+    rs.setValue(QStringLiteral("UPC"), k.upc);
+    SetFieldText(rs, QStringLiteral("Manufacturer"), k.manufacturerRead);
+    SetFieldText(rs, QStringLiteral("Style Name"), k.styleRead);
+    SetFieldText(rs, QStringLiteral("EyeSize"), k.eyeSize);
+    SetFieldText(rs, QStringLiteral("Bridge"), p.VCALabelValue(QStringLiteral("BRGSIZ="), 0));
+    const QString remarks = p.VCALabelValue(QStringLiteral("REM="), 0);
+    if (usable(remarks))
+        rs.setValue(QStringLiteral("Remarks"), remarks);
+    rs.setValue(QStringLiteral("DBL"), p.DBL());
+
+    for (int side = 0; side <= 1; ++side) {
+        const QString pre = importing::sidePrefix(side);
+        rs.setValue(pre + QStringLiteral("BSIZ"), p.VCALabelValue(QStringLiteral("BSIZ="), side));
+        rs.setValue(pre + QStringLiteral("A"), p.A(side));
+        rs.setValue(pre + QStringLiteral("B"), p.B(side));
+        rs.setValue(pre + QStringLiteral("ED"), p.ED(side));
+        rs.setValue(pre + QStringLiteral("EDA"), p.EDA(side));
+        rs.setValue(pre + QStringLiteral("Circum"), p.c(side));
+    }
+
+    QString edgeType, edgeName, frameName;
+    mod_Quarn_DB::OMATypesToEType(edgeType, p.VCALabelValue(QStringLiteral("ETYP="), 0),
+                                  p.VCALabelValue(QStringLiteral("FTYP="), 0), edgeName, frameName);
+    rs.setValue(QStringLiteral("R-EType"), edgeType);
+    rs.setValue(QStringLiteral("L-EType"), edgeType);
+    rs.setValue(QStringLiteral("Type"), frameName);
+
+    for (int side = 0; side <= 1; ++side) {
+        const QString pre = importing::sidePrefix(side);
+        const QString format = p.TFormat(side);
+        const int mode = listMode(format, "TRCFMT=5");
+        rs.setValue(pre + QStringLiteral("TRCFMT"), format);
+        rs.setValue(pre + QStringLiteral("TraceData"), converted(p.Rx_RadianString(side), mode));
+        rs.setValue(pre + QStringLiteral("TraceUnevenAngles"), converted(p.Rx_AngleString(side), mode));
+    }
+    for (int side = 0; side <= 1; ++side) {
+        const QString pre = importing::sidePrefix(side);
+        rs.setValue(pre + QStringLiteral("ZData"), converted(p.Rx_ZDataString(side), 1));
+        rs.setValue(pre + QStringLiteral("ZUnevenAngles"), converted(p.Rx_ZAngleString(side), 1));
+    }
+    for (int side = 0; side <= 1; ++side) {
+        const QString pre = importing::sidePrefix(side);
+        const QString format = p.SFormat(side);
+        const int mode = listMode(format, "SHLFFMT=5");
+        rs.setValue(pre + QStringLiteral("SHLFFMT"), QString());
+        rs.setValue(pre + QStringLiteral("SHLFFMT"), format);
+        rs.setValue(pre + QStringLiteral("ShelfData"), converted(p.Rx_ShelfDataString(side), mode));
+        rs.setValue(pre + QStringLiteral("ShelfUnevenAngles"), converted(p.Rx_ShelfAngleString(side), mode));
+    }
+    rs.setValue(QStringLiteral("R-BevelDetail"), p.GetBevelDataString(0));
+    rs.setValue(QStringLiteral("L-BevelDetail"), p.GetBevelDataString(1));
+
+    // Edge-finish segments make a custom edge.
+    for (int side = 0; side <= 1; ++side) {
+        const QString pre = importing::sidePrefix(side);
+        if (rs.text(pre + QStringLiteral("BevelDetail")).size() > 5) {
+            rs.setValue(pre + QStringLiteral("EType"), QStringLiteral("5"));
+            rs.setValue(QStringLiteral("Type"), QStringLiteral("Custom"));
+        }
+    }
+}
+
+FileResult failed(ImportContext &context)
+{
+    ++*context.SkippedCount;
+    return FileResult{Outcome::Failed, 0};
+}
+
+} // namespace
+
+FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName, ImportContext &context)
+{
+    Q_UNUSED(JobFileName);
+    QByteArray text = context.readFile ? context.readFile(FileName) : mod_Quarn_DB::ReadFileBytes(FileName);
+    if (text.isEmpty())
+        return failed(context);
+    packettext::normalizeImportLineEnds(text);
+
+    clsVCATrace packet;
+    packet.ProcessTrace(text);
+
+    Keys k;
+    k.job = packet.VCALabelGetAll(QStringLiteral("JOB="));
+    k.upc = packet.VCALabelGetAll(QStringLiteral("FUPC="));
+    k.manufacturerRead = packet.VCALabelValue(QStringLiteral("FMFR="), 0);
+    k.manufacturer = cleaned(k.manufacturerRead);
+    k.styleRead = packet.VCALabelValue(QStringLiteral("FRAM="), 0);
+    k.style = cleaned(k.styleRead);
+    k.eyeSize = packet.VCALabelValue(QStringLiteral("EYESIZ="), 0);
+
+    if (context.CommandLineJobMode) {
+        context.OverwriteTraceCheck = true;
+        processEvents(context);
+    }
+
+    db::Transaction transaction;
+    db::Recordset rs;
+    // A job run always works on a fresh row: a stored frame of the same
+    // manufacturer, style and eye size is no copy of the job.
+    const QList<KeyMatch> keys = context.CommandLineJobMode ? QList<KeyMatch>{} : lookupKeys(k);
+    if (!transaction.isActive() || !importing::openFrameMatches(rs, keys))
+        return failed(context);
+
+    Outcome outcome = Outcome::Added;
+    if (rs.isEmpty()) {
+        rs.addNew();
+        setStatus(context, modTranslate::Translate(QStringLiteral("Importing")) + QLatin1Char('(') +
+                               QString::number(*context.ImportedCount + 1) + QStringLiteral("): ") +
+                               rowIdentity(rs));
+    } else if (context.OverwriteTraceCheck) {
+        outcome = Outcome::Updated;
+        setStatus(context, modTranslate::Translate(QStringLiteral("Updating")) + QStringLiteral(" (") +
+                               QString::number(*context.UpdatedCount + 1) + QStringLiteral("): ") +
+                               rowIdentity(rs));
+    } else {
+        ++*context.SkippedCount;
+        setStatus(context, modTranslate::Translate(QStringLiteral("Skipping Duplicate")) + QStringLiteral(" (") +
+                               QString::number(*context.SkippedCount) + QStringLiteral("): ") + rowIdentity(rs));
+        return FileResult{Outcome::Skipped, 0};
+    }
+
+    writeFrameFields(packet, rs, k);
+    if (!context.CommandLineJobMode) {
+        writeBevelSettings(packet, rs);
+        writeShelfLensAndTools(packet, rs);
+    }
+    {
+        // The kept lines depend on the mode of this import.
+        const bool jobMode = std::exchange(app::CommandLineJobMode, context.CommandLineJobMode);
+        rs.setValue(QStringLiteral("Data1"),
+                    cp1252::decode(mod_Quarn_DB::GetUnhandledOMARecords(packet.EntirePacket)));
+        app::CommandLineJobMode = jobMode;
+    }
+
+    const FileResult result = importing::storeRow(transaction, rs, packet, outcome);
+    if (result.outcome == Outcome::Failed)
+        return failed(context);
+    ++*(outcome == Outcome::Added ? context.ImportedCount : context.UpdatedCount);
+    app::CurrentRecordId = QString::number(result.id);
+    if (!context.CommandLineJobMode)
+        processEvents(context);
+    return result;
+}
+
+} // namespace edgerimport

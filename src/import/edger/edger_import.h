@@ -1,0 +1,66 @@
+#pragma once
+// The import of one edger packet file (frame, job or VCA file) into a
+// FrameInventory row: the stored row of the same frame or job is looked up,
+// then a new row is added, the stored one overwritten or the file skipped.
+
+#include "base/app_globals.h"
+#include "import/import_helpers.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class clsVCATrace;
+
+namespace edgerimport
+{
+
+// What the import window hands to the import of a file.
+struct ImportContext {
+    // Ticked: a stored duplicate is overwritten; clear: the file is skipped.
+    bool OverwriteTraceCheck = true;
+    // A job named on the command line: no look-up, always a fresh row, no job
+    // setting columns written.
+    bool CommandLineJobMode = app::CommandLineJobMode;
+    long *ImportedCount = &app::ImportedCount;
+    long *UpdatedCount = &app::UpdatedCount;
+    long *SkippedCount = &app::SkippedCount; // duplicates and files that failed
+    std::function<void(const QString &)> setStatus; // the window's status line
+    std::function<void()> processEvents;
+    // The file's bytes; "" for a missing, unreadable or empty file.
+    std::function<QByteArray(const QString &)> readFile;
+};
+
+// Imports one file. `JobFileName` (the listed name) is not used. Sets
+// app::CurrentRecordId to the row written; a skipped or failed file leaves it.
+importing::FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName,
+                                             ImportContext &context);
+
+// The bevel and edge-angle settings of both eyes: BEVC, BEVM, Bevel, BEVP,
+// EdgeAngleMethod and EdgeAngle.
+void writeBevelSettings(const clsVCATrace &packet, db::Recordset &rs);
+// The shelf settings, frame curve, polish, safety bevels, MakeDrillSame, lens
+// material and the three tools of both eyes.
+void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs);
+
+// Edge-angle method ("0" dynamic, "1" fixed) and angle of both eyes from the
+// whole value of "_QVX_BEVA=".
+struct EdgeAngles {
+    std::array<QString, 2> method;
+    std::array<double, 2> angle{};
+};
+EdgeAngles edgeAngles(const QString &bevaValue);
+
+// The lens material of one eye: the code to store (none: the column stays)
+// and the name (none: the column stays).
+struct LensMaterial {
+    std::optional<double> code;
+    std::optional<QString> name;
+};
+LensMaterial lensMaterial(const QString &vendor, const QString &lmattype, const QString &cpid,
+                          const QString &xthick);
+
+} // namespace edgerimport

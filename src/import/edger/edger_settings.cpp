@@ -1,0 +1,154 @@
+#include "import/edger/edger_import.h"
+
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "jobs/tool_info.h"
+#include "trace/value_lists.h"
+#include "trace/vca_trace.h"
+
+#include <limits>
+
+namespace edgerimport
+{
+
+using importing::labelNumber;
+using importing::sidePrefix;
+
+EdgeAngles edgeAngles(const QString &bevaValue)
+{
+    EdgeAngles result;
+    result.method = {QStringLiteral("1"), QStringLiteral("1")};
+    const QStringList tokens = mod_Quarn_NewOMAcode::SplitValueList(bevaValue);
+    const auto token = [&](qsizetype i) { return i < tokens.size() ? tokens.at(i) : QString(); };
+    const auto angleAt = [&](qsizetype i) { return numtext::leadingNumber(token(i)); };
+    if (tokens.isEmpty())
+        return result;
+
+    qsizetype left = 1;
+    if (tokens.at(0) == QLatin1String("D")) {
+        result.method[0] = QStringLiteral("0");
+    } else if (tokens.at(0) == QLatin1String("F")) {
+        result.angle[0] = angleAt(1);
+        left = 2;
+    }
+    if (left >= tokens.size()) {
+        // No left group: a fixed right angle serves both eyes.
+        if (tokens.at(0) == QLatin1String("F"))
+            result.angle[1] = result.angle[0];
+        return result;
+    }
+    if (tokens.at(left) == QLatin1String("D"))
+        result.method[1] = QStringLiteral("0");
+    else if (tokens.at(left) == QLatin1String("F"))
+        result.angle[1] = angleAt(left + 1);
+    return result;
+}
+
+LensMaterial lensMaterial(const QString &vendor, const QString &lmattype, const QString &cpid,
+                          const QString &xthick)
+{
+    const QStringList &names = mod_Quarn_Config::LensMaterialNames;
+    const auto nameOf = [&](long long code) -> std::optional<QString> {
+        if (code < 0 || code >= names.size())
+            return std::nullopt;
+        return names.at(static_cast<qsizetype>(code));
+    };
+
+    LensMaterial result;
+    const double vendorNumber = numtext::leadingNumber(vendor);
+    if (vendorNumber > 0) {
+        const long long index = numtext::roundToInteger(vendorNumber);
+        const auto &codes = mod_Quarn_Config::VendorMaterialCodes;
+        if (index >= 0 && index < static_cast<long long>(codes.size())) {
+            const int code = codes[static_cast<std::size_t>(index)];
+            result.code = code;
+            result.name = nameOf(code);
+        } else {
+            result.name = nameOf(0);
+        }
+        return result;
+    }
+
+    const bool coated = cpid == QLatin1String("1");
+    const bool thick = xthick == QLatin1String("1");
+    QString code = lmattype;
+    const double number = numtext::leadingNumber(lmattype);
+    if (number == 1)
+        code = coated || thick ? QStringLiteral("10") : QStringLiteral("1");
+    else if (number == 2)
+        code = coated ? QStringLiteral("9") : thick ? QStringLiteral("7") : QStringLiteral("2");
+    else if (number == 5)
+        code = coated || thick ? QStringLiteral("8") : QStringLiteral("5");
+    else if (number == 6)
+        code = QStringLiteral("6");
+    result.code = numtext::leadingNumber(code);
+    result.name = nameOf(numtext::roundToInteger(numtext::leadingNumber(code)));
+    return result;
+}
+
+void writeBevelSettings(const clsVCATrace &packet, db::Recordset &rs)
+{
+    importing::writeBevels(packet, rs);
+    const EdgeAngles angles = edgeAngles(packet.VCALabelGetAll(QStringLiteral("_QVX_BEVA=")));
+    for (int side = 0; side <= 1; ++side) {
+        const QString p = sidePrefix(side);
+        rs.setValue(p + QStringLiteral("EdgeAngleMethod"), angles.method[static_cast<std::size_t>(side)]);
+        rs.setValue(p + QStringLiteral("EdgeAngle"), angles.angle[static_cast<std::size_t>(side)]);
+    }
+}
+
+namespace
+{
+
+void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
+{
+    const QString p = sidePrefix(side);
+    static const std::pair<const char *, const char *> tools[] = {
+        {"_QVX_ROUGH_TOOL=", "Rough"}, {"_QVX_FINISH_TOOL=", "Finish"}, {"_QVX_SHELF_TOOL=", "Shelf"}};
+    for (const auto &[label, kind] : tools)
+        rs.setValue(p + QLatin1String(kind) + QStringLiteral("ToolID"),
+                    packet.VCALabelValue(QLatin1String(label), side));
+    for (const auto &[label, kind] : tools) {
+        const QString idText = rs.text(p + QLatin1String(kind) + QStringLiteral("ToolID"));
+        if (idText.isEmpty())
+            continue;
+        const long long id = numtext::roundToInteger(numtext::leadingNumber(idText));
+        if (id < std::numeric_limits<qint16>::min() || id > std::numeric_limits<qint16>::max())
+            continue;
+        rs.setValue(p + QLatin1String(kind) + QStringLiteral("Tool"),
+                    mod_Quarn_ToolInfo::GetToolDisplayName(static_cast<qint16>(id)));
+    }
+}
+
+} // namespace
+
+void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs)
+{
+    importing::writeShelf(packet, rs, 0);
+    importing::writeShelf(packet, rs, 1);
+    importing::writeFrameCurve(packet, rs);
+    importing::writePolishAndSafetyBevels(packet, rs);
+    rs.setValue(QStringLiteral("MakeDrillSame"), true);
+
+    const auto label = [&](const char *name, int side) {
+        return packet.VCALabelValue(QLatin1String(name), side);
+    };
+    for (int side = 0; side <= 1; ++side) {
+        const QString vendor = label("_QVX_MATERIAL=", side);
+        // The other labels are not read when the vendor material decides.
+        const bool byVendor = numtext::leadingNumber(vendor) > 0;
+        const LensMaterial material =
+            byVendor ? lensMaterial(vendor, QString(), QString(), QString())
+                     : lensMaterial(vendor, label("LMATTYPE=", side), label("CPID=", side), label("_XTHICK=", side));
+        const QString p = sidePrefix(side);
+        if (material.code)
+            rs.setValue(p + QStringLiteral("LMatType"), *material.code);
+        if (material.name)
+            rs.setValue(p + QStringLiteral("LensMaterial"), *material.name);
+    }
+    writeTools(packet, rs, 0);
+    writeTools(packet, rs, 1);
+}
+
+} // namespace edgerimport

@@ -1,0 +1,26 @@
+#pragma once
+// Taking the right eye's shelf from a packet file, for the shape editor.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace shelfimport {
+
+// Largest file the shelf import reads, in bytes.
+inline constexpr qint64 MaxShelfFileBytes = 20000;
+
+struct ImportedShelf {
+    QList<double> radii;  // millimetres, at least 4
+    QList<double> angles; // degrees, one per radius, or the single 0 (evenly spaced)
+};
+
+// Reads the right eye's shelf of a packet file. Nothing when the file is
+// missing, larger than MaxShelfFileBytes, holds no "SHLFFMT=" (exact case), or
+// when its shelf list text is shorter than 10 characters or has fewer than 4
+// values. Shelf format 5 is taken as millimetres and degrees, any other format
+// as hundredths. A left-only shelf gives its mirror image.
+std::optional<ImportedShelf> ImportThisShelf(const QString &path);
+
+} // namespace shelfimport

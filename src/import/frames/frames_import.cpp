@@ -1,0 +1,192 @@
+#include "import/frames/frames_import.h"
+
+#include "base/app_globals.h"
+#include "base/cp1252.h"
+#include "base/file_helpers.h"
+#include "base/translate.h"
+#include "db/record_helpers.h"
+#include "db/recordset.h"
+#include "import/import_helpers.h"
+#include "trace/packet_types.h"
+#include "trace/unhandled_records.h"
+#include "trace/value_lists.h"
+#include "trace/vca_trace.h"
+
+namespace framesimport {
+
+namespace {
+
+using importing::labelNumber;
+using importing::sidePrefix;
+using mod_Quarn_DataGridPrinter::SetFieldText;
+
+QString rightPart(const clsVCATrace &packet, const char *label)
+{
+    return packet.VCALabelValue(QLatin1String(label), 0);
+}
+
+// DBL and the measures of both eyes; the drilling CD's Bridge follows DBL.
+void writeMeasurements(const clsVCATrace &packet, db::Recordset &rs, bool withBridge)
+{
+    rs.setValue(QStringLiteral("DBL"), packet.DBL());
+    if (withBridge)
+        rs.setValue(QStringLiteral("Bridge"), rightPart(packet, "BRGSIZ="));
+    for (int side = 0; side <= 1; ++side) {
+        const QString eye = sidePrefix(side);
+        rs.setValue(eye + QStringLiteral("A"), packet.A(side));
+        rs.setValue(eye + QStringLiteral("B"), packet.B(side));
+        rs.setValue(eye + QStringLiteral("ED"), packet.ED(side));
+        rs.setValue(eye + QStringLiteral("EDA"), packet.EDA(side));
+        rs.setValue(eye + QStringLiteral("Circum"), packet.c(side));
+    }
+}
+
+// The twelve outline lists in millimetres and degrees.
+void writeOutlines(const clsVCATrace &packet, db::Recordset &rs)
+{
+    using List = QString (clsVCATrace::*)(int) const;
+    struct Column {
+        const char *name;
+        List list;
+        int side;
+    };
+    static const Column columns[] = {
+        {"R-TraceData", &clsVCATrace::Rx_RadianString, 0},
+        {"R-TraceUnevenAngles", &clsVCATrace::Rx_AngleString, 0},
+        {"L-TraceData", &clsVCATrace::Rx_RadianString, 1},
+        {"L-TraceUnevenAngles", &clsVCATrace::Rx_AngleString, 1},
+        {"R-ZData", &clsVCATrace::Rx_ZDataString, 0},
+        {"R-ZUnevenAngles", &clsVCATrace::Rx_ZAngleString, 0},
+        {"L-ZData", &clsVCATrace::Rx_ZDataString, 1},
+        {"L-ZUnevenAngles", &clsVCATrace::Rx_ZAngleString, 1},
+        {"R-ShelfData", &clsVCATrace::Rx_ShelfDataString, 0},
+        {"R-ShelfUnevenAngles", &clsVCATrace::Rx_ShelfAngleString, 0},
+        {"L-ShelfData", &clsVCATrace::Rx_ShelfDataString, 1},
+        {"L-ShelfUnevenAngles", &clsVCATrace::Rx_ShelfAngleString, 1},
+    };
+    for (const Column &column : columns)
+        rs.setValue(QLatin1String(column.name),
+                    mod_Quarn_NewOMAcode::ConvertValueList((packet.*column.list)(column.side), 1,
+                                                           mod_Quarn_NewOMAcode::ListForward));
+}
+
+void writeIdentity(const clsVCATrace &packet, db::Recordset &rs, const QString &job, const QString &upc)
+{
+    SetFieldText(rs, QStringLiteral("JOB"), job);
+    rs.setValue(QStringLiteral("UPC"), upc);
+    SetFieldText(rs, QStringLiteral("Manufacturer"), rightPart(packet, "FMFR="));
+    SetFieldText(rs, QStringLiteral("Style Name"), rightPart(packet, "FRAM="));
+    SetFieldText(rs, QStringLiteral("EyeSize"), rightPart(packet, "EYESIZ="));
+    SetFieldText(rs, QStringLiteral("Bridge"), rightPart(packet, "BRGSIZ="));
+    rs.setValue(QStringLiteral("Remarks"), rightPart(packet, "REM="));
+
+    QString code, edgeName, frameName;
+    mod_Quarn_DB::OMATypesToEType(code, rightPart(packet, "ETYP="), rightPart(packet, "FTYP="), edgeName, frameName);
+    SetFieldText(rs, QStringLiteral("R-EType"), code);
+    SetFieldText(rs, QStringLiteral("L-EType"), code);
+    SetFieldText(rs, QStringLiteral("Type"), frameName);
+}
+
+// Shelf, edge angle, frame curve, polish and safety bevels. The tracing CD
+// keeps the English shelf name and the packet's own shelf number.
+void writeFinishing(const clsVCATrace &packet, db::Recordset &rs, Variant variant)
+{
+    const importing::ShelfCode code =
+        variant == Variant::Drilling ? importing::ShelfCode::Table : importing::ShelfCode::PacketNumber;
+    importing::writeShelf(packet, rs, 0, code);
+    importing::writeShelf(packet, rs, 1, code);
+    rs.setValue(QStringLiteral("R-EANG"), labelNumber(packet, QStringLiteral("EANG="), 0));
+    rs.setValue(QStringLiteral("L-EANG"), labelNumber(packet, QStringLiteral("EANG="), 1));
+    importing::writeFrameCurve(packet, rs);
+    importing::writePolishAndSafetyBevels(packet, rs);
+}
+
+QString progressPrefix(Variant variant, bool added, qint32 count)
+{
+    const QString number = QString::number(count);
+    if (variant == Variant::Tracing)
+        return (added ? QStringLiteral("Importing(") : QStringLiteral("Updating (")) + number + QStringLiteral("): ");
+    const QString word = modTranslate::Translate(added ? QStringLiteral("Importing") : QStringLiteral("Updating"));
+    return word + QStringLiteral(" (") + number + QStringLiteral("): ");
+}
+
+void showProgress(const FramesImportContext &context, const QString &line)
+{
+    if (context.progress)
+        context.progress(line);
+}
+
+} // namespace
+
+void SaveThisFrameTP(const QString &path, const QString &rowText, Variant variant, FramesImportContext &context)
+{
+    Q_UNUSED(rowText); // the list row does not choose the job number
+    QByteArray bytes = context.readFile ? context.readFile(path) : mod_Quarn_DB::ReadFileBytes(path);
+    if (bytes.isEmpty()) {
+        ++context.TotalSkipped;
+        return;
+    }
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+
+    clsVCATrace packet;
+    packet.ProcessTrace(bytes);
+    const QString job = packet.VCALabelGetAll(QStringLiteral("JOB="));
+    QString upc = packet.VCALabelGetAll(QStringLiteral("FUPC="));
+    if (upc.isEmpty())
+        upc = job;
+
+    // An empty or unknown job number never matches a stored frame.
+    QList<importing::KeyMatch> keys;
+    if (!job.isEmpty() && job != QLatin1String("?"))
+        keys.append({importing::FrameKey::Job, job, true});
+
+    db::Transaction transaction;
+    db::Recordset rs;
+    if (!transaction.isActive() || !importing::openFrameMatches(rs, keys)) {
+        ++context.TotalSkipped;
+        return;
+    }
+    const bool added = rs.isEmpty();
+    if (added) {
+        rs.addNew();
+        writeMeasurements(packet, rs, false);
+        writeOutlines(packet, rs);
+    }
+    const QString stored = rs.text(QStringLiteral("Manufacturer")) + QLatin1Char(' ') +
+                           rs.text(QStringLiteral("Style Name")) + QLatin1Char(' ') + rs.text(QStringLiteral("EyeSize")) +
+                           QLatin1Char(' ') + rs.text(QStringLiteral("Bridge"));
+    showProgress(context, progressPrefix(variant, added, added ? context.NewRowCount + 1 : context.TotalUpdated + 1) +
+                              stored);
+
+    writeIdentity(packet, rs, job, upc);
+    // A matched row keeps its outlines and the measurements that fit them
+    // unless the user asked to overwrite them.
+    if (added || context.OverwriteTraceCheck) {
+        writeMeasurements(packet, rs, variant == Variant::Drilling);
+        writeOutlines(packet, rs);
+    }
+    importing::writeBevels(packet, rs);
+    writeFinishing(packet, rs, variant);
+    rs.setValue(QStringLiteral("MakeDrillSame"), true);
+    rs.setValue(QStringLiteral("R-BevelDetail"), packet.GetBevelDataString(0));
+    rs.setValue(QStringLiteral("L-BevelDetail"), packet.GetBevelDataString(1));
+    rs.setValue(QStringLiteral("Data1"), cp1252::decode(mod_Quarn_DB::GetUnhandledOMARecords(packet.EntirePacket)));
+
+    const importing::FileResult result =
+        importing::storeRow(transaction, rs, packet, added ? importing::Outcome::Added : importing::Outcome::Updated);
+    if (result.outcome == importing::Outcome::Failed) {
+        ++context.TotalSkipped;
+        return;
+    }
+    ++context.TotalImported;
+    if (added)
+        ++context.NewRowCount;
+    else
+        ++context.TotalUpdated;
+    app::CurrentRecordId = QString::number(result.id);
+    if (context.pumpEvents)
+        context.pumpEvents();
+}
+
+} // namespace framesimport

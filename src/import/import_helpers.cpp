@@ -1,0 +1,188 @@
+#include "import/import_helpers.h"
+
+#include "base/illegal_chars.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "db/record_helpers.h"
+#include "drill/drill_store.h"
+#include "trace/vca_trace.h"
+
+namespace importing
+{
+
+QString keyColumn(FrameKey key)
+{
+    switch (key) {
+    case FrameKey::Job:
+        return QStringLiteral("JOB");
+    case FrameKey::Upc:
+        return QStringLiteral("UPC");
+    case FrameKey::Manufacturer:
+        return QStringLiteral("Manufacturer");
+    case FrameKey::StyleName:
+        return QStringLiteral("Style Name");
+    case FrameKey::EyeSize:
+        return QStringLiteral("EyeSize");
+    }
+    return QString();
+}
+
+QStringList keyForms(const db::FieldInfo &field, const QString &value, bool storedForm)
+{
+    QStringList forms{value};
+    if (!storedForm)
+        return forms;
+    const QString cleaned =
+        mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(value, QStringLiteral("-"));
+    const QString stored = mod_Quarn_DataGridPrinter::FieldText(field, value);
+    // A cut key could match an unrelated row that shares its first characters.
+    if (!stored.isEmpty() && stored == cleaned && !forms.contains(stored))
+        forms << stored;
+    return forms;
+}
+
+namespace
+{
+
+// A recordset that reads a table may fall back to read-only when its query
+// fails for another reason: only an updatable one will do here.
+bool openForWriting(db::Recordset &rs, const QString &sql, const QVariantList &values = {})
+{
+    return rs.open(sql, values) && rs.isUpdatable() && rs.lastError().isEmpty();
+}
+
+} // namespace
+
+bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys)
+{
+    const QString none = QStringLiteral("select * from [FrameInventory] where 0 = 1");
+    if (keys.isEmpty())
+        return openForWriting(rs, none);
+
+    // The column sizes decide the stored forms: read them from an empty result.
+    if (!openForWriting(rs, none))
+        return false;
+    QString where;
+    QVariantList values;
+    for (const KeyMatch &key : keys) {
+        const QString column = keyColumn(key.column);
+        const int index = rs.fieldIndex(column);
+        const QStringList forms =
+            index >= 0 ? keyForms(rs.field(index), key.value, key.storedForm) : QStringList{key.value};
+        QStringList marks;
+        for (const QString &form : forms) {
+            marks << QStringLiteral("?");
+            values << form;
+        }
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + QLatin1Char('[') + column +
+                 QStringLiteral("] in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return openForWriting(rs, QStringLiteral("select * from [FrameInventory] where ") + where +
+                                  QStringLiteral(" order by [ID]"),
+                          values);
+}
+
+bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId)
+{
+    for (int side = 0; side <= 1; ++side) {
+        QStringList centre{QString()}, box{QString()}, edge{QString()};
+        packet.GetDrilleData(centre, box, edge, side);
+        if (!mod_Quarn_Config::SaveImportedDrillHoles(frameId, centre, box, edge, side))
+            return false;
+    }
+    return mod_ConvertDrillPoints::CompleteDrillData(frameId);
+}
+
+FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
+                    Outcome outcome)
+{
+    FileResult failed;
+    if (!transaction.isActive() || !rs.update())
+        return failed;
+    bool ok = false;
+    const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong(&ok);
+    if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
+        return failed;
+    if (!storeDrillRecords(packet, static_cast<qint32>(id)) || !transaction.commit())
+        return failed;
+    return FileResult{outcome, static_cast<qint32>(id)};
+}
+
+Placement bevelPlacement(double number)
+{
+    if (number == 0 || number == 7)
+        return {7, QStringLiteral("Automatic")};
+    if (number == 2)
+        return {2, QStringLiteral("Percent")};
+    if (number == 3)
+        return {3, QStringLiteral("Base")};
+    if (number == 4)
+        return {4, QStringLiteral("Center")};
+    if (number == 5)
+        return {5, QStringLiteral("Back")};
+    return {1, QStringLiteral("Fixed")};
+}
+
+Placement shelfPlacement(double number)
+{
+    if (number == 6)
+        return {6, QStringLiteral("Bevel")};
+    if (number >= 2 && number <= 5)
+        return bevelPlacement(number);
+    return {1, QStringLiteral("Fixed")};
+}
+
+QString sidePrefix(int side) { return side == 0 ? QStringLiteral("R-") : QStringLiteral("L-"); }
+
+double labelNumber(const clsVCATrace &packet, const QString &label, int side)
+{
+    return numtext::leadingNumber(packet.VCALabelValue(label, side));
+}
+
+void writeBevels(const clsVCATrace &packet, db::Recordset &rs)
+{
+    for (int side = 0; side <= 1; ++side) {
+        const QString p = sidePrefix(side);
+        rs.setValue(p + QStringLiteral("BEVC"), labelNumber(packet, QStringLiteral("BEVC="), side));
+        rs.setValue(p + QStringLiteral("BEVM"), labelNumber(packet, QStringLiteral("BEVM="), side));
+        const Placement placement = bevelPlacement(labelNumber(packet, QStringLiteral("BEVP="), side));
+        rs.setValue(p + QStringLiteral("Bevel"), modTranslate::Translate(placement.name));
+        rs.setValue(p + QStringLiteral("BEVP"), placement.code);
+    }
+}
+
+void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCode code)
+{
+    const QString p = sidePrefix(side);
+    rs.setValue(p + QStringLiteral("SHLFC"), labelNumber(packet, QStringLiteral("_SHLFC="), side));
+    rs.setValue(p + QStringLiteral("SHLFM"), labelNumber(packet, QStringLiteral("_SHLFM="), side));
+    const double number = labelNumber(packet, QStringLiteral("_SHLFP="), side);
+    const Placement placement = shelfPlacement(number);
+    if (code == ShelfCode::Table) {
+        rs.setValue(p + QStringLiteral("ShelfEdge"), modTranslate::Translate(placement.name));
+        rs.setValue(p + QStringLiteral("SHLFP"), placement.code);
+    } else {
+        rs.setValue(p + QStringLiteral("ShelfEdge"), placement.name);
+        rs.setValue(p + QStringLiteral("SHLFP"), number);
+    }
+}
+
+void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs)
+{
+    const QString column = QStringLiteral("R-FCRV");
+    rs.setValue(column, labelNumber(packet, QStringLiteral("FCRV="), 0));
+    if (rs.value(column).toDouble() <= 0)
+        rs.setValue(column, labelNumber(packet, QStringLiteral("FCRV="), 1));
+}
+
+void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs)
+{
+    static const std::pair<const char *, const char *> flags[] = {
+        {"POLISH=", "POLISH"}, {"FPINB=", "SafetyBevelFront"}, {"PINB=", "SafetyBevelBack"}};
+    for (const auto &[label, column] : flags)
+        for (int side = 0; side <= 1; ++side)
+            rs.setValue(sidePrefix(side) + QLatin1String(column),
+                        labelNumber(packet, QLatin1String(label), side));
+}
+
+} // namespace importing

@@ -1,0 +1,106 @@
+#pragma once
+// Rules shared by the packet imports: the look-up of a stored frame row, the
+// writes of one file with their outcome, and the job settings that every
+// import reads from a packet in the same way.
+
+#include "db/recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class clsVCATrace;
+
+namespace importing
+{
+
+// Columns a stored frame row can be looked up by.
+enum class FrameKey { Job, Upc, Manufacturer, StyleName, EyeSize };
+
+// The FrameInventory column of a key.
+QString keyColumn(FrameKey key);
+
+struct KeyMatch {
+    FrameKey column;
+    QString value;
+    // Also match the text SetFieldText stores for the value (cleaned and
+    // trimmed), unless that is empty or would be cut to the column's size.
+    bool storedForm = true;
+};
+
+// The texts a key value is matched by: the value itself and, when asked for,
+// its stored form (see KeyMatch).
+QStringList keyForms(const db::FieldInfo &field, const QString &value, bool storedForm);
+
+// Opens the FrameInventory rows that match every key (each column equal to
+// one of its forms, compared without case as the schema does), lowest ID
+// first. With no keys the recordset opens empty, ready for adding. False
+// when the query could not run or the rows could not be opened for writing.
+bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys);
+
+// What became of one imported file.
+enum class Outcome {
+    Added,   // a new row
+    Updated, // a stored row overwritten
+    Skipped, // a stored row left alone
+    Failed,  // bad data or a failed write: nothing of the file is stored
+};
+
+struct FileResult {
+    Outcome outcome = Outcome::Failed;
+    qint32 id = 0; // the row written (Added, Updated)
+};
+
+// Ends the writes of one file inside its savepoint: stores the current row of
+// `rs`, reads its ID, replaces and completes the drill rows of both eyes from
+// the packet, and commits. Any failure rolls the whole file back and gives
+// Outcome::Failed. `outcome` is what a success reports (Added or Updated).
+FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
+                    Outcome outcome);
+
+// Replaces the frame's drill rows of both eyes with the packet's "DRILLE="
+// records (none when it has none) and completes their reference sets. Runs in
+// savepoints of its own; false when a write failed.
+bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId);
+
+// A placement code with its English name (translated where it is stored).
+struct Placement {
+    int code;
+    QString name;
+};
+
+// Bevel placement of a "BEVP=" number: 0 and 7 "Automatic" 7, 1 to 5 their
+// own code, anything else "Fixed" 1. Numbers match codes exactly.
+Placement bevelPlacement(double number);
+// Shelf placement of a "_SHLFP=" number: 1 to 6 their own code, anything
+// else "Fixed" 1.
+Placement shelfPlacement(double number);
+
+// Per eye: BEVC and BEVM from "BEVC=" and "BEVM=", then the bevel placement
+// of "BEVP=" as its translated name (R-Bevel) and code (R-BEVP).
+void writeBevels(const clsVCATrace &packet, db::Recordset &rs);
+
+// What the shelf placement columns take.
+enum class ShelfCode {
+    Table,        // the translated name and the code of the shelf placement table
+    PacketNumber, // the English name, and the "_SHLFP=" number as the packet gives it
+};
+// One eye's SHLFC and SHLFM from "_SHLFC=" and "_SHLFM=", then ShelfEdge and
+// SHLFP from the "_SHLFP=" number.
+void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCode code = ShelfCode::Table);
+
+// R-FCRV from the right part of "FCRV=", from the left part when the column
+// then holds 0 or less.
+void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs);
+
+// R- and L-POLISH from "POLISH=", the front safety bevels from "FPINB=", the
+// back ones from "PINB=", each the number of its eye's part.
+void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs);
+
+// The number of one eye's part of a label ("" and "?" read 0).
+double labelNumber(const clsVCATrace &packet, const QString &label, int side);
+
+// "R-" for side 0, "L-" otherwise.
+QString sidePrefix(int side);
+
+} // namespace importing

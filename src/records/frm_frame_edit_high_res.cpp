@@ -1,0 +1,759 @@
+#include "records/frm_frame_edit_high_res.h"
+
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/mouse_pointer.h"
+#include "base/translate.h"
+#include "base/twips.h"
+#include "jobs/tool_info.h"
+#include "platform/prompt.h"
+#include "platform/wait.h"
+#include "trace/trace_drawing.h"
+#include "trace/trace_picture_box.h"
+#include "widgets/center_window.h"
+#include "widgets/print_form.h"
+#include "widgets/text_box.h"
+#include "widgets/translate_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using modTranslate::Translate;
+using records::TextFields;
+
+namespace
+{
+QString tr8(const char *text) { return QString::fromLatin1(text); }
+
+QLineEdit *lockedBox(QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+    box->setPalette(palette);
+    return box;
+}
+} // namespace
+
+frmFrameEditHighRes::frmFrameEditHighRes(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFrameEditHighRes"));
+    // A fixed border, no close, minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(app::twipsSize(15345, 11100));
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &frmFrameEditHighRes::Timer1_Timer);
+    TextBoxFilter = new clsTextBox(this);
+    buildControls();
+    m_model.jobs.DrawShape = [this](int eye) { DrawShape(eye); };
+    m_model.redrawBoth = [this] { RefreshBoth(); };
+}
+
+frmFrameEditHighRes::~frmFrameEditHighRes()
+{
+    qApp->removeEventFilter(this);
+    m_model.jobs.DrawShape = nullptr;
+    m_model.redrawBoth = nullptr;
+}
+
+// ---- Controls ----
+
+void frmFrameEditHighRes::buildControls()
+{
+    txtFields[records::field::ID] = [this] {
+        auto *box = lockedBox(this);
+        box->setAlignment(Qt::AlignCenter);
+        box->setGeometry(app::twipsRect(6000, 60, 2400, 315));
+        return box;
+    }();
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setGeometry(app::twipsRect(120, 420, 12900, 4500));
+    for (int eye = 0; eye < 2; ++eye) {
+        auto *pic = new TracePictureBox(Frame1);
+        pic->setObjectName(eye == 0 ? QStringLiteral("TracePic0") : QStringLiteral("TracePic1"));
+        pic->setGeometry(app::twipsRect(120 + eye * 6390, 180, 6270, 4200));
+        pic->setFocusPolicy(Qt::ClickFocus);
+        pic->picture().setBackColor(Qt::black);
+        TracePic[eye] = pic;
+        Sidelbl[eye] = new QLabel(eye == 0 ? tr8("R") : tr8("L"), pic);
+        Sidelbl[eye]->setGeometry(app::twipsRect(eye == 0 ? 90 : 5900, 60, 300, 360));
+        QFont big = Sidelbl[eye]->font();
+        big.setPointSize(16);
+        big.setBold(true);
+        Sidelbl[eye]->setFont(big);
+        Sidelbl[eye]->setStyleSheet(eye == 0 ? tr8("color: rgb(0,255,0)") : tr8("color: rgb(255,0,0)"));
+        EdgeTypeLabel[eye] = new QLabel(tr8("Edge Type:"), pic);
+        EdgeTypeLabel[eye]->setGeometry(app::twipsRect(eye == 0 ? 450 : 2500, 60, 3300, 300));
+        EdgeTypeLabel[eye]->setStyleSheet(tr8("color: white"));
+        ThisToolImage[eye] = new QLabel(pic);
+        ThisToolImage[eye]->setScaledContents(true);
+        ThisToolImage[eye]->hide();
+    }
+
+    const char *measureNames[records::MeasureCount] = {"A", "B", "C", "ED", "EDA"};
+    std::array<QLineEdit *, 2> *measureBoxes[records::MeasureCount] = {&FrameAtxt, &FrameBtxt, &FrameCtxt,
+                                                                       &FrameEDtxt, &FrameEDAtxt};
+    for (int eye = 0; eye < 2; ++eye) {
+        Frame3[eye] = new QGroupBox(eye == 0 ? tr8("Right") : tr8("Left"), this);
+        Frame3[eye]->setGeometry(app::twipsRect(120 + eye * 6450, 4950, 6390, 660));
+        auto *row = new QHBoxLayout(Frame3[eye]);
+        row->setContentsMargins(6, 2, 6, 2);
+        for (int m = 0; m < records::MeasureCount; ++m) {
+            row->addWidget(new QLabel(tr8(measureNames[m]), Frame3[eye]));
+            QLineEdit *box = lockedBox(Frame3[eye]);
+            (*measureBoxes[m])[eye] = box;
+            row->addWidget(box);
+        }
+    }
+
+    const auto button = [this](const char *caption, double top, const char *tip = nullptr) {
+        auto *b = new QPushButton(tr8(caption), this);
+        b->setGeometry(app::twipsRect(13140, top, 2085, 600));
+        if (tip)
+            b->setToolTip(tr8(tip));
+        return b;
+    };
+    Command9 = button("Edit Shape and\nDrill Features", 420, "Edit the shape (Alt/E)");
+    Command6 = button("Scan Drawing", 1080, "Scan a drawing (Alt/S)");
+    Command6->setVisible(false);
+    Command7 = button("Import Image or\n.DXF File", 1080, "Import an image or a drawing (Alt/I)");
+    cmdPrint = button("Print", 1740, "Print this screen (Alt/P)");
+    Command8 = button("Save New", 2400);
+    cmdUpdate = button("Save", 3060, "Save (Alt/V)");
+    cmdUpdate->setVisible(false);
+    Command1 = button("Exit", 3720, "Exit (Alt/X)");
+    connect(Command9, &QPushButton::clicked, this, &frmFrameEditHighRes::Command9_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmFrameEditHighRes::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &frmFrameEditHighRes::Command7_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmFrameEditHighRes::cmdPrint_Click);
+    connect(Command8, &QPushButton::clicked, this, &frmFrameEditHighRes::Command8_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(Command1, &QPushButton::clicked, this, &frmFrameEditHighRes::Command1_Click);
+
+    SSTab2 = new QTabWidget(this);
+    SSTab2->setGeometry(app::twipsRect(120, 5700, 15105, 4920));
+    SSTab2->addTab(buildJobTab(), tr8("Frame ID") + QString(25, QLatin1Char(' ')));
+    auto *notesTab = new QWidget;
+    {
+        auto *layout = new QGridLayout(notesTab);
+        layout->addWidget(new QLabel(tr8("Notes"), notesTab), 0, 0);
+        auto *notes = new QPlainTextEdit(notesTab);
+        txtFields[records::field::Notes] = notes;
+        layout->addWidget(notes, 1, 0, 1, 3);
+        Command4 = new QPushButton(tr8("Remove All"), notesTab);
+        Command5 = new QPushButton(tr8("Remove Right"), notesTab);
+        layout->addWidget(Command4, 2, 0);
+        layout->addWidget(Command5, 2, 1);
+        connect(Command4, &QPushButton::clicked, this, &frmFrameEditHighRes::Command4_Click);
+        connect(Command5, &QPushButton::clicked, this, &frmFrameEditHighRes::Command5_Click);
+    }
+    SSTab2->addTab(notesTab, tr8("Tab 1"));
+    SSTab2->addTab(buildDetailTab(), tr8("Detail"));
+    auto *toolTab = new QWidget;
+    {
+        auto *layout = new QVBoxLayout(toolTab);
+        layout->addWidget(new QGroupBox(tr8("Cutters"), toolTab));
+    }
+    SSTab2->addTab(toolTab, tr8(" "));
+
+    Helptxt = new QLineEdit(tr8("Help Info"), this);
+    Helptxt->setReadOnly(true);
+    Helptxt->setFocusPolicy(Qt::NoFocus);
+    Helptxt->setGeometry(app::twipsRect(120, 10680, 15105, 315));
+
+    for (int i = 0; i < records::TextFieldCount; ++i) {
+        QWidget *w = txtFields[i];
+        if (!w || i == records::field::ID)
+            continue;
+        const records::TextFieldSpec &spec = TextFields()[i];
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            line->setReadOnly(spec.locked);
+            if (spec.maxLength > 0)
+                line->setMaxLength(spec.maxLength);
+            connect(line, &QLineEdit::textEdited, this, [this, i] { fieldEdited(i); });
+        } else if (auto *multi = qobject_cast<QPlainTextEdit *>(w)) {
+            multi->setReadOnly(spec.locked);
+            multi->setTabChangesFocus(true);
+            connect(multi, &QPlainTextEdit::textChanged, this, [this, i] { fieldEdited(i); });
+        }
+        if (!spec.visible)
+            w->setVisible(false);
+    }
+    for (int i = 0; i < records::CheckFieldCount; ++i) {
+        if (QCheckBox *box = Checkfields[i]) {
+            connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
+                if (!m_showing)
+                    m_model.jobs.Checkfields[i] = on ? Qt::Checked : Qt::Unchecked;
+            });
+        }
+    }
+}
+
+QWidget *frmFrameEditHighRes::buildJobTab()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(3);
+    const auto line = [this, page](int index) {
+        auto *box = new QLineEdit(page);
+        txtFields[index] = box;
+        return box;
+    };
+    const auto multi = [this, page](int index) {
+        auto *box = new QPlainTextEdit(page);
+        txtFields[index] = box;
+        return box;
+    };
+    const auto combo = [this, page](int index) {
+        auto *box = new QComboBox(page);
+        box->setObjectName(QStringLiteral("ComboFields%1").arg(index));
+        ComboFields[index] = box;
+        return box;
+    };
+
+    // Job and frame.
+    auto *job = new QGroupBox(tr8("Frame Data"), page);
+    {
+        auto *g = new QGridLayout(job);
+        g->addWidget(new QLabel(tr8("Job #"), job), 0, 0);
+        g->addWidget(line(records::field::Job), 0, 1);
+        g->addWidget(new QLabel(tr8("Frame UPC/Reference Code(s)"), job), 1, 0);
+        QPlainTextEdit *upc = multi(records::field::UPC);
+        upc->setFixedHeight(app::twipsToPixelsY(600));
+        g->addWidget(upc, 1, 1);
+        g->addWidget(new QLabel(tr8("Manufacturer"), job), 2, 0);
+        g->addWidget(line(2), 2, 1);
+        g->addWidget(new QLabel(tr8("Name"), job), 3, 0);
+        g->addWidget(line(3), 3, 1);
+        g->addWidget(new QLabel(tr8("Frame Type"), job), 4, 0);
+        g->addWidget(combo(jobs::FrameTypeList), 4, 1);
+        auto *sizes = new QHBoxLayout;
+        sizes->addWidget(new QLabel(tr8("Eye"), job));
+        sizes->addWidget(line(4));
+        sizes->addWidget(new QLabel(tr8("DBL"), job));
+        sizes->addWidget(line(28));
+        sizes->addWidget(new QLabel(tr8("Frame Curve"), job));
+        sizes->addWidget(line(10));
+        g->addLayout(sizes, 5, 0, 1, 2);
+    }
+    grid->addWidget(job, 0, 0, 2, 1);
+
+    // The job settings of each eye.
+    struct EyeBoxes {
+        const char *title;
+        int bevelList, bevelModifier, bevelCurve, angleList, angle, shelfList, shelfCurve, shelfModifier, rough,
+            finish, shelfTool;
+    };
+    const EyeBoxes eyes[2] = {{"Right", 2, 8, 15, 4, 9, 9, 5, 6, 3, 11, 12},
+                              {"Left", 6, 12, 16, 8, 13, 10, 7, 11, 7, 13, 14}};
+    for (int eye = 0; eye < 2; ++eye) {
+        const EyeBoxes &e = eyes[eye];
+        auto *group = new QGroupBox(tr8(e.title), page);
+        auto *g = new QGridLayout(group);
+        g->setVerticalSpacing(2);
+        int row = 0;
+        const auto add = [&](const char *label, QWidget *a, QWidget *b = nullptr, QWidget *c = nullptr) {
+            g->addWidget(new QLabel(tr8(label), group), row, 0);
+            g->addWidget(a, row, 1);
+            if (b)
+                g->addWidget(b, row, 2);
+            if (c)
+                g->addWidget(c, row, 3);
+            ++row;
+        };
+        add("Bevel", combo(e.bevelList), line(e.bevelModifier), line(e.bevelCurve));
+        add("Edge Angle", combo(e.angleList), line(e.angle));
+        add("Shelf", combo(e.shelfList), line(e.shelfCurve), line(e.shelfModifier));
+        add("Rough Tool", combo(e.rough));
+        add("Finish Tool", combo(e.finish));
+        add("Shelf Tool", combo(e.shelfTool));
+        grid->addWidget(group, 0, 1 + eye);
+    }
+
+    // Lens information of each eye.
+    for (int eye = 0; eye < 2; ++eye) {
+        LensInfoFrame[eye] = new QGroupBox(tr8("Lens Information"), page);
+        auto *g = new QGridLayout(LensInfoFrame[eye]);
+        g->addWidget(new QLabel(tr8("Material"), LensInfoFrame[eye]), 0, 0);
+        g->addWidget(combo(eye == 0 ? jobs::RLensMaterialList : jobs::LLensMaterialList), 0, 1, 1, 3);
+        const int first = eye * 3;
+        Checkfields[first] = new QCheckBox(tr8("Polish"), LensInfoFrame[eye]);
+        g->addWidget(Checkfields[first], 1, 0);
+        g->addWidget(new QLabel(tr8("Safety Bevel"), LensInfoFrame[eye]), 1, 1);
+        Checkfields[first + 1] = new QCheckBox(tr8("Front"), LensInfoFrame[eye]);
+        Checkfields[first + 2] = new QCheckBox(tr8("Back"), LensInfoFrame[eye]);
+        g->addWidget(Checkfields[first + 1], 1, 2);
+        g->addWidget(Checkfields[first + 2], 1, 3);
+        grid->addWidget(LensInfoFrame[eye], 1, 1 + eye);
+    }
+
+    // Export, the lens-information switch and remarks.
+    auto *bottom = new QHBoxLayout;
+    Checkfields[7] = new QCheckBox(tr8("Include Lens Information in Export --->"), page);
+    bottom->addWidget(Checkfields[7]);
+    Frame2 = new QGroupBox(tr8("Export"), page);
+    {
+        auto *h = new QHBoxLayout(Frame2);
+        FrameExportCommand = new QPushButton(tr8("Frame Export"), Frame2);
+        JobExportCommand = new QPushButton(tr8("Job Export"), Frame2);
+        VCAExportCommand = new QPushButton(tr8("VCA Export"), Frame2);
+        h->addWidget(FrameExportCommand);
+        h->addWidget(JobExportCommand);
+        h->addWidget(VCAExportCommand);
+        connect(FrameExportCommand, &QPushButton::clicked, this, &frmFrameEditHighRes::FrameExportCommand_Click);
+        connect(JobExportCommand, &QPushButton::clicked, this, &frmFrameEditHighRes::JobExportCommand_Click);
+        connect(VCAExportCommand, &QPushButton::clicked, this, &frmFrameEditHighRes::VCAExportCommand_Click);
+    }
+    bottom->addWidget(Frame2);
+    auto *remarks = new QVBoxLayout;
+    remarks->addWidget(new QLabel(tr8("Remarks"), page));
+    QPlainTextEdit *remarksBox = multi(records::field::Remarks);
+    remarksBox->setFixedHeight(app::twipsToPixelsY(600));
+    remarks->addWidget(remarksBox);
+    bottom->addLayout(remarks, 1);
+    grid->addLayout(bottom, 2, 0, 1, 3);
+
+    ScannedPicture = new QLabel(page);
+    ScannedPicture->setVisible(false);
+    TempPicture = new QLabel(page);
+    TempPicture->setVisible(false);
+    return page;
+}
+
+QWidget *frmFrameEditHighRes::buildDetailTab()
+{
+    auto *scroll = new QScrollArea;
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setVerticalSpacing(2);
+    int row = 0;
+    for (int i = 0; i < records::TextFieldCount; ++i) {
+        const records::TextFieldSpec &spec = TextFields()[i];
+        if (spec.place != records::Place::Tab2)
+            continue;
+        auto *box = new QLineEdit(page);
+        txtFields[i] = box;
+        auto *label = new QLabel(tr8(spec.column), page);
+        grid->addWidget(label, row / 2, (row % 2) * 2);
+        grid->addWidget(box, row / 2, (row % 2) * 2 + 1);
+        if (!spec.visible)
+            label->setVisible(false);
+        ++row;
+    }
+    std::array<QLineEdit *, 2> *codes[records::CodeBoxCount] = {&BEVP, &SHLFP, &LMATTYPE};
+    for (int b = 0; b < records::CodeBoxCount; ++b) {
+        for (int eye = 0; eye < 2; ++eye) {
+            QLineEdit *box = lockedBox(page);
+            (*codes[b])[eye] = box;
+            grid->addWidget(new QLabel(tr8(records::CodeBoxColumn(static_cast<records::CodeBox>(b), eye)), page),
+                            row / 2, (row % 2) * 2);
+            grid->addWidget(box, row / 2, (row % 2) * 2 + 1);
+            ++row;
+        }
+    }
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    return scroll;
+}
+
+// ---- Model and widgets ----
+
+QString frmFrameEditHighRes::fieldWidgetText(int index) const
+{
+    QWidget *w = index >= 0 && index < records::TextFieldCount ? txtFields[index] : nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    if (auto *multi = qobject_cast<QPlainTextEdit *>(w))
+        return multi->toPlainText();
+    return QString();
+}
+
+void frmFrameEditHighRes::setFieldWidgetText(int index, const QString &text)
+{
+    QWidget *w = index >= 0 && index < records::TextFieldCount ? txtFields[index] : nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        line->setText(text);
+        fieldEdited(index);
+    } else if (auto *multi = qobject_cast<QPlainTextEdit *>(w)) {
+        multi->setPlainText(text);
+    }
+}
+
+void frmFrameEditHighRes::fieldEdited(int index)
+{
+    if (!m_showing)
+        m_model.jobs.txtFields[index].text = fieldWidgetText(index);
+}
+
+void frmFrameEditHighRes::measuresToWidgets()
+{
+    std::array<QLineEdit *, 2> *boxes[records::MeasureCount] = {&FrameAtxt, &FrameBtxt, &FrameCtxt, &FrameEDtxt,
+                                                                &FrameEDAtxt};
+    for (int m = 0; m < records::MeasureCount; ++m) {
+        for (int eye = 0; eye < 2; ++eye)
+            (*boxes[m])[eye]->setText(m_model.measures[m][eye]);
+    }
+}
+
+void frmFrameEditHighRes::showModel()
+{
+    const bool was = m_showing;
+    m_showing = true;
+    const jobs::JobSettings &jobs = m_model.jobs;
+    for (int i = 0; i < records::TextFieldCount; ++i) {
+        QWidget *w = txtFields[i];
+        if (!w)
+            continue;
+        const QString &text = jobs.txtFields[i].text;
+        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            if (line->text() != text)
+                line->setText(text);
+        } else if (auto *multi = qobject_cast<QPlainTextEdit *>(w)) {
+            if (multi->toPlainText() != text)
+                multi->setPlainText(text);
+        }
+        if (TextFields()[i].visible && i != records::field::ID)
+            w->setVisible(jobs.txtFields[i].visible);
+    }
+    measuresToWidgets();
+    std::array<QLineEdit *, 2> *codes[records::CodeBoxCount] = {&BEVP, &SHLFP, &LMATTYPE};
+    for (int b = 0; b < records::CodeBoxCount; ++b) {
+        for (int eye = 0; eye < 2; ++eye)
+            (*codes[b])[eye]->setText(m_model.codeBoxes[b][eye]);
+    }
+    for (int i = 0; i < records::CheckFieldCount; ++i) {
+        if (Checkfields[i])
+            Checkfields[i]->setCheckState(jobs.Checkfields[i] == Qt::Unchecked ? Qt::Unchecked : Qt::Checked);
+    }
+    for (int eye = 0; eye < 2; ++eye) {
+        const jobs::ToolPicture &tool = jobs.ThisToolImage[eye];
+        ThisToolImage[eye]->setVisible(tool.visible);
+        ThisToolImage[eye]->setPixmap(tool.picture.isEmpty() ? QPixmap() : QPixmap(tool.picture));
+    }
+    Helptxt->setText(jobs.Helptxt);
+    if (!jobs.Caption.isNull())
+        setWindowTitle(jobs.Caption);
+    showScannedPicture();
+    m_showing = was;
+}
+
+void frmFrameEditHighRes::showScannedPicture()
+{
+    const QImage picture = m_model.ScannedPicture();
+    ScannedPicture->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    ScannedPicture->resize(picture.isNull() ? QSize(7, 7) : picture.size());
+}
+
+// ---- Load, open, unload ----
+
+void frmFrameEditHighRes::SetTabCaptions()
+{
+    SSTab2->setTabText(0, Translate(tr8("Frame ID")) + QString(25, QLatin1Char(' ')));
+    SSTab2->setTabText(2, Translate(tr8("Detail")));
+}
+
+bool frmFrameEditHighRes::Form_Load()
+{
+    // 1. To the front, translated.
+    raise();
+    modTranslate::TranslateForm(this, true);
+    SetTabCaptions();
+    app::centerOnScreen(this);
+    qApp->installEventFilter(this);
+    // 2, 3. A fresh row; the three other tabs hidden.
+    m_model.adoPrimaryRs.close();
+    SSTab2->setTabVisible(1, false);
+    SSTab2->setTabVisible(2, false);
+    SSTab2->setTabVisible(3, false);
+    // 4.
+    m_model.jobs.LoadingRecord = true;
+    m_model.jobs.NewRecordFollowsRight = false;
+    m_model.CurrentEye = 0;
+    // 5, 6. Tools, the window's filter with its colours.
+    mod_Quarn_ToolInfo::LoadToolTable();
+    TextBoxFilter->pAllowColorChange(true);
+    TextBoxFilter->pBackColor_GotFocus(0xFFFF);
+    TextBoxFilter->pForeColor_GotFocus(0);
+    TextBoxFilter->pBackColor_Normal(0xFFFFFF);
+    TextBoxFilter->pForeColor_Normal(0);
+    m_model.jobs.setTextBoxFilter(TextBoxFilter);
+    // 8. Both previews on the millimetre scale.
+    for (TracePictureBox *pic : TracePic) {
+        pic->setEnabled(true);
+        pic->picture().setPixelSize(pic->size());
+        mod_Quarn_NewOMAcode::SetMillimetreScale(pic->picture());
+    }
+    // 9, 10.
+    OpenFrameRecord();
+    if (app::CurrentRecordId != QLatin1String("-1")) {
+        BeginEdit();
+        RefreshBoth();
+        m_model.jobs.NewRecordFollowsRight = false;
+    } else {
+        AddNewRecord();
+        m_model.jobs.NewRecordFollowsRight = true;
+        m_model.jobs.SetDefaultsForNewJob();
+        RefreshBoth();
+    }
+    // 11.
+    SetExportButtons();
+    UnselectComboBoxText();
+    m_model.jobs.HideToolImages();
+    app::showDefaultPointer();
+    m_loaded = true;
+    // 12.
+    if (app::CommandLineJobMode) {
+        Timer1->stop();
+        hide();
+        platform::processEvents();
+        m_commandLineSaved = m_model.CommandLineRun();
+        showModel();
+        Form_Unload();
+        return false;
+    }
+    m_model.jobs.UpdateCaption();
+    showModel();
+    if (txtFields[records::field::Job])
+        txtFields[records::field::Job]->setFocus();
+    Timer1->start();
+    setEnabled(true);
+    return true;
+}
+
+void frmFrameEditHighRes::OpenFrameRecord()
+{
+    Timer1->stop();
+    m_model.OpenFrameRecord();
+    showModel();
+    Timer1->start();
+}
+
+void frmFrameEditHighRes::AddNewRecord()
+{
+    m_model.AddNewRecord();
+    showModel();
+    SetSaveButton(false);
+}
+
+void frmFrameEditHighRes::BeginEdit() { SetSaveButton(false); }
+
+void frmFrameEditHighRes::SetSaveButton(bool hide) { cmdUpdate->setVisible(!hide); }
+
+void frmFrameEditHighRes::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Timer1->stop();
+    m_model.jobs.LoadingRecord = true;
+    m_model.adoPrimaryRs.close();
+    m_model.HoleRs.close();
+    qApp->removeEventFilter(this);
+    if (FindEditIDShowAll)
+        FindEditIDShowAll();
+    QDialog::done(QDialog::Accepted);
+}
+
+void frmFrameEditHighRes::reject() { Command1_Click(); }
+
+void frmFrameEditHighRes::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (!m_unloaded)
+        Command1_Click();
+}
+
+// ---- Keys ----
+
+bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        // Once per key: at the control that has the focus, or the window.
+        QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == first) {
+            if (type == QEvent::KeyPress)
+                return Form_KeyPress(key->key(), key->modifiers());
+            if (!key->isAutoRepeat())
+                return Form_KeyUp(key->key(), key->modifiers());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace
+{
+bool onlyAlt(Qt::KeyboardModifiers shift) { return (shift & ~Qt::KeypadModifier) == Qt::AltModifier; }
+} // namespace
+
+bool frmFrameEditHighRes::Form_KeyPress(int key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_S && (shift & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        SSTab2->setTabVisible(2, true);
+        SSTab2->setTabVisible(3, true);
+        return false;
+    }
+    // The letter of an Alt command never reaches the focused control.
+    if (onlyAlt(shift)) {
+        switch (key) {
+        case Qt::Key_E:
+        case Qt::Key_I:
+        case Qt::Key_P:
+        case Qt::Key_S:
+        case Qt::Key_V:
+        case Qt::Key_X:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool frmFrameEditHighRes::Form_KeyUp(int key, Qt::KeyboardModifiers shift)
+{
+    if (!onlyAlt(shift))
+        return false;
+    switch (key) {
+    case Qt::Key_E:
+        Command9_Click();
+        return true;
+    case Qt::Key_I:
+        Command7_Click();
+        return true;
+    case Qt::Key_P:
+        cmdPrint_Click();
+        return true;
+    case Qt::Key_S:
+        Command6_Click();
+        return true;
+    case Qt::Key_V:
+        cmdUpdate_Click();
+        return true;
+    case Qt::Key_X:
+        Command1_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Saving and exit ----
+
+bool frmFrameEditHighRes::cmdUpdate_Click()
+{
+    setEnabled(false);
+    const bool stored = m_model.SaveCommand();
+    showModel();
+    setEnabled(true);
+    platform::processEvents();
+    return stored;
+}
+
+void frmFrameEditHighRes::Command1_Click()
+{
+    if (m_unloaded)
+        return;
+    setEnabled(false);
+    const bool close = m_model.Exit();
+    showModel();
+    if (close) {
+        platform::processEvents();
+        Form_Unload();
+        return;
+    }
+    setEnabled(true);
+}
+
+// ---- Print ----
+
+void frmFrameEditHighRes::cmdPrint_Click()
+{
+    const std::optional<QString> printerName = platform::prompt().choosePrinter();
+    if (!printerName)
+        return;
+    for (TracePictureBox *pic : TracePic) {
+        pic->picture().setBackColor(Qt::white);
+        pic->picture().clear();
+        pic->picture().refresh();
+    }
+    RefreshBoth();
+    mod_Quarn_Config::Wait(2);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!printerName->isEmpty())
+            printer.setPrinterName(*printerName);
+        const bool landscape = printer.setPageOrientation(QPageLayout::Landscape);
+        if (preparePrinter)
+            preparePrinter(printer);
+        if (landscape && printer.isValid())
+            mod_Quarn_PrintForm::PrintFormImage(this, printer, 0, 0, 0, 0);
+        platform::processEvents();
+    }
+    const QColor back = mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetTraceBackColor());
+    for (TracePictureBox *pic : TracePic) {
+        pic->picture().setBackColor(back);
+        pic->picture().clear();
+        pic->picture().refresh();
+    }
+    RefreshBoth();
+}
+
+// ---- Filled by the preview, commands and field work ----
+
+void frmFrameEditHighRes::RefreshBoth()
+{
+    DrawShape(0);
+    DrawShape(1);
+}
+
+void frmFrameEditHighRes::DrawShape(int) {}
+
+void frmFrameEditHighRes::Create50mmCircle() {}
+
+void frmFrameEditHighRes::DisplayEdgeType(int) {}
+
+void frmFrameEditHighRes::SetExportButtons()
+{
+    FrameExportCommand->setEnabled(true);
+    JobExportCommand->setEnabled(true);
+    Command8->setEnabled(true);
+    cmdUpdate->setEnabled(true);
+}
+
+void frmFrameEditHighRes::UnselectComboBoxText() {}
+
+void frmFrameEditHighRes::Command9_Click() {}
+void frmFrameEditHighRes::Command6_Click() {}
+void frmFrameEditHighRes::Command7_Click() {}
+void frmFrameEditHighRes::Command8_Click() {}
+void frmFrameEditHighRes::Command4_Click() {}
+void frmFrameEditHighRes::Command5_Click() {}
+void frmFrameEditHighRes::FrameExportCommand_Click() {}
+void frmFrameEditHighRes::JobExportCommand_Click() {}
+void frmFrameEditHighRes::VCAExportCommand_Click() {}
+void frmFrameEditHighRes::Timer1_Timer() {}

@@ -1,0 +1,144 @@
+#pragma once
+// The record editor: one FrameInventory row with both eyes' previews, the
+// frame and job fields, the commands and the hidden detail tabs. The window
+// owns the widgets; the row, the fields and the rules live in RecordModel.
+
+#include "records/record_model.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class TracePictureBox;
+class clsTextBox;
+
+class frmFrameEditHighRes : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmFrameEditHighRes(QWidget *parent = nullptr);
+    ~frmFrameEditHighRes() override;
+
+    records::RecordModel &model() { return m_model; }
+
+    // What the main window does for the editor (unset: nothing).
+    std::function<void()> FindEditIDShowAll;
+    std::function<void()> FindEditID;
+    std::function<void(short singleRow, int exportType)> ExportFrameData;
+    // Prepares the printer chosen for Print (tests print to a file).
+    std::function<void(QPrinter &)> preparePrinter;
+
+    // The load in its order. False when the window unloaded itself during it
+    // (the command-line run).
+    bool Form_Load();
+    // The command-line run kept whether it stored the row.
+    bool CommandLineSaved() const { return m_commandLineSaved; }
+    bool Unloaded() const { return m_unloaded; }
+
+    void OpenFrameRecord();
+    void SetTabCaptions();
+    void AddNewRecord();
+    void BeginEdit();
+    void SetSaveButton(bool hide);
+    // Copies the model into the widgets.
+    void showModel();
+
+    // Members that later work fills.
+    void RefreshBoth();
+    void DrawShape(int eye);
+    void Create50mmCircle();
+    void DisplayEdgeType(int eye);
+    void SetExportButtons();
+    void UnselectComboBoxText();
+
+    // Commands.
+    bool cmdUpdate_Click(); // Save; true when the row was stored
+    void Command1_Click();  // Exit
+    void cmdPrint_Click();
+    void Command9_Click();  // Edit Shape and Drill Features
+    void Command6_Click();  // Scan Drawing
+    void Command7_Click();  // Import Image or .DXF File
+    void Command8_Click();  // Save New
+    void Command4_Click();  // Remove All
+    void Command5_Click();  // Remove Right
+    void FrameExportCommand_Click();
+    void JobExportCommand_Click();
+    void VCAExportCommand_Click();
+    void Timer1_Timer();
+
+    // Key handling as the window sees keys before its controls.
+    // Returns true when the key is consumed.
+    bool Form_KeyPress(int key, Qt::KeyboardModifiers shift);
+    bool Form_KeyUp(int key, Qt::KeyboardModifiers shift);
+
+    // Controls.
+    std::array<QWidget *, records::TextFieldCount> txtFields{}; // QLineEdit or QPlainTextEdit
+    std::array<QLineEdit *, 2> FrameAtxt{}, FrameBtxt{}, FrameCtxt{}, FrameEDtxt{}, FrameEDAtxt{};
+    std::array<QLineEdit *, 2> BEVP{}, SHLFP{}, LMATTYPE{};
+    std::array<QComboBox *, jobs::ComboCount> ComboFields{};
+    std::array<QCheckBox *, records::CheckFieldCount> Checkfields{}; // no 6
+    std::array<TracePictureBox *, 2> TracePic{};
+    std::array<QLabel *, 2> Sidelbl{};
+    std::array<QLabel *, 2> EdgeTypeLabel{};
+    std::array<QLabel *, 2> ThisToolImage{};
+    std::array<QGroupBox *, 2> Frame3{};
+    std::array<QGroupBox *, 2> LensInfoFrame{};
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QTabWidget *SSTab2 = nullptr;
+    QLineEdit *Helptxt = nullptr;
+    QLabel *ScannedPicture = nullptr;
+    QLabel *TempPicture = nullptr;
+    QPushButton *Command9 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *Command8 = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *FrameExportCommand = nullptr;
+    QPushButton *JobExportCommand = nullptr;
+    QPushButton *VCAExportCommand = nullptr;
+    QTimer *Timer1 = nullptr;
+    clsTextBox *TextBoxFilter = nullptr;
+
+    // The text a box shows.
+    QString fieldWidgetText(int index) const;
+    void setFieldWidgetText(int index, const QString &text);
+
+public slots:
+    void reject() override; // Esc runs Exit
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildJobTab();
+    QWidget *buildDetailTab();
+    void fieldEdited(int index);
+    // Unloads the window: nothing unsaved is written.
+    void Form_Unload();
+    void measuresToWidgets();
+    void showScannedPicture();
+
+    records::RecordModel m_model;
+    bool m_unloaded = false;
+    bool m_loaded = false;
+    bool m_showing = false; // widgets are being filled from the model
+    bool m_commandLineSaved = false;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The record editor (frmFrameEditHighRes) as the windows it opens see it: the
+// shape editor, the eye choice and the manual frame-eye dialog read and write
+// the open record only through this interface, never the row itself. What they
+// write reaches the database when the record editor saves the row.
+//
+// The record editor implements it over its field model; tests use a fake.
+
+#include <QImage>
+#include <QString>
+
+namespace records
+{
+
+// The measure boxes FrameAtxt .. FrameEDAtxt, each with index 0 right, 1 left.
+enum class Measure { A, B, C, ED, EDA };
+inline constexpr int MeasureCount = 5;
+
+// Positions of the frame-type list ComboFields(0).
+inline constexpr int FrameTypePlastic = 0;
+inline constexpr int FrameTypeMetal = 1;
+inline constexpr int FrameTypeRimless = 2;
+inline constexpr int FrameTypeGroove = 3;
+inline constexpr int FrameTypeCustom = 4;
+
+// txtFields indexes the shape editor reads or writes.
+namespace exchange
+{
+inline constexpr int UPC = 1;
+inline constexpr int Manufacturer = 2;
+inline constexpr int StyleName = 3;
+inline constexpr int EyeSize = 4;
+inline constexpr int RBoxSize = 14;     // R-BSIZ
+inline constexpr int RTraceAngles = 17; // R-TraceUnevenAngles
+inline constexpr int LTraceAngles = 18; // L-TraceUnevenAngles
+inline constexpr int LZAngles = 19;     // L-ZUnevenAngles
+inline constexpr int RZAngles = 20;     // R-ZUnevenAngles
+inline constexpr int LShelfAngles = 21; // L-ShelfUnevenAngles
+inline constexpr int RShelfAngles = 23; // R-ShelfUnevenAngles
+inline constexpr int ScannedShapeCenterX = 24;
+inline constexpr int ScannedShapeCenterY = 25;
+inline constexpr int LBoxSize = 27;     // L-BSIZ
+inline constexpr int RBevelDetail = 29; // R-BevelDetail
+inline constexpr int LBevelDetail = 30; // L-BevelDetail
+inline constexpr int Remarks = 31;
+inline constexpr int RTraceData = 32; // R-TraceData
+inline constexpr int LTraceData = 33; // L-TraceData
+inline constexpr int RZData = 34;     // R-ZData
+inline constexpr int LZData = 35;     // L-ZData
+inline constexpr int RShelfData = 36; // R-ShelfData
+inline constexpr int LShelfData = 37; // L-ShelfData
+inline constexpr int OverlaySizeAdjustment = 38;
+inline constexpr int OverlayAdjustX = 39;
+inline constexpr int OverlayAdjustY = 40;
+} // namespace exchange
+
+class RecordEditorLink
+{
+public:
+    virtual ~RecordEditorLink() = default;
+
+    // The text of txtFields(index), 0 to 40; "" for an index outside.
+    virtual QString FieldText(int index) const = 0;
+    // Writes the text of txtFields(index); an index outside changes nothing.
+    virtual void SetFieldText(int index, const QString &text) = 0;
+
+    // The text of a measure box of one eye (0 right, 1 left).
+    virtual QString MeasureText(Measure measure, int eye) const = 0;
+    virtual void SetMeasureText(Measure measure, int eye, const QString &text) = 0;
+
+    // The chosen position of the frame-type list ComboFields(0); -1 none.
+    virtual int FrameTypeIndex() const = 0;
+    // Chooses a position and runs the list's click handler once, whether or
+    // not the position changed.
+    virtual void SetFrameTypeIndex(int position) = 0;
+
+    // True when the open row's ScannedImage holds more than 100 characters.
+    virtual bool HasScannedImage() const = 0;
+    // Sets the open row's ScannedImage to "".
+    virtual void ClearScannedImage() = 0;
+
+    // The picture of the hidden picture box ScannedPicture (null: none).
+    virtual QImage ScannedPicture() const = 0;
+    virtual void SetScannedPicture(const QImage &picture) = 0;
+
+    // Redraws both eyes' previews from the fields, the other eye first, and
+    // recomputes each eye's measure boxes from its own outline.
+    virtual void RefreshBoth() = 0;
+
+    // "EDIT", "NEW", "SCAN" or "IMPORT": what the shape editor opens for.
+    virtual QString EditAction() const = 0;
+    virtual void SetEditAction(const QString &action) = 0;
+};
+
+} // namespace records

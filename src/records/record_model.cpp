@@ -1,0 +1,364 @@
+#include "records/record_model.h"
+
+#include "base/app_globals.h"
+#include "base/cp1252.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "db/frame_rows.h"
+#include "platform/prompt.h"
+
+#include <QBuffer>
+
+namespace records
+{
+
+using modTranslate::Translate;
+
+namespace
+{
+QString col(const char *name) { return QString::fromLatin1(name); }
+
+// The column's kind in the open recordset; Text when the recordset lacks it.
+db::FieldKind kindOf(const db::Recordset &rs, const QString &column)
+{
+    const int index = rs.fieldIndex(column);
+    return index >= 0 ? rs.field(index).kind : db::FieldKind::Text;
+}
+
+QByteArray storedBytes(const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return cp1252::encode(value.toString());
+}
+} // namespace
+
+QByteArray BmpBytes(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+RecordModel::RecordModel()
+{
+    jobs.setRow(&m_row);
+    adoPrimaryRs.setOptimisticLocking(true);
+    ResetControls();
+}
+
+void RecordModel::ResetControls()
+{
+    for (int i = 0; i < TextFieldCount; ++i) {
+        jobs.txtFields[i].text = QString::fromLatin1(TextFields()[i].designText);
+        m_shownText[i] = jobs.txtFields[i].text;
+    }
+    for (auto &eye : measures)
+        eye = {QString(), QString()};
+    m_shownMeasures = measures;
+    for (auto &eye : codeBoxes)
+        eye = {QString(), QString()};
+    jobs.Checkfields.fill(Qt::Unchecked);
+    m_loadedChecks.fill(QVariant());
+    m_picture = QImage();
+    m_loadedImage.clear();
+    m_pictureReplaced = false;
+}
+
+bool RecordModel::hasRow() const
+{
+    return adoPrimaryRs.isOpen() && adoPrimaryRs.position() >= 0 &&
+           adoPrimaryRs.position() < adoPrimaryRs.recordCount();
+}
+
+void RecordModel::showRow()
+{
+    if (!hasRow())
+        return;
+    for (int i = 0; i < TextFieldCount; ++i) {
+        jobs.txtFields[i].text = adoPrimaryRs.text(col(TextFields()[i].column));
+        m_shownText[i] = jobs.txtFields[i].text;
+    }
+    for (int m = 0; m < MeasureCount; ++m) {
+        for (int eye = 0; eye < 2; ++eye)
+            measures[m][eye] = adoPrimaryRs.text(col(MeasureColumn(static_cast<Measure>(m), eye)));
+    }
+    m_shownMeasures = measures;
+    for (int b = 0; b < CodeBoxCount; ++b) {
+        for (int eye = 0; eye < 2; ++eye)
+            codeBoxes[b][eye] = adoPrimaryRs.text(col(CodeBoxColumn(static_cast<CodeBox>(b), eye)));
+    }
+    for (int i = 0; i < CheckFieldCount; ++i) {
+        const char *column = CheckColumn(i);
+        if (!column)
+            continue;
+        const QVariant value = adoPrimaryRs.value(col(column));
+        m_loadedChecks[i] = value;
+        // A NULL column shows checked.
+        const bool checked = !value.isValid() || numtext::leadingNumber(value.toString()) != 0;
+        jobs.Checkfields[i] = checked ? Qt::Checked : Qt::Unchecked;
+    }
+}
+
+void RecordModel::OpenFrameRecord()
+{
+    adoPrimaryRs.close();
+    m_newRow = false;
+    ResetControls();
+    const std::optional<qint64> id = numtext::parseWholeNumber(app::CurrentRecordId.trimmed());
+    const QVariant key = id ? QVariant(static_cast<qlonglong>(*id)) : QVariant(app::CurrentRecordId);
+    adoPrimaryRs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ? order by [ID]"), {key});
+    adoPrimaryRs.moveFirst();
+    showRow();
+    jobs.LoadJobSettings();
+    ReadImage();
+}
+
+void RecordModel::AddNewRecord()
+{
+    if (!adoPrimaryRs.isOpen())
+        return;
+    adoPrimaryRs.addNew();
+    m_newRow = true;
+    showRow();
+}
+
+// ---- Saving ----
+
+bool RecordModel::writeText(const char *column, const QString &now, const QString &shown)
+{
+    if (now == shown)
+        return true;
+    const QString name = col(column);
+    if (now.isEmpty())
+        return adoPrimaryRs.setValue(name, kindOf(adoPrimaryRs, name) == db::FieldKind::Text
+                                               ? QVariant(QStringLiteral(""))
+                                               : QVariant());
+    return adoPrimaryRs.setValue(name, now);
+}
+
+bool RecordModel::applyToRow()
+{
+    // The row as read (or a new row), then every control applied to it.
+    adoPrimaryRs.cancelUpdate();
+    if (m_newRow && adoPrimaryRs.isOpen())
+        adoPrimaryRs.addNew();
+    if (!hasRow())
+        return false;
+    bool ok = SaveScannedImage();
+    jobs.CleanDataBeforeSaving();
+    for (int i = 0; i < TextFieldCount; ++i) {
+        if (i == field::ID)
+            continue;
+        ok = writeText(TextFields()[i].column, jobs.txtFields[i].text, m_shownText[i]) && ok;
+    }
+    for (int m = 0; m < MeasureCount; ++m) {
+        for (int eye = 0; eye < 2; ++eye)
+            ok = writeText(MeasureColumn(static_cast<Measure>(m), eye), measures[m][eye], m_shownMeasures[m][eye]) &&
+                 ok;
+    }
+    for (int i = 0; i < CheckFieldCount; ++i) {
+        const char *column = CheckColumn(i);
+        if (!column)
+            continue;
+        const int now = jobs.Checkfields[i] == Qt::Unchecked ? 0 : 1;
+        const QVariant &loaded = m_loadedChecks[i];
+        if (!loaded.isValid() || numtext::leadingNumber(loaded.toString()) != now)
+            ok = adoPrimaryRs.setValue(col(column), now) && ok;
+    }
+    const jobs::ComboList &frameType = jobs.ComboFields(jobs::FrameTypeList);
+    if (frameType.chosenCode())
+        ok = adoPrimaryRs.setValue(QStringLiteral("Type"), frameType.text()) && ok;
+    for (const ComboColumn &combo : ComboColumns()) {
+        if (const std::optional<qint32> code = jobs.ComboFields(combo.combo).chosenCode())
+            ok = adoPrimaryRs.setValue(col(combo.column), *code) && ok;
+    }
+    return ok;
+}
+
+void RecordModel::takeAsShown()
+{
+    for (int i = 0; i < TextFieldCount; ++i)
+        m_shownText[i] = jobs.txtFields[i].text;
+    jobs.txtFields[field::ID].text = adoPrimaryRs.text(QStringLiteral("ID"));
+    m_shownText[field::ID] = jobs.txtFields[field::ID].text;
+    m_shownMeasures = measures;
+    for (int i = 0; i < CheckFieldCount; ++i) {
+        if (const char *column = CheckColumn(i))
+            m_loadedChecks[i] = adoPrimaryRs.value(col(column));
+    }
+    if (m_pictureReplaced) {
+        m_loadedImage = storedBytes(adoPrimaryRs.value(QStringLiteral("ScannedImage")));
+        m_pictureReplaced = false;
+    }
+    m_newRow = false;
+}
+
+bool RecordModel::SaveRecord()
+{
+    bool stored = applyToRow();
+    if (stored) {
+        db::Transaction transaction;
+        stored = transaction.isActive() && adoPrimaryRs.update() && transaction.commit();
+    }
+    if (!stored) {
+        adoPrimaryRs.cancelUpdate();
+        platform::messageBox(Translate(QStringLiteral("Unable to save! Required data is missing or invalid.")),
+                             platform::Buttons::Ok, Translate(QStringLiteral("Missing Data")),
+                             platform::Icon::Critical);
+        return false;
+    }
+    takeAsShown();
+    return true;
+}
+
+bool RecordModel::SaveCommand()
+{
+    const bool wasNew = m_newRow;
+    const bool stored = SaveRecord();
+    if (stored) {
+        app::CurrentRecordId = adoPrimaryRs.text(QStringLiteral("ID"));
+        adoPrimaryRs.moveFirst();
+        if (wasNew)
+            mod_Quarn_DB::DeleteFrameHoleData(app::CurrentRecordId);
+    }
+    jobs.HideToolImages();
+    return stored;
+}
+
+bool RecordModel::Exit()
+{
+    jobs::TextField &job = jobs.txtFields[field::Job];
+    if (job.text.isEmpty())
+        job.text = jobs.txtFields[field::UPC].text;
+    if (job.text.isEmpty())
+        return true;
+    switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
+                                 platform::Buttons::YesNoCancel, Translate(QStringLiteral("Save Current Job")),
+                                 platform::Icon::Question)) {
+    case platform::Answer::Yes:
+        return SaveCommand();
+    case platform::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RecordModel::CommandLineRun()
+{
+    if (jobs.txtFields[field::RTraceData].text.size() >= 10) {
+        s_editAction = QStringLiteral("EDIT");
+        if (OpenEyeChoice)
+            OpenEyeChoice(*this);
+    } else {
+        const platform::Answer answer = platform::messageBox(
+            Translate(QStringLiteral("There is currently no shape information associated with this frame,")) +
+                Translate(QStringLiteral("do you want to created your own shape?")),
+            platform::Buttons::YesNoCancel, Translate(QStringLiteral("Edit Shape")), platform::Icon::Question);
+        if (answer == platform::Answer::Yes) {
+            s_editAction = QStringLiteral("NEW");
+            if (OpenEyeChoice)
+                OpenEyeChoice(*this);
+        }
+    }
+    if (app::ShapeEditorResult == 3)
+        return false;
+    return SaveCommand();
+}
+
+// ---- The stored picture ----
+
+void RecordModel::ReadImage()
+{
+    m_pictureReplaced = false;
+    m_loadedImage.clear();
+    const QByteArray bytes = storedBytes(adoPrimaryRs.value(QStringLiteral("ScannedImage")));
+    QImage picture;
+    if (bytes.size() >= 1000 && picture.loadFromData(bytes)) {
+        m_picture = picture;
+        m_loadedImage = bytes;
+    } else if (bytes.size() < 1000) {
+        m_picture = QImage();
+    }
+}
+
+bool RecordModel::SaveScannedImage()
+{
+    const QString column = QStringLiteral("ScannedImage");
+    if (m_picture.isNull() || m_picture.width() < 100) {
+        m_picture = QImage();
+        return adoPrimaryRs.setValue(column, QByteArray("", 0));
+    }
+    if (!m_pictureReplaced && !m_loadedImage.isEmpty())
+        return true; // the stored bytes stay as they are
+    return adoPrimaryRs.setValue(column, BmpBytes(m_picture));
+}
+
+// ---- RecordEditorLink ----
+
+QString RecordModel::FieldText(int index) const
+{
+    return index >= 0 && index < TextFieldCount ? jobs.txtFields[index].text : QString();
+}
+
+void RecordModel::SetFieldText(int index, const QString &text)
+{
+    if (index >= 0 && index < TextFieldCount)
+        jobs.txtFields[index].text = text;
+}
+
+QString RecordModel::MeasureText(Measure measure, int eye) const
+{
+    return measures[static_cast<int>(measure)][eye == 1 ? 1 : 0];
+}
+
+void RecordModel::SetMeasureText(Measure measure, int eye, const QString &text)
+{
+    measures[static_cast<int>(measure)][eye == 1 ? 1 : 0] = text;
+}
+
+int RecordModel::FrameTypeIndex() const { return jobs.ComboFields(jobs::FrameTypeList).listIndex; }
+
+QString RecordModel::FrameTypeText() const { return jobs.ComboFields(jobs::FrameTypeList).text(); }
+
+void RecordModel::SetFrameTypeIndex(int position)
+{
+    if (position == FrameTypeIndex())
+        jobs.ComboFields_Click(jobs::FrameTypeList);
+    else
+        jobs.SetListIndex(jobs::FrameTypeList, position);
+}
+
+qsizetype RecordModel::ScannedImageLength() const
+{
+    if (!m_pictureReplaced)
+        return m_loadedImage.size();
+    return m_picture.isNull() || m_picture.width() < 100 ? 0 : BmpBytes(m_picture).size();
+}
+
+void RecordModel::ClearScannedImage()
+{
+    m_picture = QImage();
+    m_pictureReplaced = true;
+}
+
+void RecordModel::SetScannedPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_pictureReplaced = true;
+}
+
+void RecordModel::RefreshBoth()
+{
+    if (redrawBoth)
+        redrawBoth();
+}
+
+} // namespace records

@@ -1,0 +1,141 @@
+#pragma once
+// The record editor without its widgets: the open FrameInventory row, the
+// exchange fields shown for it (their texts live in the job settings' text
+// boxes), the measure and code boxes, the check boxes, the stored lens
+// picture, and the saving and exit rules.
+//
+// Binding: every control shows its column when the row is read. A save
+// writes a column only when its control holds something else than it showed
+// then: an untouched NULL stays NULL; an emptied box writes "" into a text
+// column and NULL into a numeric one; a check box shown checked for a NULL
+// column writes 1. Each save applies the controls to the row afresh, so a
+// failed save loses nothing the controls hold.
+
+#include "db/recordset.h"
+#include "jobs/job_settings.h"
+#include "records/record_editor_link.h"
+#include "records/record_fields.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+
+namespace records
+{
+
+// Windows the record editor opens on its record, installed by the program
+// (tests install fakes). Unset, nothing opens.
+// The eye choice; it may open the shape editor.
+inline std::function<void(RecordEditorLink &)> OpenEyeChoice;
+// The shape editor, for the eyes app::EyeEditMode names.
+inline std::function<void(RecordEditorLink &)> OpenShapeEditor;
+
+// Field indexes the record editor itself uses.
+namespace field
+{
+using namespace jobs::field;
+inline constexpr int ID = 0;
+inline constexpr int Notes = 22;
+inline constexpr int Remarks = 31;
+} // namespace field
+
+class RecordModel : public RecordEditorLink
+{
+public:
+    RecordModel();
+    RecordModel(const RecordModel &) = delete;
+    RecordModel &operator=(const RecordModel &) = delete;
+
+    // Field texts, check states, the lists and LoadingRecord.
+    jobs::JobSettings jobs;
+    // The open row.
+    db::Recordset adoPrimaryRs;
+    // The drill rows of the current eye (filled by the preview).
+    db::Recordset HoleRs;
+    // The eye shown as current: 0 right, 1 left.
+    int CurrentEye = 0;
+
+    std::array<std::array<QString, 2>, MeasureCount> measures;
+    std::array<std::array<QString, 2>, CodeBoxCount> codeBoxes;
+
+    // Puts every control back to its design value.
+    void ResetControls();
+    // Reads the row of app::CurrentRecordId (bound) and shows it: NULL check
+    // columns checked, the job settings in the lists, the stored picture.
+    void OpenFrameRecord();
+    // Appends a new row (every column NULL) and shows it.
+    void AddNewRecord();
+    // True while the row is new and not stored yet.
+    bool isNewRow() const { return m_newRow; }
+    // True when a row (stored or new) is open.
+    bool hasRow() const;
+
+    // Writes the row; on failure shows "Unable to save! ..." and writes
+    // nothing. Returns whether the row was stored.
+    bool SaveRecord();
+    // The Save command: saves, takes the row's ID as CurrentRecordId, deletes
+    // the FrameHoleData rows of a row stored for the first time, hides the
+    // tool pictures. Returns whether the row was stored.
+    bool SaveCommand();
+    // Exit: fills an empty Job # from the UPC, asks whether to save. True
+    // when the window is to close.
+    bool Exit();
+    // The hidden run of a command-line job: the eye choice, then the save
+    // unless the shape was discarded. Returns whether the row was stored.
+    bool CommandLineRun();
+
+    // The stored picture: read from the row, and the value to store.
+    void ReadImage();
+    // Set by the preview; RefreshBoth calls it.
+    std::function<void()> redrawBoth;
+
+    // The frame-type list's text as shown.
+    QString FrameTypeText() const;
+    // The length of the stored picture in bytes; 0 none.
+    qsizetype ScannedImageLength() const;
+
+    // RecordEditorLink
+    QString FieldText(int index) const override;
+    void SetFieldText(int index, const QString &text) override;
+    QString MeasureText(Measure measure, int eye) const override;
+    void SetMeasureText(Measure measure, int eye, const QString &text) override;
+    int FrameTypeIndex() const override;
+    void SetFrameTypeIndex(int position) override;
+    bool HasScannedImage() const override { return ScannedImageLength() > 100; }
+    void ClearScannedImage() override;
+    QImage ScannedPicture() const override { return m_picture; }
+    void SetScannedPicture(const QImage &picture) override;
+    void RefreshBoth() override;
+    // How the shape editor starts; kept from one opening of the window to the next.
+    QString EditAction() const override { return s_editAction; }
+    void SetEditAction(const QString &action) override { s_editAction = action; }
+
+private:
+    // Shows the current row (or the design values without one).
+    void showRow();
+    // Applies the controls to a fresh copy of the row; false on a refusal.
+    bool applyToRow();
+    bool SaveScannedImage();
+    bool writeText(const char *column, const QString &now, const QString &shown);
+    // After a stored save: what the controls show is what the row holds.
+    void takeAsShown();
+
+    jobs::RecordsetJobRow m_row{adoPrimaryRs};
+    bool m_newRow = false;
+    std::array<QString, TextFieldCount> m_shownText;
+    std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;
+    std::array<QVariant, CheckFieldCount> m_loadedChecks;
+    QImage m_picture;
+    QByteArray m_loadedImage; // the stored bytes while the picture is the one loaded
+    bool m_pictureReplaced = false;
+    static inline QString s_editAction;
+};
+
+// The picture as BMP bytes; empty for a null picture.
+QByteArray BmpBytes(const QImage &picture);
+
+} // namespace records

@@ -1,0 +1,130 @@
+#include "base/app_globals.h"
+#include "base/number_text.h"
+#include "editor/ops/recentre.h"
+#include "editor/view/trace_measures.h"
+#include "support/fake_shape_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+// A circle of radius 25 whose centre lies `offset` mm along +X from the
+// origin: the radius at angle t, rounded to `places`.
+double offsetCircle(double t, double offset, int places)
+{
+    const double a = t * M_PI / 180;
+    return numtext::roundTo(offset * std::cos(a) + std::sqrt(625 - std::pow(offset * std::sin(a), 2)),
+                            places);
+}
+
+// The box centre of the outline, from its measures.
+std::pair<double, double> boxCentre(ShapeEditorState &s)
+{
+    testsupport::RecordingEditorHost host;
+    DrawTraceInBackGround(s, host);
+    return {(s.ShapeHalfA[1] - s.ShapeHalfA[0]) / 2, (s.ShapeHalfB[0] - s.ShapeHalfB[1]) / 2};
+}
+
+TEST(ReCenterTest, ACentredCircleStaysWhole)
+{
+    ShapeEditorState s;
+    s.TraceRadii = std::vector<double>(400, 25);
+    ReCenterShapeData(s);
+    ASSERT_EQ(s.TraceRadii.size(), 400u);
+    for (double r : s.TraceRadii)
+        ASSERT_NEAR(r, 25, 1e-6);
+    EXPECT_EQ(s.TraceAngles, std::vector<double>{0.0});
+}
+
+TEST(ReCenterTest, AnOffsetCircleComesBackToTheBoxCentre)
+{
+    for (const bool ownAngles : {false, true}) {
+        SCOPED_TRACE(ownAngles);
+        ShapeEditorState s;
+        s.TraceRadii.resize(400);
+        s.TraceAngles = ownAngles ? std::vector<double>(400) : std::vector<double>{0.0};
+        for (std::size_t i = 0; i < 400; ++i) {
+            s.TraceRadii[i] = offsetCircle(0.9 * double(i), 2, 2);
+            if (ownAngles)
+                s.TraceAngles[i] = 0.9 * double(i);
+        }
+        ReCenterShapeData(s);
+        for (double r : s.TraceRadii)
+            ASSERT_NEAR(r, 25, 0.01);
+        const auto [cx, cy] = boxCentre(s);
+        EXPECT_NEAR(cx, 0, 0.01);
+        EXPECT_NEAR(cy, 0, 0.01);
+    }
+}
+
+TEST(ReCenterTest, FourPointsAreMovedThreeAreNot)
+{
+    ShapeEditorState s;
+    s.TraceRadii = {10, 12, 10, 8};
+    s.TraceAngles = {0, 90, 180, 270};
+    ReCenterShapeData(s);
+    // Box centre (0, 2): point 0 moves below the X axis and stays point 0.
+    EXPECT_NEAR(s.TraceRadii[0], std::sqrt(104), 1e-9);
+    EXPECT_NEAR(s.TraceAngles[0], 360 - std::atan(0.2) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(s.TraceRadii[1], 10, 1e-9);
+    EXPECT_NEAR(s.TraceAngles[1], 90, 1e-9);
+    EXPECT_NEAR(s.TraceRadii[3], 10, 1e-9);
+
+    s.TraceRadii = {10, 12, 8};
+    s.TraceAngles = {0, 90, 180};
+    ReCenterShapeData(s);
+    EXPECT_EQ(s.TraceRadii, (std::vector<double>{10, 12, 8}));
+}
+
+TEST(ReCenterTest, ShelfGapsStayGaps)
+{
+    ShapeEditorState s;
+    s.TraceRadii = {10, 12, 10, 8, 10, 12, 10, 8};
+    s.TraceAngles = {0, 45, 90, 135, 180, 225, 270, 315};
+    // With own angles a gap keeps its radius and angle.
+    s.ShelfRadii = {0, 9, 9, -1};
+    s.ShelfAngles = {10, 90, 180, 300};
+    ReCenterShapeData(s);
+    EXPECT_EQ(s.ShelfRadii[0], 0);
+    EXPECT_EQ(s.ShelfAngles[0], 10);
+    EXPECT_EQ(s.ShelfRadii[3], -1);
+    EXPECT_EQ(s.ShelfAngles[3], 300);
+    EXPECT_GT(s.ShelfRadii[1], 0);
+
+    // Evenly spaced: rays at the gap's angles meet no piece; inside the piece
+    // every ray meets it (the piece's end points may go either way).
+    ShapeEditorState e;
+    e.TraceRadii = std::vector<double>(8, 20);
+    e.ShelfRadii = {15, 15, 15, 0, 0, 0, 15, 15};
+    ReCenterShapeData(e);
+    EXPECT_EQ(e.ShelfRadii[4], 0);
+    for (std::size_t i : {0u, 1u, 7u})
+        EXPECT_NEAR(e.ShelfRadii[i], 15, 1e-9) << i;
+}
+
+TEST(ReCenterTest, TheCommandTakesAnUndoPointAndRedrawsAroundTheDrillUpdate)
+{
+    app::resetToDefaults();
+    ShapeEditorState s;
+    testsupport::RecordingEditorHost host;
+    s.TraceRadii = {10, 12, 10, 8};
+    s.TraceAngles = {0, 90, 180, 270};
+    s.CentreDrills.resize(3);
+    s.EdgeDrills.resize(3);
+    s.BoxDrills.resize(3);
+
+    ReCenterCommand(s, host);
+
+    ASSERT_EQ(s.UndoStack.size(), 2);
+    EXPECT_EQ(s.UndoStack[1].TraceRadii, (std::vector<double>{10, 12, 10, 8}));
+    EXPECT_FALSE(s.ShapeUnchanged);
+    EXPECT_EQ(host.log,
+              (QStringList{"SetWindowEnabled(0)", "RefreshShape", "ShapeEdgeDrillDataChanged(1,0)",
+                           "ShapeEdgeDrillDataChanged(2,0)", "RefreshShape", "SetWindowEnabled(1)"}));
+    EXPECT_NEAR(s.TraceRadii[1], 10, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// The import of one file under every I/O fault of the database: all of the
+// file or none of it, and a failure is never counted as imported.
+
+#include "import/edger/edger_import.h"
+
+#include "db/db_connection.h"
+#include "import/stored_frame.h"
+#include "support/fault_injection.h"
+#include "support/test_database.h"
+#include "support/test_support.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(EdgerImportFaults, AFileIsStoredWholeOrNotAtAll)
+{
+    testsupport::FreshSettings settings;
+    QTemporaryDir packets;
+    const QString path = testsupport::writeFile(
+        packets.filePath(QStringLiteral("frame.vca")),
+        testsupport::readFile(QStringLiteral(VANTREL_EDGER_PACKETS "/frame.vca")));
+
+    testsupport::FaultVfs vfs;
+    std::unique_ptr<testsupport::TestDatabase> database;
+    qint64 stored = 0;
+    const auto prepare = [&] {
+        database.reset();
+        database = std::make_unique<testsupport::TestDatabase>();
+        app::resetToDefaults();
+        stored = testsupport::storeFrame(QStringLiteral("10442"), QStringLiteral("Acme-Optical"),
+                                         QStringLiteral("Nova"), QStringLiteral("52"), QStringLiteral("stored"));
+        app::CurrentRecordId = QStringLiteral("-1");
+    };
+    const auto operation = [&] {
+        edgerimport::ImportContext context;
+        context.OverwriteTraceCheck = true;
+        return edgerimport::ImportThisQuarnJobFile(path, QString(), context).outcome ==
+               importing::Outcome::Updated;
+    };
+    const auto scalar = [](const QString &sql) {
+        QSqlQuery q(mod_Quarn_DB::DbConnection());
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("(failed)");
+    };
+    const int runs = testsupport::ForEachFault(vfs, prepare, operation, [&](const testsupport::Fault &fault, bool ok) {
+        SCOPED_TRACE(fault.describe().toStdString());
+        const QString row = QStringLiteral("select [Remarks] || '|' || ifnull([R-BEVP], '') from [FrameInventory] "
+                                           "where [ID] = %1").arg(stored);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from [FrameInventory]")), QStringLiteral("1"));
+        if (ok) {
+            EXPECT_EQ(scalar(row), QStringLiteral("Rimless for Mrs. K|2"));
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from [VCADrillData]")), QStringLiteral("2"));
+            EXPECT_EQ(app::CurrentRecordId, QString::number(stored));
+            EXPECT_EQ(app::UpdatedCount, 1);
+        } else {
+            EXPECT_EQ(scalar(row), QStringLiteral("stored|"));
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from [VCADrillData]")), QStringLiteral("0"));
+            EXPECT_EQ(app::CurrentRecordId, QStringLiteral("-1"));
+            EXPECT_EQ(app::UpdatedCount + app::SkippedCount, 1);
+        }
+        mod_Quarn_DB::CloseDatabase();
+        EXPECT_EQ(testsupport::IntegrityCheck(database->databasePath()), QStringLiteral("ok"));
+    });
+    EXPECT_GT(runs, 0);
+    database.reset();
+    app::resetToDefaults();
+}

@@ -1,0 +1,255 @@
+// One edger packet file imported into a fresh database.
+
+#include "import/edger/edger_import.h"
+
+#include "base/config_helpers.h"
+#include "base/translate.h"
+#include "db/db_connection.h"
+#include "import/stored_frame.h"
+#include "support/test_database.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace edgerimport;
+using importing::Outcome;
+
+namespace
+{
+
+QByteArray fixture(const char *name) { return testsupport::readFile(QStringLiteral(VANTREL_EDGER_PACKETS "/") + name); }
+
+QByteArray packet(std::initializer_list<const char *> lines)
+{
+    QByteArray text;
+    for (const char *line : lines)
+        text += QByteArray(line) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+class EdgerImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(database.isOpen());
+        app::resetToDefaults();
+        app::setAppPath(database.folder());
+        modTranslate::Unload();
+        mod_Quarn_Config::InitLensMaterials();
+        context.OverwriteTraceCheck = true;
+        context.CommandLineJobMode = false;
+        context.setStatus = [this](const QString &text) { statuses << text; };
+        context.processEvents = [this] { ++pumps; };
+    }
+    void TearDown() override { app::resetToDefaults(); }
+
+    importing::FileResult import(const QByteArray &bytes)
+    {
+        const QString path = database.file(QStringLiteral("in.vca"));
+        testsupport::writeFile(path, bytes);
+        return ImportThisQuarnJobFile(path, QStringLiteral("listed.vca"), context);
+    }
+    QString counters() const
+    {
+        return QStringLiteral("%1/%2/%3").arg(app::ImportedCount).arg(app::UpdatedCount).arg(app::SkippedCount);
+    }
+    // Column values of the row with this ID ("" for NULL), "|"-joined.
+    QString columns(qint64 id, const QStringList &names)
+    {
+        db::Recordset rs;
+        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id});
+        QStringList values;
+        for (const QString &name : names)
+            values << rs.text(name);
+        return values.join(QLatin1Char('|'));
+    }
+    int count(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(mod_Quarn_DB::DbConnection());
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    }
+    int frames() { return count(QStringLiteral("select count(*) from [FrameInventory]")); }
+    int drills(qint64 id) { return count(QStringLiteral("select count(*) from [VCADrillData] where [FrameID] = ?"), {id}); }
+    qint64 store(const QString &job, const QString &manufacturer = {}, const QString &style = {},
+                 const QString &eyeSize = {})
+    {
+        return testsupport::storeFrame(job, manufacturer, style, eyeSize, QStringLiteral("stored"));
+    }
+
+    testsupport::FreshSettings settings;
+    testsupport::TestDatabase database;
+    ImportContext context;
+    QStringList statuses;
+    int pumps = 0;
+};
+
+TEST_F(EdgerImport, NewOverwriteAndSkip)
+{
+    const auto added = import(fixture("frame.vca"));
+    ASSERT_EQ(added.outcome, Outcome::Added);
+    EXPECT_EQ(app::CurrentRecordId, QString::number(added.id));
+    EXPECT_EQ(counters(), QStringLiteral("1/0/0"));
+    EXPECT_EQ(statuses.last(), QStringLiteral("Importing(1):    "));
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(columns(added.id, {"JOB", "Manufacturer", "Style Name", "EyeSize", "Bridge", "Remarks", "DBL",
+                                 "R-ETYPE", "Type", "BEVP", "R-BEVP", "L-SHLFP", "R-RoughToolID"}),
+              QStringLiteral("10442|Acme-Optical|Nova|52|18|Rimless for Mrs. K|18|1|Plastic||2|1|9"));
+    EXPECT_EQ(columns(added.id, {"R-TRCFMT", "R-TraceData", "R-ZData", "R-TraceUnevenAngles"}),
+              QStringLiteral("TRCFMT=1;12;E;R;F|25.00;24.50;23.00;22.00;23.00;24.50;26.00;26.50;26.00;25.00;24.50;"
+                             "24.80|-.10;-.12;-.15;-.20;-.15;-.12;-.10;-.08;-.05;-.03;-.05;-.08|"));
+    EXPECT_EQ(columns(added.id, {"Data1"}), QStringLiteral("XSTATION=7"));
+    EXPECT_GT(columns(added.id, {"R-A"}).toDouble(), 40);
+    EXPECT_EQ(drills(added.id), 2);
+
+    // Overwritten: the same row, "REM=?" keeps the remarks, no drill record removes the rows.
+    app::CurrentRecordId = QStringLiteral("-1");
+    QByteArray again = fixture("frame.vca");
+    again.replace("REM=Rimless for Mrs. K", "REM=?");
+    again.replace("DRILLE=", "XDRILL=");
+    again.replace("BEVP=2;4", "BEVP=5");
+    const auto updated = import(again);
+    EXPECT_EQ(updated.outcome, Outcome::Updated);
+    EXPECT_EQ(updated.id, added.id);
+    EXPECT_EQ(app::CurrentRecordId, QString::number(added.id));
+    EXPECT_EQ(counters(), QStringLiteral("1/1/0"));
+    EXPECT_EQ(statuses.last(), QStringLiteral("Updating (1): Acme-Optical Nova 52 18"));
+    EXPECT_EQ(columns(added.id, {"Remarks", "R-BEVP", "L-BEVP"}), QStringLiteral("Rimless for Mrs. K|5|5"));
+    EXPECT_EQ(drills(added.id), 0);
+    EXPECT_EQ(frames(), 1);
+
+    // Skipped: nothing changes.
+    context.OverwriteTraceCheck = false;
+    app::CurrentRecordId = QStringLiteral("-1");
+    const auto skipped = import(fixture("frame.vca"));
+    EXPECT_EQ(skipped.outcome, Outcome::Skipped);
+    EXPECT_EQ(app::CurrentRecordId, QStringLiteral("-1"));
+    EXPECT_EQ(counters(), QStringLiteral("1/1/1"));
+    EXPECT_EQ(statuses.last(), QStringLiteral("Skipping Duplicate (1): Acme-Optical Nova 52 18"));
+    EXPECT_EQ(columns(added.id, {"R-BEVP"}), QStringLiteral("5"));
+    EXPECT_EQ(drills(added.id), 0);
+}
+
+TEST_F(EdgerImport, WhichStoredRowIsTheDuplicate)
+{
+    const QString longJob = QString(300, QLatin1Char('7'));
+    struct Case {
+        const char *name;
+        QByteArray packet;
+        int expectRow; // index into the stored rows; -1 a new row
+    };
+    // Stored rows, in ID order.
+    const QStringList jobs{"55", "12-3", "A1", QString(255, QLatin1Char('7')), "999999999999", "55"};
+    QList<qint64> ids;
+    const auto storeAll = [&] {
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        ids.clear();
+        for (const QString &job : jobs)
+            ids << store(job, QStringLiteral("Acme-Optical"), QStringLiteral("Nova"), QStringLiteral("52"));
+    };
+    const QList<Case> cases{
+        {"three-part key with a cleaned manufacturer", packet({"FMFR=Acme/Optical", "FRAM=Nova", "EYESIZ=52", "JOB=A1"}), 0},
+        {"all four stored rows share the three-part key: the lowest ID", packet({"FMFR=ACME-optical", "FRAM=Nova", "EYESIZ=52"}), 0},
+        {"unknown manufacturer falls to JOB", packet({"FMFR=?", "FRAM=Nova", "EYESIZ=52", "JOB=A1"}), 2},
+        {"unknown eye size falls to JOB", packet({"FMFR=Acme", "FRAM=Nova", "EYESIZ=?", "JOB=a1"}), 2},
+        {"missing eye size falls to JOB", packet({"FMFR=Acme", "FRAM=Nova", "JOB=A1"}), 2},
+        {"job with a slash", packet({"JOB=12/3"}), 1},
+        {"job with a leading blank", packet({"JOB= 12-3"}), 1},
+        {"job longer than its column", QByteArray("JOB=") + longJob.toLatin1() + "\r\n", -1},
+        {"several matches: the lowest ID", packet({"JOB=55"}), 0},
+        {"no key beside a twelve-nines row", packet({"REM=nothing to match"}), -1},
+        {"UPC matched as read", packet({"FUPC=12/3"}), -1},
+    };
+    for (const Case &c : cases) {
+        storeAll();
+        const int before = frames();
+        const auto result = import(c.packet);
+        if (c.expectRow < 0) {
+            EXPECT_EQ(result.outcome, Outcome::Added) << c.name;
+            EXPECT_EQ(frames(), before + 1) << c.name;
+        } else {
+            EXPECT_EQ(result.outcome, Outcome::Updated) << c.name;
+            EXPECT_EQ(result.id, ids[c.expectRow]) << c.name;
+            EXPECT_EQ(frames(), before) << c.name;
+        }
+        // The twelve-nines row and the second "55" are never touched.
+        EXPECT_EQ(columns(ids[4], {"Remarks"}) + columns(ids[5], {"Remarks"}), QStringLiteral("storedstored"))
+            << c.name;
+    }
+}
+
+TEST_F(EdgerImport, TraceFormatsPerEyeAndCustomEdge)
+{
+    const auto result = import(fixture("format5_right.vca"));
+    ASSERT_EQ(result.outcome, Outcome::Added);
+    EXPECT_EQ(columns(result.id, {"R-TraceData", "L-TraceData", "R-ZData", "L-ZData"}),
+              QStringLiteral("25;24.5;23;22|24.80;24.50;25.00;26.00|-.10;-.12;-.15;-.20|-.08;-.05;-.03;-.05"));
+    EXPECT_EQ(columns(result.id, {"R-BevelDetail", "L-BevelDetail", "R-ETYPE", "L-ETYPE", "Type"}),
+              QStringLiteral("1;0;9000|2;0|5|?|Custom"));
+}
+
+TEST_F(EdgerImport, CommandLineJobLeavesStoredFrameAlone)
+{
+    const qint64 stored = store(QStringLiteral("10442"), QStringLiteral("Acme-Optical"), QStringLiteral("Nova"),
+                                QStringLiteral("52"));
+    context.CommandLineJobMode = true;
+    context.OverwriteTraceCheck = false;
+    const auto result = import(fixture("frame.vca"));
+    ASSERT_EQ(result.outcome, Outcome::Added);
+    EXPECT_NE(result.id, stored);
+    EXPECT_TRUE(context.OverwriteTraceCheck);
+    EXPECT_EQ(frames(), 2);
+    EXPECT_EQ(columns(stored, {"Remarks", "R-TraceData"}), QStringLiteral("stored|"));
+    // No job settings written; their lines stay in Data1.
+    EXPECT_EQ(columns(result.id, {"R-BEVP", "R-SHLFP", "MakeDrillSame"}), QStringLiteral("||"));
+    const QString data1 = columns(result.id, {"Data1"});
+    EXPECT_TRUE(data1.contains(QStringLiteral("BEVP=2;4"))) << data1.toStdString();
+    EXPECT_TRUE(data1.contains(QStringLiteral("JOB=10442"))) << data1.toStdString();
+    EXPECT_FALSE(app::CommandLineJobMode);
+}
+
+TEST_F(EdgerImport, BadFilesAndFailedWritesStoreNothing)
+{
+    const qint64 stored = store(QStringLiteral("10442"));
+    app::CurrentRecordId = QStringLiteral("77");
+
+    // An empty file and a file that cannot be read.
+    EXPECT_EQ(import(QByteArray()).outcome, Outcome::Failed);
+    context.readFile = [](const QString &) { return QByteArray(); };
+    EXPECT_EQ(import(fixture("frame.vca")).outcome, Outcome::Failed);
+    context.readFile = nullptr;
+    EXPECT_EQ(counters(), QStringLiteral("0/0/2"));
+
+    // A drill row that cannot be written rolls back the whole file.
+    QSqlQuery q(mod_Quarn_DB::DbConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("create temp trigger no_drills before insert on VCADrillData "
+                                      "begin select raise(abort, 'disk full'); end")));
+    EXPECT_EQ(import(fixture("frame.vca")).outcome, Outcome::Failed);
+    ASSERT_TRUE(q.exec(QStringLiteral("create temp table t(x)"))); // the connection still works
+    EXPECT_EQ(counters(), QStringLiteral("0/0/3"));
+    EXPECT_EQ(app::CurrentRecordId, QStringLiteral("77"));
+    EXPECT_EQ(frames(), 1);
+    EXPECT_EQ(columns(stored, {"Manufacturer", "Remarks"}), QStringLiteral("|stored"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [VCADrillData]")), 0);
+}
+
+TEST_F(EdgerImport, LineEndsOfAnyKind)
+{
+    // CR only, LF only and blank lines between the records read alike.
+    for (const QByteArray &ends : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n\r\n\r\n")}) {
+        QByteArray text = fixture("frame.vca");
+        text.replace("\r\n", ends);
+        const auto result = import(text);
+        ASSERT_NE(result.outcome, Outcome::Failed);
+        EXPECT_EQ(columns(result.id, {"Manufacturer", "R-BEVP", "Data1"}), QStringLiteral("Acme-Optical|2|XSTATION=7"))
+            << ends.toHex().toStdString();
+    }
+}

@@ -1,0 +1,170 @@
+#include "records/frm_frame_edit_high_res.h"
+
+#include "base/app_globals.h"
+#include "base/twips.h"
+#include "platform/prompt.h"
+#include "platform/settings_store.h"
+#include "platform/wait.h"
+#include "trace/trace_picture_box.h"
+#include "records_fixture.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class RecordEditorWindowTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        platform::setWaitOverride([](double) {});
+    }
+    void TearDown() override
+    {
+        platform::setWaitOverride({});
+        RecordsTest::TearDown();
+    }
+};
+
+TEST_F(RecordEditorWindowTest, ANewRowOpensWithTheNewJobDefaults)
+{
+    frmFrameEditHighRes window;
+    int refreshes = 0;
+    window.FindEditIDShowAll = [&] { ++refreshes; };
+    ASSERT_TRUE(window.Form_Load());
+    EXPECT_EQ(window.size(), app::twipsSize(15345, 11100));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    records::RecordModel &model = window.model();
+    EXPECT_TRUE(model.isNewRow());
+    EXPECT_TRUE(model.jobs.NewRecordFollowsRight);
+    EXPECT_FALSE(model.jobs.LoadingRecord);
+    EXPECT_EQ(model.FieldText(9), QStringLiteral("0.0"));
+    EXPECT_EQ(model.FrameTypeText(), QStringLiteral("Plastic"));
+    EXPECT_EQ(model.FieldText(records::field::Job), QString());
+    EXPECT_EQ(window.fieldWidgetText(9), QStringLiteral("0.0"));
+    EXPECT_FALSE(window.cmdUpdate->isHidden());
+    EXPECT_TRUE(window.Command6->isHidden());
+    EXPECT_TRUE(window.SSTab2->isTabVisible(0));
+    for (int tab : {1, 2, 3})
+        EXPECT_FALSE(window.SSTab2->isTabVisible(tab)) << tab;
+    EXPECT_TRUE(window.Timer1->isActive());
+
+    // Exit without Job # or UPC closes at once and refreshes nothing for "-1".
+    platform::ScopedScriptedPrompt prompt;
+    window.Command1_Click();
+    EXPECT_TRUE(window.Unloaded());
+    EXPECT_EQ(prompt->shown.size(), 0u);
+    EXPECT_EQ(refreshes, 1); // asked; the main window ignores a negative ID
+    EXPECT_FALSE(model.adoPrimaryRs.isOpen());
+}
+
+TEST_F(RecordEditorWindowTest, KeysShowTheDetailTabsAndRunCommands)
+{
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"Manufacturer", "Acme"}});
+    app::CurrentRecordId = QString::number(id);
+    frmFrameEditHighRes window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    EXPECT_EQ(window.fieldWidgetText(2), QStringLiteral("Acme"));
+
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.SSTab2->isTabVisible(1));
+    EXPECT_TRUE(window.SSTab2->isTabVisible(2));
+    EXPECT_TRUE(window.SSTab2->isTabVisible(3));
+
+    platform::ScopedScriptedPrompt prompt;
+    QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(prompt->shown.size(), 0u);
+
+    // Alt+X, Esc and the window manager's close each run Exit (Cancel: stays).
+    prompt->answers = {platform::Answer::Cancel, platform::Answer::Cancel, platform::Answer::Cancel};
+    QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCloseEvent close;
+    QApplication::sendEvent(&window, &close);
+    ASSERT_EQ(prompt->shown.size(), 3u);
+    for (const platform::MessageRequest &shown : prompt->shown)
+        EXPECT_EQ(shown.title, QStringLiteral("Save Current Job"));
+    EXPECT_FALSE(window.Unloaded());
+    EXPECT_TRUE(window.isEnabled());
+
+    // Alt+V saves the typed text.
+    QTest::keyClicks(window.txtFields[2], QStringLiteral("X"));
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(stored(id, "Manufacturer").toString(), window.fieldWidgetText(2));
+    EXPECT_NE(window.fieldWidgetText(2), QStringLiteral("Acme"));
+
+    // The multi-line UPC box reaches the model too.
+    auto *upc = qobject_cast<QPlainTextEdit *>(window.txtFields[records::field::UPC]);
+    ASSERT_NE(upc, nullptr);
+    upc->setPlainText(QStringLiteral("A;B"));
+    EXPECT_EQ(window.model().FieldText(records::field::UPC), QStringLiteral("A;B"));
+}
+
+TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBack)
+{
+    platform::SaveSetting(QStringLiteral("TraceBackColor"), QStringLiteral("255")); // red
+    const qlonglong id = addFrame({{"JOB", "J1"}});
+    app::CurrentRecordId = QString::number(id);
+    frmFrameEditHighRes window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("editor.pdf"));
+    std::vector<QColor> backsWhilePrinting;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    window.preparePrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        orientation = printer.pageLayout().orientation();
+        for (TracePictureBox *pic : window.TracePic)
+            backsWhilePrinting.push_back(pic->picture().backColor());
+    };
+
+    platform::ScopedScriptedPrompt prompt;
+    prompt->printers = {std::nullopt, QString()};
+    const QColor before = window.TracePic[0]->picture().backColor();
+    window.cmdPrint_Click(); // Cancel
+    EXPECT_TRUE(backsWhilePrinting.empty());
+    EXPECT_EQ(window.TracePic[0]->picture().backColor(), before);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    window.cmdPrint_Click(); // OK
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    ASSERT_EQ(backsWhilePrinting.size(), 2u);
+    for (const QColor &c : backsWhilePrinting)
+        EXPECT_EQ(c, QColor(Qt::white));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    for (TracePictureBox *pic : window.TracePic)
+        EXPECT_EQ(pic->picture().backColor(), QColor(255, 0, 0));
+}
+
+TEST_F(RecordEditorWindowTest, TheCommandLineRunStaysHiddenAndUnloads)
+{
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"R-TraceData", "1234567890"}});
+    app::CurrentRecordId = QString::number(id);
+    app::CommandLineJobMode = true;
+    app::ShapeEditorResult = 1;
+    bool shownDuringChoice = true;
+    frmFrameEditHighRes window;
+    records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+        shownDuringChoice = window.isVisible();
+        record.SetFieldText(2, QStringLiteral("from the shape editor"));
+    };
+    int refreshes = 0;
+    window.FindEditIDShowAll = [&] { ++refreshes; };
+    EXPECT_FALSE(window.Form_Load());
+    EXPECT_FALSE(shownDuringChoice);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Unloaded());
+    EXPECT_TRUE(window.CommandLineSaved());
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("from the shape editor"));
+}

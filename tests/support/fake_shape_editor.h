@@ -1,0 +1,171 @@
+#pragma once
+// Fakes of the two sides the shape editor's logic talks to: the record editor
+// (its fields, measure boxes, frame type, picture) and the editor window
+// (ShapeEditorHost). Both write what happens into one shared call log, so a
+// test can check the order of calls across them.
+
+#include "base/mouse_pointer.h"
+#include "editor/core/shape_editor_host.h"
+#include "records/record_editor_link.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+namespace testsupport
+{
+
+class FakeRecordEditor : public records::RecordEditorLink
+{
+public:
+    explicit FakeRecordEditor(QStringList *log = nullptr) : m_log(log) {}
+
+    std::array<QString, 41> fields;
+    std::array<std::array<QString, 2>, records::MeasureCount> measures;
+    int frameTypeIndex = records::FrameTypePlastic;
+    int frameTypeClicks = 0;
+    bool scannedImage = false;
+    QImage picture;
+    int refreshBothCount = 0;
+    QString editAction = QStringLiteral("EDIT");
+
+    QString FieldText(int index) const override
+    {
+        return index >= 0 && index < int(fields.size()) ? fields[std::size_t(index)] : QString();
+    }
+    void SetFieldText(int index, const QString &text) override
+    {
+        if (index >= 0 && index < int(fields.size()))
+            fields[std::size_t(index)] = text;
+    }
+    QString MeasureText(records::Measure m, int eye) const override
+    {
+        return measures[std::size_t(m)][std::size_t(eye)];
+    }
+    void SetMeasureText(records::Measure m, int eye, const QString &text) override
+    {
+        measures[std::size_t(m)][std::size_t(eye)] = text;
+    }
+    int FrameTypeIndex() const override { return frameTypeIndex; }
+    void SetFrameTypeIndex(int position) override
+    {
+        frameTypeIndex = position;
+        ++frameTypeClicks;
+        log(QStringLiteral("SetFrameTypeIndex"));
+    }
+    bool HasScannedImage() const override { return scannedImage; }
+    void ClearScannedImage() override { scannedImage = false; }
+    QImage ScannedPicture() const override { return picture; }
+    void SetScannedPicture(const QImage &p) override { picture = p; }
+    void RefreshBoth() override
+    {
+        ++refreshBothCount;
+        log(QStringLiteral("RefreshBoth"));
+    }
+    QString EditAction() const override { return editAction; }
+    void SetEditAction(const QString &action) override { editAction = action; }
+
+private:
+    void log(const QString &entry)
+    {
+        if (m_log)
+            *m_log << entry;
+    }
+    QStringList *m_log;
+};
+
+// Records every call; the operations of other issues only log themselves
+// unless a test gives them a body.
+class RecordingEditorHost : public ShapeEditorHost
+{
+public:
+    RecordingEditorHost() : record(&log) { labelVisible.fill(true); }
+
+    QStringList log;
+    FakeRecordEditor record;
+    std::array<QString, 100> labels;
+    std::array<bool, 100> labelVisible;
+    std::array<QString, 9> shapeChangeCaptions;
+    int tab2 = 0;
+    std::vector<TraceDrawing> paintedTraces;
+    std::vector<ShelfDrawing> paintedShelves;
+    // The edge-finish colour lookup; none: every segment in the colour of none.
+    std::function<int(double x1, double y1, double x2, double y2)> bevelColour;
+    bool windowEnabled = true;
+    // The busy state seen at each RefreshShape: window enabled, hourglass shown.
+    std::vector<std::pair<bool, bool>> refreshStates;
+    bool drillStoreResult = true;
+    QString drillFrameId;
+    int drillFeatureCount = -1; // upper bound of the centre list handed to the store
+    std::function<void()> onCreateBevelOnStartup;
+    std::function<void()> onCheckBevelOnExit;
+
+    records::RecordEditorLink &RecordEditor() override { return record; }
+    void RefreshShape() override
+    {
+        refreshStates.emplace_back(windowEnabled, app::hourglassShown());
+        log << QStringLiteral("RefreshShape");
+    }
+    void SetLabelCaption(int index, const QString &caption) override
+    {
+        labels[std::size_t(index)] = caption;
+        log << QStringLiteral("SetLabelCaption(%1)").arg(index);
+    }
+    void SetLabelVisible(int index, bool visible) override { labelVisible[std::size_t(index)] = visible; }
+    void SetShapeChangeCaption(int index, const QString &caption) override
+    {
+        shapeChangeCaptions[std::size_t(index)] = caption;
+    }
+    int SSTab2Tab() override { return tab2; }
+    void PaintTrace(const TraceDrawing &drawing) override
+    {
+        paintedTraces.push_back(drawing);
+        log << QStringLiteral("PaintTrace");
+    }
+    void PaintShelf(const ShelfDrawing &drawing) override
+    {
+        paintedShelves.push_back(drawing);
+        log << QStringLiteral("PaintShelf");
+    }
+    int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
+                                  QString &edge) override
+    {
+        return bevelColour ? bevelColour(x1, y1, x2, y2)
+                           : ShapeEditorHost::GetBevelColorEdgeAndIndex(cx, cy, x1, y1, x2, y2, edge);
+    }
+    void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override
+    {
+        log << QStringLiteral("ShapeEdgeDrillDataChanged(%1,%2)").arg(index).arg(skipBoxCheck ? 1 : 0);
+    }
+    void SetWindowEnabled(bool enabled) override
+    {
+        windowEnabled = enabled;
+        log << QStringLiteral("SetWindowEnabled(%1)").arg(enabled ? 1 : 0);
+    }
+    void ProcessEvents() override { log << QStringLiteral("ProcessEvents"); }
+    void Beep() override { log << QStringLiteral("Beep"); }
+    void cmdSelectArea_Click() override { log << QStringLiteral("cmdSelectArea_Click"); }
+    void RemoveBoxSizeAdjustment() override { log << QStringLiteral("RemoveBoxSizeAdjustment"); }
+    void CreateBevelOnStartup() override
+    {
+        log << QStringLiteral("CreateBevelOnStartup");
+        if (onCreateBevelOnStartup)
+            onCreateBevelOnStartup();
+    }
+    void CheckBevelOnExit() override
+    {
+        log << QStringLiteral("CheckBevelOnExit");
+        if (onCheckBevelOnExit)
+            onCheckBevelOnExit();
+    }
+    bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &, DrillList &) override
+    {
+        log << QStringLiteral("SaveDrillFeatures");
+        drillFrameId = frameId;
+        drillFeatureCount = int(centre.size()) - 1;
+        return drillStoreResult;
+    }
+};
+
+} // namespace testsupport

@@ -1,0 +1,517 @@
+#include "support/fault_injection.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport
+{
+
+namespace
+{
+
+// ---- the fault VFS -----------------------------------------------------------
+
+const char *const VfsName = "vantrel-fault";
+
+struct FaultState {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> counting{false};
+    std::atomic<int> calls{0};
+    std::atomic<bool> fired{false};
+    Fault fault;
+};
+
+FaultState &faultState()
+{
+    static FaultState s;
+    return s;
+}
+
+bool counts(FaultCall wanted, FaultCall call)
+{
+    return wanted == FaultCall::Any || wanted == call;
+}
+
+// The result the call gives instead of running: SQLITE_OK lets it run.
+int injected(FaultCall call, int ioerr)
+{
+    FaultState &s = faultState();
+    if (!s.counting || !counts(s.fault.call, call))
+        return SQLITE_OK;
+    const int n = ++s.calls;
+    if (!s.armed || n < s.fault.nth || (n > s.fault.nth && !s.fault.persistent))
+        return SQLITE_OK;
+    s.fired = true;
+    return s.fault.code == SQLITE_IOERR ? ioerr : s.fault.code;
+}
+
+struct FaultFile {
+    sqlite3_file base;
+    sqlite3_file *real; // follows this struct in the same allocation
+};
+
+sqlite3_file *realOf(sqlite3_file *file)
+{
+    return reinterpret_cast<FaultFile *>(file)->real;
+}
+
+int xClose(sqlite3_file *f)
+{
+    return realOf(f)->pMethods->xClose(realOf(f));
+}
+int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    if (const int rc = injected(FaultCall::Read, SQLITE_IOERR_READ))
+        return rc;
+    return realOf(f)->pMethods->xRead(realOf(f), buffer, amount, offset);
+}
+int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    if (const int rc = injected(FaultCall::Write, SQLITE_IOERR_WRITE))
+        return rc;
+    return realOf(f)->pMethods->xWrite(realOf(f), buffer, amount, offset);
+}
+int xTruncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    if (const int rc = injected(FaultCall::Write, SQLITE_IOERR_TRUNCATE))
+        return rc;
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
+int xSync(sqlite3_file *f, int flags)
+{
+    if (const int rc = injected(FaultCall::Sync, SQLITE_IOERR_FSYNC))
+        return rc;
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
+{
+    return realOf(f)->pMethods->xFileSize(realOf(f), size);
+}
+int xLock(sqlite3_file *f, int level)
+{
+    if (const int rc = injected(FaultCall::Lock, SQLITE_IOERR_LOCK))
+        return rc;
+    return realOf(f)->pMethods->xLock(realOf(f), level);
+}
+int xUnlock(sqlite3_file *f, int level)
+{
+    return realOf(f)->pMethods->xUnlock(realOf(f), level);
+}
+int xCheckReservedLock(sqlite3_file *f, int *out)
+{
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int xFileControl(sqlite3_file *f, int op, void *arg)
+{
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+}
+int xSectorSize(sqlite3_file *f)
+{
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int xDeviceCharacteristics(sqlite3_file *f)
+{
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+
+// Version 1 only: no shared memory (the rollback journal needs none) and no
+// memory-mapped reads, so every page read passes xRead.
+const sqlite3_io_methods FaultMethods = {
+    1,     xClose,       xRead,         xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock,
+    xFileControl, xSectorSize, xDeviceCharacteristics,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+sqlite3_vfs *realVfs()
+{
+    static sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+    return vfs;
+}
+
+int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    auto *f = reinterpret_cast<FaultFile *>(file);
+    f->real = reinterpret_cast<sqlite3_file *>(f + 1);
+    f->base.pMethods = nullptr;
+    const int rc = realVfs()->xOpen(realVfs(), name, f->real, flags, outFlags);
+    if (f->real->pMethods)
+        f->base.pMethods = &FaultMethods;
+    return rc;
+}
+
+int vfsDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    return realVfs()->xDelete(realVfs(), name, syncDir);
+}
+int vfsAccess(sqlite3_vfs *, const char *name, int flags, int *out)
+{
+    return realVfs()->xAccess(realVfs(), name, flags, out);
+}
+int vfsFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
+{
+    return realVfs()->xFullPathname(realVfs(), name, size, out);
+}
+void *vfsDlOpen(sqlite3_vfs *, const char *name)
+{
+    return realVfs()->xDlOpen(realVfs(), name);
+}
+void vfsDlError(sqlite3_vfs *, int size, char *out)
+{
+    realVfs()->xDlError(realVfs(), size, out);
+}
+void (*vfsDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
+{
+    return realVfs()->xDlSym(realVfs(), handle, symbol);
+}
+void vfsDlClose(sqlite3_vfs *, void *handle)
+{
+    realVfs()->xDlClose(realVfs(), handle);
+}
+int vfsRandomness(sqlite3_vfs *, int size, char *out)
+{
+    return realVfs()->xRandomness(realVfs(), size, out);
+}
+int vfsSleep(sqlite3_vfs *, int microseconds)
+{
+    return realVfs()->xSleep(realVfs(), microseconds);
+}
+int vfsCurrentTime(sqlite3_vfs *, double *out)
+{
+    return realVfs()->xCurrentTime(realVfs(), out);
+}
+int vfsGetLastError(sqlite3_vfs *, int size, char *out)
+{
+    return realVfs()->xGetLastError(realVfs(), size, out);
+}
+int vfsCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
+{
+    return realVfs()->xCurrentTimeInt64(realVfs(), out);
+}
+
+sqlite3_vfs &faultVfs()
+{
+    static sqlite3_vfs vfs = [] {
+        sqlite3_vfs v{};
+        v.iVersion = 2;
+        v.szOsFile = static_cast<int>(sizeof(FaultFile)) + realVfs()->szOsFile;
+        v.mxPathname = realVfs()->mxPathname;
+        v.zName = VfsName;
+        v.xOpen = vfsOpen;
+        v.xDelete = vfsDelete;
+        v.xAccess = vfsAccess;
+        v.xFullPathname = vfsFullPathname;
+        v.xDlOpen = vfsDlOpen;
+        v.xDlError = vfsDlError;
+        v.xDlSym = vfsDlSym;
+        v.xDlClose = vfsDlClose;
+        v.xRandomness = vfsRandomness;
+        v.xSleep = vfsSleep;
+        v.xCurrentTime = vfsCurrentTime;
+        v.xGetLastError = vfsGetLastError;
+        v.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+        return v;
+    }();
+    return vfs;
+}
+
+const char *callName(FaultCall call)
+{
+    switch (call) {
+    case FaultCall::Read:
+        return "read";
+    case FaultCall::Write:
+        return "write";
+    case FaultCall::Sync:
+        return "sync";
+    case FaultCall::Lock:
+        return "lock";
+    case FaultCall::Any:
+        break;
+    }
+    return "call";
+}
+
+// ---- no new files ------------------------------------------------------------
+
+struct CreateFault {
+    std::mutex mutex;
+    std::string folder; // absolute, with a trailing "/"; empty: off
+    int error = 0;
+};
+
+CreateFault &createFault()
+{
+    static CreateFault c;
+    return c;
+}
+
+// The open would make a new file (or an unnamed one) in the folder.
+bool refusedCreate(const char *path, int flags)
+{
+    CreateFault &c = createFault();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.folder.empty() || !path)
+        return false;
+#ifdef O_TMPFILE
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+#else
+    const bool unnamed = false;
+#endif
+    if (!unnamed && !(flags & O_CREAT))
+        return false;
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd))
+            return false;
+        full = std::string(cwd) + "/" + full;
+    }
+    if (unnamed) {
+        if (full.back() != '/')
+            full += '/';
+        if (full != c.folder)
+            return false;
+    } else {
+        const std::string::size_type slash = full.rfind('/');
+        if (full.substr(0, slash + 1) != c.folder)
+            return false;
+        struct stat info {};
+        if (::stat(full.c_str(), &info) == 0)
+            return false; // an existing file
+    }
+    errno = c.error;
+    return true;
+}
+
+using OpenFunction = int (*)(const char *, int, ...);
+
+int forwardOpen(const char *symbol, const char *path, int flags, mode_t mode)
+{
+    static OpenFunction open64Next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open64"));
+    static OpenFunction openNext = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
+    if (refusedCreate(path, flags))
+        return -1;
+    const OpenFunction next = std::strcmp(symbol, "open64") == 0 ? open64Next : openNext;
+    return next(path, flags, mode);
+}
+
+} // namespace
+
+QString Fault::describe() const
+{
+    QString text = QStringLiteral("%1 #%2 %3").arg(QLatin1String(callName(call))).arg(nth).arg(
+        code == SQLITE_FULL ? QStringLiteral("SQLITE_FULL") : QStringLiteral("SQLITE_IOERR"));
+    return persistent ? text + QStringLiteral(" and after") : text;
+}
+
+FaultVfs::FaultVfs()
+{
+    disarm();
+    sqlite3_vfs_register(&faultVfs(), 1);
+}
+
+FaultVfs::~FaultVfs()
+{
+    disarm();
+    sqlite3_vfs_unregister(&faultVfs());
+}
+
+void FaultVfs::arm(const Fault &fault)
+{
+    FaultState &s = faultState();
+    s.counting = false;
+    s.fault = fault;
+    s.calls = 0;
+    s.fired = false;
+    s.armed = true;
+    s.counting = true;
+}
+
+void FaultVfs::count(FaultCall call)
+{
+    FaultState &s = faultState();
+    s.counting = false;
+    s.armed = false;
+    s.fault = Fault{call, 0, SQLITE_IOERR, false};
+    s.calls = 0;
+    s.fired = false;
+    s.counting = true;
+}
+
+void FaultVfs::disarm()
+{
+    FaultState &s = faultState();
+    s.counting = false;
+    s.armed = false;
+}
+
+int FaultVfs::calls() const
+{
+    return faultState().calls;
+}
+
+bool FaultVfs::fired() const
+{
+    return faultState().fired;
+}
+
+int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std::function<bool()> &operation,
+                 const std::function<void(const Fault &, bool reportedOk)> &check)
+{
+    struct Kind {
+        FaultCall call;
+        int code;
+    };
+    const Kind kinds[] = {{FaultCall::Read, SQLITE_IOERR},
+                          {FaultCall::Write, SQLITE_IOERR},
+                          {FaultCall::Write, SQLITE_FULL},
+                          {FaultCall::Sync, SQLITE_IOERR},
+                          {FaultCall::Lock, SQLITE_IOERR}};
+    int runs = 0;
+    for (const Kind &kind : kinds) {
+        prepare();
+        vfs.count(kind.call);
+        operation();
+        vfs.disarm();
+        const int total = vfs.calls();
+        for (int nth = 1; nth <= total; ++nth) {
+            const Fault fault{kind.call, nth, kind.code, false};
+            prepare();
+            vfs.arm(fault);
+            const bool ok = operation();
+            vfs.disarm();
+            check(fault, ok);
+            ++runs;
+        }
+    }
+    return runs;
+}
+
+QString IntegrityCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return error;
+    }
+    QStringList problems;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
+        problems << QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            problems << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        if (rc != SQLITE_DONE)
+            problems << QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return problems.join(QLatin1Char('\n'));
+}
+
+LockHolder::LockHolder(const QString &path, LockKind kind, std::chrono::milliseconds hold)
+{
+    m_thread = std::thread([this, path, kind, hold] { run(path, kind, hold); });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_started; });
+}
+
+LockHolder::~LockHolder()
+{
+    release();
+}
+
+void LockHolder::release()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_releaseAsked = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void LockHolder::run(const QString &path, LockKind kind, std::chrono::milliseconds hold)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool held = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK;
+    if (held) {
+        const char *sql = kind == LockKind::Read    ? "BEGIN; SELECT count(*) FROM sqlite_master;"
+                          : kind == LockKind::Write ? "BEGIN IMMEDIATE;"
+                                                    : "BEGIN EXCLUSIVE;";
+        held = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_started = true;
+    m_held = held;
+    m_changed.notify_all();
+    if (hold.count() < 0)
+        m_changed.wait(lock, [this] { return m_releaseAsked; });
+    else
+        m_changed.wait_for(lock, hold, [this] { return m_releaseAsked; });
+    lock.unlock();
+    if (db) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    lock.lock();
+    m_held = false;
+}
+
+NoNewFilesIn::NoNewFilesIn(const QString &folder, int error)
+{
+    CreateFault &c = createFault();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.folder = QFile::encodeName(QDir(QFileInfo(folder).absoluteFilePath()).canonicalPath()).toStdString() + "/";
+    c.error = error;
+}
+
+NoNewFilesIn::~NoNewFilesIn()
+{
+    CreateFault &c = createFault();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.folder.clear();
+}
+
+} // namespace testsupport
+
+// Every open of the test process passes here; NoNewFilesIn decides.
+extern "C" int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    return testsupport::forwardOpen("open", path, flags, mode);
+}
+
+extern "C" int open64(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    return testsupport::forwardOpen("open64", path, flags, mode);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Faults on demand for tests of write paths: an SQLite VFS that fails the Nth
+// read, write, sync or lock call, a second connection that holds a lock, a
+// folder that takes no new file, and the checks a fault test makes afterwards.
+//
+//     testsupport::FaultVfs vfs;                 // before the database opens
+//     testsupport::TestDatabase db;
+//     vfs.arm({FaultCall::Write, 3, SQLITE_FULL});
+//     const bool ok = operationUnderTest();
+//     vfs.disarm();
+//
+// ForEachFault() runs an operation once per I/O call it makes, with that call
+// failing; see tests/db/fault_table_test.cpp for the pattern.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <sqlite3.h>
+
+namespace testsupport
+{
+
+// Which file calls a fault counts.
+enum class FaultCall {
+    Read,  // xRead
+    Write, // xWrite and xTruncate
+    Sync,  // xSync
+    Lock,  // xLock
+    Any,   // every one of these
+};
+
+struct Fault {
+    FaultCall call = FaultCall::Any;
+    int nth = 1;              // the nth counted call (from 1) after arm() fails
+    int code = SQLITE_IOERR;  // SQLITE_IOERR (made the call's own I/O error code) or SQLITE_FULL
+    bool persistent = false;  // every counted call after the nth fails too
+    QString describe() const; // "write #3 SQLITE_FULL"
+};
+
+// While it lives, the default VFS of every connection opened from then on: it
+// passes each call to the real VFS and fails the armed one. Open the database
+// after constructing it and close it before the object goes. One at a time.
+class FaultVfs
+{
+public:
+    FaultVfs();
+    ~FaultVfs();
+    FaultVfs(const FaultVfs &) = delete;
+    FaultVfs &operator=(const FaultVfs &) = delete;
+
+    // Counting starts at 0 with each arm().
+    void arm(const Fault &fault);
+    // Counts calls without failing any.
+    void count(FaultCall call = FaultCall::Any);
+    void disarm();
+    // Counted calls since arm() or count().
+    int calls() const;
+    // The armed fault was hit.
+    bool fired() const;
+};
+
+// Runs `operation` once on a fresh fixture to count its calls, then once per
+// counted call with that call failing (SQLITE_IOERR for every call and
+// SQLITE_FULL for writes). Before each run `prepare` builds a fresh fixture
+// (open databases after it); after each, with the fault disarmed, `check`
+// gets the fault and what the operation reported. Returns the number of
+// faulted runs (0 means the operation made no I/O call: a test should fail).
+int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std::function<bool()> &operation,
+                 const std::function<void(const Fault &, bool reportedOk)> &check);
+
+// "ok" when the file passes PRAGMA integrity_check (read on a connection of
+// its own, which also rolls back a hot journal), else the problems found.
+QString IntegrityCheck(const QString &path);
+
+// A connection of its own on the file that holds a lock from construction
+// (when the lock is taken) until release() or `hold` has passed.
+enum class LockKind {
+    Read,      // SHARED: writers cannot commit
+    Write,     // RESERVED: no other writer may begin
+    Exclusive, // EXCLUSIVE: nobody may read or write
+};
+class LockHolder
+{
+public:
+    static constexpr std::chrono::milliseconds Forever{-1};
+    LockHolder(const QString &path, LockKind kind, std::chrono::milliseconds hold = Forever);
+    ~LockHolder();
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    // The lock was taken (false: the file could not be opened or locked).
+    bool isHeld() const { return m_held; }
+    // Ends the hold now; waits until the lock is gone.
+    void release();
+
+private:
+    void run(const QString &path, LockKind kind, std::chrono::milliseconds hold);
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_held = false;
+    bool m_releaseAsked = false;
+};
+
+// While it lives, no new file can be created in `folder` (also no unnamed
+// temporary file): the open fails with `error` (ENOSPC by default), as in a
+// folder on a full disk. Files that exist open as before.
+class NoNewFilesIn
+{
+public:
+    explicit NoNewFilesIn(const QString &folder, int error = 28 /* ENOSPC */);
+    ~NoNewFilesIn();
+    NoNewFilesIn(const NoNewFilesIn &) = delete;
+    NoNewFilesIn &operator=(const NoNewFilesIn &) = delete;
+};
+
+} // namespace testsupport
