@@ -32,6 +32,7 @@ void resetToDefaults()
     ScanEye = 0;
     ImportedShelfRadii.clear();
     ImportedShelfAngles.clear();
+    PrinterPortrait = true;
     ScreenPixelsPerMmX = ScreenPixelsPerMmY = 0.0;
     ListSortOrder = QStringLiteral("ASC");
     ImportMode = 0;

@@ -50,6 +50,9 @@ inline int ScanEye = 0;                    // 0 right, 1 left
 inline QList<double> ImportedShelfRadii;
 inline QList<double> ImportedShelfAngles;
 
+// The program's printer: pages upright (portrait) or across (landscape).
+inline bool PrinterPortrait = true;
+
 // Drawing on the millimetre scale
 inline double ScreenPixelsPerMmX = 0.0;
 inline double ScreenPixelsPerMmY = 0.0;

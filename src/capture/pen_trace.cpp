@@ -14,14 +14,19 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace mod_twain_EdgeScan {
+namespace mod_twain_EdgeScan
+{
 
-namespace {
+namespace
+{
 
 constexpr int NeighbourX[8] = {1, 1, 1, 0, -1, -1, -1, 0};
 constexpr int NeighbourY[8] = {1, 0, -1, -1, -1, 0, 1, 1};
 
-long long key(long x, long y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(y); }
+long long key(long x, long y)
+{
+    return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(y);
+}
 
 // Listed pixels from entry 2 on (entry 1 may close the contour).
 std::unordered_set<long long> g_listed;
@@ -43,7 +48,10 @@ long grayAt(const Clsbitmap &bitmap, long x, long y)
     return PixelGray(-1);
 }
 
-bool cancelled() { return app::StandbyCancelled; }
+bool cancelled()
+{
+    return app::StandbyCancelled;
+}
 
 void append(long x, long y)
 {
@@ -76,13 +84,14 @@ bool findStart(const Clsbitmap &bitmap, ShapeEditorHost &host)
     EdgeY = static_cast<long>(numtext::roundToInteger(h / 20.0));
     host.ProcessEvents();
     // The paper: three equal grays on the diagonal.
-    while (!(grayAt(bitmap, EdgeX, EdgeY) == grayAt(bitmap, EdgeX + 1, EdgeY + 1)
-             && grayAt(bitmap, EdgeX, EdgeY) == grayAt(bitmap, EdgeX + 2, EdgeY + 2))) {
+    while (!(grayAt(bitmap, EdgeX, EdgeY) == grayAt(bitmap, EdgeX + 1, EdgeY + 1) &&
+             grayAt(bitmap, EdgeX, EdgeY) == grayAt(bitmap, EdgeX + 2, EdgeY + 2))) {
         ++EdgeX;
         ++EdgeY;
     }
-    EdgeBackgroundColor =
-        insideBitmap(bitmap, EdgeX, EdgeY) ? bitmap.pixel(static_cast<int>(EdgeX), static_cast<int>(EdgeY)) : -1;
+    EdgeBackgroundColor = insideBitmap(bitmap, EdgeX, EdgeY)
+                              ? bitmap.pixel(static_cast<int>(EdgeX), static_cast<int>(EdgeY))
+                              : -1;
     EdgeBackgroundGray = PixelGray(EdgeBackgroundColor);
     // The line: the first other gray further on.
     for (;;) {
@@ -97,7 +106,10 @@ bool findStart(const Clsbitmap &bitmap, ShapeEditorHost &host)
 
 } // namespace
 
-long PixelGray(long colour) { return capture::grayOfColor(colour); }
+long PixelGray(long colour)
+{
+    return capture::grayOfColor(colour);
+}
 
 bool IsNewEdgePixel(const Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
 {
@@ -152,7 +164,8 @@ void TraceEdge(Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
         } else {
             // A dead end: paint it as paper and step back.
             if (insideBitmap(bitmap, current.X, current.Y))
-                bitmap.setPixel(static_cast<int>(current.X), static_cast<int>(current.Y), EdgeBackgroundColor);
+                bitmap.setPixel(static_cast<int>(current.X), static_cast<int>(current.Y),
+                                EdgeBackgroundColor);
             else
                 g_paintedOutside.insert(key(current.X, current.Y));
             removeLast();
@@ -184,8 +197,8 @@ void SmoothTrace(ShapeEditorHost &host, int passes)
         const auto at = [count](long i) { return static_cast<std::size_t>(((i % count) + count) % count); };
         for (int axis = 0; axis < 2; ++axis) {
             for (long i = 0; i < count; ++i)
-                values[static_cast<std::size_t>(i)] = axis == 0 ? points[static_cast<std::size_t>(i)].X
-                                                                : points[static_cast<std::size_t>(i)].Y;
+                values[static_cast<std::size_t>(i)] =
+                    axis == 0 ? points[static_cast<std::size_t>(i)].X : points[static_cast<std::size_t>(i)].Y;
             for (int pass = 0; pass < n; ++pass) {
                 for (long i = 0; i < count; ++i) {
                     double sum = 0;
@@ -206,9 +219,11 @@ void SmoothTrace(ShapeEditorHost &host, int passes)
 
 } // namespace mod_twain_EdgeScan
 
-namespace mod_twain_Config {
+namespace mod_twain_Config
+{
 
-namespace {
+namespace
+{
 
 // A stored factor; 0 or less, or not a number, counts as 1.
 double calibrationFactor(const QString &key)
@@ -220,8 +235,8 @@ double calibrationFactor(const QString &key)
 void badTrace(ShapeEditorHost &host)
 {
     using modTranslate::Translate;
-    host.MessageBox(Translate(QStringLiteral("Unable to collect an adequate number of points.")) + QLatin1Char('\n')
-                        + Translate(QStringLiteral("Please try again.")),
+    host.MessageBox(Translate(QStringLiteral("Unable to collect an adequate number of points.")) +
+                        QLatin1Char('\n') + Translate(QStringLiteral("Please try again.")),
                     platform::Buttons::Ok, Translate(QStringLiteral("Bad Trace")), platform::Icon::Critical);
 }
 

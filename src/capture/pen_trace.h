@@ -13,7 +13,8 @@ class Clsbitmap;
 class ShapeEditorHost;
 class ShapeEditorState;
 
-namespace mod_twain_EdgeScan {
+namespace mod_twain_EdgeScan
+{
 
 struct PixelXY {
     long X = 0; // column
@@ -43,7 +44,8 @@ long PixelGray(long colour);
 // the bitmap. Events run through the host; app::StandbyCancelled stops it.
 void TraceEdge(Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup = VisitedLookup::Set);
 // Whether (EdgeX, EdgeY) may be appended to the contour.
-bool IsNewEdgePixel(const Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup = VisitedLookup::Set);
+bool IsNewEdgePixel(const Clsbitmap &bitmap, ShapeEditorHost &host,
+                    VisitedLookup lookup = VisitedLookup::Set);
 // Smooths PenTracePoints with the cyclic 1-2-3-4-3-2-1 mean: every X pass,
 // then every Y pass. Passes below 1: twice the Smooth slider; 20 during a
 // calibration. Shows "Smoothing Data..." in the standby window meanwhile.
@@ -51,7 +53,8 @@ void SmoothTrace(ShapeEditorHost &host, int passes);
 
 } // namespace mod_twain_EdgeScan
 
-namespace mod_twain_Config {
+namespace mod_twain_Config
+{
 
 // The whole pen-trace capture of the scanned bitmap: trace, point-count test,
 // calibration (app::CalibrationScanActive), scaling, smoothing, drawing with

@@ -15,7 +15,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace mod_twain_Config {
+namespace mod_twain_Config
+{
 
 using modTranslate::Translate;
 
@@ -59,13 +60,15 @@ std::array<QString, 6> ScannedTraceLabelTexts(const ScannedTraceMeasures &m, int
         Translate(QStringLiteral("B")) + QStringLiteral(":  ") + numtext::format(m.B, pattern),
         Translate(QStringLiteral("C")) + QStringLiteral(": ") + numtext::format(m.C, pattern),
         Translate(QStringLiteral("ED")) + QStringLiteral(":  ") + numtext::format(m.ED, pattern),
-        Translate(QStringLiteral("EDA")) + QStringLiteral(":    ") + numtext::format(m.EDA, QStringLiteral("####0")),
-        Translate(QStringLiteral("Side")) + QStringLiteral(":  ")
-            + Translate(scanEye == 0 ? QStringLiteral("Right") : QStringLiteral("Left")),
+        Translate(QStringLiteral("EDA")) + QStringLiteral(":    ") +
+            numtext::format(m.EDA, QStringLiteral("####0")),
+        Translate(QStringLiteral("Side")) + QStringLiteral(":  ") +
+            Translate(scanEye == 0 ? QStringLiteral("Right") : QStringLiteral("Left")),
     };
 }
 
-namespace {
+namespace
+{
 
 // Restores a picture's scale on every way out.
 class ScaleKeeper
@@ -147,7 +150,8 @@ bool DrawScannedTrace(ShapeEditorState &state, ShapeEditorHost &host)
 
 } // namespace mod_twain_Config
 
-namespace mod_twain_EdgeScan {
+namespace mod_twain_EdgeScan
+{
 
 QByteArray XYTraceFileBytes(const std::vector<PointXY> &points)
 {
@@ -155,7 +159,8 @@ QByteArray XYTraceFileBytes(const std::vector<PointXY> &points)
     QByteArray out("\x01\r\n");
     out.reserve(static_cast<qsizetype>(points.size() * 16 + 8));
     for (const PointXY &p : points)
-        out += (numtext::format(p.X, pattern) + QLatin1Char(',') + numtext::format(p.Y, pattern)).toLatin1() + "\r\n";
+        out += (numtext::format(p.X, pattern) + QLatin1Char(',') + numtext::format(p.Y, pattern)).toLatin1() +
+               "\r\n";
     out += "0,0\r\n";
     return out;
 }
@@ -164,7 +169,8 @@ void SaveXYTrace(const std::vector<PointXY> &points)
 {
     using modTranslate::Translate;
     platform::InputRequest request;
-    request.prompt = QStringLiteral("Enter the job number you want to assign to this trace or click Cancel to abort.");
+    request.prompt =
+        QStringLiteral("Enter the job number you want to assign to this trace or click Cancel to abort.");
     request.title = QStringLiteral("Save XY Trace Data");
     const std::optional<QString> answer = platform::prompt().inputBox(request);
     if (!answer || answer->isEmpty())
@@ -185,13 +191,13 @@ void SaveXYTrace(const std::vector<PointXY> &points)
         saved = mod_Quarn_DB::WriteFileBytes(folder + QLatin1Char('/') + name + QStringLiteral(".txt"),
                                              XYTraceFileBytes(points), &error);
     if (!saved)
-        platform::messageBox(Translate(QStringLiteral("There was a problem saving the trace data.")) + QLatin1Char(' ')
-                                 + error,
+        platform::messageBox(Translate(QStringLiteral("There was a problem saving the trace data.")) +
+                                 QLatin1Char(' ') + error,
                              platform::Buttons::Ok, Translate(QStringLiteral("Error Saving Trace")),
                              platform::Icon::Critical);
     else
-        platform::messageBox(Translate(QStringLiteral("The trace data has been saved.")), platform::Buttons::Ok,
-                             Translate(QStringLiteral("Trace Saved")));
+        platform::messageBox(Translate(QStringLiteral("The trace data has been saved.")),
+                             platform::Buttons::Ok, Translate(QStringLiteral("Trace Saved")));
 }
 
 } // namespace mod_twain_EdgeScan

@@ -13,7 +13,8 @@
 class ShapeEditorHost;
 class ShapeEditorState;
 
-namespace mod_twain_Config {
+namespace mod_twain_Config
+{
 
 struct ScannedTraceMeasures {
     double A = 0;   // box width
@@ -39,7 +40,8 @@ bool DrawScannedTrace(ShapeEditorState &state, ShapeEditorHost &host);
 
 } // namespace mod_twain_Config
 
-namespace mod_twain_EdgeScan {
+namespace mod_twain_EdgeScan
+{
 
 // The XY trace file: a line holding character 1, one "X,Y" line per point
 // ("0.00" pattern), "0,0"; CR LF line ends.

@@ -8,6 +8,8 @@
 #include "base/regional_settings.h"
 #include "base/translate.h"
 #include "base/twips.h"
+#include "capture/frm_calibrate.h"
+#include "capture/frm_calibrate_printer.h"
 #include "db/db_connection.h"
 #include "db/frame_rows.h"
 #include "drill/drill_row.h"
@@ -768,6 +770,10 @@ void frmFrameInventory::mnuCalibratePrinter_Click()
 {
     showPrinterCalibration();
 }
+
+void frmFrameInventory::showScreenCalibration() { frmCalibrate::ShowCalibrate(this); }
+
+void frmFrameInventory::showPrinterCalibration() { frmCalibratePrinter::ShowCalibratePrinter(this); }
 
 void frmFrameInventory::mnuChangePassword_Click()
 {

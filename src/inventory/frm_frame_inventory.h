@@ -217,8 +217,8 @@ private:
     void showRecordEditor();
     // Windows that this build does not have yet: each opens nothing.
     void showEdgerImport() {}
-    void showScreenCalibration() {}
-    void showPrinterCalibration() {}
+    void showScreenCalibration();
+    void showPrinterCalibration();
     void showUserList() {}
 
     inventory::FrameList m_list;
