@@ -43,6 +43,12 @@ long colorSetting(const char *key, long def)
 
 long GetTraceColor() { return colorSetting("TraceColor", 65280); }
 long GetShelfColor() { return colorSetting("ShelfColor", 255); }
+bool VCACommandsHidden()
+{
+    return numtext::leadingNumber(platform::GetSetting(QStringLiteral("DisableVCA"), QStringLiteral("1"))) ==
+           1.0;
+}
+
 long GetTraceBackColor() { return colorSetting("TraceBackColor", 0); }
 
 void InitLensMaterials()

@@ -22,6 +22,9 @@ void Wait(double seconds);
 // "System Error: " and the number, with an OK button; nothing when the number is 0.
 void ShowSystemError(long number, const QString &text);
 
+// True when the VCA commands are hidden: the setting "DisableVCA" (default
+// "1") reads as the number 1.
+bool VCACommandsHidden();
 long GetTraceColor();
 long GetShelfColor();
 long GetTraceBackColor();

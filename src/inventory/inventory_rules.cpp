@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/app_monitor.h"
+#include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "platform/settings_store.h"
 
@@ -40,10 +41,6 @@ void ReadFolderSettings()
     app::CalDiam = platform::GetSetting(QStringLiteral("CalDiam"), QStringLiteral("58.00"));
 }
 
-bool VCACommandsHidden()
-{
-    return numtext::leadingNumber(platform::GetSetting(QStringLiteral("DisableVCA"), QStringLiteral("1"))) ==
-           1.0;
-}
+bool VCACommandsHidden() { return mod_Quarn_Config::VCACommandsHidden(); }
 
 } // namespace inventory

@@ -3,11 +3,14 @@
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/mouse_pointer.h"
+#include "base/number_text.h"
 #include "base/translate.h"
 #include "base/twips.h"
 #include "jobs/tool_info.h"
 #include "platform/prompt.h"
 #include "platform/wait.h"
+#include "db/frame_rows.h"
+#include "records/frm_choose_side.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture_box.h"
 #include "widgets/center_window.h"
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -64,7 +68,10 @@ frmFrameEditHighRes::frmFrameEditHighRes(QWidget *parent) : QDialog(parent)
     connect(Timer1, &QTimer::timeout, this, &frmFrameEditHighRes::Timer1_Timer);
     TextBoxFilter = new clsTextBox(this);
     buildControls();
+    m_preview = std::make_unique<records::RecordPreview>(m_model, TracePic[0]->picture(), TracePic[1]->picture());
     m_model.jobs.DrawShape = [this](int eye) { DrawShape(eye); };
+    if (!records::OpenEyeChoice)
+        records::OpenEyeChoice = &frmChooseSide::Open;
     m_model.redrawBoth = [this] { RefreshBoth(); };
 }
 
@@ -590,6 +597,16 @@ void frmFrameEditHighRes::closeEvent(QCloseEvent *event)
 bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    for (int i = 0; i < 2; ++i) {
+        if (watched != TracePic[i])
+            continue;
+        if (type == QEvent::MouseButtonPress)
+            TracePic_MouseDown(i);
+        else if (type == QEvent::FocusIn)
+            TracePic_GotFocus(i);
+        else if (type == QEvent::MouseMove)
+            TracePic_MouseMove(i, static_cast<QMouseEvent *>(event)->buttons());
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
         // Once per key: at the control that has the focus, or the window.
@@ -701,6 +718,7 @@ void frmFrameEditHighRes::cmdPrint_Click()
         pic->picture().clear();
         pic->picture().refresh();
     }
+    m_preview->PrintOnWhite = true;
     RefreshBoth();
     mod_Quarn_Config::Wait(2);
     {
@@ -714,6 +732,7 @@ void frmFrameEditHighRes::cmdPrint_Click()
             mod_Quarn_PrintForm::PrintFormImage(this, printer, 0, 0, 0, 0);
         platform::processEvents();
     }
+    m_preview->PrintOnWhite = false;
     const QColor back = mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetTraceBackColor());
     for (TracePictureBox *pic : TracePic) {
         pic->picture().setBackColor(back);
@@ -723,37 +742,230 @@ void frmFrameEditHighRes::cmdPrint_Click()
     RefreshBoth();
 }
 
-// ---- Filled by the preview, commands and field work ----
+// ---- Previews ----
 
 void frmFrameEditHighRes::RefreshBoth()
 {
-    DrawShape(0);
-    DrawShape(1);
+    m_preview->RefreshBoth();
+    measuresToWidgets();
 }
 
-void frmFrameEditHighRes::DrawShape(int) {}
+void frmFrameEditHighRes::DrawShape(int eye)
+{
+    m_preview->DrawShape(eye);
+    measuresToWidgets();
+}
 
-void frmFrameEditHighRes::Create50mmCircle() {}
+void frmFrameEditHighRes::RefreshGrid()
+{
+    m_preview->RefreshGrid();
+    measuresToWidgets();
+}
 
-void frmFrameEditHighRes::DisplayEdgeType(int) {}
+void frmFrameEditHighRes::Create50mmCircle()
+{
+    m_preview->Create50mmCircle();
+    showModel();
+}
+
+void frmFrameEditHighRes::DisplayEdgeType()
+{
+    const std::array<QString, 2> captions = m_preview->DisplayEdgeType();
+    for (int eye = 0; eye < 2; ++eye)
+        EdgeTypeLabel[eye]->setText(captions[eye]);
+    ComboFields[jobs::FrameTypeList]->setEnabled(m_model.jobs.ComboFields(jobs::FrameTypeList).enabled);
+}
+
+void frmFrameEditHighRes::showCurrentEye()
+{
+    const int current = m_model.CurrentEye == 1 ? 1 : 0;
+    for (int eye = 0; eye < 2; ++eye)
+        Sidelbl[eye]->setStyleSheet(eye == current ? tr8("color: rgb(0,255,0)") : tr8("color: rgb(255,0,0)"));
+}
+
+void frmFrameEditHighRes::TracePic_MouseDown(int Index)
+{
+    m_model.CurrentEye = Index == 1 ? 1 : 0;
+    showCurrentEye();
+}
+
+void frmFrameEditHighRes::TracePic_GotFocus(int Index)
+{
+    TracePic_MouseDown(Index);
+    RefreshBoth();
+}
+
+void frmFrameEditHighRes::TracePic_MouseMove(int Index, Qt::MouseButtons buttons)
+{
+    if (buttons & Qt::LeftButton)
+        m_model.CurrentEye = Index == 1 ? 1 : 0;
+}
+
+// ---- Commands ----
 
 void frmFrameEditHighRes::SetExportButtons()
 {
     FrameExportCommand->setEnabled(true);
     JobExportCommand->setEnabled(true);
+    if (mod_Quarn_Config::VCACommandsHidden())
+        VCAExportCommand->setVisible(false);
+    else
+        VCAExportCommand->setEnabled(true);
     Command8->setEnabled(true);
     cmdUpdate->setEnabled(true);
 }
 
+void frmFrameEditHighRes::exportRow(int exportType, bool idFromBox)
+{
+    if (!cmdUpdate_Click())
+        return; // the edits would not reach the file
+    if (idFromBox)
+        app::CurrentRecordId = m_model.FieldText(records::field::ID);
+    if (FindEditID)
+        FindEditID();
+    if (ExportFrameData)
+        ExportFrameData(1, exportType);
+    SetExportButtons();
+}
+
+void frmFrameEditHighRes::FrameExportCommand_Click() { exportRow(0, true); }
+void frmFrameEditHighRes::JobExportCommand_Click() { exportRow(2, true); }
+void frmFrameEditHighRes::VCAExportCommand_Click() { exportRow(1, false); }
+
+void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool hideMeanwhile)
+{
+    Timer1->stop();
+    app::showHourglass();
+    if (hideMeanwhile)
+        hide();
+    work();
+    if (hideMeanwhile && !m_unloaded)
+        show();
+    m_model.jobs.UpdateCaption();
+    showModel();
+    Timer1->start();
+    app::showDefaultPointer();
+    raise();
+}
+
+void frmFrameEditHighRes::Command9_Click()
+{
+    Timer1->stop();
+    if (m_model.FieldText(records::field::RTraceData).size() < 8) {
+        const platform::Answer answer = platform::messageBox(
+            Translate(tr8("There is currently no shape information associated with this frame,")) +
+                Translate(tr8("do you want to created your own shape?")),
+            platform::Buttons::YesNoCancel, Translate(tr8("Edit Shape")), platform::Icon::Question);
+        if (answer != platform::Answer::Yes) {
+            Timer1->start();
+            return;
+        }
+        Create50mmCircle();
+        cmdUpdate_Click();
+    }
+    m_model.SetEditAction(tr8("EDIT"));
+    runShapeWork(
+        [this] {
+            if (records::OpenEyeChoice)
+                records::OpenEyeChoice(m_model);
+        },
+        false);
+}
+
+namespace
+{
+// Asks before a shape that the record has is replaced; true to go on.
+bool replaceShape(const QString &traceData, const char *secondSentence)
+{
+    if (traceData.size() <= 10)
+        return true;
+    return platform::messageBox(Translate(tr8("The current shape will be replaced.")) + tr8("\n\n") +
+                                    Translate(tr8(secondSentence)),
+                                platform::Buttons::YesNo, Translate(tr8("Replace Current Shape")),
+                                platform::Icon::Question) == platform::Answer::Yes;
+}
+} // namespace
+
+void frmFrameEditHighRes::openShapeEditor(const QString &action, const char *secondSentence, bool hideMeanwhile)
+{
+    if (!replaceShape(m_model.FieldText(records::field::RTraceData), secondSentence))
+        return;
+    m_model.SetEditAction(action);
+    runShapeWork(
+        [this] {
+            app::EyeEditMode = 3;
+            if (records::OpenShapeEditor)
+                records::OpenShapeEditor(m_model);
+        },
+        hideMeanwhile);
+}
+
+void frmFrameEditHighRes::Command6_Click()
+{
+    openShapeEditor(tr8("SCAN"), "Are you sure this what you want to do?", false);
+}
+
+void frmFrameEditHighRes::Command7_Click()
+{
+    openShapeEditor(tr8("IMPORT"), "Are you sure this is what you want to do?", true);
+}
+
+void frmFrameEditHighRes::Command8_Click()
+{
+    if (app::CurrentRecordId == QLatin1String("-1"))
+        return;
+    if (platform::messageBox(
+            Translate(tr8("This function will create a duplicate record of the current frame for editing.")) +
+                tr8("\n\n") + Translate(tr8("Are you sure this is what you want to do?")),
+            platform::Buttons::YesNoCancel, Translate(tr8("Create Duplicate Frame")),
+            platform::Icon::Question) != platform::Answer::Yes)
+        return;
+    if (!cmdUpdate_Click())
+        return; // a copy of the stored row would drop the edits
+    const int newId = mod_Quarn_DB::DuplicateFrame(static_cast<int>(numtext::leadingNumber(app::CurrentRecordId)));
+    if (newId < 0) {
+        platform::messageBox(Translate(tr8("Save New function failed!")), platform::Buttons::Ok, app::AppCaption);
+        return;
+    }
+    app::CurrentRecordId = QString::number(newId);
+    OpenFrameRecord();
+    BeginEdit();
+    platform::messageBox(Translate(tr8("A duplicate frame record has been created and assigned a new ID")) +
+                             tr8(": ") + QString::number(newId) + tr8("\n\n") +
+                             Translate(tr8("The new duplicate frame record is now open and ready for editing.")),
+                         platform::Buttons::Ok, Translate(tr8("Duplicate Frame Created")));
+}
+
+void frmFrameEditHighRes::Command4_Click()
+{
+    if (m_model.HoleRs.recordCount() == 0)
+        return;
+    if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all the drill feature data for this frame?")),
+                             platform::Buttons::YesNoCancel, Translate(tr8("Remove All Drill Data")),
+                             platform::Icon::Question) != platform::Answer::Yes)
+        return;
+    mod_Quarn_DB::DeleteDrillData(tr8("R"));
+    mod_Quarn_DB::DeleteDrillData(tr8("L"));
+    RefreshBoth();
+}
+
+void frmFrameEditHighRes::Command5_Click()
+{
+    const QString side = m_model.CurrentEye != 0 ? tr8("L") : tr8("R");
+    if (m_model.HoleRs.recordCount() == 0)
+        return;
+    if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all drill feature data on this side?")),
+                             platform::Buttons::YesNoCancel, QString(), platform::Icon::Question) !=
+        platform::Answer::Yes)
+        return;
+    mod_Quarn_DB::DeleteDrillData(side);
+    if (m_model.CurrentEye != 0) {
+        m_model.CurrentEye = 0;
+        showCurrentEye();
+    }
+    RefreshBoth();
+}
+
 void frmFrameEditHighRes::UnselectComboBoxText() {}
 
-void frmFrameEditHighRes::Command9_Click() {}
-void frmFrameEditHighRes::Command6_Click() {}
-void frmFrameEditHighRes::Command7_Click() {}
-void frmFrameEditHighRes::Command8_Click() {}
-void frmFrameEditHighRes::Command4_Click() {}
-void frmFrameEditHighRes::Command5_Click() {}
-void frmFrameEditHighRes::FrameExportCommand_Click() {}
-void frmFrameEditHighRes::JobExportCommand_Click() {}
-void frmFrameEditHighRes::VCAExportCommand_Click() {}
 void frmFrameEditHighRes::Timer1_Timer() {}

@@ -4,6 +4,9 @@
 // owns the widgets; the row, the fields and the rules live in RecordModel.
 
 #include "records/record_model.h"
+#include "records/record_preview.h"
+
+#include <memory>
 
 #include <QDialog>
 
@@ -54,11 +57,17 @@ public:
     // Copies the model into the widgets.
     void showModel();
 
-    // Members that later work fills.
+    // The previews.
+    records::RecordPreview &preview() { return *m_preview; }
     void RefreshBoth();
     void DrawShape(int eye);
+    void RefreshGrid();
     void Create50mmCircle();
-    void DisplayEdgeType(int eye);
+    void DisplayEdgeType();
+    void TracePic_MouseDown(int Index);
+    void TracePic_GotFocus(int Index);
+    void TracePic_MouseMove(int Index, Qt::MouseButtons buttons);
+    // The export, Save New and Save buttons.
     void SetExportButtons();
     void UnselectComboBoxText();
 
@@ -134,9 +143,17 @@ private:
     // Unloads the window: nothing unsaved is written.
     void Form_Unload();
     void measuresToWidgets();
+    void showCurrentEye();
+    // Runs the eye choice or the shape editor with the timer stopped.
+    void runShapeWork(const std::function<void()> &work, bool hideMeanwhile);
+    void exportRow(int exportType, bool idFromBox);
+    // Scan Drawing and Import: the shape editor on both eyes, after the
+    // question about a shape the record has.
+    void openShapeEditor(const QString &action, const char *secondSentence, bool hideMeanwhile);
     void showScannedPicture();
 
     records::RecordModel m_model;
+    std::unique_ptr<records::RecordPreview> m_preview;
     bool m_unloaded = false;
     bool m_loaded = false;
     bool m_showing = false; // widgets are being filled from the model

@@ -111,7 +111,8 @@ TEST_F(RecordEditorWindowTest, KeysShowTheDetailTabsAndRunCommands)
 TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBack)
 {
     platform::SaveSetting(QStringLiteral("TraceBackColor"), QStringLiteral("255")); // red
-    const qlonglong id = addFrame({{"JOB", "J1"}});
+    // The right eye has an outline, the left none.
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"R-TraceData", "20;20;20;20"}});
     app::CurrentRecordId = QString::number(id);
     frmFrameEditHighRes window;
     ASSERT_TRUE(window.Form_Load());
@@ -142,8 +143,8 @@ TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBac
     for (const QColor &c : backsWhilePrinting)
         EXPECT_EQ(c, QColor(Qt::white));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
-    for (TracePictureBox *pic : window.TracePic)
-        EXPECT_EQ(pic->picture().backColor(), QColor(255, 0, 0));
+    EXPECT_EQ(window.TracePic[0]->picture().backColor(), QColor(255, 0, 0));
+    EXPECT_EQ(window.TracePic[1]->picture().backColor(), QColor(Qt::white));
 }
 
 TEST_F(RecordEditorWindowTest, TheCommandLineRunStaysHiddenAndUnloads)

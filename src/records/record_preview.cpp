@@ -1,0 +1,211 @@
+#include "records/record_preview.h"
+
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "db/recordset.h"
+#include "records/record_model.h"
+#include "trace/trace_drawing.h"
+#include "trace/trace_picture.h"
+
+namespace records
+{
+
+using modTranslate::Translate;
+
+namespace
+{
+constexpr long Blue = 0xFF0000;
+constexpr long White = 0xFFFFFF;
+
+struct EyeLists {
+    int radii, angles, shelfRadii, shelfAngles, bevelDetail;
+};
+constexpr EyeLists Lists[2] = {{32, 17, 36, 23, 29}, {33, 18, 37, 21, 30}};
+
+QString sideOf(int eye) { return eye == 0 ? QStringLiteral("R") : QStringLiteral("L"); }
+
+const QString DrillQuery =
+    QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ? order by [ID] ASC");
+
+std::vector<VCADrillDataRow> readRows(db::Recordset &rs)
+{
+    std::vector<VCADrillDataRow> rows;
+    if (!rs.isOpen())
+        return rows;
+    for (bool on = rs.recordCount() > 0 && rs.moveFirst(); on; on = rs.moveNext())
+        rows.push_back(mod_ConvertDrillPoints::ReadDrillRow(rs));
+    return rows;
+}
+
+QVariant frameKey()
+{
+    const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    return id ? QVariant(*id) : QVariant(app::CurrentRecordId);
+}
+} // namespace
+
+QStringList SplitList(const QString &text)
+{
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
+}
+
+QString CircleText()
+{
+    QStringList items;
+    items.reserve(400);
+    for (int i = 0; i < 400; ++i)
+        items << QStringLiteral("25.00");
+    return items.join(QLatin1Char(';'));
+}
+
+int HolePenWidth(double diameter)
+{
+    const double mm = diameter > 0 ? diameter : 0.8;
+    return static_cast<int>(numtext::roundToInteger(mm * 4 * app::HBias));
+}
+
+QString EdgeTypeWord(int frameTypeIndex)
+{
+    static const char *const words[] = {"Bevel", "Bevel", "Rimless", "Groove", "Custom"};
+    const char *word = frameTypeIndex >= 0 && frameTypeIndex < 5 ? words[frameTypeIndex] : "Unknown";
+    return Translate(QString::fromLatin1(word));
+}
+
+QString EdgeTypeCaption(int frameTypeIndex, const QString &bevelDetail)
+{
+    const QString word =
+        bevelDetail.size() > 5 ? Translate(QStringLiteral("Custom")) : EdgeTypeWord(frameTypeIndex);
+    return Translate(QStringLiteral("Edge Type")) + QStringLiteral(": ") + word;
+}
+
+void DrawHoleBox(TracePicture &picture, double x1, double y1, double x2, double y2)
+{
+    picture.drawLine({x1, y1}, {x2, y1});
+    picture.drawLine({x2, y1}, {x2, y2});
+    picture.drawLine({x2, y2}, {x1, y2});
+    picture.drawLine({x1, y2}, {x1, y1});
+}
+
+void DrawHoles(TracePicture &picture, const std::vector<VCADrillDataRow> &rows)
+{
+    using mod_Quarn_NewOMAcode::SetMillimetreScale;
+    for (const VCADrillDataRow &row : rows) {
+        SetMillimetreScale(picture);
+        const DrillCoordinates &c = row.Sets[0];
+        const double x = c.X.value_or(0), y = c.Y.value_or(0);
+        double endX = c.EndX.value_or(0), endY = c.EndY.value_or(0);
+        if (endX == 0 && endY == 0) {
+            endX = x;
+            endY = y;
+        }
+        picture.setForeColor(mod_Quarn_Config::colorFromNumber(Blue));
+        if (row.Rectangle) {
+            picture.setDrawWidth(1);
+            DrawHoleBox(picture, x, -y, endX, -endY);
+        } else {
+            picture.setDrawWidth(HolePenWidth(row.HoleDiam.value_or(0)));
+            picture.drawLine({x, -y}, {endX, -endY});
+        }
+    }
+    SetMillimetreScale(picture);
+}
+
+RecordPreview::RecordPreview(RecordModel &model, TracePicture &right, TracePicture &left)
+    : m_model(model), m_pictures{&right, &left}
+{
+}
+
+std::vector<VCADrillDataRow> RecordPreview::rowsOf(int eye)
+{
+    if (eye == m_model.CurrentEye && m_model.HoleRs.isOpen())
+        return readRows(m_model.HoleRs);
+    db::Recordset rs;
+    rs.open(DrillQuery, {frameKey(), sideOf(eye)});
+    return readRows(rs);
+}
+
+void RecordPreview::DrawShape(int eye)
+{
+    using namespace mod_Quarn_NewOMAcode;
+    eye = eye == 1 ? 1 : 0;
+    TracePicture &picture = *m_pictures[eye];
+    picture.setDrawWidth(1);
+    picture.clear();
+    for (auto &values : PreviewMeasures)
+        values[eye] = 0;
+    const EyeLists &lists = Lists[eye];
+    const QStringList radii = SplitList(m_model.FieldText(lists.radii));
+    if (radii.size() < app::MinTracePoints) {
+        picture.setBackColor(Qt::white);
+        picture.clear();
+    } else {
+        const long back = PrintOnWhite ? White : mod_Quarn_Config::GetTraceBackColor();
+        picture.setBackColor(mod_Quarn_Config::colorFromNumber(back));
+        DrawTraceAndMeasure(picture, false, eye, radii, SplitList(m_model.FieldText(lists.angles)),
+                            PreviewMeasures[0], PreviewMeasures[1], PreviewMeasures[2], PreviewMeasures[3],
+                            PreviewMeasures[4], mod_Quarn_Config::GetTraceColor(), back, Blue,
+                            SplitList(m_model.FieldText(lists.shelfRadii)),
+                            SplitList(m_model.FieldText(lists.shelfAngles)), mod_Quarn_Config::GetShelfColor());
+    }
+    DrawHoles(picture, rowsOf(eye));
+    picture.refresh();
+    for (int m = 0; m < MeasureCount; ++m) {
+        const QString pattern = m == static_cast<int>(Measure::EDA) ? QStringLiteral("####0.0")
+                                                                    : QStringLiteral("####0.00");
+        m_model.SetMeasureText(static_cast<Measure>(m), eye, numtext::format(PreviewMeasures[m][eye], pattern));
+    }
+}
+
+void RecordPreview::RefreshGrid()
+{
+    const int eye = m_model.CurrentEye == 1 ? 1 : 0;
+    db::Recordset &rs = m_model.HoleRs;
+    rs.close();
+    rs.open(DrillQuery, {frameKey(), sideOf(eye)});
+    if (numtext::leadingNumber(app::CurrentRecordId) < 0) {
+        // Rows stored under an unsaved frame's ID never show.
+        for (bool on = rs.recordCount() > 0 && rs.moveFirst(); on; on = rs.moveNext()) {
+            db::Transaction transaction;
+            if (rs.deleteRow())
+                transaction.commit();
+        }
+        rs.open(DrillQuery, {frameKey(), sideOf(eye)});
+    }
+    DrawShape(eye);
+}
+
+void RecordPreview::RefreshBoth()
+{
+    const int current = m_model.CurrentEye == 1 ? 1 : 0;
+    m_model.CurrentEye = 1 - current;
+    RefreshGrid();
+    m_model.CurrentEye = current;
+    RefreshGrid();
+}
+
+void RecordPreview::Create50mmCircle()
+{
+    const QString circle = CircleText();
+    m_model.SetFieldText(Lists[0].radii, circle);
+    m_model.SetFieldText(Lists[1].radii, circle);
+    m_model.SetFieldText(Lists[0].angles, QString());
+    m_model.SetFieldText(Lists[1].angles, QString());
+    DrawShape(0);
+    DrawShape(1);
+}
+
+std::array<QString, 2> RecordPreview::DisplayEdgeType()
+{
+    const int frameType = m_model.FrameTypeIndex();
+    const QString right = m_model.FieldText(Lists[0].bevelDetail);
+    const QString left = m_model.FieldText(Lists[1].bevelDetail);
+    const bool locked = right.size() > 5 && left.size() > 5;
+    m_model.jobs.SetListEnabled(jobs::FrameTypeList, !locked);
+    if (locked)
+        m_model.jobs.SetListIndex(jobs::FrameTypeList, 4);
+    return {EdgeTypeCaption(frameType, right), EdgeTypeCaption(frameType, left)};
+}
+
+} // namespace records
