@@ -58,12 +58,6 @@ void showDatabaseError(const QString &text)
     platform::messageBox(text, platform::Buttons::Ok, QStringLiteral("Database Error"), platform::Icon::Critical);
 }
 
-double scaleFactor(const QString &key)
-{
-    const double value = numtext::leadingNumber(platform::GetSetting(key, QStringLiteral("1")));
-    return std::isfinite(value) && value > 0 ? value : 1.0;
-}
-
 } // namespace
 
 StartupServices coreStartupServices()
@@ -87,14 +81,6 @@ QString LegalNotice()
 QString BuildAppCaption(const QString &versionText)
 {
     return QStringLiteral("Vantrel ") + versionText + QLatin1Char(' ') + LegalNotice();
-}
-
-void ReadScaleFactors()
-{
-    app::VBias = scaleFactor(QStringLiteral("VBias"));
-    app::HBias = scaleFactor(QStringLiteral("HBias"));
-    app::PHBias = scaleFactor(QStringLiteral("PHBias"));
-    app::PVBias = scaleFactor(QStringLiteral("PVBias"));
 }
 
 bool CheckDatabaseVersion(const StartupServices &services)

@@ -58,8 +58,5 @@ QString BuildAppCaption(const QString &versionText);
 // The legal notice line of this build.
 QString LegalNotice();
 
-// Reads VBias, HBias, PHBias and PVBias from the settings store; a factor
-// that is not a number greater than 0 reads 1.
-void ReadScaleFactors();
 
 } // namespace mod_Quarn_Config

@@ -1,5 +1,6 @@
 #include "base/config_helpers.h"
 
+#include "base/app_globals.h"
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "platform/prompt.h"
@@ -35,6 +36,12 @@ long ColorFromText(const QString &text)
 }
 
 namespace {
+double scaleFactor(const QString &key)
+{
+    const double value = numtext::leadingNumber(platform::GetSetting(key, QStringLiteral("1")));
+    return std::isfinite(value) && value > 0 ? value : 1.0;
+}
+
 long colorSetting(const char *key, long def)
 {
     return ColorFromText(platform::GetSetting(QLatin1String(key), QString::number(def)));
@@ -105,5 +112,13 @@ double CircleFromThreePoints(double x1, double y1, double x2, double y2, double 
 double Pi() { return 4.0 * std::atan(1.0); }
 double RadiansPerDegree() { return Pi() / 180.0; }
 double DegreesPerRadian() { return 180.0 / Pi(); }
+
+void ReadScaleFactors()
+{
+    app::VBias = scaleFactor(QStringLiteral("VBias"));
+    app::HBias = scaleFactor(QStringLiteral("HBias"));
+    app::PHBias = scaleFactor(QStringLiteral("PHBias"));
+    app::PVBias = scaleFactor(QStringLiteral("PVBias"));
+}
 
 } // namespace mod_Quarn_Config

@@ -45,6 +45,10 @@ double PointToSegmentDistance(double px, double py, double ax, double ay, double
 double CircleFromThreePoints(double x1, double y1, double x2, double y2, double x3, double y3, double &cx,
                              double &cy);
 
+// Reads VBias, HBias, PHBias and PVBias from the settings store; a factor
+// that is not a number greater than 0 reads 1.
+void ReadScaleFactors();
+
 double Pi();
 double RadiansPerDegree();
 double DegreesPerRadian();
