@@ -2,8 +2,12 @@
 
 #include "app/setup_frm.h"
 #include "db/frm_upgrade_database.h"
+#include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
+#include "records/record_model.h"
+
+#include <QApplication>
 
 namespace mod_Quarn_Config {
 
@@ -12,6 +16,9 @@ StartupServices programStartupServices()
     frmFrameInventory::runSetupDialog = [](QWidget *parent) {
         SetupFrm dialog(parent);
         platform::execDialog(dialog);
+    };
+    records::OpenShapeEditor = [](records::RecordEditorLink &record) {
+        frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
     };
     StartupServices s = coreStartupServices();
     s.showUpgradeWindow = [] { frmUpgradeDatabase::showUpgradeWindow(); };

@@ -17,6 +17,7 @@
 #include "editor/core/shape_editor_state.h"
 #include "platform/prompt.h"
 
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -131,6 +132,40 @@ public:
     // window gives it) and the stretched scan Image1 on the "Scanned Image" tab.
     virtual TracePicture *SourceContainer() { return nullptr; }
     virtual void SetImage1Visible(bool /*visible*/) {}
+
+    // ---- The window's life cycle and commands (empty until the window overrides them) ----
+    // The run changed what the controls show (EditorControls): show it.
+    virtual void ShowControls() {}
+    // Closes the window; the run has already taken its unload steps.
+    virtual void UnloadWindow() {}
+    // Screen pixels per millimetre of the trace picture; 0 when unknown.
+    virtual double GetScreenPixelsPerMM() { return 0.0; }
+    virtual void ActivateMouseWheel() {}
+    virtual void DeactivateMouseWheel() {}
+    virtual void ComputeScrollBarMax() {}
+    virtual void ZoomToLifeSize() {}
+    virtual void UpdateRemarksLabel() {}
+    virtual void ShowNasalLabelForSide() {}
+    // The lens-photo overlay: taken from the record, stored back, the info
+    // file of an image import (sets OverlayRotation), turning the photo.
+    virtual void LoadOverlayPicture() {}
+    virtual void SaveOverlayPicture() {}
+    virtual void ReadImageInfoFile(const QString & /*folder*/) {}
+    virtual void RotateOverlayImage() {}
+    virtual void LoadDrillFeatures() {}
+    virtual void RemoveMultipleShelves() {}
+    virtual void ApplyBoxSizeAdjustment() {}
+    virtual void ReCenterShapeData() {}
+    // Recompute the selection flags of trace and shelf points for the box.
+    virtual void SetRadiusPointsInRange() {}
+    virtual void SetSRadiusPointsInRange() {}
+    // The magnified view's background picture (the scanned image); null when none.
+    virtual QImage MagnifiedBackground() const { return {}; }
+    // Editing commands the shortcuts run: "Smooth", "Blend (Sx10)", "Undo", "Redo".
+    virtual void cmdSmooth_Click() {}
+    virtual void CmdBlend_Click() {}
+    virtual void Command5_Click() {}
+    virtual void Command12_Click() {}
 
 private:
     friend class EditorBusyGuard;

@@ -1,0 +1,631 @@
+#include "editor/window/editor_session.h"
+
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "capture/scanner_calibration.h"
+#include "editor/core/outline_handoff.h"
+#include "editor/core/trace_file_loading.h"
+#include "editor/ops/point_cleanup.h"
+#include "editor/ops/smoothing.h"
+#include "records/record_editor_link.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <Qt>
+
+namespace {
+
+using modTranslate::Translate;
+
+const QString Edit = QStringLiteral("EDIT");
+const QString New = QStringLiteral("NEW");
+const QString Scan = QStringLiteral("SCAN");
+const QString Import = QStringLiteral("IMPORT");
+
+// The four display boxes and their settings, in the order they are stored.
+struct DisplayBox {
+    const char *key;
+    int EditorControls::*box;
+};
+constexpr DisplayBox DisplayBoxes[] = {
+    {"HideCircumferenceLines", &EditorControls::HideCircumferenceLinesCheck},
+    {"HideRadiusLines", &EditorControls::HideRadiusLinesCheck},
+    {"PhantomPoints", &EditorControls::PhantomPointsCheck},
+    {"HideOriginalShapeLines", &EditorControls::HideOriginalShapeCheck},
+};
+
+QString setting(ShapeEditorHost &host, const char *key, const char *defaultValue)
+{
+    return host.GetSetting(QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+}
+
+// A setting read as a number; not a number reads 0.
+double numberSetting(ShapeEditorHost &host, const char *key, const char *defaultValue)
+{
+    return numtext::leadingNumber(setting(host, key, defaultValue));
+}
+
+int checkSetting(ShapeEditorHost &host, const char *key, const char *defaultValue)
+{
+    return int(numtext::roundToInteger(numberSetting(host, key, defaultValue)));
+}
+
+void finishLoad(ShapeEditorState &state, ShapeEditorHost &host)
+{
+    state.FormLoading = false;
+    host.ShowDefaultPointer();
+    host.SetTimerEnabled(EditorTimer::Timer1, true);
+}
+
+void setLockBoxesFromAngles(const ShapeEditorState &state, EditorControls &controls)
+{
+    controls.LockAxisCheck[0] = state.IsTraceUnevenlySpaced() ? 0 : 1;
+    controls.LockAxisCheck[1] = state.IsShelfUnevenlySpaced() ? 0 : 1;
+}
+
+void copyOriginals(ShapeEditorState &state)
+{
+    state.OriginalTraceRadii = state.TraceRadii;
+    state.OriginalTraceAngles = state.TraceAngles;
+    state.OriginalShelfRadii = state.ShelfRadii;
+    state.OriginalShelfAngles = state.ShelfAngles;
+}
+
+// Modes other than EDIT start without segments and take them from the frame type.
+void startSegments(ShapeEditorState &state, ShapeEditorHost &host)
+{
+    state.EdgeFinishSegments = EmptySegmentList();
+    state.SelectedSegment = 0;
+    host.CreateBevelOnStartup();
+}
+
+void hideSelection(ShapeEditorState &state, EditorControls &controls)
+{
+    state.SelectShape.Visible = false;
+    controls.SelectShapeVisible = false;
+}
+
+void setUpScan(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    controls.SSTab2 = 0;
+    controls.EditingPanelVisible = false;
+    controls.CapturePanelVisible = true;
+    hideSelection(state, controls);
+    state.ShapeUnchanged = true;
+    state.FirstRedrawPending = true;
+    controls.LockAxisCheck = {1, 1};
+    startSegments(state, host);
+    host.ZoomToLifeSize();
+    controls.ScannedImageTabVisible = true;
+    host.ShowControls();
+    finishLoad(state, host);
+}
+
+void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    controls.CapturePanelVisible = false;
+    if (host.RecordEditor().HasScannedImage())
+        host.LoadOverlayPicture();
+    controls.EditingPanelVisible = true;
+    host.ShowControls();
+    LoadTraceData(state, host);
+    LoadShelfData(state, host);
+    host.LoadDrillFeatures();
+    LoadBevelData(state, host);
+    PurgeEmptyTracePoints(state);
+    host.RemoveMultipleShelves();
+    app::TracePointCount = int(state.TraceRadii.size());
+    host.ApplyBoxSizeAdjustment();
+    state.BackupRadius();
+    host.RefreshShape();
+    hideSelection(state, controls);
+    state.ShapeUnchanged = true;
+    state.FirstRedrawPending = true;
+    setLockBoxesFromAngles(state, controls);
+    host.ZoomToLifeSize();
+    state.FormLoading = false;
+    GetLastTabPositions(state, controls, host);
+    host.ShowControls();
+    host.ShowDefaultPointer();
+    host.SetTimerEnabled(EditorTimer::Timer1, true);
+}
+
+void setUpNew(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    controls.SSTab2 = 0;
+    controls.EditingPanelVisible = true;
+    controls.CapturePanelVisible = false;
+    app::TracePointCount = 400;
+    state.TraceRadii.assign(400, 25.0);
+    state.TraceAngles = {0.0};
+    state.ShelfRadii = {0.0};
+    copyOriginals(state);
+    startSegments(state, host);
+    host.ShowControls();
+    host.RefreshShape();
+    hideSelection(state, controls);
+    state.ShapeUnchanged = true;
+    state.FirstRedrawPending = true;
+    setLockBoxesFromAngles(state, controls);
+    host.ZoomToLifeSize();
+    host.ShowControls();
+    finishLoad(state, host);
+}
+
+bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, ImageImporter *importer,
+                 const QString &folder, int shapeChoice, int shelfChoice)
+{
+    controls.CapturePanelVisible = false;
+    // Nothing of an earlier import may be taken for this one's.
+    QDir dir(folder);
+    for (const QString &name : {LensImageFileName, ImageInfoFileName, state.ImageImportFileName})
+        dir.remove(name);
+
+    std::vector<double> outline(400, 0.0);
+    std::vector<double> shelf(400, 0.0);
+    const int result = importer ? importer->ImportImage(outline, 400, shelf, 400, GetLanguageIndex(), QString(),
+                                                        folder)
+                                : 0;
+    if (result != 1) {
+        host.ShowDefaultPointer();
+        return false;
+    }
+    for (double &r : outline)
+        r /= 100;
+    for (double &r : shelf)
+        r /= 100;
+    if (state.OverlaySize == 0)
+        state.OverlaySize = numberSetting(host, "OverlaySizeAdjustment", "0");
+    state.OverlayOffsetX = 0;
+    state.OverlayOffsetY = 0;
+    if (!QFileInfo::exists(dir.filePath(state.ImageImportFileName))) {
+        shapeChoice = 1;
+        shelfChoice = 1;
+    }
+    controls.ShowOverlayCheck = 0;
+    const QString photo = dir.filePath(LensImageFileName);
+    if (QFileInfo::exists(photo)) {
+        host.ReadImageInfoFile(folder);
+        state.OriginalLensPhoto = QImage(photo);
+        state.WorkingLensPhoto = state.OriginalLensPhoto;
+        QFile::remove(photo);
+        controls.ShowOverlayCheck = 1;
+    }
+    controls.EditingPanelVisible = true;
+    host.ShowControls();
+    LoadTraceFromVCAFile(state, folder);
+    if (shapeChoice == 1) {
+        state.TraceRadii = outline;
+        state.TraceAngles = {0.0};
+    }
+    app::TracePointCount = int(state.TraceRadii.size());
+    if (shelfChoice == 1) {
+        state.ShelfRadii = shelf;
+        state.ShelfAngles = {0.0};
+    }
+    PurgeEmptyTracePoints(state);
+    host.RemoveMultipleShelves();
+    setLockBoxesFromAngles(state, controls);
+    host.RotateOverlayImage();
+    startSegments(state, host);
+    state.BackupRadius();
+    if (state.ShelfRadii.size() >= 4)
+        SmartSmoothShelf(state, 1, false);
+    if (state.TraceRadii.size() >= 4) {
+        SmartSmoothShape(state, 1, false);
+        if (controls.ShowOverlayCheck == 0)
+            host.ReCenterShapeData();
+    }
+    if (state.IsTraceUnevenlySpaced())
+        ReducePointDensity(state.TraceRadii, state.TraceAngles);
+    if (state.IsShelfUnevenlySpaced())
+        ReducePointDensity(state.ShelfRadii, state.ShelfAngles);
+    copyOriginals(state);
+    host.ProcessEvents();
+    controls.SSTab2 = 0;
+    host.ShowControls();
+    host.RefreshShape();
+    hideSelection(state, controls);
+    state.ShapeUnchanged = true;
+    state.FirstRedrawPending = true;
+    host.ZoomToLifeSize();
+    host.ShowControls();
+    finishLoad(state, host);
+    return true;
+}
+
+void unloadWindow(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    UnloadShapeEditor(state, controls, host);
+    host.UnloadWindow();
+}
+
+} // namespace
+
+void ReadEditorSettings(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    state.AllowShelfSegments = int(numtext::roundToInteger(numberSetting(host, "AllowShelfSegments", "1")));
+    mod_Quarn_Config::ReadScaleFactors();
+    for (const DisplayBox &b : DisplayBoxes)
+        controls.*b.box = checkSetting(host, b.key, "0");
+    app::TracePointCount = int(numtext::roundToInteger(numberSetting(host, "TraceResolution", "400")));
+    if (const auto smooth = numtext::parseNumber(setting(host, "Smooth", "10")))
+        state.Smooth = int(numtext::roundToInteger(*smooth));
+    controls.FaceDownCheck = checkSetting(host, "FaceDown", "0");
+    app::CalDiam = setting(host, "CalDiam", "58.00");
+    controls.ShowOverlayCheck = checkSetting(host, "ShowOverlay", "1");
+}
+
+bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host,
+                     ImageImporter *importer, const QString &runFolder)
+{
+    records::RecordEditorLink &record = host.RecordEditor();
+    host.ShowHourglass();
+    FillDrillAngleCombo(controls);
+    host.UpdateRemarksLabel();
+    host.ShowNasalLabelForSide();
+    state.DrillAdjustByPreference = true;
+    state.DrillAdjustSilently = true;
+    controls.SSTab1Visible[5] = false;
+    controls.SSTab1Enabled[5] = false;
+    state.LifeSizeScale = host.GetScreenPixelsPerMM();
+    state.OriginalLensPhoto = QImage();
+    state.WorkingLensPhoto = QImage();
+    const int shapeChoice = GetUseEvenShape();
+    const int shelfChoice = GetUseEvenShelf();
+    host.SetTimerEnabled(EditorTimer::Timer1, false);
+    state.FormLoading = true;
+    state.ZoomStep = 0.5;
+    state.ImageImportFileName = QStringLiteral("Img2Qvz.txt");
+    state.UndoStack = EmptyUndoList();
+    state.RedoStack = EmptyUndoList();
+    state.CentreDrills = EmptyDrillList();
+    state.EdgeDrills = EmptyDrillList();
+    state.BoxDrills = EmptyDrillList();
+    controls.ScannedImageTabVisible = false;
+    if (app::CommandLineJobMode) {
+        controls.Command1Caption = Translate(QStringLiteral("Save Frame Exit"));
+        controls.Command10Visible = true;
+        controls.HelpMenuVisible = false;
+        controls.ScannerMenusVisible = false;
+    } else {
+        controls.Command1Caption = Translate(QStringLiteral("Save Exit"));
+        controls.Command10Visible = false;
+        controls.HelpMenuVisible = true;
+        controls.ScannerMenusVisible = true;
+    }
+    controls.SelectAreaTag = QStringLiteral("0");
+    controls.SelectAreaCaption = Translate(QStringLiteral("Select Area"));
+    state.SelectionMode = 0;
+    ReadEditorSettings(state, controls, host);
+    state.TraceHandleColours = {0x4000, 0xC0FFC0};
+    state.ShelfHandleColours = {192, 0xC0C0FF};
+    host.ActivateMouseWheel();
+    controls.SSTab1 = 0;
+    controls.SSTab2 = 0;
+    controls.SSTab3 = 0;
+    state.TempImageFile = QDir(runFolder).filePath(QStringLiteral("scan.tmp"));
+    state.OverviewScale = 0.9;
+    state.MagnifierFactor = 2.0f;
+    state.ApplyChangeCheck[0] = 1;
+    state.ApplyChangeCheck[1] = 1;
+
+    controls.ResolutionCombo = {QStringLiteral("200"), QStringLiteral("400"), QStringLiteral("512"),
+                                QStringLiteral("800"), QStringLiteral("1200"), QStringLiteral("1600"),
+                                QStringLiteral("2400")};
+    controls.ResolutionIndex = -1;
+    for (int i = 0; i < controls.ResolutionCombo.size(); ++i)
+        if (numtext::leadingNumber(controls.ResolutionCombo[i]) == app::TracePointCount) {
+            controls.ResolutionIndex = i;
+            break;
+        }
+    controls.MatrixCombo.clear();
+    for (int n = 1; n <= 5; ++n)
+        controls.MatrixCombo << QStringLiteral("%1x%1").arg(n);
+    controls.MatrixIndex = 0;
+    controls.ThresholdCombo.clear();
+    for (int n = 1; n <= 255; ++n)
+        controls.ThresholdCombo << QString::number(n);
+    controls.ThresholdIndex = 19;
+
+    // Life size until a scanner calibration says otherwise, so no later step divides by 0.
+    state.ViewScale = state.LifeSizeScale;
+    capture::ComputePixelsPerMM(state.ViewScale);
+    state.BaseViewScale = state.ViewScale;
+    app::CalibrationScanActive = false;
+    controls.SSTab2 = 0;
+    state.MagnifiedWidth = 5200;
+    state.MagnifiedHeight = 5200;
+    state.LensCentreX = int(numtext::roundToInteger(state.MagnifiedWidth / 2.0));
+    state.LensCentreY = int(numtext::roundToInteger(state.MagnifiedHeight / 2.0));
+    host.ShowControls();
+    host.ProcessEvents();
+    host.ComputeScrollBarMax();
+    host.ProcessEvents();
+    state.TraceRadii = {0.0};
+    state.TraceAngles = {0.0};
+    state.ShelfRadii = {0.0};
+    state.ShelfAngles = {0.0};
+    state.OriginalTraceAngles = {0.0};
+    state.OriginalShelfAngles = {0.0};
+    state.OverlaySize = 0;
+    state.OverlayOffsetX = 0;
+    state.OverlayOffsetY = 0;
+    state.OverlayRotation = 0;
+    state.OverlaySize = numtext::leadingNumber(record.FieldText(records::exchange::OverlaySizeAdjustment));
+    state.OverlayOffsetX = numtext::leadingNumber(record.FieldText(records::exchange::OverlayAdjustX));
+    state.OverlayOffsetY = numtext::leadingNumber(record.FieldText(records::exchange::OverlayAdjustY));
+
+    const QString mode = record.EditAction();
+    if (mode == Scan) {
+        setUpScan(state, controls, host);
+    } else if (mode == Edit) {
+        setUpEdit(state, controls, host);
+    } else if (mode == New) {
+        setUpNew(state, controls, host);
+    } else if (mode == Import) {
+        if (!setUpImport(state, controls, host, importer, runFolder, shapeChoice, shelfChoice)) {
+            unloadWindow(state, controls, host);
+            return false;
+        }
+    } else {
+        host.ShowDefaultPointer();
+        unloadWindow(state, controls, host);
+        return false;
+    }
+    return true;
+}
+
+bool ShapeEditorKeyUp(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, int key,
+                      bool altOnly)
+{
+    if (!altOnly)
+        return false;
+    switch (key) {
+    case Qt::Key_A:
+        host.cmdSelectArea_Click();
+        return true;
+    case Qt::Key_B:
+        host.CmdBlend_Click();
+        return true;
+    case Qt::Key_J:
+        SaveShapeAndExit(state, controls, host, false);
+        return true;
+    case Qt::Key_M:
+        host.cmdSmooth_Click();
+        return true;
+    case Qt::Key_R:
+        host.Command12_Click();
+        return true;
+    case Qt::Key_S:
+        SaveShapeAndExit(state, controls, host, true);
+        return true;
+    case Qt::Key_U:
+        host.Command5_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
+{
+    records::RecordEditorLink &record = host.RecordEditor();
+    record.SetScannedPicture(host.MagnifiedBackground());
+    record.SetFieldText(records::exchange::ScannedShapeCenterX, QString::number(state.LensCentreX));
+    record.SetFieldText(records::exchange::ScannedShapeCenterY, QString::number(state.LensCentreY));
+    if (SaveOMATrace(state, host) == DrillSaveResult::Failed)
+        host.MessageBox(Translate(QStringLiteral("The drill features could not be saved.")), platform::Buttons::Ok,
+                        Translate(QStringLiteral("Save Drill Features")), platform::Icon::Critical);
+    host.SaveOverlayPicture();
+    app::ShapeEditorResult = asFrame ? 1 : 0;
+    unloadWindow(state, controls, host);
+}
+
+bool DiscardShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    if (!state.ShapeUnchanged) {
+        const platform::Answer answer =
+            host.MessageBox(Translate(QStringLiteral("Are you sure you want to discard all changes and exit?")),
+                            platform::Buttons::YesNo, Translate(QStringLiteral("Discard All Changes?")),
+                            platform::Icon::None);
+        if (answer != platform::Answer::Yes)
+            return false;
+    }
+    app::ShapeEditorResult = 3;
+    unloadWindow(state, controls, host);
+    return true;
+}
+
+void CloseShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    unloadWindow(state, controls, host);
+}
+
+void UnloadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    SetLastTabPositions(controls, host);
+    host.DeactivateMouseWheel();
+    if (!state.TempImageFile.isEmpty())
+        QFile::remove(state.TempImageFile);
+    for (const DisplayBox &b : DisplayBoxes)
+        host.SaveSetting(QString::fromLatin1(b.key), QString::number(controls.*b.box));
+}
+
+QStringList SSTab1Captions()
+{
+    QStringList captions;
+    for (const char *c : {"Overview", "Magnified", "Shelf", "Other", "Drilling", "Side Drilling", "Edge Finish"})
+        captions << Translate(QString::fromLatin1(c));
+    captions << QStringLiteral("Overlay");
+    return captions;
+}
+
+QStringList SSTab2Captions()
+{
+    QStringList captions;
+    for (const char *c : {"Trace Data", "Magnified Shape Editing", "Scanned Image"})
+        captions << Translate(QString::fromLatin1(c));
+    return captions;
+}
+
+QStringList SSTab3Captions()
+{
+    QStringList captions;
+    for (const char *c : {"Center", "Edge", "Box"})
+        captions << Translate(QString::fromLatin1(c));
+    return captions;
+}
+
+void FillDrillAngleCombo(EditorControls &controls)
+{
+    controls.DrillAngleCombo = {Translate(QStringLiteral("Normal to Front")),
+                                Translate(QStringLiteral("Specify Angle"))};
+}
+
+void SetLastTabPositions(const EditorControls &controls, ShapeEditorHost &host)
+{
+    records::RecordEditorLink &record = host.RecordEditor();
+    host.SaveSetting(QStringLiteral("LastFrameID"), app::CurrentRecordId);
+    host.SaveSetting(QStringLiteral("LastManName"), record.FieldText(records::exchange::Manufacturer));
+    host.SaveSetting(QStringLiteral("LastFrameName"), record.FieldText(records::exchange::StyleName));
+    host.SaveSetting(QStringLiteral("LastMarkedEyesize"), record.FieldText(records::exchange::EyeSize));
+    host.SaveSetting(QStringLiteral("FloatingMenuTab"), QString::number(controls.SSTab1));
+    host.SaveSetting(QStringLiteral("MagnifiedScreenTab"), QString::number(controls.SSTab2));
+    host.SaveSetting(QStringLiteral("DrillMenuTab"), QString::number(controls.SSTab3));
+}
+
+void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    records::RecordEditorLink &record = host.RecordEditor();
+    const QString man = setting(host, "LastManName", "");
+    const QString frame = setting(host, "LastFrameName", "");
+    const QString eyeSize = setting(host, "LastMarkedEyesize", "");
+    const QString id = setting(host, "LastFrameID", "");
+    const bool remembered = (record.FieldText(records::exchange::Manufacturer) == man &&
+                             record.FieldText(records::exchange::StyleName) == frame &&
+                             record.FieldText(records::exchange::EyeSize) == eyeSize) ||
+                            app::CurrentRecordId == id;
+    if (!remembered) {
+        controls.SSTab1 = controls.SSTab2 = controls.SSTab3 = 0;
+        return;
+    }
+    const auto tab = [&host](const char *key) { return int(numtext::leadingNumber(setting(host, key, "0"))); };
+    const int floating = tab("FloatingMenuTab");
+    if (floating >= 0 && floating < 8 && controls.SSTab1Enabled[std::size_t(floating)] &&
+        controls.SSTab1Visible[std::size_t(floating)])
+        controls.SSTab1 = floating;
+    const int main = tab("MagnifiedScreenTab");
+    if (main >= 0 && main < 2 + (controls.ScannedImageTabVisible ? 1 : 0))
+        controls.SSTab2 = main;
+    const int drill = tab("DrillMenuTab");
+    if (drill >= 0 && drill < 3)
+        controls.SSTab3 = drill;
+
+    controls.SSTab1Visible[4] = false;
+    host.RefreshShape();
+    hideSelection(state, controls);
+    state.SelectedDrill = 0;
+    state.SelectedSegment = 0;
+    controls.SelectAreaTag = QStringLiteral("0");
+    controls.SelectAreaCaption = Translate(QStringLiteral("Select Area"));
+    state.SelectionMode = 0;
+    state.SelectionStartX = 0;
+    state.SelectionStartY = 0;
+    state.SelectShape = SelectionBox{0, 0, 0, 1, false};
+    host.SetRadiusPointsInRange();
+    host.SetSRadiusPointsInRange();
+}
+
+void ToggleSelectArea(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
+{
+    if (controls.SelectAreaTag == QLatin1String("1")) {
+        controls.SelectAreaTag = QStringLiteral("0");
+        controls.SelectAreaCaption = Translate(QStringLiteral("Select Area"));
+        state.SelectionMode = 0;
+        state.SelectShape = SelectionBox{0, 0, 0, 1, false};
+        controls.SelectShapeVisible = false;
+        host.SetRadiusPointsInRange();
+        host.SetSRadiusPointsInRange();
+    } else {
+        controls.SelectAreaTag = QStringLiteral("1");
+        controls.SelectAreaCaption = Translate(QStringLiteral("Un&select Area"));
+        state.SelectShape.Visible = true;
+        controls.SelectShapeVisible = true;
+        state.SelectionMode = 1;
+    }
+    host.ShowControls();
+    host.ProcessEvents();
+}
+
+namespace {
+
+bool anySelected(const std::vector<bool> &flags)
+{
+    for (bool f : flags)
+        if (f)
+            return true;
+    return false;
+}
+
+// Runs `smooth` on the trace and on the shelf with the command rules: the
+// whole outline while the box is hidden, its selected points while it is shown.
+template <typename Trace, typename Shelf>
+void smoothingCommand(ShapeEditorState &state, ShapeEditorHost &host, Trace trace, Shelf shelf, bool undoFirst)
+{
+    const EditorBusyGuard busy(host);
+    if (undoFirst)
+        state.BackupRadius();
+    const bool box = state.SelectShape.Visible;
+    if (state.ApplyChangeCheck[0] == 1 && (!box || anySelected(state.TracePointSelected)))
+        trace(box);
+    if (state.ApplyChangeCheck[1] == 1 && (!box || anySelected(state.ShelfPointSelected)))
+        shelf(box);
+    host.RefreshShape();
+}
+
+} // namespace
+
+void SmoothCommand(ShapeEditorState &state, ShapeEditorHost &host, int passes)
+{
+    smoothingCommand(
+        state, host,
+        [&](bool selected) {
+            bool selectedOnly = selected;
+            SmoothTrace(state, host, passes, selectedOnly);
+        },
+        [&](bool selected) {
+            bool selectedOnly = selected;
+            SmoothShelf(state, passes, selectedOnly);
+        },
+        true);
+}
+
+void CmdSmartSmooth_Click(ShapeEditorState &state, ShapeEditorHost &host)
+{
+    if (state.Slider1 == 0)
+        return;
+    smoothingCommand(
+        state, host,
+        [&](bool selected) {
+            state.BackupRadius();
+            SmartSmoothShape(state, 1, selected);
+        },
+        [&](bool selected) {
+            state.BackupRadius();
+            SmartSmoothShelf(state, 1, selected);
+        },
+        false);
+}
+
+void PhantomPointsCheck_Click(const ShapeEditorState &state, ShapeEditorHost &host)
+{
+    if (state.FormLoading)
+        return;
+    host.DrawTraceHandles();
+    host.DrawShelfHandles();
+}

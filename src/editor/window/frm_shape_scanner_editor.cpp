@@ -1,0 +1,721 @@
+#include "editor/window/frm_shape_scanner_editor.h"
+
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/translate.h"
+#include "editor/core/screen_position.h"
+#include "editor/features/edge_finish_segments.h"
+#include "editor/ops/point_cleanup.h"
+#include "editor/ops/smoothing.h"
+#include "platform/modal.h"
+#include "records/record_editor_link.h"
+#include "widgets/center_window.h"
+#include "widgets/translate_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+using modTranslate::Translate;
+
+QString withoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+QCheckBox *checkBox(const char *caption, QWidget *parent)
+{
+    return new QCheckBox(QString::fromLatin1(caption), parent);
+}
+
+QPushButton *button(const char *caption, QWidget *parent, const char *toolTip = nullptr)
+{
+    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
+    if (toolTip)
+        b->setToolTip(QString::fromLatin1(toolTip));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void setChecked(QCheckBox *box, int value)
+{
+    const QSignalBlocker block(box);
+    box->setChecked(value != 0);
+}
+
+void setList(QComboBox *combo, const QStringList &items, int index)
+{
+    const QSignalBlocker block(combo);
+    if (combo->count() != items.size() || [&] {
+            for (int i = 0; i < items.size(); ++i)
+                if (combo->itemText(i) != items[i])
+                    return true;
+            return false;
+        }())
+    {
+        combo->clear();
+        combo->addItems(items);
+    }
+    combo->setCurrentIndex(index);
+}
+
+// Everything on the magnified view is drawn in calibrated units: one unit is
+// HBias screen pixels across and VBias down.
+QSize calibratedSize(int width, int height)
+{
+    return {int(std::lround(width * app::HBias)), int(std::lround(height * app::VBias))};
+}
+
+} // namespace
+
+EditorPicture::EditorPicture(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void EditorPicture::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), Qt::white);
+    if (!background.isNull())
+        p.drawImage(rect(), background);
+    if (paint)
+        paint(p, event->rect());
+}
+
+void EditorPicture::mousePressEvent(QMouseEvent *event)
+{
+    if (mousePress)
+        mousePress(event);
+}
+
+void EditorPicture::mouseMoveEvent(QMouseEvent *event)
+{
+    if (mouseMove)
+        mouseMove(event);
+}
+
+void EditorPicture::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (mouseRelease)
+        mouseRelease(event);
+}
+
+frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, QWidget *parent)
+    : QDialog(parent), m_record(record)
+{
+    setObjectName(QStringLiteral("frmShapeScannerEditor"));
+    setWindowTitle(QStringLiteral("Shape Editor"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    buildWidgets();
+    buildMenus();
+    if (importerFactory)
+        m_importer = importerFactory();
+}
+
+frmShapeScannerEditor::~frmShapeScannerEditor() = default;
+
+void frmShapeScannerEditor::ShowEditor(records::RecordEditorLink &record, QWidget *parent)
+{
+    frmShapeScannerEditor editor(record, parent);
+    if (editor.Form_Load())
+        platform::execDialog(editor);
+}
+
+void frmShapeScannerEditor::buildWidgets()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    menuBarWidget = new QMenuBar(this);
+    outer->setMenuBar(menuBarWidget);
+
+    auto *body = new QHBoxLayout;
+    outer->addLayout(body, 1);
+
+    // The editing panel.
+    SaveTraceFrame = new QWidget(this);
+    auto *editing = new QHBoxLayout(SaveTraceFrame);
+    SSTab2 = new QTabWidget(SaveTraceFrame);
+    auto *tracePage = new QWidget;
+    auto *traceLayout = new QVBoxLayout(tracePage);
+    RemarksLabel = new QLabel(tracePage);
+    NasalLabel[0] = new QLabel(QStringLiteral("Nasal"), tracePage);
+    NasalLabel[1] = new QLabel(QStringLiteral("Nasal"), tracePage);
+    auto *nasal = new QHBoxLayout;
+    nasal->addWidget(NasalLabel[1]);
+    nasal->addStretch();
+    nasal->addWidget(NasalLabel[0]);
+    TracePic = new EditorPicture(tracePage);
+    TracePic->setFixedSize(560, 420);
+    traceLayout->addWidget(RemarksLabel);
+    traceLayout->addLayout(nasal);
+    traceLayout->addWidget(TracePic);
+    traceLayout->addStretch();
+    SSTab2->addTab(tracePage, QStringLiteral("Trace Data"));
+
+    SourceContainer = new QScrollArea;
+    TracePicMagnified = new EditorPicture;
+    TracePicMagnified->setContextMenuPolicy(Qt::NoContextMenu);
+    SourceContainer->setWidget(TracePicMagnified);
+    SSTab2->addTab(SourceContainer, QStringLiteral("Magnified Shape Editing"));
+
+    Image1 = new QLabel;
+    Image1->setAlignment(Qt::AlignCenter);
+    SSTab2->addTab(Image1, QStringLiteral("Scanned Image"));
+    editing->addWidget(SSTab2, 1);
+
+    auto *right = new QVBoxLayout;
+    SSTab1 = new QTabWidget(SaveTraceFrame);
+    auto *overview = new QWidget;
+    auto *overviewLayout = new QVBoxLayout(overview);
+    TracePicSmall = new EditorPicture(overview);
+    TracePicSmall->setFixedSize(int(560 * 0.9 / 2), int(420 * 0.9 / 2));
+    overviewLayout->addWidget(TracePicSmall, 0, Qt::AlignCenter);
+    SSTab1->addTab(overview, QStringLiteral("Overview"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Magnified"));
+    auto *shelfPage = new QWidget;
+    auto *shelfLayout = new QVBoxLayout(shelfPage);
+    LockAxisCheck[1] = checkBox("Lock Shelf Point Axis", shelfPage);
+    shelfLayout->addWidget(LockAxisCheck[1]);
+    shelfLayout->addStretch();
+    SSTab1->addTab(shelfPage, QStringLiteral("Shelf"));
+    auto *otherPage = new QWidget;
+    auto *otherLayout = new QVBoxLayout(otherPage);
+    HideCircumferenceLinesCheck = checkBox("Hide Circumference Lines", otherPage);
+    HideRadiusLinesCheck = checkBox("Hide Radius Lines", otherPage);
+    PhantomPointsCheck = checkBox("Phantom Points", otherPage);
+    HideOriginalShapeCheck = checkBox("Hide Original Shape Lines", otherPage);
+    LockAxisCheck[0] = checkBox("Lock Shape Point Axis", otherPage);
+    for (QCheckBox *b : {HideCircumferenceLinesCheck, HideRadiusLinesCheck, PhantomPointsCheck,
+                         HideOriginalShapeCheck, LockAxisCheck[0]})
+        otherLayout->addWidget(b);
+    otherLayout->addStretch();
+    SSTab1->addTab(otherPage, QStringLiteral("Other"));
+    auto *drillPage = new QWidget;
+    auto *drillLayout = new QVBoxLayout(drillPage);
+    SSTab3 = new QTabWidget(drillPage);
+    for (const char *c : {"Center", "Edge", "Box"})
+        SSTab3->addTab(new QWidget, QString::fromLatin1(c));
+    DrillAngleCombo = new QComboBox(drillPage);
+    drillLayout->addWidget(SSTab3);
+    drillLayout->addWidget(DrillAngleCombo);
+    drillLayout->addStretch();
+    SSTab1->addTab(drillPage, QStringLiteral("Drilling"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Side Drilling"));
+    auto *edgePage = new QWidget;
+    auto *edgeLayout = new QGridLayout(edgePage);
+    const std::pair<const char *, long> legend[] = {{"Bevel", BevelColour},
+                                                    {"Groove", GrooveColour},
+                                                    {"Grooved Bevel", GroovedBevelColour},
+                                                    {"Rimless", RimlessColour},
+                                                    {"Shelf", mod_Quarn_Config::GetShelfColor()}};
+    int row = 0;
+    for (const auto &[caption, colour] : legend) {
+        auto *swatch = new QLabel(edgePage);
+        swatch->setFixedSize(24, 14);
+        swatch->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(mod_Quarn_Config::colorFromNumber(colour).name()));
+        edgeLayout->addWidget(swatch, row, 0);
+        edgeLayout->addWidget(new QLabel(QString::fromLatin1(caption), edgePage), row, 1);
+        ++row;
+    }
+    edgeLayout->setRowStretch(row, 1);
+    SSTab1->addTab(edgePage, QStringLiteral("Edge Finish"));
+    auto *overlayPage = new QWidget;
+    auto *overlayLayout = new QVBoxLayout(overlayPage);
+    ShowOverlayCheck = checkBox("Show Overlay", overlayPage);
+    overlayLayout->addWidget(ShowOverlayCheck);
+    overlayLayout->addStretch();
+    SSTab1->addTab(overlayPage, QStringLiteral("Overlay"));
+    right->addWidget(SSTab1);
+    m_measurePanel = new QWidget(SaveTraceFrame);
+    new QGridLayout(m_measurePanel);
+    right->addWidget(m_measurePanel);
+    right->addWidget(buildCommandColumn());
+    editing->addLayout(right);
+    body->addWidget(SaveTraceFrame, 1);
+
+    // The capture panel.
+    Frame2 = new QGroupBox(this);
+    auto *capture = new QGridLayout(Frame2);
+    Smooth = new QSlider(Qt::Horizontal, Frame2);
+    Smooth->setRange(0, 20);
+    MatrixCombo = new QComboBox(Frame2);
+    ThresholdCombo = new QComboBox(Frame2);
+    ResolutionCombo = new QComboBox(Frame2);
+    FaceDownCheck = checkBox("Face Down", Frame2);
+    cmdClose = button("Close", Frame2);
+    capture->addWidget(new QLabel(QStringLiteral("Adjust Shape Smoothing"), Frame2), 0, 0);
+    capture->addWidget(Smooth, 0, 1);
+    capture->addWidget(MatrixCombo, 1, 1);
+    capture->addWidget(ThresholdCombo, 2, 1);
+    capture->addWidget(ResolutionCombo, 3, 1);
+    capture->addWidget(FaceDownCheck, 4, 1);
+    capture->addWidget(cmdClose, 5, 1);
+    capture->setRowStretch(6, 1);
+    body->addWidget(Frame2);
+    Frame2->hide();
+
+    StatusBar1 = new QStatusBar(this);
+    HelpPanel = new QLabel(StatusBar1);
+    ToolPanel = new QLabel(StatusBar1);
+    StatusBar1->addWidget(HelpPanel, 1);
+    StatusBar1->addPermanentWidget(ToolPanel);
+    outer->addWidget(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    UndoTimer = new QTimer(this);
+    UndoTimer->setInterval(200);
+    UndoTimer->setSingleShot(true);
+    connect(UndoTimer, &QTimer::timeout, this, [this] { state.RestoreRadius(*this); });
+    BlinkTimer = new QTimer(this);
+    BlinkTimer->setInterval(250);
+
+    // Pictures paint from the state.
+    TracePic->paint = [this](QPainter &p, const QRect &exposed) {
+        const double scale = std::min(TracePic->width(), TracePic->height()) / 80.0;
+        paintTrace(p, exposed, scale, QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
+    };
+    TracePicSmall->paint = [this](QPainter &p, const QRect &exposed) {
+        const double scale = std::min(TracePicSmall->width(), TracePicSmall->height()) / 80.0;
+        paintTrace(p, exposed, scale, QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
+    };
+    TracePicMagnified->paint = [this](QPainter &p, const QRect &exposed) {
+        p.scale(app::HBias, app::VBias);
+        paintTrace(p, exposed, state.ViewScale,
+                   QPointF(state.MagnifiedWidth / 2.0, state.MagnifiedHeight / 2.0));
+    };
+    TracePicMagnified->mousePress = [this](QMouseEvent *event) {
+        if (event->button() != Qt::RightButton)
+            return;
+        state.RightClickX = int(std::lround(event->position().x() / app::HBias));
+        state.RightClickY = int(std::lround(event->position().y() / app::VBias));
+        state.GrabbedTracePoint = -1;
+        state.GrabbedShelfPoint = -1;
+        mnuRightClick->popup(event->globalPosition().toPoint());
+    };
+
+    // Controls write their values into the run's state.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!m_syncing)
+            controls.SSTab1 = i;
+    });
+    connect(SSTab2, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!m_syncing)
+            controls.SSTab2 = i;
+    });
+    connect(SSTab3, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!m_syncing)
+            controls.SSTab3 = i;
+    });
+    const std::pair<QCheckBox *, int EditorControls::*> boxes[] = {
+        {HideCircumferenceLinesCheck, &EditorControls::HideCircumferenceLinesCheck},
+        {HideRadiusLinesCheck, &EditorControls::HideRadiusLinesCheck},
+        {PhantomPointsCheck, &EditorControls::PhantomPointsCheck},
+        {HideOriginalShapeCheck, &EditorControls::HideOriginalShapeCheck},
+        {ShowOverlayCheck, &EditorControls::ShowOverlayCheck},
+        {FaceDownCheck, &EditorControls::FaceDownCheck},
+    };
+    for (const auto &[box, member] : boxes)
+        connect(box, &QCheckBox::toggled, this, [this, member = member](bool on) {
+            controls.*member = on ? 1 : 0;
+            TracePicMagnified->update();
+            TracePic->update();
+        });
+    connect(PhantomPointsCheck, &QCheckBox::clicked, this, [this] { PhantomPointsCheck_Click(state, *this); });
+    for (int i = 0; i < 2; ++i)
+        connect(LockAxisCheck[std::size_t(i)], &QCheckBox::toggled, this,
+                [this, i](bool on) { controls.LockAxisCheck[std::size_t(i)] = on ? 1 : 0; });
+    for (int i = 0; i < 3; ++i)
+        connect(ApplyChangeCheck[std::size_t(i)], &QCheckBox::toggled, this,
+                [this, i](bool on) { state.ApplyChangeCheck[std::size_t(i)] = on ? 1 : 0; });
+    connect(Smooth, &QSlider::valueChanged, this, [this](int v) { state.Smooth = v; });
+    connect(Slider1, &QSlider::valueChanged, this, [this](int v) { state.Slider1 = v; });
+    connect(ResolutionCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_syncing)
+            controls.ResolutionIndex = i;
+    });
+    connect(Command1, &QPushButton::clicked, this, &frmShapeScannerEditor::Command1_Click);
+    connect(Command10, &QPushButton::clicked, this, &frmShapeScannerEditor::Command10_Click);
+    connect(Command11, &QPushButton::clicked, this, &frmShapeScannerEditor::Command11_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmShapeScannerEditor::cmdClose_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmShapeScannerEditor::Command5_Click);
+    connect(Command12, &QPushButton::clicked, this, &frmShapeScannerEditor::Command12_Click);
+    connect(cmdSelectArea, &QPushButton::clicked, this, &frmShapeScannerEditor::cmdSelectArea_Click);
+    connect(cmdSmooth, &QPushButton::clicked, this, &frmShapeScannerEditor::cmdSmooth_Click);
+    connect(CmdBlend, &QPushButton::clicked, this, &frmShapeScannerEditor::CmdBlend_Click);
+    connect(CmdSmartSmooth, &QPushButton::clicked, this, [this] { CmdSmartSmooth_Click(state, *this); });
+}
+
+QWidget *frmShapeScannerEditor::buildCommandColumn()
+{
+    auto *column = new QWidget(SaveTraceFrame);
+    auto *layout = new QVBoxLayout(column);
+    auto *apply = new QGroupBox(QStringLiteral("Apply Next Change to:"), column);
+    auto *applyLayout = new QHBoxLayout(apply);
+    const char *applyCaptions[] = {"Shape", "Shelf", "Drill"};
+    for (int i = 0; i < 3; ++i) {
+        ApplyChangeCheck[std::size_t(i)] = checkBox(applyCaptions[i], apply);
+        applyLayout->addWidget(ApplyChangeCheck[std::size_t(i)]);
+    }
+    layout->addWidget(apply);
+    auto *edit = new QGridLayout;
+    cmdSelectArea = button("Select Area", column);
+    cmdSmooth = button("Smooth", column);
+    CmdBlend = button("Blend (Sx10)", column);
+    CmdSmartSmooth = button("Smart Smooth", column, "Smooth without corner rounding");
+    Slider1 = new QSlider(Qt::Horizontal, column);
+    Slider1->setRange(1, 10);
+    Slider1->setValue(5);
+    Command5 = button("Undo", column);
+    Command12 = button("Redo", column);
+    edit->addWidget(cmdSelectArea, 0, 0, 1, 2);
+    edit->addWidget(cmdSmooth, 1, 0);
+    edit->addWidget(CmdBlend, 1, 1);
+    edit->addWidget(CmdSmartSmooth, 2, 0);
+    edit->addWidget(Slider1, 2, 1);
+    edit->addWidget(Command5, 3, 0);
+    edit->addWidget(Command12, 3, 1);
+    layout->addLayout(edit);
+    Command1 = button("Save Frame and Exit", column, "Save All changes and Exit");
+    Command10 = button("Save Job and Exit", column, "Save Changes for this job only and exit");
+    Command11 = button("Discard Changes and Exit", column, "Discard all changes  and exit");
+    layout->addWidget(Command1);
+    layout->addWidget(Command10);
+    layout->addWidget(Command11);
+    layout->addStretch();
+    return column;
+}
+
+void frmShapeScannerEditor::buildMenus()
+{
+    Helpmnu = menuBarWidget->addMenu(QStringLiteral("Help"));
+    Setupmnu = menuBarWidget->addMenu(QStringLiteral("Calibration"));
+    mnuScreenCalibration = Setupmnu->addAction(QStringLiteral("Screen Calibration"));
+    Calibratemnu = Setupmnu->addAction(QStringLiteral("Scanner Calibration"));
+    Offsetmnu = Setupmnu->addAction(QStringLiteral("Scanner Size Adjustment"));
+
+    mnuRightClick = new QMenu(QStringLiteral("Right Click"), this);
+    const std::pair<const char *, const char *> items[] = {
+        {"mnuSmooth", "Smooth"},
+        {"mnuBlend", "Blend (Smooth x 10)"},
+        {"-", nullptr},
+        {"mnuAddHoleDrillFeature", "Add New Hole Drill Feature Here"},
+        {"mnuAddRectangleDrillFeature", "Add New Rectangle Drill Feature Here"},
+        {"mnuDeleteDrillFeature", "Delete Selected Drill Feature"},
+        {"-", nullptr},
+        {"mnuAddTracePoints", "Add New Trace Point Between Closest Points (Increase Detail)"},
+        {"mnuAddShelfPoints", "Add New Shelf Point Between Closest Points (Increase Detail)"},
+        {"mnuRemoveSelectedTracePoints", "Remove Trace Points in Selected Area (Reduce Detail)"},
+        {"mnuRemoveSelectedShelfPoints", "Remove Shelf Points in Selected Area (Reduce Detail)"},
+        {"mnuDeleteSelectedShelfPoints", "Delete Shelf Points in Selected Area"},
+        {"mnuRestoreDeletedShelfPoints", "Restore All Deleted Shelf Points"},
+        {"mnuJoinShelfSegments", "Join Shelf Segments in Selected Area"},
+        {"-", nullptr},
+        {"mnuBevelSelectedArea", "Bevel Edge in Selected Area"},
+        {"mnuGrooveSelectedArea", "Groove Edge in Selected Area"},
+        {"mnuRimlessSelectedArea", "Rimless Edge in Selected Area"},
+        {"-", nullptr},
+        {"mnuZoomIn", "Zoom In"},
+        {"mnuZoomInMultiple", "Zoom In x5"},
+        {"mnuZoomOut", "Zoom Out"},
+        {"mnuZoomOutMultiple", "Zoom Out x5"},
+        {"mnuZoomLifeSize", "Life Size"},
+    };
+    for (const auto &[name, caption] : items) {
+        if (!caption) {
+            mnuRightClick->addSeparator();
+            continue;
+        }
+        QAction *a = mnuRightClick->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        rightClickItems[QString::fromLatin1(name)] = a;
+    }
+    QAction *restore = rightClickItems[QStringLiteral("mnuRestoreDeletedShelfPoints")];
+    restore->setVisible(false);
+    restore->setEnabled(false);
+    connect(rightClickItems[QStringLiteral("mnuSmooth")], &QAction::triggered, this,
+            &frmShapeScannerEditor::cmdSmooth_Click);
+    connect(rightClickItems[QStringLiteral("mnuBlend")], &QAction::triggered, this,
+            &frmShapeScannerEditor::CmdBlend_Click);
+    connect(rightClickItems[QStringLiteral("mnuBevelSelectedArea")], &QAction::triggered, this,
+            [this] { edgeFinishCommand(QStringLiteral("1")); });
+    connect(rightClickItems[QStringLiteral("mnuGrooveSelectedArea")], &QAction::triggered, this,
+            [this] { edgeFinishCommand(QStringLiteral("3")); });
+    connect(rightClickItems[QStringLiteral("mnuRimlessSelectedArea")], &QAction::triggered, this,
+            [this] { edgeFinishCommand(QStringLiteral("2")); });
+    connect(rightClickItems[QStringLiteral("mnuRemoveSelectedShelfPoints")], &QAction::triggered, this, [this] {
+        const EditorBusyGuard busy(*this);
+        state.BackupRadius();
+        RemoveSelectedShelfPoints(state);
+        RefreshShape();
+    });
+}
+
+bool frmShapeScannerEditor::Form_Load()
+{
+    m_unloaded = false;
+    state.ResetToLoadValues();
+    controls = EditorControls();
+    modTranslate::TranslateForm(this, true);
+    const QStringList tabs1 = SSTab1Captions();
+    for (int i = 0; i < tabs1.size(); ++i)
+        SSTab1->setTabText(i, tabs1[i]);
+    const QStringList tabs2 = SSTab2Captions();
+    for (int i = 0; i < tabs2.size(); ++i)
+        SSTab2->setTabText(i, tabs2[i]);
+    const QStringList tabs3 = SSTab3Captions();
+    for (int i = 0; i < tabs3.size(); ++i)
+        SSTab3->setTabText(i, tabs3[i]);
+    app::centerOnScreen(this);
+    return LoadShapeEditor(state, controls, *this, m_importer.get(), m_runFolder.path());
+}
+
+void frmShapeScannerEditor::ShowControls()
+{
+    m_syncing = true;
+    setChecked(HideCircumferenceLinesCheck, controls.HideCircumferenceLinesCheck);
+    setChecked(HideRadiusLinesCheck, controls.HideRadiusLinesCheck);
+    setChecked(PhantomPointsCheck, controls.PhantomPointsCheck);
+    setChecked(HideOriginalShapeCheck, controls.HideOriginalShapeCheck);
+    setChecked(ShowOverlayCheck, controls.ShowOverlayCheck);
+    setChecked(FaceDownCheck, controls.FaceDownCheck);
+    for (std::size_t i = 0; i < 2; ++i)
+        setChecked(LockAxisCheck[i], controls.LockAxisCheck[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        setChecked(ApplyChangeCheck[i], state.ApplyChangeCheck[i]);
+    {
+        const QSignalBlocker a(Smooth), b(Slider1);
+        Smooth->setValue(state.Smooth);
+        Slider1->setValue(state.Slider1);
+    }
+    setList(ResolutionCombo, controls.ResolutionCombo, controls.ResolutionIndex);
+    setList(MatrixCombo, controls.MatrixCombo, controls.MatrixIndex);
+    setList(ThresholdCombo, controls.ThresholdCombo, controls.ThresholdIndex);
+    setList(DrillAngleCombo, controls.DrillAngleCombo, -1);
+    captionWithoutMnemonic(Command1, controls.Command1Caption);
+    Command10->setVisible(controls.Command10Visible);
+    Helpmnu->menuAction()->setVisible(controls.HelpMenuVisible);
+    Calibratemnu->setVisible(controls.ScannerMenusVisible);
+    Offsetmnu->setVisible(controls.ScannerMenusVisible);
+    captionWithoutMnemonic(cmdSelectArea, controls.SelectAreaCaption);
+    cmdSelectArea->setProperty("Tag", controls.SelectAreaTag);
+    SaveTraceFrame->setVisible(controls.EditingPanelVisible);
+    Frame2->setVisible(controls.CapturePanelVisible);
+    for (int i = 0; i < 8; ++i) {
+        SSTab1->setTabVisible(i, controls.SSTab1Visible[std::size_t(i)]);
+        SSTab1->setTabEnabled(i, controls.SSTab1Enabled[std::size_t(i)]);
+    }
+    SSTab2->setTabVisible(2, controls.ScannedImageTabVisible);
+    SSTab1->setCurrentIndex(controls.SSTab1);
+    SSTab2->setCurrentIndex(controls.SSTab2);
+    SSTab3->setCurrentIndex(controls.SSTab3);
+    TracePicMagnified->setFixedSize(calibratedSize(state.MagnifiedWidth, state.MagnifiedHeight));
+    m_syncing = false;
+}
+
+void frmShapeScannerEditor::captionWithoutMnemonic(QPushButton *b, const QString &text)
+{
+    if (!text.isEmpty())
+        b->setText(withoutMnemonic(text));
+}
+
+void frmShapeScannerEditor::UnloadWindow()
+{
+    m_unloaded = true;
+    Timer1->stop();
+    UndoTimer->stop();
+    BlinkTimer->stop();
+    done(QDialog::Accepted);
+}
+
+void frmShapeScannerEditor::Command1_Click() { SaveShapeAndExit(state, controls, *this, true); }
+
+void frmShapeScannerEditor::Command10_Click() { SaveShapeAndExit(state, controls, *this, false); }
+
+void frmShapeScannerEditor::Command11_Click() { DiscardShapeAndExit(state, controls, *this); }
+
+void frmShapeScannerEditor::cmdClose_Click() { CloseShapeEditor(state, controls, *this); }
+
+void frmShapeScannerEditor::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
+{
+    ShapeEditorKeyUp(state, controls, *this, key, modifiers == Qt::AltModifier);
+}
+
+void frmShapeScannerEditor::keyReleaseEvent(QKeyEvent *event)
+{
+    Form_KeyUp(event->key(), event->modifiers());
+    QDialog::keyReleaseEvent(event);
+}
+
+void frmShapeScannerEditor::reject()
+{
+    // Esc presses "Save Job and Exit" while it is shown and enabled; nothing else closes.
+    if (Command10->isVisible() && Command10->isEnabled())
+        Command10_Click();
+}
+
+void frmShapeScannerEditor::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded)
+        event->ignore();
+}
+
+void frmShapeScannerEditor::RefreshShape()
+{
+    state.FirstRedrawPending = false;
+    TracePic->update();
+    TracePicSmall->update();
+    TracePicMagnified->update();
+}
+
+void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
+{
+    QLabel *&label = m_labels[index];
+    if (!label) {
+        label = new QLabel(m_measurePanel);
+        static_cast<QGridLayout *>(m_measurePanel->layout())->addWidget(label, index / 3, index % 3);
+    }
+    label->setText(caption);
+}
+
+void frmShapeScannerEditor::Beep() { QApplication::beep(); }
+
+void frmShapeScannerEditor::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
+
+void frmShapeScannerEditor::SetTimerEnabled(EditorTimer timer, bool enabled)
+{
+    QTimer *t = timer == EditorTimer::Timer1 ? Timer1 : timer == EditorTimer::UndoTimer ? UndoTimer : BlinkTimer;
+    if (enabled)
+        t->start();
+    else
+        t->stop();
+}
+
+void frmShapeScannerEditor::CreateBevelOnStartup() { ::CreateBevelOnStartup(state, *this); }
+
+void frmShapeScannerEditor::CheckBevelOnExit() { ::CheckBevelOnExit(state, *this); }
+
+void frmShapeScannerEditor::cmdSelectArea_Click()
+{
+    ToggleSelectArea(state, controls, *this);
+    TracePicMagnified->update();
+}
+
+void frmShapeScannerEditor::SetMainTab(int tab)
+{
+    controls.SSTab2 = tab;
+    ShowControls();
+}
+
+void frmShapeScannerEditor::SetOptionTab(int tab)
+{
+    controls.SSTab1 = tab;
+    ShowControls();
+}
+
+void frmShapeScannerEditor::ShowSaveTraceFrame()
+{
+    controls.EditingPanelVisible = true;
+    ShowControls();
+}
+
+void frmShapeScannerEditor::SmoothTrace(int passes, bool selectedOnly) { ::SmoothTrace(state, *this, passes, selectedOnly); }
+
+void frmShapeScannerEditor::AutoBlend() { ::AutoBlend(state, *this); }
+
+double frmShapeScannerEditor::GetScreenPixelsPerMM()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double dpi = s ? s->physicalDotsPerInchX() : 0.0;
+    return std::isfinite(dpi) && dpi > 0 ? dpi / 25.4 : 96.0 / 25.4;
+}
+
+QImage frmShapeScannerEditor::MagnifiedBackground() const { return TracePicMagnified->background; }
+
+void frmShapeScannerEditor::cmdSmooth_Click() { SmoothCommand(state, *this, 1); }
+
+void frmShapeScannerEditor::CmdBlend_Click() { SmoothCommand(state, *this, 10); }
+
+void frmShapeScannerEditor::Command5_Click() { state.RestoreRadius(*this); }
+
+void frmShapeScannerEditor::Command12_Click() { state.RestoreRadiusRedo(*this); }
+
+std::vector<ScreenPoint> frmShapeScannerEditor::traceHandleCentres() const
+{
+    std::vector<ScreenPoint> centres;
+    for (std::size_t i = 0; i < state.TraceRadii.size(); ++i)
+        centres.push_back(
+            MagnifiedPosition(state, state.TraceRadii[i], PointAngle(state.TraceRadii, state.TraceAngles, i)));
+    return centres;
+}
+
+void frmShapeScannerEditor::edgeFinishCommand(const QString &type)
+{
+    AddNewBevelSegment(state, *this, type, traceHandleCentres());
+}
+
+void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale, QPointF centre)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto outline = [&](const std::vector<double> &radii, const std::vector<double> &angles) {
+        std::vector<QPointF> points;
+        if (radii.size() < 2)
+            return points;
+        for (std::size_t i = 0; i < radii.size(); ++i) {
+            const double a = PointAngle(radii, angles, i) * mod_Quarn_Config::RadiansPerDegree();
+            const double r = std::max(radii[i], 0.0) * scale;
+            points.emplace_back(centre.x() + r * std::cos(a), centre.y() - r * std::sin(a));
+        }
+        return points;
+    };
+    if (controls.HideOriginalShapeCheck == 0) {
+        p.setPen(QPen(Qt::lightGray, 0));
+        const auto original = outline(state.OriginalTraceRadii, state.OriginalTraceAngles);
+        if (!original.empty())
+            p.drawPolygon(original.data(), int(original.size()));
+    }
+    const auto trace = outline(state.TraceRadii, state.TraceAngles);
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const QPointF &from = trace[(i + trace.size() - 1) % trace.size()];
+        const QPointF &to = trace[i];
+        QString indexes;
+        const long colour = GetBevelColorEdgeAndIndex(state, centre.x(), centre.y(), from.x(), from.y(), to.x(),
+                                                      to.y(), indexes);
+        p.setPen(QPen(mod_Quarn_Config::colorFromNumber(colour), 2.0 / std::max(scale / 10.0, 1.0)));
+        p.drawLine(from, to);
+    }
+    const auto shelf = outline(state.ShelfRadii, state.ShelfAngles);
+    p.setPen(QPen(mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetShelfColor()), 0));
+    for (std::size_t i = 1; i < shelf.size(); ++i)
+        if (state.ShelfRadii[i] > 0 && state.ShelfRadii[i - 1] > 0)
+            p.drawLine(shelf[i - 1], shelf[i]);
+    if (state.SelectShape.Visible) {
+        p.setPen(QPen(Qt::black, 0, Qt::DashLine));
+        p.drawRect(QRectF(state.SelectShape.Left, state.SelectShape.Top, state.SelectShape.Width,
+                          state.SelectShape.Height));
+    }
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The shape editor window frmShapeScannerEditor: the editing panel with the
+// trace picture, the magnified view and the tool tabs, the capture panel, the
+// menus and the status bar. It owns the widgets and the editor state; the run
+// (editor_session.h) and the operations work on the state through the
+// ShapeEditorHost this window implements.
+
+#include "editor/core/screen_position.h"
+#include "editor/core/shape_editor_host.h"
+#include "editor/core/shape_editor_state.h"
+#include "editor/window/editor_session.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+
+namespace records
+{
+class RecordEditorLink;
+}
+
+// A picture painted from the editor state for the exposed region only.
+class EditorPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EditorPicture(QWidget *parent = nullptr);
+    std::function<void(QPainter &, const QRect &exposed)> paint;
+    std::function<void(QMouseEvent *)> mousePress, mouseMove, mouseRelease;
+    QImage background; // the scanned image behind the drawing, if any
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class frmShapeScannerEditor : public QDialog, public ShapeEditorHost
+{
+    Q_OBJECT
+public:
+    explicit frmShapeScannerEditor(records::RecordEditorLink &record, QWidget *parent = nullptr);
+    ~frmShapeScannerEditor() override;
+
+    // Opens the editor modally on the record for the mode the record names.
+    static void ShowEditor(records::RecordEditorLink &record, QWidget *parent = nullptr);
+    // The image importer of IMPORT (none: the import fails and the window closes).
+    static inline std::function<std::unique_ptr<ImageImporter>()> importerFactory;
+
+    ShapeEditorState state;
+    EditorControls controls;
+
+    // The load; false when the window unloaded itself.
+    bool Form_Load();
+    bool Unloaded() const { return m_unloaded; }
+
+    // Commands.
+    void Command1_Click();  // "Save Frame and Exit"
+    void Command10_Click(); // "Save Job and Exit"
+    void Command11_Click(); // "Discard Changes and Exit"
+    void cmdClose_Click();  // "Close"
+    void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- ShapeEditorHost ----
+    records::RecordEditorLink &RecordEditor() override { return m_record; }
+    void RefreshShape() override;
+    void SetLabelCaption(int index, const QString &caption) override;
+    void Beep() override;
+    void SetWindowEnabled(bool enabled) override;
+    void SetTimerEnabled(EditorTimer timer, bool enabled) override;
+    void CreateBevelOnStartup() override;
+    void CheckBevelOnExit() override;
+    void cmdSelectArea_Click() override;
+    void SetMainTab(int tab) override;
+    void SetOptionTab(int tab) override;
+    void ShowSaveTraceFrame() override;
+    int SmoothValue() const override { return state.Smooth; }
+    void SmoothTrace(int passes, bool selectedOnly) override;
+    void AutoBlend() override;
+    void ShowControls() override;
+    void UnloadWindow() override;
+    double GetScreenPixelsPerMM() override;
+    QImage MagnifiedBackground() const override;
+    void cmdSmooth_Click() override;
+    void CmdBlend_Click() override;
+    void Command5_Click() override;
+    void Command12_Click() override;
+
+    // Widgets the other parts of the editor reach.
+    QWidget *SaveTraceFrame = nullptr;
+    QWidget *Frame2 = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    QTabWidget *SSTab2 = nullptr;
+    QTabWidget *SSTab3 = nullptr;
+    EditorPicture *TracePic = nullptr;
+    EditorPicture *TracePicSmall = nullptr;
+    EditorPicture *TracePicMagnified = nullptr;
+    QScrollArea *SourceContainer = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *RemarksLabel = nullptr;
+    std::array<QLabel *, 2> NasalLabel{};
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command10 = nullptr;
+    QPushButton *Command11 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Command12 = nullptr;
+    QPushButton *cmdSelectArea = nullptr;
+    QPushButton *cmdSmooth = nullptr;
+    QPushButton *CmdBlend = nullptr;
+    QPushButton *CmdSmartSmooth = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QSlider *Slider1 = nullptr;
+    QSlider *Smooth = nullptr;
+    QComboBox *ResolutionCombo = nullptr;
+    QComboBox *MatrixCombo = nullptr;
+    QComboBox *ThresholdCombo = nullptr;
+    QComboBox *DrillAngleCombo = nullptr;
+    QCheckBox *FaceDownCheck = nullptr;
+    std::array<QCheckBox *, 3> ApplyChangeCheck{};
+    std::array<QCheckBox *, 2> LockAxisCheck{};
+    QCheckBox *HideCircumferenceLinesCheck = nullptr;
+    QCheckBox *HideRadiusLinesCheck = nullptr;
+    QCheckBox *PhantomPointsCheck = nullptr;
+    QCheckBox *HideOriginalShapeCheck = nullptr;
+    QCheckBox *ShowOverlayCheck = nullptr;
+    QMenuBar *menuBarWidget = nullptr;
+    QMenu *Helpmnu = nullptr;
+    QMenu *Setupmnu = nullptr;
+    QAction *mnuScreenCalibration = nullptr;
+    QAction *Calibratemnu = nullptr;
+    QAction *Offsetmnu = nullptr;
+    QMenu *mnuRightClick = nullptr;
+    std::map<QString, QAction *> rightClickItems; // by item name
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *HelpPanel = nullptr;
+    QLabel *ToolPanel = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *UndoTimer = nullptr;
+    QTimer *BlinkTimer = nullptr;
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    QWidget *buildCommandColumn();
+    void paintTrace(QPainter &p, const QRect &exposed, double scale, QPointF centre);
+    // The handle centres of the trace points on the magnified view.
+    std::vector<ScreenPoint> traceHandleCentres() const;
+    void edgeFinishCommand(const QString &type);
+    void captionWithoutMnemonic(QPushButton *button, const QString &text);
+
+    records::RecordEditorLink &m_record;
+    QTemporaryDir m_runFolder;
+    std::unique_ptr<ImageImporter> m_importer;
+    std::map<int, QLabel *> m_labels;
+    QWidget *m_measurePanel = nullptr;
+    bool m_unloaded = false;
+    bool m_syncing = false;
+};
