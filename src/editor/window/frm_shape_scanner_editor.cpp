@@ -647,6 +647,12 @@ void frmShapeScannerEditor::SmoothTrace(int passes, bool selectedOnly) { ::Smoot
 
 void frmShapeScannerEditor::AutoBlend() { ::AutoBlend(state, *this); }
 
+int frmShapeScannerEditor::GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
+                                                     QString &edgeAndIndex)
+{
+    return int(::GetBevelColorEdgeAndIndex(state, cx, cy, x1, y1, x2, y2, edgeAndIndex));
+}
+
 double frmShapeScannerEditor::GetScreenPixelsPerMM()
 {
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -703,7 +709,7 @@ void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale,
         const QPointF &from = trace[(i + trace.size() - 1) % trace.size()];
         const QPointF &to = trace[i];
         QString indexes;
-        const long colour = GetBevelColorEdgeAndIndex(state, centre.x(), centre.y(), from.x(), from.y(), to.x(),
+        const long colour = ::GetBevelColorEdgeAndIndex(state, centre.x(), centre.y(), from.x(), from.y(), to.x(),
                                                       to.y(), indexes);
         p.setPen(QPen(mod_Quarn_Config::colorFromNumber(colour), 2.0 / std::max(scale / 10.0, 1.0)));
         p.drawLine(from, to);
