@@ -63,8 +63,10 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error
     };
     if (path.isEmpty())
         return fail(QStringLiteral("No file name"));
+    // Replaced by rename or not at all: no direct write into the old file when
+    // the folder takes no temporary file.
     QSaveFile f(path);
-    f.setDirectWriteFallback(true);
+    f.setDirectWriteFallback(false);
     // Unbuffered: a write cut short (disk full, size limit) fails here; a
     // buffered one would fail only in commit(), which does not report it.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -15,8 +15,8 @@ QStringList SplitQuoted(const QString &text, const QString &delimiter);
 // unreadable.
 QString ReadFileText(const QString &path);
 QByteArray ReadFileBytes(const QString &path);
-// Writes the bytes as the whole file, through a temporary file and a rename
-// (directly where the folder takes no new file), so a failed write leaves an
+// Writes the bytes as the whole file, through a temporary file and a rename,
+// so a failed write (also where the folder takes no new file) leaves an
 // existing file whole. False when the file could not be written; `error`, when
 // given, then receives the reason.
 bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);

@@ -101,9 +101,14 @@ QString Translate(const QString &text)
         const QString &local = t.local[it.value()];
         return local.isEmpty() ? text : local;
     }
+    // The whole line or nothing: a short write (a full disk) is cut back.
     QFile f(t.languageFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(cp1252::encode(QLatin1Char('"') + text + QLatin1Char('"')) + "\r\n");
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const qint64 size = f.size();
+        const QByteArray line = cp1252::encode(QLatin1Char('"') + text + QLatin1Char('"')) + "\r\n";
+        if (f.write(line) != line.size())
+            f.resize(size);
+    }
     addEntry(t, text, QString());
     return text;
 }

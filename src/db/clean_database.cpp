@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <limits>
 
 namespace mod_Quarn_DB
@@ -36,25 +38,21 @@ QString name(const char *column)
 bool removeOrphanDrillRows()
 {
     db::Recordset rs;
-    if (!rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] < 0")))
+    if (!rs.open(QStringLiteral("select count(*) from [VCADrillData] where [FrameID] < 0")))
         return false;
     // A single such row is left in place.
-    if (rs.recordCount() < 2)
+    if (rs.value(0).toLongLong() < 2)
         return true;
-    bool ok = true;
-    rs.moveFirst();
-    while (!rs.eof()) {
-        db::Transaction transaction;
-        if (!rs.deleteRow() || !transaction.commit())
-            ok = false;
-        rs.moveNext();
-    }
-    return ok;
+    return db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] < 0")) >= 0;
 }
 
-bool convertRow(db::Recordset &rs)
+enum class RowResult { Stored, Refused, Failed };
+
+RowResult convertRow(db::Recordset &rs)
 {
     db::Transaction row;
+    if (!row.isActive())
+        return RowResult::Failed;
     for (const auto &m : Measures)
         rs.setValue(name(m[1]), rs.value(name(m[0])));
     for (const auto &l : Lists) {
@@ -64,17 +62,21 @@ bool convertRow(db::Recordset &rs)
         rs.setValue(name(l[2]), radii);
         rs.setValue(name(l[3]), angles);
     }
-    return rs.update() && row.commit();
+    if (rs.update())
+        return row.commit() ? RowResult::Stored : RowResult::Failed;
+    // A row the engine refuses keeps its old values; any other failure (a full
+    // disk, an I/O error) ends the whole conversion.
+    return rs.lastErrorCode() == SQLITE_CONSTRAINT ? RowResult::Refused : RowResult::Failed;
 }
 
-} // namespace
+enum class Conversion { Done, SomeRowsRefused, Failed };
 
-bool ConvertFrameRecords()
+Conversion convertFrameRecords()
 {
     // Only the columns of the conversion that the file has.
     db::Recordset probe;
     if (!probe.open(QStringLiteral("select * from FrameInventory where 0")) || !probe.hasField(QStringLiteral("ID")))
-        return false;
+        return Conversion::Failed;
     QStringList columns{QStringLiteral("[ID]")};
     for (const auto &m : Measures)
         for (const char *c : m)
@@ -89,44 +91,67 @@ bool ConvertFrameRecords()
     const QString sql = QStringLiteral("select %1 from [FrameInventory] where [ID] > ? order by [ID] limit %2")
                             .arg(columns.join(QLatin1Char(',')))
                             .arg(SliceRows);
-    bool ok = true;
+    Conversion done = Conversion::Done;
     qlonglong last = std::numeric_limits<qlonglong>::min();
     for (;;) {
         db::Recordset rs;
         if (!rs.open(sql, {last}))
-            return false;
+            return Conversion::Failed;
         if (rs.isEmpty())
-            return ok;
+            return done;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             last = rs.value(QStringLiteral("ID")).toLongLong();
-            if (!convertRow(rs))
-                ok = false; // the row keeps its old values
+            const RowResult result = convertRow(rs);
+            if (result == RowResult::Failed)
+                return Conversion::Failed;
+            if (result == RowResult::Refused)
+                done = Conversion::SomeRowsRefused; // the row keeps its old values
         }
     }
 }
 
+} // namespace
+
+bool ConvertFrameRecords()
+{
+    return convertFrameRecords() == Conversion::Done;
+}
+
 bool CleanDatabase()
 {
-    bool ok = removeOrphanDrillRows();
+    // One transaction: a failure leaves the file as it was, to be cleaned at
+    // the next start.
+    db::Transaction transaction;
+    if (!transaction.isActive() || !removeOrphanDrillRows())
+        return false;
 
     db::Recordset info;
     if (!info.open(QStringLiteral("select * from CompanyInfo")))
         return false;
-    if (info.isEmpty())
+    if (info.isEmpty()) {
         info.addNew();
-    // Moving off the new row stores it.
+        if (!info.update())
+            return false;
+    }
     if (!info.moveFirst())
         return false;
 
     const std::optional<double> flag = numtext::parseNumber(info.text(QStringLiteral("UpgradeFlag")));
     if ((flag ? numtext::roundToInteger(*flag) : 0) >= 1)
-        return ok;
+        return transaction.commit();
 
     // The flag is stored with the conversion or neither is: a flag that cannot
     // be stored must not let the conversion rewrite every left eye on each start.
-    db::Transaction transaction;
-    if (!ConvertFrameRecords())
+    bool ok = true;
+    switch (convertFrameRecords()) {
+    case Conversion::Failed:
+        return false;
+    case Conversion::SomeRowsRefused:
         ok = false;
+        break;
+    case Conversion::Done:
+        break;
+    }
     if (!info.setValue(QStringLiteral("UpgradeFlag"), 1) || !info.update() || !transaction.commit())
         return false;
     return ok;

@@ -5,10 +5,16 @@
 #include "db/db_connection.h"
 #include "db/sql_tokens.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -254,6 +260,11 @@ bool Recordset::open(const QSqlDatabase &database, const QString &sql, const QVa
                                   QuoteIdentifier(RowidField) + QLatin1Char(',') + sql.mid(shape.listStart);
         if (fetch(database, withRowid, values, shape.table))
             return true;
+        // Only a query that cannot carry the row key (a view, a table without
+        // rowid) is read again without it; any other failure stands, as the
+        // engine may have rolled back the caller's transaction with it.
+        if (m_lastErrorCode != SQLITE_ERROR)
+            return false;
     }
     // Queries that no table row stands behind are read-only.
     return fetch(database, sql, values, QString());
@@ -265,8 +276,10 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
     const bool withRowid = !table.isEmpty();
     QSqlQuery query(database);
     query.setForwardOnly(true);
+    m_lastErrorCode = 0;
     if (!runQuery(query, sql, values)) {
         m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
+        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
         return false;
     }
 
@@ -290,6 +303,7 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
         }
         if (columns.isEmpty()) {
             m_lastError = QStringLiteral("no such table");
+            m_lastErrorCode = SQLITE_ERROR;
             return false;
         }
     }
@@ -320,6 +334,7 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
     }
     if (query.lastError().isValid()) {
         m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
+        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
         return false;
     }
     query.finish();
@@ -350,6 +365,7 @@ void Recordset::close()
 bool Recordset::fail(const QString &text)
 {
     m_lastError = text;
+    m_lastErrorCode = 0;
     return false;
 }
 
@@ -613,6 +629,12 @@ bool Recordset::update()
         values.append(boundValue(m_fields[i], m_pending.value(i)));
     }
 
+    const QString refusal = WriteRefusal(m_database);
+    if (!refusal.isEmpty()) {
+        cancelUpdate();
+        return fail(refusal);
+    }
+
     Row &row = m_rows[m_position];
     QSqlQuery query(m_database);
     QString sql;
@@ -640,9 +662,12 @@ bool Recordset::update()
     }
     if (!runQuery(query, sql, values)) {
         const QString error = mod_Quarn_DB::EngineErrorText(query.lastError());
+        const int code = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
         query.finish();
         cancelUpdate();
-        return fail(error);
+        fail(error);
+        m_lastErrorCode = code;
+        return false;
     }
     if (m_newRow) {
         row.rowid = query.lastInsertId().toLongLong();
@@ -658,7 +683,8 @@ bool Recordset::update()
         row.values[i] = m_pending.value(i);
     m_pending.clear();
     m_newRow = false;
-    reloadRow(row);
+    if (!reloadRow(row))
+        return fail(m_lastError.isEmpty() ? QStringLiteral("The stored row could not be read back") : m_lastError);
     return true;
 }
 
@@ -678,12 +704,16 @@ bool Recordset::reloadRow(Row &row)
         return true;
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
+    m_lastError.clear();
     if (!runQuery(query,
                   QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
                       .arg(names.join(QLatin1Char(',')), QuoteIdentifier(m_table)),
                   {row.rowid}) ||
-        !query.next())
+        !query.next()) {
+        if (query.lastError().isValid())
+            m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
         return false;
+    }
     for (int k = 0; k < indexes.size(); ++k)
         row.values[indexes[k]] = readValue(m_fields[indexes[k]], query, k);
     query.finish();
@@ -718,6 +748,11 @@ namespace
 
 int executeOn(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QSqlError &error)
 {
+    const QString refusal = WriteRefusal(database);
+    if (!refusal.isEmpty()) {
+        error = QSqlError(QString(), refusal, QSqlError::TransactionError);
+        return -1;
+    }
     QSqlQuery query(database);
     if (!runQuery(query, sql, values)) {
         error = query.lastError();
@@ -749,37 +784,146 @@ int Execute(const QString &sql, const QVariantList &values, QSqlError &error)
     return executeOn(mod_Quarn_DB::DbConnection(), sql, values, error);
 }
 
+namespace
+{
+
+// What the Transactions of one connection know of it.
+struct ConnectionState {
+    int depth = 0;   // live Transactions that opened their savepoint
+    int refused = 0; // live Transactions that could not begin
+};
+
+QMutex &statesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, ConnectionState> &states()
+{
+    static QHash<QString, ConnectionState> map;
+    return map;
+}
+
+ConnectionState stateOf(const QSqlDatabase &database)
+{
+    QMutexLocker lock(&statesMutex());
+    return states().value(database.connectionName());
+}
+
+void changeState(const QSqlDatabase &database, int depth, int refused)
+{
+    QMutexLocker lock(&statesMutex());
+    ConnectionState &state = states()[database.connectionName()];
+    state.depth += depth;
+    state.refused += refused;
+    if (state.depth == 0 && state.refused == 0)
+        states().remove(database.connectionName());
+}
+
+sqlite3 *handleOf(const QSqlDatabase &database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+const char *const LostTransaction = "The database engine rolled the transaction back after an error; nothing of it "
+                                    "was stored.";
+
+} // namespace
+
+bool InTransaction(const QSqlDatabase &database)
+{
+    sqlite3 *handle = handleOf(database);
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
+QString WriteRefusal(const QSqlDatabase &database)
+{
+    const ConnectionState state = stateOf(database);
+    if (state.refused > 0)
+        return QStringLiteral("The write was refused: its transaction could not begin.");
+    const bool inTransaction = InTransaction(database);
+    if (state.depth > 0 && !inTransaction)
+        return QString::fromLatin1(LostTransaction);
+    if (state.depth == 0 && inTransaction)
+        return QStringLiteral("The database connection is inside a transaction the program did not open; "
+                              "no change is stored until the program is restarted.");
+    return QString();
+}
+
 Transaction::Transaction() : Transaction(mod_Quarn_DB::DbConnection()) {}
 
 Transaction::Transaction(const QSqlDatabase &database) : m_database(database)
 {
     static int counter = 0;
     m_name = QStringLiteral("vantrel_sp_%1").arg(++counter);
-    m_active = m_database.isOpen() && exec(QStringLiteral("SAVEPOINT ") + m_name);
+    if (!m_database.isOpen()) {
+        m_error = QStringLiteral("The database is not open.");
+    } else {
+        const ConnectionState state = stateOf(m_database);
+        const bool inTransaction = InTransaction(m_database);
+        m_outermost = state.depth == 0;
+        if (m_outermost && inTransaction)
+            m_error = WriteRefusal(m_database);
+        else if (!m_outermost && !inTransaction)
+            m_error = QString::fromLatin1(LostTransaction);
+        else
+            m_active = exec(m_outermost ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + m_name);
+    }
+    if (m_active) {
+        changeState(m_database, 1, 0);
+    } else {
+        m_refused = true;
+        changeState(m_database, 0, 1);
+    }
 }
 
 Transaction::~Transaction()
 {
     rollback();
+    if (m_refused)
+        changeState(m_database, 0, -1);
 }
 
 bool Transaction::exec(const QString &sql)
 {
     QSqlQuery query(m_database);
     const bool ok = query.exec(sql);
+    if (!ok)
+        m_error = mod_Quarn_DB::EngineErrorText(query.lastError());
     query.finish();
     return ok;
+}
+
+void Transaction::end()
+{
+    m_active = false;
+    changeState(m_database, -1, 0);
 }
 
 bool Transaction::commit()
 {
     if (!m_active)
         return false;
-    if (exec(QStringLiteral("RELEASE ") + m_name)) {
-        m_active = false;
+    if (!InTransaction(m_database)) {
+        // The engine gave up the whole transaction: a savepoint must not
+        // commit its part alone.
+        m_error = QString::fromLatin1(LostTransaction);
+        end();
+        return false;
+    }
+    if (exec(m_outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name)) {
+        end();
         return true;
     }
+    const QString error = m_error;
     rollback();
+    m_error = error;
     return false;
 }
 
@@ -787,9 +931,16 @@ void Transaction::rollback()
 {
     if (!m_active)
         return;
-    exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    exec(QStringLiteral("RELEASE ") + m_name);
-    m_active = false;
+    if (InTransaction(m_database)) {
+        if (m_outermost) {
+            // A refused COMMIT leaves the transaction open: end it whole.
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO ") + m_name);
+            exec(QStringLiteral("RELEASE ") + m_name);
+        }
+    }
+    end();
 }
 
 } // namespace db

@@ -102,6 +102,9 @@ public:
     bool isUpdatable() const { return !m_table.isEmpty(); }
     QString table() const { return m_table; }
     QString lastError() const { return m_lastError; }
+    // The engine's primary result code of the last failed query or write
+    // (SQLITE_CONSTRAINT for a row the engine refuses); 0 for other failures.
+    int lastErrorCode() const { return m_lastErrorCode; }
 
     int recordCount() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
@@ -191,6 +194,7 @@ private:
     QHash<int, QVariant> m_pending; // field index -> new value
     QString m_lastError;
     bool m_optimistic = false;
+    int m_lastErrorCode = 0;
 };
 
 // Runs one statement that changes rows (INSERT, UPDATE, DELETE) with bound
@@ -201,7 +205,19 @@ int Execute(const QSqlDatabase &database, const QString &sql, const QVariantList
 // The same on DbConnection(), giving the engine's error on failure.
 int Execute(const QString &sql, const QVariantList &values, QSqlError &error);
 
-// A savepoint on the connection, rolled back unless committed.
+// True when the connection is inside a transaction (not in autocommit mode).
+bool InTransaction(const QSqlDatabase &database);
+
+// A transaction on the connection, rolled back unless committed. The outermost
+// begins IMMEDIATE: it takes the write lock at once, waiting up to the busy
+// timeout for another workstation, so a read-then-write never fails half-way
+// for want of the lock. Inside it, each Transaction is a savepoint.
+//
+// Writes (Execute, Recordset::update and deleteRow) are refused while the
+// connection's state is unsound: a Transaction that could not begin is alive,
+// the engine has rolled back the transaction of a live Transaction (after an
+// I/O error or a full disk: nothing of it may then commit alone), or the
+// connection is inside a transaction no Transaction opened.
 class Transaction
 {
 public:
@@ -211,19 +227,31 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    // The savepoint was opened.
+    // The transaction or savepoint was opened.
     bool isActive() const { return m_active; }
-    // Releases the savepoint (commits when it is the outermost); false when it
-    // could not, and then everything since the savepoint is rolled back.
+    // Commits the outermost, releases a savepoint; false when it could not,
+    // and then everything since it began is rolled back (all of the outermost
+    // transaction when its commit fails, so the connection is never left
+    // inside it).
     bool commit();
     void rollback();
+    // Why it could not begin or commit; "" when it did.
+    QString lastError() const { return m_error; }
 
 private:
     bool exec(const QString &sql);
+    void end();
 
     QSqlDatabase m_database;
     QString m_name;
     bool m_active = false;
+    bool m_outermost = false;
+    bool m_refused = false;
+    QString m_error;
 };
+
+// Why a write on the connection must not run now (see Transaction); "" when
+// it may.
+QString WriteRefusal(const QSqlDatabase &database);
 
 } // namespace db

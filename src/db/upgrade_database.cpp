@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mod_Quarn_UpgradeDatabase
@@ -66,6 +67,8 @@ struct State {
     bool changed = false;  // a line was recorded
     bool modified = false; // a change was stored in the file
     bool failed = false;   // a step of the upgrade itself failed for good
+    bool planning = false;     // a pass that only finds out whether anything would change
+    bool wouldChange = false;  // the planning pass found a change
     QString backupPath;
 };
 
@@ -78,7 +81,7 @@ State &state()
 bool running()
 {
     const State &s = state();
-    return s.db.isOpen() && !s.failed;
+    return s.db.isOpen() && !s.failed && !(s.planning && s.wouldChange);
 }
 
 bool isMSys(const QString &name)
@@ -130,6 +133,10 @@ bool runSql(const QString &sql, const QVariantList &values = {}, EngineError *er
 void logChange(const char *prefix, const QString &name)
 {
     State &s = state();
+    if (s.planning) {
+        s.wouldChange = true;
+        return;
+    }
     s.logLines.append(QLatin1String(prefix) + name);
     s.changed = true;
 }
@@ -158,17 +165,6 @@ bool ownStep(const std::function<bool(EngineError &)> &step)
     return false;
 }
 
-// True while the upgrade's transaction is open. Some failures (a full disk,
-// an I/O error) make the engine roll the whole transaction back.
-bool inTransaction()
-{
-    QSqlQuery probe(state().db);
-    if (!probe.exec(QStringLiteral("BEGIN")))
-        return true; // "cannot start a transaction within a transaction"
-    probe.finish();
-    probe.exec(QStringLiteral("ROLLBACK"));
-    return false;
-}
 
 // One change in its own savepoint: undone alone when the engine refuses it.
 bool action(const std::function<bool(EngineError &)> &work, EngineError *error = nullptr)
@@ -176,6 +172,10 @@ bool action(const std::function<bool(EngineError &)> &work, EngineError *error =
     State &s = state();
     if (!running())
         return false;
+    if (s.planning) {
+        s.wouldChange = true;
+        return false;
+    }
     EngineError failure;
     bool ok = false;
     {
@@ -188,8 +188,9 @@ bool action(const std::function<bool(EngineError &)> &work, EngineError *error =
     }
     if (error)
         *error = failure;
-    if (!inTransaction()) {
-        // Nothing of the run is left to keep.
+    if (!db::InTransaction(s.db)) {
+        // Some failures (a full disk, an I/O error) make the engine roll the
+        // whole transaction back: nothing of the run is left to keep.
         showError("UpgradeDatabase error #", failure);
         s.failed = true;
     }
@@ -656,13 +657,19 @@ void closeDatabases()
         QSqlDatabase::removeDatabase(ConnectionName);
 }
 
+// Backup copies are written under this suffix and get their own name once
+// the run has committed. A copy still so named at the next run belongs to a
+// run that was killed: before its commit the copy equals the file (same
+// schema) and is removed, after it the copy is kept under its own name.
+const QString PendingSuffix = QStringLiteral(".pending");
+
 QString freeBackupPath(const QString &companyPath)
 {
     const QFileInfo info(companyPath);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     QString path = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp + suffix);
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + PendingSuffix); ++n)
         path = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp + QLatin1Char('-') +
                                    QString::number(n) + suffix);
     return path;
@@ -672,11 +679,61 @@ bool writeBackup(EngineError &error)
 {
     State &s = state();
     s.backupPath = freeBackupPath(s.companyPath);
-    if (runSql(QStringLiteral("VACUUM main INTO ?"), {s.backupPath}, &error))
+    if (runSql(QStringLiteral("VACUUM main INTO ?"), {s.backupPath + PendingSuffix}, &error))
         return true;
-    QFile::remove(s.backupPath);
+    QFile::remove(s.backupPath + PendingSuffix);
     s.backupPath.clear();
     return false;
+}
+
+// Gives the copy its own name.
+bool keepBackup(EngineError &error)
+{
+    const State &s = state();
+    if (QFile::rename(s.backupPath + PendingSuffix, s.backupPath))
+        return true;
+    error = {-1, QStringLiteral("The backup copy %1 could not be renamed.").arg(s.backupPath)};
+    return false;
+}
+
+QStringList schemaOf(const QString &schema)
+{
+    QVector<QVariantList> rows;
+    runSql(QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master ORDER BY type, name")
+               .arg(db::QuoteIdentifier(schema)),
+           {}, nullptr, &rows);
+    QStringList lines;
+    for (const QVariantList &r : rows)
+        lines.append(r[0].toString() + QLatin1Char('|') + r[1].toString() + QLatin1Char('|') + r[2].toString() +
+                     QLatin1Char('|') + r[3].toString());
+    return lines;
+}
+
+// Settles the copies of earlier runs that were killed (see PendingSuffix).
+void settleKilledRunCopies()
+{
+    const State &s = state();
+    const QFileInfo info(s.companyPath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QStringList pending =
+        info.dir().entryList({info.completeBaseName() + QStringLiteral("-*") + suffix + PendingSuffix}, QDir::Files);
+    if (pending.isEmpty())
+        return;
+    const QStringList current = schemaOf(Company);
+    const QString alias = QStringLiteral("vantrel_copy");
+    for (const QString &name : pending) {
+        const QString path = info.dir().filePath(name);
+        QStringList copied;
+        if (runSql(QStringLiteral("ATTACH DATABASE ? AS ") + db::QuoteIdentifier(alias), {databaseUri(path, "ro")})) {
+            copied = schemaOf(alias);
+            runSql(QStringLiteral("DETACH DATABASE ") + db::QuoteIdentifier(alias));
+        }
+        const QString kept = path.chopped(PendingSuffix.size());
+        if (copied.isEmpty() || copied == current || QFileInfo::exists(kept))
+            QFile::remove(path); // unfinished, or the file as it still is
+        else
+            QFile::rename(path, kept);
+    }
 }
 
 QString dateLine()
@@ -712,14 +769,6 @@ bool writeLog(qint64 &sizeBefore, EngineError &error)
     return ok;
 }
 
-void undoLog(qint64 sizeBefore)
-{
-    if (sizeBefore >= 0)
-        QFile::resize(UpgradeLogPath(), sizeBefore);
-    else
-        QFile::remove(UpgradeLogPath());
-}
-
 void runPass()
 {
     UpgradeTables();
@@ -729,26 +778,50 @@ void runPass()
 bool runUpgrade()
 {
     State &s = state();
-    if (!ownStep(openCompany) || !ownStep(attachTemplate) || !ownStep(writeBackup) ||
-        !ownStep([](EngineError &e) { return runSql(QStringLiteral("BEGIN IMMEDIATE"), {}, &e); }))
+    if (!ownStep(openCompany) || !ownStep(attachTemplate))
         return false;
+    settleKilledRunCopies();
 
+    // Only a file that needs a change is copied, locked and written.
+    s.logLines = QStringList{QString()};
+    s.planning = true;
+    s.wouldChange = false;
+    runPass();
+    s.planning = false;
+    if (s.failed)
+        return false;
+    if (!s.wouldChange)
+        return true;
+
+    std::unique_ptr<db::Transaction> transaction;
+    if (!ownStep(writeBackup) || !ownStep([&](EngineError &e) {
+            transaction = std::make_unique<db::Transaction>(s.db);
+            if (transaction->isActive())
+                return true;
+            e = {-1, transaction->lastError()};
+            transaction.reset();
+            return false;
+        }))
+        return false;
     s.logLines = QStringList{QString()};
     s.changed = false;
     runPass();
     platform::processEvents();
     runPass();
 
-    qint64 logSize = -1;
-    bool logWritten = false;
-    if (!s.failed && s.changed)
-        logWritten = ownStep([&](EngineError &e) { return writeLog(logSize, e); });
-    const bool committed =
-        !s.failed && ownStep([](EngineError &e) { return runSql(QStringLiteral("COMMIT"), {}, &e); });
-    if (!committed) {
-        runSql(QStringLiteral("ROLLBACK"));
-        if (logWritten)
-            undoLog(logSize);
+    bool committed = !s.failed;
+    if (committed && !transaction->commit()) {
+        // A refused commit rolls the whole run back.
+        showError("UpgradeDatabase error #", {-1, transaction->lastError()});
+        committed = false;
+    }
+    transaction.reset();
+    if (committed)
+        ownStep(keepBackup);
+    // The log tells only of runs that committed.
+    if (committed && s.changed) {
+        qint64 logSize = -1;
+        ownStep([&](EngineError &e) { return writeLog(logSize, e); });
     }
     return committed;
 }
@@ -782,8 +855,10 @@ bool UpgradeDatabase(const QString &companyPath, const QString &templatePath)
     const bool ok = runUpgrade();
     closeDatabases();
     if (!ok || !s.modified) {
-        if (!s.backupPath.isEmpty())
+        if (!s.backupPath.isEmpty()) {
             QFile::remove(s.backupPath);
+            QFile::remove(s.backupPath + PendingSuffix);
+        }
         s.backupPath.clear();
     }
     app::showDefaultPointer();

@@ -1,4 +1,5 @@
 #include "base/file_helpers.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -66,6 +67,23 @@ TEST(FileHelpers, WriteFileBytesCutShortKeepsTheOldFile)
     EXPECT_EQ(testsupport::readFile(path), QByteArray(100, 'x'));
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("packet.txt")});
+}
+
+TEST(FileHelpers, WriteFileBytesNeverWritesIntoTheOldFile)
+{
+    // A full disk: the folder takes no temporary file and no file grows.
+    QTemporaryDir dir;
+    const QByteArray old = "[Tool]\r\nName=Rough\r\n[Other]\r\nKey=Value\r\n";
+    const QString path = testsupport::writeFile(dir.filePath(QStringLiteral("Tools.ini")), old);
+    {
+        testsupport::NoNewFilesIn full(dir.path());
+        testsupport::FileSizeLimit limit(16);
+        QString error;
+        EXPECT_FALSE(WriteFileBytes(path, old + "Added=1\r\n", &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(testsupport::readFile(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tools.ini")});
 }
 
 TEST(FileHelpers, WriteFileBytesNamesWhyItFailed)

@@ -56,6 +56,20 @@ TEST_F(Translation, MissingTextsAreAppendedOncePerRun)
     EXPECT_EQ(testsupport::readFile(english()), afterReload + "\"Say \"hi\"\"\r\n");
 }
 
+TEST_F(Translation, AnAppendCutShortLeavesNoHalfLine)
+{
+    testsupport::writeFile(english(), "Cancel,Annuler\r\n");
+    LoadTranslations();
+    const QByteArray before = testsupport::readFile(english());
+    {
+        testsupport::FileSizeLimit limit(static_cast<unsigned long>(before.size()) + 6);
+        EXPECT_EQ(Translate(QStringLiteral("A text")), QStringLiteral("A text"));
+    }
+    EXPECT_EQ(testsupport::readFile(english()), before);
+    Translate(QStringLiteral("Second new text"));
+    EXPECT_EQ(testsupport::readFile(english()), before + "\"Second new text\"\r\n");
+}
+
 TEST_F(Translation, BeforeLoadingNothingIsTranslatedOrWritten)
 {
     testsupport::writeFile(english(), "Cancel,Annuler\r\n");

@@ -5,6 +5,7 @@
 #include "db/schema_script.h"
 #include "db/upgrade_database.h"
 #include "platform/prompt.h"
+#include "support/fault_injection.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 
@@ -328,17 +329,87 @@ TEST_F(Upgrade, AFailedStepOfItsOwnLeavesTheFileAsItWas)
 {
     makeFiles(TemplateScript, CompanyScript);
     const QByteArray before = testsupport::readFile(companyPath);
-    // The log cannot be written: a folder has its name.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dbupgrade.log")));
-
-    EXPECT_FALSE(upgrade());
+    {
+        // The backup copy cannot be written: no run starts without it.
+        testsupport::NoNewFilesIn full(folder.path());
+        EXPECT_FALSE(upgrade());
+    }
     EXPECT_EQ(testsupport::readFile(companyPath), before);
-    EXPECT_EQ(folderFiles(), lines({"Frames.mdb", "Master.bdm", "dbupgrade.log"}));
+    EXPECT_EQ(folderFiles(), lines({"Frames.mdb", "Master.bdm"}));
     ASSERT_EQ(prompt->shown.size(), 3u);
     for (const platform::MessageRequest &box : prompt->shown) {
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("UpgradeDatabase error #"))) << box.text.toStdString();
         EXPECT_EQ(box.icon, platform::Icon::Critical);
     }
+}
+
+TEST_F(Upgrade, TheLogTellsOnlyOfCommittedRuns)
+{
+    makeFiles(TemplateScript, CompanyScript);
+    const QByteArray before = testsupport::readFile(companyPath);
+    {
+        // Another workstation reads for longer than the busy timeout: the
+        // commit is refused and the whole run rolled back.
+        const int timeout = mod_Quarn_DB::BusyTimeout();
+        mod_Quarn_DB::SetBusyTimeout(30);
+        testsupport::LockHolder reader(companyPath, testsupport::LockKind::Read);
+        ASSERT_TRUE(reader.isHeld());
+        EXPECT_FALSE(upgrade());
+        mod_Quarn_DB::SetBusyTimeout(timeout);
+    }
+    EXPECT_EQ(testsupport::readFile(companyPath), before);
+    EXPECT_EQ(folderFiles(), lines({"Frames.mdb", "Master.bdm"}));
+
+    // A log that cannot be written after the commit is reported; the stored
+    // changes stay.
+    prompt->shown.clear();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dbupgrade.log")));
+    EXPECT_TRUE(upgrade());
+    EXPECT_NE(testsupport::readFile(companyPath), before);
+    EXPECT_EQ(prompt->shown.size(), 3u);
+}
+
+TEST_F(Upgrade, AKilledRunLeavesNoCopyAndNoLogBehind)
+{
+    makeFiles(TemplateScript, CompanyScript);
+    // Count the syncs of a whole run on a copy, then kill a run at its last
+    // one: the commit.
+    const QString spare = folder.file(QStringLiteral("spare.mdb"));
+    ASSERT_TRUE(QFile::copy(companyPath, spare));
+    int syncs = 0;
+    {
+        testsupport::FaultVfs vfs;
+        vfs.count(testsupport::FaultCall::Sync);
+        ASSERT_TRUE(upgrade());
+        vfs.disarm();
+        syncs = vfs.calls();
+        ASSERT_GT(syncs, 0);
+        QDir dir(folder.path());
+        for (const QString &name : dir.entryList({QStringLiteral("Frames-*"), QStringLiteral("dbupgrade.log")}))
+            ASSERT_TRUE(dir.remove(name));
+        ASSERT_TRUE(QFile::remove(companyPath));
+        ASSERT_TRUE(QFile::rename(spare, companyPath));
+    }
+    const QByteArray before = testsupport::readFile(companyPath);
+    for (int run = 0; run < 2; ++run) {
+        const int status = testsupport::RunInChild([&] {
+            testsupport::FaultVfs vfs;
+            vfs.arm({testsupport::FaultCall::Sync, syncs, testsupport::KillProcess});
+            upgrade();
+        });
+        ASSERT_EQ(status, 137);
+    }
+    ASSERT_EQ(testsupport::IntegrityCheck(companyPath), QStringLiteral("ok"));
+    EXPECT_EQ(testsupport::readFile(companyPath), before);
+    EXPECT_FALSE(QFile::exists(UpgradeLogPath()));
+
+    ASSERT_TRUE(upgrade());
+    QStringList names = folderFiles();
+    ASSERT_EQ(names.size(), 4) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Frames-\\d{8}-\\d{6}(-\\d+)?\\.mdb$")).match(names[0]).hasMatch())
+        << names[0].toStdString();
+    EXPECT_EQ(names.mid(1), lines({"Frames.mdb", "Master.bdm", "dbupgrade.log"}));
+    EXPECT_EQ(testsupport::readFile(UpgradeLogPath()).count("*Created Field - Added Col"), 1);
 }
 
 TEST_F(Upgrade, ATemplateThatIsNoDatabaseChangesNothing)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport
@@ -53,6 +54,8 @@ int injected(FaultCall call, int ioerr)
     if (!s.armed || n < s.fault.nth || (n > s.fault.nth && !s.fault.persistent))
         return SQLITE_OK;
     s.fired = true;
+    if (s.fault.code == KillProcess)
+        _exit(137);
     return s.fault.code == SQLITE_IOERR ? ioerr : s.fault.code;
 }
 
@@ -88,11 +91,11 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
         return rc;
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
-int xSync(sqlite3_file *f, int flags)
+// Counted, but the disk is not flushed: tests make thousands of commits and
+// never lose power.
+int xSync(sqlite3_file *, int)
 {
-    if (const int rc = injected(FaultCall::Sync, SQLITE_IOERR_FSYNC))
-        return rc;
-    return realOf(f)->pMethods->xSync(realOf(f), flags);
+    return injected(FaultCall::Sync, SQLITE_IOERR_FSYNC);
 }
 int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
 {
@@ -310,8 +313,10 @@ int forwardOpen(const char *symbol, const char *path, int flags, mode_t mode)
 
 QString Fault::describe() const
 {
-    QString text = QStringLiteral("%1 #%2 %3").arg(QLatin1String(callName(call))).arg(nth).arg(
-        code == SQLITE_FULL ? QStringLiteral("SQLITE_FULL") : QStringLiteral("SQLITE_IOERR"));
+    const QString result = code == SQLITE_FULL    ? QStringLiteral("SQLITE_FULL")
+                           : code == KillProcess ? QStringLiteral("kill")
+                                                 : QStringLiteral("SQLITE_IOERR");
+    QString text = QStringLiteral("%1 #%2 %3").arg(QLatin1String(callName(call))).arg(nth).arg(result);
     return persistent ? text + QStringLiteral(" and after") : text;
 }
 
@@ -398,6 +403,21 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
     return runs;
 }
 
+int RunInChild(const std::function<void()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 QString IntegrityCheck(const QString &path)
 {
     sqlite3 *db = nullptr;
@@ -421,6 +441,33 @@ QString IntegrityCheck(const QString &path)
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return problems.join(QLatin1Char('\n'));
+}
+
+QStringList DumpRows(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QStringList rows;
+    const QByteArray name = QFile::encodeName(path);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            QStringList values;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+                values << (text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+        if (rc != SQLITE_DONE)
+            rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
 }
 
 LockHolder::LockHolder(const QString &path, LockKind kind, std::chrono::milliseconds hold)

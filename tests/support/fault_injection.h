@@ -35,16 +35,21 @@ enum class FaultCall {
     Any,   // every one of these
 };
 
+// A fault code: the process ends at the call at once, as if killed (arm it in
+// the body of RunInChild).
+constexpr int KillProcess = -1;
+
 struct Fault {
     FaultCall call = FaultCall::Any;
     int nth = 1;              // the nth counted call (from 1) after arm() fails
-    int code = SQLITE_IOERR;  // SQLITE_IOERR (made the call's own I/O error code) or SQLITE_FULL
+    int code = SQLITE_IOERR;  // SQLITE_IOERR (made the call's own I/O error code), SQLITE_FULL or KillProcess
     bool persistent = false;  // every counted call after the nth fails too
     QString describe() const; // "write #3 SQLITE_FULL"
 };
 
 // While it lives, the default VFS of every connection opened from then on: it
-// passes each call to the real VFS and fails the armed one. Open the database
+// passes each call to the real VFS and fails the armed one. Syncs are counted
+// but do not flush the disk (fast; a test never loses power). Open the database
 // after constructing it and close it before the object goes. One at a time.
 class FaultVfs
 {
@@ -74,9 +79,17 @@ public:
 int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std::function<bool()> &operation,
                  const std::function<void(const Fault &, bool reportedOk)> &check);
 
+// Runs `body` in a forked child process; its exit status (-1 when it could
+// not run or did not exit). The child ends with status 0 when `body` returns.
+int RunInChild(const std::function<void()> &body);
+
 // "ok" when the file passes PRAGMA integrity_check (read on a connection of
 // its own, which also rolls back a hot journal), else the problems found.
 QString IntegrityCheck(const QString &path);
+
+// The rows of a query on the file (a connection of its own), each row's values
+// joined by "|"; a failure gives one line "error: ...".
+QStringList DumpRows(const QString &path, const QString &sql);
 
 // A connection of its own on the file that holds a lock from construction
 // (when the lock is taken) until release() or `hold` has passed.

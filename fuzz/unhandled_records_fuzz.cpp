@@ -1,0 +1,22 @@
+// The routines that keep a packet's unhandled lines, in both job modes.
+
+#include "base/app_globals.h"
+#include "trace/unhandled_records.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray packet(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    for (const bool jobMode : {false, true}) {
+        app::CommandLineJobMode = jobMode;
+        mod_Quarn_DB::GetUnhandledOMARecords(packet);
+    }
+    app::CommandLineJobMode = false;
+    // The first line names the label to remove from the rest.
+    const qsizetype end = packet.indexOf('\n');
+    QByteArray text = end < 0 ? QByteArray() : packet.mid(end + 1);
+    mod_Quarn_DB::RemoveOMARecords(text, packet.left(end < 0 ? 8 : end));
+    mod_Quarn_DB::NormalizeNumberText(QString::fromLatin1(packet.left(64)));
+    return 0;
+}

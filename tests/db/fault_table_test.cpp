@@ -1,0 +1,125 @@
+// Each multi-statement write fails at every I/O call in turn: the file stays
+// sound and holds all of the write when it reported success, none of it when
+// it reported failure.
+
+#include "base/app_globals.h"
+#include "db/clean_database.h"
+#include "db/db_connection.h"
+#include "db/frame_rows.h"
+#include "db/recordset.h"
+#include "support/fault_injection.h"
+#include "support/test_database.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace
+{
+
+const QString FrameDump = QStringLiteral("select * from FrameInventory order by ID");
+const QString DrillDump = QStringLiteral("select * from VCADrillData order by ID");
+const QString HoleDump = QStringLiteral("select * from FrameHoleData order by ID");
+const QString InfoDump = QStringLiteral("select * from CompanyInfo order by ID");
+const QString SequenceDump = QStringLiteral("select * from sqlite_sequence order by name");
+
+int addFrame(const QString &upc, double rightA)
+{
+    db::Recordset rs;
+    rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("UPC"), upc);
+    rs.setValue(QStringLiteral("R-A"), rightA);
+    rs.setValue(QStringLiteral("L-A"), 1.0);
+    rs.setValue(QStringLiteral("R-TraceData"), QStringLiteral("25.00;25.50;26.00"));
+    rs.setValue(QStringLiteral("R-TraceUnevenAngles"), QStringLiteral("0;120;240"));
+    rs.update();
+    return rs.value(QStringLiteral("ID")).toInt();
+}
+
+void addDrill(int frameId, const char *side, double diameter)
+{
+    db::Execute(QStringLiteral("insert into VCADrillData (FrameID, Side, [Hole Diam]) values (?, ?, ?)"),
+                {frameId, QLatin1String(side), diameter});
+}
+
+struct Case {
+    const char *name;
+    std::function<bool()> operation;
+};
+
+class FaultTable : public ::testing::TestWithParam<Case>
+{
+protected:
+    // Two frames, drill rows on the first and on no frame, hole rows; built
+    // once, copied for every run.
+    void SetUp() override
+    {
+        ASSERT_TRUE(database.isOpen());
+        const int first = addFrame(QStringLiteral("first"), 50.5);
+        const int second = addFrame(QStringLiteral("second"), 48.0);
+        addDrill(first, "R", 2.0);
+        addDrill(first, "L", 2.5);
+        addDrill(-1, "R", 1.0);
+        addDrill(-1, "R", 1.5);
+        addDrill(second, "R", 3.0);
+        db::Execute(QStringLiteral("insert into FrameHoleData (FrameID) values (?)"), {first});
+        db::Execute(QStringLiteral("update CompanyInfo set UpgradeFlag = 0"));
+        app::CurrentRecordId = QString::number(first);
+        mod_Quarn_DB::CloseDatabase();
+        fixture = readFile(database.databasePath());
+    }
+    void prepare()
+    {
+        mod_Quarn_DB::CloseDatabase();
+        writeFile(database.databasePath(), fixture);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    }
+    QStringList state() const
+    {
+        QStringList all;
+        for (const QString &sql : {FrameDump, DrillDump, HoleDump, InfoDump, SequenceDump})
+            all += DumpRows(database.databasePath(), sql) << QStringLiteral("--");
+        return all;
+    }
+
+    FaultVfs vfs; // before the database opens
+    TestDatabase database;
+    QByteArray fixture;
+};
+
+TEST_P(FaultTable, EveryFaultLeavesAllOrNothing)
+{
+    const Case &c = GetParam();
+    prepare();
+    const QStringList before = state();
+    ASSERT_TRUE(c.operation());
+    mod_Quarn_DB::CloseDatabase();
+    const QStringList after = state();
+    ASSERT_NE(after, before);
+
+    const int runs = ForEachFault(
+        vfs, [&] { prepare(); }, c.operation,
+        [&](const Fault &fault, bool ok) {
+            SCOPED_TRACE(fault.describe().toStdString());
+            mod_Quarn_DB::CloseDatabase();
+            EXPECT_EQ(IntegrityCheck(database.databasePath()), QStringLiteral("ok"));
+            EXPECT_EQ(state(), ok ? after : before) << (ok ? "reported stored" : "reported failed");
+        });
+    EXPECT_GT(runs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WritePaths, FaultTable,
+    ::testing::Values(Case{"Duplicate", [] { return mod_Quarn_DB::DuplicateFrame(1) > 0; }},
+                      Case{"CopyDrillData", [] { return mod_Quarn_DB::CopyDrillData(1, 2); }},
+                      Case{"DeleteDrillData", [] { return mod_Quarn_DB::DeleteDrillData(QStringLiteral("R")); }},
+                      Case{"DeleteFrameHoleData",
+                           [] { return mod_Quarn_DB::DeleteFrameHoleData(QStringLiteral("1")); }},
+                      Case{"CleanDatabase", [] { return mod_Quarn_DB::CleanDatabase(); }}),
+    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace
