@@ -629,10 +629,12 @@ bool Recordset::update()
         values.append(boundValue(m_fields[i], m_pending.value(i)));
     }
 
-    const QString refusal = WriteRefusal(m_database);
-    if (!refusal.isEmpty()) {
+    const QSqlError refusal = WriteRefusal(m_database);
+    if (refusal.isValid()) {
         cancelUpdate();
-        return fail(refusal);
+        fail(mod_Quarn_DB::EngineErrorText(refusal));
+        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(refusal) & 0xff);
+        return false;
     }
 
     Row &row = m_rows[m_position];
@@ -748,9 +750,9 @@ namespace
 
 int executeOn(const QSqlDatabase &database, const QString &sql, const QVariantList &values, QSqlError &error)
 {
-    const QString refusal = WriteRefusal(database);
-    if (!refusal.isEmpty()) {
-        error = QSqlError(QString(), refusal, QSqlError::TransactionError);
+    const QSqlError refusal = WriteRefusal(database);
+    if (refusal.isValid()) {
+        error = refusal;
         return -1;
     }
     QSqlQuery query(database);
@@ -791,6 +793,7 @@ namespace
 struct ConnectionState {
     int depth = 0;   // live Transactions that opened their savepoint
     int refused = 0; // live Transactions that could not begin
+    QSqlError beginError; // why the last of them could not
 };
 
 QMutex &statesMutex()
@@ -811,12 +814,14 @@ ConnectionState stateOf(const QSqlDatabase &database)
     return states().value(database.connectionName());
 }
 
-void changeState(const QSqlDatabase &database, int depth, int refused)
+void changeState(const QSqlDatabase &database, int depth, int refused, const QSqlError &beginError = {})
 {
     QMutexLocker lock(&statesMutex());
     ConnectionState &state = states()[database.connectionName()];
     state.depth += depth;
     state.refused += refused;
+    if (refused > 0)
+        state.beginError = beginError;
     if (state.depth == 0 && state.refused == 0)
         states().remove(database.connectionName());
 }
@@ -842,18 +847,25 @@ bool InTransaction(const QSqlDatabase &database)
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
-QString WriteRefusal(const QSqlDatabase &database)
+QSqlError WriteRefusal(const QSqlDatabase &database)
 {
     const ConnectionState state = stateOf(database);
-    if (state.refused > 0)
-        return QStringLiteral("The write was refused: its transaction could not begin.");
+    if (state.refused > 0) {
+        // The engine's own error (another workstation's lock) where there is one.
+        if (state.beginError.isValid())
+            return state.beginError;
+        return QSqlError(QString(), QStringLiteral("The write was refused: its transaction could not begin."),
+                         QSqlError::TransactionError);
+    }
     const bool inTransaction = InTransaction(database);
     if (state.depth > 0 && !inTransaction)
-        return QString::fromLatin1(LostTransaction);
+        return QSqlError(QString(), QString::fromLatin1(LostTransaction), QSqlError::TransactionError);
     if (state.depth == 0 && inTransaction)
-        return QStringLiteral("The database connection is inside a transaction the program did not open; "
-                              "no change is stored until the program is restarted.");
-    return QString();
+        return QSqlError(QString(),
+                         QStringLiteral("The database connection is inside a transaction the program did not open; "
+                                        "no change is stored until the program is restarted."),
+                         QSqlError::TransactionError);
+    return QSqlError();
 }
 
 Transaction::Transaction() : Transaction(mod_Quarn_DB::DbConnection()) {}
@@ -869,7 +881,7 @@ Transaction::Transaction(const QSqlDatabase &database) : m_database(database)
         const bool inTransaction = InTransaction(m_database);
         m_outermost = state.depth == 0;
         if (m_outermost && inTransaction)
-            m_error = WriteRefusal(m_database);
+            m_error = mod_Quarn_DB::EngineErrorText(WriteRefusal(m_database));
         else if (!m_outermost && !inTransaction)
             m_error = QString::fromLatin1(LostTransaction);
         else
@@ -879,7 +891,7 @@ Transaction::Transaction(const QSqlDatabase &database) : m_database(database)
         changeState(m_database, 1, 0);
     } else {
         m_refused = true;
-        changeState(m_database, 0, 1);
+        changeState(m_database, 0, 1, m_engineError);
     }
 }
 
@@ -894,8 +906,10 @@ bool Transaction::exec(const QString &sql)
 {
     QSqlQuery query(m_database);
     const bool ok = query.exec(sql);
-    if (!ok)
-        m_error = mod_Quarn_DB::EngineErrorText(query.lastError());
+    if (!ok) {
+        m_engineError = query.lastError();
+        m_error = mod_Quarn_DB::EngineErrorText(m_engineError);
+    }
     query.finish();
     return ok;
 }

@@ -248,10 +248,11 @@ private:
     bool m_outermost = false;
     bool m_refused = false;
     QString m_error;
+    QSqlError m_engineError;
 };
 
-// Why a write on the connection must not run now (see Transaction); "" when
-// it may.
-QString WriteRefusal(const QSqlDatabase &database);
+// Why a write on the connection must not run now (see Transaction): the
+// engine's error where it gave one; no error (isValid() false) when it may.
+QSqlError WriteRefusal(const QSqlDatabase &database);
 
 } // namespace db
