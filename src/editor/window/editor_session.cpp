@@ -456,30 +456,26 @@ void UnloadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeE
         host.SaveSetting(QString::fromLatin1(b.key), QString::number(controls.*b.box));
 }
 
+namespace {
+QStringList translated(std::initializer_list<const char *> captions)
+{
+    QStringList out;
+    for (const char *c : captions)
+        out << Translate(QString::fromLatin1(c));
+    return out;
+}
+} // namespace
+
 QStringList SSTab1Captions()
 {
-    QStringList captions;
-    for (const char *c : {"Overview", "Magnified", "Shelf", "Other", "Drilling", "Side Drilling", "Edge Finish"})
-        captions << Translate(QString::fromLatin1(c));
-    captions << QStringLiteral("Overlay");
-    return captions;
+    // "Overlay" keeps its caption.
+    return translated({"Overview", "Magnified", "Shelf", "Other", "Drilling", "Side Drilling", "Edge Finish"})
+           << QStringLiteral("Overlay");
 }
 
-QStringList SSTab2Captions()
-{
-    QStringList captions;
-    for (const char *c : {"Trace Data", "Magnified Shape Editing", "Scanned Image"})
-        captions << Translate(QString::fromLatin1(c));
-    return captions;
-}
+QStringList SSTab2Captions() { return translated({"Trace Data", "Magnified Shape Editing", "Scanned Image"}); }
 
-QStringList SSTab3Captions()
-{
-    QStringList captions;
-    for (const char *c : {"Center", "Edge", "Box"})
-        captions << Translate(QString::fromLatin1(c));
-    return captions;
-}
+QStringList SSTab3Captions() { return translated({"Center", "Edge", "Box"}); }
 
 void FillDrillAngleCombo(EditorControls &controls)
 {
