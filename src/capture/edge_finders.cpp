@@ -9,6 +9,8 @@
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
 #include "editor/ops/fill_missing_radii.h"
+#include "editor/ops/smoothing.h"
+#include "editor/view/trace_measures.h"
 #include "platform/prompt.h"
 
 #include <algorithm>
@@ -41,6 +43,13 @@ RaySearchResult search(ShapeEditorHost &host, const Clsbitmap &bitmap, bool twoE
     h.showHourglass = [&host] { host.ShowHourglass(); };
     h.letEventsRun = [&host] { host.ProcessEvents(); };
     return searchRays(p, h);
+}
+
+// Smooths the whole outline: `passes`, or the Smooth slider for 0.
+void smooth(ShapeEditorState &state, ShapeEditorHost &host, int passes)
+{
+    bool selectedOnly = false;
+    SmoothTrace(state, host, passes, selectedOnly);
 }
 
 void keepSearchResult(ShapeEditorState &state, const RaySearchResult &result, bool twoEdges)
@@ -114,7 +123,7 @@ bool calibrate(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &
         abortCalibration(host, tryAgain);
         return false;
     }
-    host.SmoothTrace(10, false);
+    smooth(state, host, 10);
     host.ShowMessage(QString());
     if (!IsRoundEnough(state.TraceRadii, MillimeterScale(bitmap.Width(), 8))) {
         const QString question =
@@ -186,16 +195,16 @@ void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &ho
             return;
     } else {
         fillMissingRays(state, result);
-        host.SmoothTrace(0, false);
+        smooth(state, host, 0);
     }
 
     if (!convertToMillimetres(state, host))
         return;
     state.TraceAngles = {0.0};
     if (mirrorScan(host))
-        host.MirrorShape();
-    host.DrawTraceInBackGround();
-    host.DrawShelfInBackGround();
+        MirrorShape(state);
+    DrawTraceInBackGround(state, host);
+    DrawShelfInBackGround(state, host);
 
     if (calibration) {
         app::CalibrationScanActive = false;
@@ -206,10 +215,10 @@ void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &ho
     }
 
     const std::optional<double> adjusted = adjustSize(state);
-    host.DrawTraceInBackGround();
+    DrawTraceInBackGround(state, host);
     if (adjusted)
         state.ShapeC = *adjusted;
-    host.DrawShelfInBackGround();
+    DrawShelfInBackGround(state, host);
     host.DrawTraceHandles();
     host.DrawShelfHandles();
     host.ShowSaveTraceFrame();
@@ -234,18 +243,18 @@ void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditor
         return;
 
     fillMissingRays(state, result);
-    host.SmoothTrace(0, false);
+    smooth(state, host, 0);
     if (!convertToMillimetres(state, host))
         return;
     ExchangeTraceAndShelf(state.TraceRadii, state.ShelfRadii);
-    host.AutoBlend();
-    host.DrawTraceInBackGround();
-    host.DrawShelfInBackGround();
+    AutoBlend(state, host);
+    DrawTraceInBackGround(state, host);
+    DrawShelfInBackGround(state, host);
     if (mirrorScan(host)) {
-        host.MirrorShape();
-        host.MirrorShelf();
+        MirrorShape(state);
+        MirrorShelf(state);
     }
-    host.DrawTraceInBackGround();
+    DrawTraceInBackGround(state, host);
     host.ProcessEvents();
     const std::optional<double> adjusted = adjustSize(state);
     host.RefreshShape();

@@ -7,6 +7,7 @@
 #include "capture/scanned_trace_display.h"
 #include "capture/scanner_calibration.h"
 #include "editor/core/shape_editor_host.h"
+#include "editor/core/shape_editor_state.h"
 #include "platform/settings_store.h"
 
 #include <QString>
@@ -182,11 +183,11 @@ void TraceEdge(Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
     g_paintedOutside.clear();
 }
 
-void SmoothTrace(ShapeEditorHost &host, int passes)
+void SmoothTrace(const ShapeEditorState &state, ShapeEditorHost &host, int passes)
 {
     host.ShowMessage(QStringLiteral("Smoothing Data..."));
     host.ProcessEvents();
-    int n = passes >= 1 ? passes : 2 * host.SmoothValue();
+    int n = passes >= 1 ? passes : 2 * state.Smooth;
     if (app::CalibrationScanActive)
         n = 20;
     std::vector<PointXY> &points = PenTracePoints;
@@ -290,7 +291,7 @@ void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitma
         PenTracePoints[static_cast<std::size_t>(i)] = {(static_cast<double>(p.X) - cx) / xCal,
                                                        -(static_cast<double>(p.Y) - cy) / yCal};
     }
-    SmoothTrace(host, 0);
+    SmoothTrace(state, host, 0);
     DrawScannedTrace(state, host);
     if (app::CalibrationScanActive)
         app::CalibrationScanActive = false;

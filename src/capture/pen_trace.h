@@ -49,7 +49,7 @@ bool IsNewEdgePixel(const Clsbitmap &bitmap, ShapeEditorHost &host,
 // Smooths PenTracePoints with the cyclic 1-2-3-4-3-2-1 mean: every X pass,
 // then every Y pass. Passes below 1: twice the Smooth slider; 20 during a
 // calibration. Shows "Smoothing Data..." in the standby window meanwhile.
-void SmoothTrace(ShapeEditorHost &host, int passes);
+void SmoothTrace(const ShapeEditorState &state, ShapeEditorHost &host, int passes);
 
 } // namespace mod_twain_EdgeScan
 

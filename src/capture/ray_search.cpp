@@ -2,9 +2,9 @@
 
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "editor/view/trace_measures.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace capture
 {
@@ -128,7 +128,7 @@ private:
         for (int i = 0; i < n; ++i) {
             const auto idx = static_cast<std::size_t>(i);
             const double a = r12(360.0 / n * i);
-            const double rad = a * std::numbers::pi / 180.0;
+            const double rad = DegreesToRadians(a);
             const double c = std::cos(rad), s = std::sin(rad);
             int edgeCount = 0;
             for (;;) {

@@ -4,6 +4,7 @@
 #include "base/file_helpers.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "editor/view/trace_measures.h"
 #include "platform/settings_store.h"
 
 #include <cmath>
@@ -129,7 +130,7 @@ bool ApplySizeAdjustment(std::vector<double> &traceRadii, double C0, double offs
         return false;
     const double C1 = C0 + offset;
     for (double &r : traceRadii)
-        r = C1 * r / C0;
+        ChangeRadius(r, C0, C1, r);
     return true;
 }
 

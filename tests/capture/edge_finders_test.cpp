@@ -4,6 +4,7 @@
 #include "capture/scanned_bitmap.h"
 #include "capture/scanner_calibration.h"
 #include "editor/core/shape_editor_state.h"
+#include "editor/view/trace_measures.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "support/fake_shape_editor.h"
@@ -21,14 +22,11 @@ using namespace capture;
 namespace
 {
 
-// The window with the operations of other parts reduced to what the finders
-// rely on; every call is logged.
+// The window's side of the finders; every call is logged. The full redraw
+// measures the outline as the window's does.
 struct FakeHost : testsupport::RecordingEditorHost {
     explicit FakeHost(ShapeEditorState &s) : state(s) {}
     ShapeEditorState &state;
-    double measuredC = 150;
-    int smooth = 10;
-    bool smoothedAZero = false; // a radius of 0 reached the smoothing
 
     void ShowMessage(const QString &text) override { log << QStringLiteral("ShowMessage ") + text; }
     void ShowSaveTraceFrame() override { log << QStringLiteral("SaveTraceFrame"); }
@@ -36,37 +34,21 @@ struct FakeHost : testsupport::RecordingEditorHost {
     void SetOptionTab(int tab) override { log << QStringLiteral("SSTab1 %1").arg(tab); }
     void ShowHourglass() override { log << QStringLiteral("Hourglass"); }
     void ShowDefaultPointer() override { log << QStringLiteral("DefaultPointer"); }
-    int SmoothValue() const override { return smooth; }
-    void SmoothTrace(int passes, bool) override
-    {
-        log << QStringLiteral("SmoothTrace %1").arg(passes);
-        std::vector<double> &t = state.TraceRadii;
-        smoothedAZero = smoothedAZero || std::count(t.begin(), t.end(), 0.0) > 0;
-        const int n = app::CalibrationScanActive ? 10 : passes < 1 ? smooth : passes;
-        const std::size_t m = t.size();
-        if (m < 5)
-            return;
-        for (int p = 0; p < n; ++p) {
-            const std::vector<double> r = t;
-            for (std::size_t i = 0; i < m; ++i)
-                t[i] = (r[(i + m - 1) % m] + 2 * r[i] + r[(i + 1) % m]) / 4;
-        }
-    }
-    void AutoBlend() override { log << QStringLiteral("AutoBlend"); }
-    void MirrorShape() override { log << QStringLiteral("MirrorShape"); }
-    void MirrorShelf() override { log << QStringLiteral("MirrorShelf"); }
-    void DrawTraceInBackGround() override
-    {
-        log << QStringLiteral("DrawTrace");
-        state.ShapeC = measuredC;
-    }
-    void DrawShelfInBackGround() override { log << QStringLiteral("DrawShelf"); }
     void DrawTraceHandles() override { log << QStringLiteral("TraceHandles"); }
     void DrawShelfHandles() override { log << QStringLiteral("ShelfHandles"); }
     void RefreshShape() override
     {
         RecordingEditorHost::RefreshShape();
-        state.ShapeC = measuredC;
+        DrawTraceInBackGround(state, *this);
+    }
+    // The calls without the label captions.
+    QStringList calls() const
+    {
+        QStringList out;
+        for (const QString &entry : log)
+            if (!entry.startsWith(QStringLiteral("SetLabelCaption")))
+                out << entry;
+        return out;
     }
 };
 
@@ -81,6 +63,22 @@ Clsbitmap scan(int w, int h, QPointF centre, std::vector<std::pair<double, int>>
         p.setBrush(QColor(gray, gray, gray));
         p.drawEllipse(centre, radius, radius);
     }
+    p.end();
+    Clsbitmap b;
+    b.SetBitmap(image);
+    return b;
+}
+
+// A bright disc in the middle of a dark square image with a bright strip.
+Clsbitmap lensWithStrip(int size, double radius, const QRectF &strip)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
+    p.drawRect(strip);
     p.end();
     Clsbitmap b;
     b.SetBitmap(image);
@@ -160,16 +158,16 @@ TEST_F(EdgeFinders, OrdinaryScan)
     calibrated("20\r\n20\r\n");
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{80, 255}});
     ProcessTraceEvenlySpacedPoints(state, host, bitmap);
-    EXPECT_EQ(host.log, (QStringList{"SSTab2 0", "ProcessEvents", "SmoothTrace 0", "DrawTrace", "DrawShelf",
-                                     "DrawTrace", "DrawShelf", "TraceHandles", "ShelfHandles",
-                                     "SaveTraceFrame", "DefaultPointer"}));
+    EXPECT_EQ(host.calls(),
+              (QStringList{"SSTab2 0", "ProcessEvents", "PaintTrace", "PaintTrace", "TraceHandles",
+                           "ShelfHandles", "SaveTraceFrame", "DefaultPointer"}));
     ASSERT_EQ(state.TraceRadii.size(), 40u);
     for (double r : state.TraceRadii)
         EXPECT_NEAR(r, 77.0 / 20, 0.15); // the edge is met about 3 px early
     EXPECT_EQ(state.ShelfRadii, std::vector<double>{0});
     EXPECT_EQ(state.TraceAngles, std::vector<double>{0});
     EXPECT_EQ(state.ViewScale, 20);
-    EXPECT_EQ(state.ShapeC, 150);
+    EXPECT_NEAR(state.ShapeC, 2 * M_PI * 77.0 / 20, 0.5); // measured by the drawing
     EXPECT_EQ(state.LensCentreX, 150);
     EXPECT_EQ(state.LensCentreY, 150);
     EXPECT_TRUE(prompt->shown.empty());
@@ -178,35 +176,43 @@ TEST_F(EdgeFinders, OrdinaryScan)
 TEST_F(EdgeFinders, SizeAdjustmentAndMirroring)
 {
     calibrated("20\r\n20\r\n");
-    const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{80, 255}});
+    // A lens with a nose to the right: rays 0 and 20 differ.
+    const Clsbitmap bitmap = lensWithStrip(300, 80, QRectF(150, 140, 110, 20));
     struct Case {
         const char *offset;
         const char *faceDown;
-        double factor;
-        double shapeC;
+        double offsetValue; // 0: not adjusted
         bool mirrored;
     } cases[] = {
-        {".250", "0", 150.25 / 150, 150.25, false},
-        {"0.25mm", "1", 1, 150, true},
-        {"abc", "2", 1, 150, false},
+        {".250", "0", 0.25, false},
+        {"0.25mm", "1", 0, true},
+        {"abc", "2", 0, false},
     };
     std::vector<double> plain;
+    double plainC = 0;
     {
         ShapeEditorState st;
         FakeHost h(st);
         ProcessTraceEvenlySpacedPoints(st, h, bitmap);
         plain = st.TraceRadii;
+        plainC = st.ShapeC;
     }
+    const bool rightLonger = plain[0] > plain[20];
+    ASSERT_GT(std::abs(plain[0] - plain[20]), 1);
     for (const auto &c : cases) {
         platform::SaveSetting(QStringLiteral("Offset"), QString::fromLatin1(c.offset));
         platform::SaveSetting(QStringLiteral("FaceDown"), QString::fromLatin1(c.faceDown));
         ShapeEditorState st;
         FakeHost h(st);
         ProcessTraceEvenlySpacedPoints(st, h, bitmap);
-        for (std::size_t i = 0; i < plain.size(); ++i)
-            EXPECT_EQ(st.TraceRadii[i], c.factor == 1 ? plain[i] : 150.25 * plain[i] / 150) << c.offset;
-        EXPECT_EQ(st.ShapeC, c.shapeC);
-        EXPECT_EQ(h.log.contains(QStringLiteral("MirrorShape")), c.mirrored);
+        EXPECT_EQ((st.TraceRadii[0] > st.TraceRadii[20]) != rightLonger, c.mirrored) << c.faceDown;
+        if (!c.mirrored) {
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                EXPECT_EQ(st.TraceRadii[i],
+                          c.offsetValue ? (plainC + c.offsetValue) * plain[i] / plainC : plain[i])
+                    << c.offset;
+        }
+        EXPECT_NEAR(st.ShapeC, plainC + c.offsetValue, 1e-9);
         EXPECT_EQ(st.ShelfRadii, std::vector<double>{0});
     }
 }
@@ -217,10 +223,9 @@ TEST_F(EdgeFinders, MissingRaysOfAnOrdinaryScanAreFilledBeforeSmoothing)
     // The disc reaches within 15 px of each side: the four axis rays miss it.
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{135, 255}});
     ProcessTraceEvenlySpacedPoints(state, host, bitmap);
-    EXPECT_TRUE(host.log.contains(QStringLiteral("SmoothTrace 0")));
-    EXPECT_FALSE(host.smoothedAZero);
-    for (double r : state.TraceRadii)
-        EXPECT_GT(r, 5);
+    // Filled from its neighbours, a missing ray ends level with them.
+    for (std::size_t i : {0u, 10u, 20u, 30u})
+        EXPECT_NEAR(state.TraceRadii[i], state.TraceRadii[i + 1], 0.3) << i;
 }
 
 TEST_F(EdgeFinders, NoToTheQuestionDrawsNothing)
@@ -232,7 +237,7 @@ TEST_F(EdgeFinders, NoToTheQuestionDrawsNothing)
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_TRUE(prompt->shown[0].text.startsWith(QStringLiteral("There are at least 40 out of 50 ")));
     EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::YesNo);
-    EXPECT_EQ(host.log, (QStringList{"SSTab2 0", "ProcessEvents"}));
+    EXPECT_EQ(host.calls(), (QStringList{"SSTab2 0", "ProcessEvents"}));
     EXPECT_EQ(state.TraceRadii, std::vector<double>(50, 0.0));
 }
 
@@ -249,8 +254,8 @@ TEST_F(EdgeFinders, NoCalibrationStopsBeforeConverting)
         prompt->shown.clear();
         ProcessTraceEvenlySpacedPoints(st, h, scan(300, 300, {150, 150}, {{80, 255}}));
         EXPECT_EQ(messages(), QStringList{"You must calibrate the image capture device before continuing."});
-        EXPECT_FALSE(h.log.contains(QStringLiteral("DrawTrace")));
-        EXPECT_FALSE(h.log.contains(QStringLiteral("SaveTraceFrame")));
+        EXPECT_FALSE(h.calls().contains(QStringLiteral("DrawTrace")));
+        EXPECT_FALSE(h.calls().contains(QStringLiteral("SaveTraceFrame")));
         EXPECT_EQ(st.ViewScale, 7);
     }
 }
@@ -260,8 +265,7 @@ TEST_F(EdgeFinders, Calibration)
     app::CalibrationScanActive = true;
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{80, 255}});
     ProcessTraceEvenlySpacedPoints(state, host, bitmap);
-    EXPECT_EQ(host.log, (QStringList{"SSTab2 0", "ProcessEvents", "SmoothTrace 10", "ShowMessage ",
-                                     "DrawTrace", "DrawShelf"}));
+    EXPECT_EQ(host.calls(), (QStringList{"SSTab2 0", "ProcessEvents", "ShowMessage ", "PaintTrace"}));
     const QList<QByteArray> lines = testsupport::readFile(RadiusBiasFile()).split('\n');
     EXPECT_EQ(lines.size(), 41); // 40 lines and the empty rest after the last
     EXPECT_TRUE(lines[0].endsWith('\r'));
@@ -285,7 +289,7 @@ TEST_F(EdgeFinders, CalibrationAborts)
         app::CalibrationScanActive = true;
         ProcessTraceEvenlySpacedPoints(state, host, scan(300, 300, {150, 150}, {{135, 255}}));
         EXPECT_EQ(messages(), QStringList{aborted + " Please try again with a perfectly round shape."});
-        EXPECT_FALSE(host.log.contains(QStringLiteral("SmoothTrace 10")));
+        EXPECT_FALSE(host.calls().contains(QStringLiteral("PaintTrace")));
     }
     {
         // The file cannot be written.
@@ -297,7 +301,7 @@ TEST_F(EdgeFinders, CalibrationAborts)
         ProcessTraceEvenlySpacedPoints(st, h, scan(300, 300, {150, 150}, {{80, 255}}));
         ASSERT_EQ(prompt->shown.size(), 1u);
         EXPECT_TRUE(prompt->shown[0].text.startsWith(aborted + " \n\n" + RadiusBiasFile() + "\n"));
-        EXPECT_FALSE(h.log.contains(QStringLiteral("DrawTrace")));
+        EXPECT_FALSE(h.calls().contains(QStringLiteral("DrawTrace")));
     }
     EXPECT_EQ(testsupport::readFile(RadiusBiasFile()), QByteArray("20\r\n20\r\n"));
     EXPECT_FALSE(platform::HasSetting(QStringLiteral("HResolution")));
@@ -307,42 +311,55 @@ TEST_F(EdgeFinders, CalibrationAborts)
 TEST_F(EdgeFinders, LensAndShelf)
 {
     calibrated("1\r\n1\r\n");
-    platform::SaveSetting(QStringLiteral("Offset"), QStringLiteral(".250"));
     // A lens edge at 130 px with a shelf step at 100 px.
     const Clsbitmap bitmap = scan(800, 800, {400, 400}, {{130, 128}, {100, 255}});
+    double plainC = 0;
+    {
+        ShapeEditorState st;
+        FakeHost h(st);
+        ProcessTraceandShelfEvenlySpacedPoints(st, h, bitmap);
+        plainC = st.ShapeC;
+    }
+    platform::SaveSetting(QStringLiteral("Offset"), QStringLiteral(".250"));
     ProcessTraceandShelfEvenlySpacedPoints(state, host, bitmap);
-    EXPECT_EQ(host.log, (QStringList{"SSTab1 0", "ProcessEvents", "SmoothTrace 0", "AutoBlend", "DrawTrace",
-                                     "DrawShelf", "DrawTrace", "ProcessEvents", "RefreshShape",
-                                     "SaveTraceFrame", "DefaultPointer"}));
+    EXPECT_EQ(host.calls(), (QStringList{"SSTab1 0", "ProcessEvents", "PaintTrace", "PaintShelf",
+                                         "PaintTrace", "ProcessEvents", "RefreshShape", "PaintTrace",
+                                         "SaveTraceFrame", "DefaultPointer"}));
     ASSERT_EQ(state.TraceRadii.size(), 40u);
     for (std::size_t i = 0; i < 40; ++i) {
-        EXPECT_NEAR(state.TraceRadii[i], 128 * 150.25 / 150, 2);
-        EXPECT_NEAR(state.ShelfRadii[i], 97, 1.5); // not adjusted
+        EXPECT_NEAR(state.TraceRadii[i], 128, 2);  // the outer edge
+        EXPECT_NEAR(state.ShelfRadii[i], 97, 1.5); // the inner one, not adjusted
     }
-    EXPECT_EQ(state.ShapeC, 150.25);
+    EXPECT_EQ(state.ShapeC, plainC + 0.25);
     EXPECT_EQ(state.TraceAngles, std::vector<double>{0});
     EXPECT_EQ(state.ShelfAngles, std::vector<double>{0});
+    EXPECT_EQ(state.UndoStack.size(), 2u); // the blend's undo point
 }
 
 TEST_F(EdgeFinders, LensAndShelfFillsTheOutlineButNotTheShelfGaps)
 {
     calibrated("1\r\n1\r\n");
-    platform::SaveSetting(QStringLiteral("FaceDown"), QStringLiteral("1"));
-    // One edge only, and a bright strip to the right that hides it from ray 0.
-    QImage image(800, 800, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(400, 400), 100, 100);
-    p.drawRect(QRectF(400, 380, 400, 40));
-    p.end();
-    Clsbitmap bitmap;
-    bitmap.SetBitmap(image);
-    ProcessTraceandShelfEvenlySpacedPoints(state, host, bitmap);
-    EXPECT_FALSE(host.smoothedAZero);
-    EXPECT_TRUE(host.log.contains(QStringLiteral("MirrorShape")));
-    EXPECT_TRUE(host.log.contains(QStringLiteral("MirrorShelf")));
-    EXPECT_GT(state.TraceRadii[0], 90);
-    EXPECT_EQ(state.ShelfRadii, std::vector<double>(40, 0.0));
+    // One edge only, and a bright strip to the right that hides it from ray 0;
+    // rays 1 and 39 meet the strip's edge instead, farther out.
+    const Clsbitmap bitmap = lensWithStrip(800, 100, QRectF(400, 380, 400, 40));
+    std::vector<double> asFound;
+    for (const char *faceDown : {"0", "1"}) {
+        platform::SaveSetting(QStringLiteral("FaceDown"), QString::fromLatin1(faceDown));
+        ShapeEditorState st;
+        FakeHost h(st);
+        ProcessTraceandShelfEvenlySpacedPoints(st, h, bitmap);
+        const std::vector<double> &t = st.TraceRadii;
+        EXPECT_EQ(st.ShelfRadii, std::vector<double>(40, 0.0)) << faceDown;
+        if (asFound.empty()) {
+            asFound = t;
+            // Ray 0, missing, is filled level with its neighbours.
+            EXPECT_GT(t[0], 90);
+            EXPECT_NEAR(t[0], t[1], 3);
+            EXPECT_NEAR(t[0], t[39], 3);
+            continue;
+        }
+        // Mirrored left to right: the point at i x 9 degrees moves to 180 - i x 9.
+        for (std::size_t i = 0; i < 40; ++i)
+            EXPECT_NEAR(t[(60 - i) % 40], asFound[i], 1e-9) << i;
+    }
 }

@@ -25,9 +25,7 @@ namespace
 
 // The window's side: the standby window, the slider and letting events run.
 struct PenHost : testsupport::RecordingEditorHost {
-    int smooth = 10;
     std::function<void()> onEvents;
-    int SmoothValue() const override { return smooth; }
     void ShowMessage(const QString &text) override { log << QStringLiteral("ShowMessage ") + text; }
     void ProcessEvents() override
     {
@@ -232,7 +230,7 @@ TEST_F(PenTrace, Calibration)
     for (long i = 0; i < EdgePixelCount; ++i)
         PenTracePoints.push_back(
             {(EdgePixels[std::size_t(i)].X - 380.0) / xCal, -(EdgePixels[std::size_t(i)].Y - 378.0) / yCal});
-    SmoothTrace(host, 20);
+    SmoothTrace(state, host, 20);
     ASSERT_EQ(PenTracePoints.size(), smoothed.size());
     for (std::size_t i = 0; i < smoothed.size(); ++i) {
         EXPECT_DOUBLE_EQ(PenTracePoints[i].X, smoothed[i].X);
@@ -253,7 +251,7 @@ TEST_F(PenTrace, ACalibrationWithoutAFactorStoresNothing)
 
 TEST_F(PenTrace, ScalesAndCentresWithYUp)
 {
-    host.smooth = 0;
+    state.Smooth = 0;
     struct Case {
         const char *x, *y;
         double xCal, yCal;
@@ -288,7 +286,7 @@ TEST_F(PenTrace, OnePassAveragesSevenCyclicNeighbours)
                                          : PointXY{0, 10 - t});
         }
     PenTracePoints = square;
-    SmoothTrace(host, 1);
+    SmoothTrace(state, host, 1);
     for (std::size_t i = 0; i < square.size(); ++i) {
         const std::size_t fromCorner = std::min(i % 10, 10 - i % 10);
         if (fromCorner >= 3) {

@@ -110,22 +110,11 @@ public:
     virtual void SetOptionTab(int /*tab*/) {}
     virtual void ShowHourglass() { app::showHourglass(); }
     virtual void ShowDefaultPointer() { app::showDefaultPointer(); }
-    // The capture panel: the Smooth slider, the position of the item chosen
-    // in MatrixCombo and the text of ThresholdCombo (their values at load).
-    virtual int SmoothValue() const { return 10; }
+    // The capture panel: the position of the item chosen in MatrixCombo and
+    // the text of ThresholdCombo (their values at load).
     virtual int MatrixIndex() const { return 0; }
     virtual QString ThresholdText() const { return QStringLiteral("20"); }
-    // Smooths the outline (passes below 1: the Smooth slider's value).
-    virtual void SmoothTrace(int /*passes*/, bool /*selectedOnly*/) {}
-    // Blends the outline at the ends of the shelf segments.
-    virtual void AutoBlend() {}
-    // Mirror the outline or the shelf left to right.
-    virtual void MirrorShape() {}
-    virtual void MirrorShelf() {}
-    // Draw the outline (measuring ShapeA to ShapeEDA) or the shelf in the
-    // background picture; lay out the handles on the magnified view.
-    virtual void DrawTraceInBackGround() {}
-    virtual void DrawShelfInBackGround() {}
+    // Lay out the point handles of the outline and of the shelf on the magnified view.
     virtual void DrawTraceHandles() {}
     virtual void DrawShelfHandles() {}
     // The pen-trace display: the picture SourceContainer (none until the
