@@ -58,8 +58,10 @@ void DrawPreviewOutline(TracePicture &picture, const PreviewLists &lists)
     picture.clear();
     SetMillimetreScale(picture);
     picture.setDrawWidth(1);
-    if (lists.traceRadii.size() < app::MinTracePoints)
+    if (lists.traceRadii.size() < app::MinTracePoints) {
+        picture.refresh(); // shows the cleared picture
         return;
+    }
     EyeValues a{}, b{}, c{}, ed{}, eda{};
     const long back = mod_Quarn_Config::GetTraceBackColor();
     DrawTraceAndMeasure(picture, false, 0, lists.traceRadii, lists.traceAngles, a, b, c, ed, eda,

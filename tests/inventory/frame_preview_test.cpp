@@ -62,8 +62,11 @@ TEST_F(FramePreview, AShortOutlineLeavesAClearedPictureThatStillShowsTheFeatures
     inventory::DrawPreviewOutline(picture, circle());
     ASSERT_GT(countOf(render(picture), Green), 0);
 
+    int refreshes = 0;
+    picture.setRefreshHandler([&refreshes] { ++refreshes; });
     inventory::DrawPreviewOutline(picture, {repeated(3, "20"), {}, {}, {}});
     EXPECT_EQ(countOf(render(picture), Black), 449 * 333);
+    EXPECT_GT(refreshes, 0); // the window shows the cleared picture
 
     inventory::DrawPreviewFeatures(picture, {{false, 10, 5, 0, 0, 2}});
     const QImage image = render(picture);
