@@ -37,6 +37,7 @@ void resetToDefaults()
     ListSortOrder = QStringLiteral("ASC");
     ImportMode = 0;
     ImportedCount = UpdatedCount = SkippedCount = 0;
+    ImportAbortRequested = false;
     LoggedIn = false;
     LoggedInUserRs.reset();
     StandbyCancelled = false;

@@ -65,6 +65,7 @@ inline int ImportMode = 0;           // 0 frame files, 1 VCA files, 2 job files
 inline long ImportedCount = 0;
 inline long UpdatedCount = 0;
 inline long SkippedCount = 0;
+inline bool ImportAbortRequested = false; // Esc during an edger import run
 
 // Users
 inline bool LoggedIn = false;

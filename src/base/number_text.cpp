@@ -479,6 +479,7 @@ FormatPattern::FormatPattern(QStringView pattern)
     const QStringView intPattern = dot < 0 ? pattern : pattern.left(dot);
     const QStringView fracPattern = dot < 0 ? QStringView() : pattern.mid(dot + 1);
     point = dot >= 0;
+    grouped = intPattern.contains(QLatin1Char(','));
     minInt = static_cast<int>(intPattern.count(QLatin1Char('0')));
     fraction = static_cast<int>(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
     for (QChar c : fracPattern) {
@@ -528,9 +529,19 @@ void appendFormat(std::string &out, double value, const FormatPattern &pattern)
     if (value < 0 && nonZero)
         out.push_back('-');
     const auto minInt = static_cast<std::size_t>(std::max(pattern.minInt, 0));
-    if (intPart.size() < minInt)
-        out.append(minInt - intPart.size(), '0');
-    out.append(intPart);
+    if (pattern.grouped) {
+        std::string digits(minInt > intPart.size() ? minInt - intPart.size() : 0, '0');
+        digits.append(intPart);
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0)
+                out.push_back(',');
+            out.push_back(digits[i]);
+        }
+    } else {
+        if (intPart.size() < minInt)
+            out.append(minInt - intPart.size(), '0');
+        out.append(intPart);
+    }
     if (pattern.point) {
         out.push_back('.');
         out.append(fracPart);

@@ -55,8 +55,9 @@ double wholePart(double value);
 long long wholeHundredths(double value);
 
 // A format pattern such as "###0.00", "####.00", "00.00" or "#####0": "0" is a
-// digit always written, "#" one written only when significant; halves round
-// away from zero on the 15-significant-digit form.
+// digit always written, "#" one written only when significant, a "," in the
+// whole part groups its digits by thousands ("###,##0": 1,234,567); halves
+// round away from zero on the 15-significant-digit form.
 QString format(double value, const QString &pattern);
 
 // A format pattern read once, for formatting many values.
@@ -66,6 +67,7 @@ struct FormatPattern {
     int fraction = 0;         // digits after the point
     int fractionRequired = 0; // the "0" digits right after the point
     bool point = false;
+    bool grouped = false;     // a "," before the point: thousands separators
 };
 // Appends format(value, pattern) to a Latin-1 text.
 void appendFormat(std::string &out, double value, const FormatPattern &pattern);

@@ -13,7 +13,9 @@
 #include "db/db_connection.h"
 #include "db/frame_rows.h"
 #include "drill/drill_row.h"
+#include "import/edger/frm_import_quarn_trace_data.h"
 #include "import/frames/frm_import_vca_points.h"
+#include "inventory/frame_export.h"
 #include "inventory/frame_list_model.h"
 #include "inventory/frame_list_preview.h"
 #include "inventory/frame_preview.h"
@@ -31,6 +33,7 @@
 #include "users/user_session.h"
 #include "widgets/center_window.h"
 #include "widgets/frm_eyes_splash.h"
+#include "widgets/frm_select_folder.h"
 #include "widgets/resize_controls.h"
 #include "widgets/translate_form.h"
 
@@ -847,9 +850,26 @@ bool frmFrameInventory::EditCommandLineJob()
     return false;
 }
 
-void frmFrameInventory::ExportFrameData(short, int)
+void frmFrameInventory::ExportFrameData(short MyOption, int ExportType)
 {
-    // The packet exports are not in this build yet.
+    inventory::ExportServices services = inventory::DefaultExportServices();
+    services.chooseFolder = [this](const QString &start, const QString &title) {
+        return mod_BrowseForFolder::BrowseForFolder(this, start, title);
+    };
+    services.setBusy = [this](bool busy) {
+        if (busy)
+            app::showHourglass();
+        else
+            app::showDefaultPointer();
+        setEnabled(!busy);
+    };
+    services.processEvents = [] { platform::processEvents(); };
+    inventory::ExportFrameData(m_list.frrs, MyOption, ExportType, services);
+}
+
+void frmFrameInventory::showEdgerImport()
+{
+    frmImportQuarnTraceData::ShowImport(this);
 }
 
 // ---- Preview ----

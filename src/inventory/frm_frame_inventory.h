@@ -212,11 +212,12 @@ private:
     // The FRAMES CD import windows.
     void showDrillingPointsImport();
     void showTracingPointsImport();
+    // The edger import dialog for app::ImportMode.
+    void showEdgerImport();
 
     // The record editor on app::CurrentRecordId, modally; an empty ID opens nothing.
     void showRecordEditor();
     // Windows that this build does not have yet: each opens nothing.
-    void showEdgerImport() {}
     void showScreenCalibration();
     void showPrinterCalibration();
     void showUserList() {}

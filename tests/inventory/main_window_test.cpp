@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "base/mouse_pointer.h"
+#include "import/edger/frm_import_quarn_trace_data.h"
 #include "inventory/frame_list_model.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
@@ -18,6 +19,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace
 {
@@ -287,4 +290,51 @@ TEST_F(MainWindow, EditFrameAndAddNewOpenTheRecordEditor)
     EXPECT_EQ(opened[2], QStringLiteral("/-1"));
     EXPECT_TRUE(w.isEnabled());
     w.Command2_Click();
+}
+
+TEST_F(MainWindow, EdgerFrameImportSelectsTheLastImportedFrame)
+{
+    addNumberedFrames(2);
+    QTemporaryDir in;
+    const char *packets[] = {"frame.vca", "format5_right.vca"};
+    for (int i = 0; i < 2; ++i) {
+        const QString file = testsupport::writeFile(
+            in.filePath(QLatin1String(packets[i])),
+            testsupport::readFile(QStringLiteral(VANTREL_EDGER_PACKETS "/") + QLatin1String(packets[i])));
+        QFile touch(file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        touch.setFileTime(QDateTime(QDate(2024, 1, 1 + i), QTime(8, 0)), QFileDevice::FileModificationTime);
+    }
+    platform::SaveSetting(QStringLiteral("LastFrameImportDir"), in.path());
+
+    QString caption;
+    int rows = 0;
+    platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+        auto *import = qobject_cast<frmImportQuarnTraceData *>(&dialog);
+        if (!import)
+            return login(true)(dialog);
+        caption = import->windowTitle();
+        rows = import->ListView1->topLevelItemCount();
+        import->CmdSelectAll_Click();
+        import->Command1_Click();
+        return dialog.result();
+    });
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    QAction *item = nullptr;
+    for (QAction *action : w.mnuImport->actions())
+        if (action->text() == QStringLiteral("Import Edger Frame Data"))
+            item = action;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+
+    EXPECT_EQ(caption, QStringLiteral("Import Frame Data"));
+    EXPECT_EQ(rows, 2);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Total Imported: 2\nTotal Updated: 0\n"));
+    EXPECT_EQ(w.frrs().recordCount(), 4);
+    EXPECT_EQ(w.frrs().text(QStringLiteral("JOB")), QStringLiteral("20001")); // the last file listed
+    EXPECT_EQ(w.frrs().text(QStringLiteral("ID")), app::CurrentRecordId);
+    EXPECT_EQ(app::ImportMode, 0);
+    EXPECT_TRUE(w.isEnabled());
 }
