@@ -112,16 +112,35 @@ QString ImportedNasalOrTemporal(bool leftEye, double x)
     return x < 0 ? Nasal : Temporal;
 }
 
-double CenterToEdgeDistance(const QStringList &radii, const QStringList &angles, double x, double y)
+namespace
+{
+
+// The shape-edge X of the centre point (x, y) probed on the +X side
+// (positive) or the -X side.
+double edgeDistance(const QStringList &radii, const QStringList &angles, double x, double y, bool positive)
 {
     const std::vector<PointXY> points = outlinePoints(radii, angles);
-    const bool positive = x >= 0;
     const PointXY from{positive ? 0.0 : -ProbeLength, y};
     const PointXY to{positive ? ProbeLength : 0.0, y};
     const std::optional<double> e = probeOutline(points, from, to, true);
     if (!e)
         return 0.0;
     return numtext::roundTo(positive ? *e - x : x - *e, 12);
+}
+
+// The side of X a centre point's letter names: the right eye's nasal side is
+// +X, the left eye's -X.
+bool letterSidePositive(int eye, double x)
+{
+    const bool nasal = NasalOrTemporal(eye, x) == Nasal;
+    return IsRightEye(eye) ? nasal : !nasal;
+}
+
+} // namespace
+
+double CenterToEdgeDistance(const QStringList &radii, const QStringList &angles, double x, double y)
+{
+    return edgeDistance(radii, angles, x, y, x >= 0);
 }
 
 double EdgeDistanceToCenter(const QStringList &radii, const QStringList &angles, double distance, double y,
@@ -177,9 +196,10 @@ void CenterToEdge(int eye, const QStringList &radii, const QStringList &angles, 
     OrderHoleEnds(center, edge, box);
     double start = 0.0, end = 0.0;
     if (hasShapeOutline(radii)) {
-        start = CenterToEdgeDistance(radii, angles, center.StartX, center.StartY);
+        // Probed on the side the letter names, which the way back takes.
+        start = edgeDistance(radii, angles, center.StartX, center.StartY, letterSidePositive(eye, center.StartX));
         if (!withoutEnd(center))
-            end = CenterToEdgeDistance(radii, angles, center.EndX, center.EndY);
+            end = edgeDistance(radii, angles, center.EndX, center.EndY, letterSidePositive(eye, center.EndX));
     }
     center.NorT = NasalOrTemporal(eye, center.StartX);
     edge.NorT = center.NorT;

@@ -40,8 +40,9 @@ void CenterToBox(int eye, double A, DrillFeature &center, DrillFeature &edge, Dr
 // The centre record from the box record, on the side its letter names, then
 // the ends ordered. The centre record takes the box record's letter.
 void BoxToCenter(int eye, double A, DrillFeature &center, DrillFeature &edge, DrillFeature &box);
-// The edge record from the centre record (ends ordered first). The letter of
-// the centre start goes to the centre and the edge record.
+// The edge record from the centre record (ends ordered first), each point
+// probed on the side its letter names. The letter of the centre start goes to
+// the centre and the edge record.
 void CenterToEdge(int eye, const QStringList &radii, const QStringList &angles, DrillFeature &center,
                   DrillFeature &edge, DrillFeature &box);
 // The centre record from the edge record, both ends on the side of the edge

@@ -8,7 +8,10 @@
 #include "drill/drill_row.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -174,6 +177,62 @@ bool completeRow(db::Recordset &rs, const EyeOutline &right, const EyeOutline &l
     return rs.update();
 }
 
+// ---- grouping imported records by hole
+
+// The outline of a frame's eye (0 right, otherwise left); unusable when the
+// frame has none.
+EyeOutline frameOutline(qint32 frameId, int eye)
+{
+    db::Recordset frame;
+    if (!frame.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {frameId}) || frame.isEmpty())
+        return {};
+    return outlineOf(frame, eye == 0 ? QStringLiteral("R-") : QStringLiteral("L-"));
+}
+
+struct ImportedRecord {
+    const QString *text = nullptr;
+    int reference = ReferenceCenter;
+    bool complete = false; // 12 fields or more
+    DrillFeature center;   // the hole in the centre reference
+};
+
+// A record with its hole converted to the centre reference with the eye's
+// outline.
+ImportedRecord importedRecord(const QString &text, int reference, int eye, const EyeOutline &outline)
+{
+    ImportedRecord record;
+    record.text = &text;
+    record.reference = reference;
+    VCADrillDataRow row;
+    record.complete = applyRecord(row, text, reference);
+    if (!record.complete || !outline.usable)
+        return record;
+    const int side = eye == 0 ? 0 : 1;
+    DrillFeature &center = record.center;
+    DrillFeature edge, box;
+    using namespace mod_ConvertDrillPoints;
+    if (reference == ReferenceCenter) {
+        center = featureOf(row, ReferenceCenter);
+        RoundDrillFeatures(center, edge, box);
+        OrderHoleEnds(center, edge, box);
+    } else if (reference == ReferenceShapeEdge) {
+        edge = featureOf(row, ReferenceShapeEdge);
+        ConvertFromEdge(side, outline.A, outline.radii, outline.angles, center, edge, box);
+    } else {
+        box = featureOf(row, ReferenceBoxEdge);
+        ConvertFromBox(side, outline.A, outline.radii, outline.angles, center, edge, box);
+    }
+    return record;
+}
+
+// Two records describe one hole when both ends agree within 0.01 mm.
+bool sameHole(const DrillFeature &a, const DrillFeature &b)
+{
+    constexpr double Tolerance = 0.01 + 1e-9;
+    return std::fabs(a.StartX - b.StartX) <= Tolerance && std::fabs(a.StartY - b.StartY) <= Tolerance &&
+           std::fabs(a.EndX - b.EndX) <= Tolerance && std::fabs(a.EndY - b.EndY) <= Tolerance;
+}
+
 // ---- the shape editor's features
 
 VCADrillDataRow editedRow(qint32 frameId, const QString &side, const DrillFeature &center,
@@ -207,39 +266,80 @@ namespace mod_Quarn_Config
 bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const QStringList &BoxList,
                             const QStringList &EdgeList, int eye)
 {
+    const EyeOutline outline = frameOutline(frameId, eye);
+    const QString combinedNote = modTranslate::Translate(QStringLiteral("Imported from FRAMES Drilling Points"));
+    const QString singleNote = modTranslate::Translate(QStringLiteral("Imported from an Tavix edger"));
     const int centers = recordCount(CenterList);
     const int edges = recordCount(EdgeList);
     const int boxes = recordCount(BoxList);
     QVector<VCADrillDataRow> rows;
-    if (centers == edges && centers == boxes) {
-        const QString note = modTranslate::Translate(QStringLiteral("Imported from FRAMES Drilling Points"));
+
+    // Record i of the three lists as one hole, as long as no two of them
+    // describe different holes (without an outline that cannot be told).
+    bool sameOrder = centers == edges && centers == boxes;
+    for (int i = 1; sameOrder && outline.usable && i <= centers; ++i) {
+        const std::vector<ImportedRecord> three = {importedRecord(CenterList[i], ReferenceCenter, eye, outline),
+                                                   importedRecord(EdgeList[i], ReferenceShapeEdge, eye, outline),
+                                                   importedRecord(BoxList[i], ReferenceBoxEdge, eye, outline)};
+        for (std::size_t a = 0; a < 3; ++a)
+            for (std::size_t b = a + 1; b < 3; ++b)
+                if (three[a].complete && three[b].complete && !sameHole(three[a].center, three[b].center))
+                    sameOrder = false;
+    }
+    if (sameOrder) {
         for (int i = 1; i <= centers; ++i) {
             VCADrillDataRow row;
             row.FrameID = frameId;
-            row.Notes = note;
+            row.Notes = combinedNote;
             // The values common to the three records are the last record's written.
             applyRecord(row, BoxList[i], ReferenceBoxEdge);
             applyRecord(row, EdgeList[i], ReferenceShapeEdge);
             applyRecord(row, CenterList[i], ReferenceCenter);
             rows.append(row);
         }
-    } else {
-        const QString note = modTranslate::Translate(QStringLiteral("Imported from an Tavix edger"));
-        const struct {
-            const QStringList &list;
-            int reference;
-        } passes[] = {
-            {CenterList, ReferenceCenter}, {EdgeList, ReferenceShapeEdge}, {BoxList, ReferenceBoxEdge}};
-        for (const auto &pass : passes) {
-            for (int i = 1; i <= recordCount(pass.list); ++i) {
-                VCADrillDataRow row;
-                row.FrameID = frameId;
-                row.Notes = note;
-                row.PreferredReferenceMethod = pass.reference;
-                if (applyRecord(row, pass.list[i], pass.reference))
-                    rows.append(row);
+        return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows);
+    }
+
+    // Otherwise the records are grouped by the hole they describe: each group
+    // is one row with the references it has; a record that matches no other
+    // is a row of its own reference. Centre records first, then edge, then box.
+    std::vector<ImportedRecord> records;
+    const struct {
+        const QStringList &list;
+        int reference;
+    } passes[] = {{CenterList, ReferenceCenter}, {EdgeList, ReferenceShapeEdge}, {BoxList, ReferenceBoxEdge}};
+    for (const auto &pass : passes)
+        for (int i = 1; i <= recordCount(pass.list); ++i)
+            if (ImportedRecord r = importedRecord(pass.list[i], pass.reference, eye, outline); r.complete)
+                records.push_back(std::move(r));
+    std::vector<bool> placed(records.size(), false);
+    for (std::size_t first = 0; first < records.size(); ++first) {
+        if (placed[first])
+            continue;
+        std::array<const QString *, 3> group{};
+        group[static_cast<std::size_t>(records[first].reference)] = records[first].text;
+        placed[first] = true;
+        int members = 1;
+        for (std::size_t other = first + 1; outline.usable && other < records.size(); ++other) {
+            auto &slot = group[static_cast<std::size_t>(records[other].reference)];
+            if (!placed[other] && !slot && sameHole(records[first].center, records[other].center)) {
+                slot = records[other].text;
+                placed[other] = true;
+                ++members;
             }
         }
+        VCADrillDataRow row;
+        row.FrameID = frameId;
+        if (members == 1) {
+            row.Notes = singleNote;
+            row.PreferredReferenceMethod = records[first].reference;
+        } else {
+            row.Notes = combinedNote;
+        }
+        for (int reference : {ReferenceBoxEdge, ReferenceShapeEdge, ReferenceCenter})
+            if (const QString *text = group[static_cast<std::size_t>(reference)])
+                applyRecord(row, *text, reference);
+        rows.append(row);
     }
     return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows);
 }

@@ -21,12 +21,17 @@ namespace mod_Quarn_Config
 // "DRILLE=" records of that eye, as clsVCATrace::GetDrilleData sorts them:
 // records at index 1..n, element 0 unused, an empty list holding none.
 //
-// When the three lists hold as many records each, record i of every list is
-// one hole: one row with all three reference sets ("Imported from FRAMES
-// Drilling Points"); a record of fewer than 12 fields adds nothing to its row.
-// Otherwise every record of 12 fields or more becomes a row of its own
-// reference only, centre records first, then edge, then box ("Imported from an
-// Tavix edger", PreferredReferenceMethod the list's reference). Notes are
+// Records are matched by the hole they describe: converted to the centre
+// reference with the outline and box width of the frame's eye, both ends
+// agree within 0.01 mm. When the three lists hold as many records each and
+// record i of every list describes one hole (always so when the eye has no
+// outline), each i is one row with all three reference sets ("Imported from
+// FRAMES Drilling Points"); a record of fewer than 12 fields adds nothing to
+// its row. Otherwise records of 12 fields or more are grouped: the records of
+// one hole (one per reference) make one row like the above, a record that
+// matches no other a row of its own reference only ("Imported from an Tavix
+// edger", PreferredReferenceMethod the list's reference); rows in the order
+// of their first record, centre records first, then edge, then box. Notes are
 // translated. The Side of a row comes from its record ("=L" in field 0: "L").
 // Three empty lists leave the eye without rows.
 bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const QStringList &BoxList,

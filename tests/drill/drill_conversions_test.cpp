@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace mod_ConvertDrillPoints;
 
 namespace
@@ -275,4 +277,21 @@ TEST(DrillConversions, SwapValues)
     mod_Quarn_NewOMAcode::SwapValues(a, b);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
+}
+
+TEST(DrillConversions, CentreOnTheCentreLineComesBackFromTheEdgeForBothEyes)
+{
+    // 24 mm on +X, 26 mm on -X: the two sides give different edge distances.
+    QStringList radii;
+    for (int k = 0; k < 360; ++k)
+        radii << QString::number(25 - std::cos(k * M_PI / 180), 'f', 6);
+    for (int eye : {0, 1}) {
+        DrillFeature center = at(0, 5), edge, box;
+        ConvertFromCenter(eye, 50, radii, {}, center, edge, box);
+        EXPECT_EQ(edge.NorT, center.NorT) << eye;
+        DrillFeature back, boxBack;
+        ConvertFromEdge(eye, 50, radii, {}, back, edge, boxBack);
+        EXPECT_NEAR(back.StartX, 0, 0.01) << "eye " << eye << " letter " << edge.NorT.toStdString();
+        EXPECT_NEAR(back.StartY, 5, 1e-9);
+    }
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using mod_ConvertDrillPoints::CompleteDrillData;
 using mod_ConvertDrillPoints::SaveDrillFeatures;
 using mod_Quarn_Config::SaveImportedDrillHoles;
@@ -159,8 +162,10 @@ TEST_F(DrillStore, EqualCountsMakeCombinedRows)
     const int frame = addFrame();
     const QStringList centers =
         records({"DRILLE=R;CR;-5;1;;;;1.5;0;F;;", "DRILLE=L;CR;0;2;2.5;;;;2.00;A;;?"});
-    const QStringList edges = records({"DRILLE=R;ENR;4;1;1.1;;;;0;A;3;4", "DRILLE=R;ENTR;5;2"});
-    const QStringList boxes = records({"DRILLE=R;BR;6;1;1.2;;;;0;F;;", "DRILLE=R;BNR;7;2;1.3;;;;0;F;;"});
+    // The same two holes in each reference, on the circle of radius 25 with A = 50.
+    const QStringList edges = records({"DRILLE=R;ETR;19.98;1;1.1;;;;0;A;3;4", "DRILLE=R;ENTR;5;2"});
+    const QStringList boxes =
+        records({"DRILLE=R;BTR;20;1;1.2;;;;0;F;;", "DRILLE=R;BNR;25;2;1.3;25;0;;0;F;;"});
     EXPECT_TRUE(SaveImportedDrillHoles(frame, centers, boxes, edges, 0));
     const QList<VCADrillDataRow> rows = drillRowsOf(frame);
     ASSERT_EQ(rows.size(), 2);
@@ -171,8 +176,8 @@ TEST_F(DrillStore, EqualCountsMakeCombinedRows)
     EXPECT_EQ(rows[0].HoleDepth, 1.5);
     EXPECT_EQ(rows[0].AngleMode, QStringLiteral("0"));
     EXPECT_EQ(rows[0].Sets[ReferenceCenter], set(-5, 1, 0, 0));
-    EXPECT_EQ(rows[0].Sets[ReferenceShapeEdge], set(4, 1, 0, 0));
-    EXPECT_EQ(rows[0].Sets[ReferenceBoxEdge], set(6, 1, 0, 0));
+    EXPECT_EQ(rows[0].Sets[ReferenceShapeEdge], set(19.98, 1, 0, 0));
+    EXPECT_EQ(rows[0].Sets[ReferenceBoxEdge], set(20, 1, 0, 0));
     EXPECT_EQ(rows[0].Notes, QStringLiteral("Imported from FRAMES Drilling Points"));
     EXPECT_FALSE(rows[0].PreferredReferenceMethod);
     // Side from the record itself; X = 0 on the left is temporal; "2.00" is a rectangle;
@@ -183,7 +188,70 @@ TEST_F(DrillStore, EqualCountsMakeCombinedRows)
     EXPECT_EQ(rows[1].AngleMode, QStringLiteral("1"));
     EXPECT_EQ(rows[1].HoleVertAngle, 0.0);
     EXPECT_FALSE(rows[1].Sets[ReferenceShapeEdge].X);
-    EXPECT_EQ(rows[1].Sets[ReferenceBoxEdge], set(7, 2, 0, 0));
+    EXPECT_EQ(rows[1].Sets[ReferenceBoxEdge], set(25, 2, 25, 0));
+}
+
+TEST_F(DrillStore, RecordsAreGroupedByTheHoleTheyDescribe)
+{
+    const int frame = addFrame();
+    struct Case {
+        const char *name;
+        QStringList centers, edges, boxes;
+        int rows;
+        std::vector<int> references; // the sets of each row, one digit per reference
+    } cases[] = {
+        // Three holes, one record each in a different reference: three rows.
+        {"one each", records({"DRILLE=R;CR;20.00;3.00;1.6;;;;0;F;;"}),
+         records({"DRILLE=R;ETR;6.68;-4.00;1.6;;;;0;F;;"}), records({"DRILLE=R;BNR;10.00;-8.00;1.6;;;;0;F;;"}), 3,
+         {0, 1, 2}},
+        // One hole in all three references and one more centre hole: two rows.
+        {"one hole thrice", records({"DRILLE=R;CR;-5;1;1.6;;;;0;F;;", "DRILLE=R;CR;15;-2;1.6;;;;0;F;;"}),
+         records({"DRILLE=R;ETR;19.98;1;1.6;;;;0;F;;"}), records({"DRILLE=R;BTR;20;1;1.6;;;;0;F;;"}), 2, {12, 0}},
+        // The same holes listed in another order: still matched by place.
+        {"other order", records({"DRILLE=R;CR;-5;1;1.6;;;;0;F;;", "DRILLE=R;CR;15;-2;1.6;;;;0;F;;"}),
+         records({"DRILLE=R;ENR;9.92;-2;1.6;;;;0;F;;", "DRILLE=R;ETR;19.98;1;1.6;;;;0;F;;"}),
+         records({"DRILLE=R;BNR;10;-2;1.6;;;;0;F;;", "DRILLE=R;BTR;20;1;1.6;;;;0;F;;"}), 2, {12, 12}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_TRUE(SaveImportedDrillHoles(frame, c.centers, c.boxes, c.edges, 0)) << c.name;
+        const QList<VCADrillDataRow> rows = drillRowsOf(frame);
+        ASSERT_EQ(rows.size(), c.rows) << c.name;
+        for (int i = 0; i < c.rows; ++i) {
+            int sets = 0;
+            for (int reference : {0, 1, 2})
+                if (rows[i].Sets[static_cast<std::size_t>(reference)].X)
+                    sets = sets * 10 + reference;
+            EXPECT_EQ(sets, c.references[static_cast<std::size_t>(i)]) << c.name << " row " << i;
+        }
+    }
+}
+
+TEST_F(DrillStore, HolesInEveryPreferredReferenceComeBackFromTheirPacket)
+{
+    const int frame = addFrame();
+    for (const char *side : {"R", "L"}) {
+        addDrillRow(drillRow(frame, side, "N", ReferenceCenter, set(20, 3, 0, 0)));
+        addDrillRow(drillRow(frame, side, "N", ReferenceBoxEdge, set(10, -8, 0, 0)));
+        addDrillRow(drillRow(frame, side, "T", ReferenceShapeEdge, set(6.68, -4, 0, 0)));
+    }
+    ASSERT_TRUE(CompleteDrillData(frame));
+    const QByteArray packet = (recordsOf(frame, 0) + QStringLiteral("\r\n") + recordsOf(frame, 1)).toLatin1();
+
+    const int other = addFrame();
+    importPacket(other, packet);
+    ASSERT_TRUE(CompleteDrillData(other));
+    const QList<VCADrillDataRow> before = drillRowsOf(frame), after = drillRowsOf(other);
+    ASSERT_EQ(after.size(), before.size());
+    // Every hole once, in any order, at its place.
+    for (const VCADrillDataRow &was : before) {
+        const DrillCoordinates &a = was.Sets[ReferenceCenter];
+        const auto same = std::count_if(after.begin(), after.end(), [&](const VCADrillDataRow &is) {
+            const DrillCoordinates &b = is.Sets[ReferenceCenter];
+            return is.Side == was.Side && std::fabs(*a.X - b.X.value_or(99)) <= 0.01 &&
+                   std::fabs(*a.Y - b.Y.value_or(99)) <= 0.01;
+        });
+        EXPECT_EQ(same, 1) << was.Side.toStdString() << " " << *a.X << ", " << *a.Y;
+    }
 }
 
 TEST_F(DrillStore, SingleReferenceRowsAndTheirNotes)
