@@ -125,6 +125,12 @@ public:
     // resamples it at even angles and writes the file back with new radius
     // records and box values. False when nothing was written.
     bool ChangeFrameB(const QString &Tnum, int Method, double DesiredB);
+    // True when a trace, Z or shelf block of the packet has a format other
+    // than 1 or 5 (binary-encoded or vendor formats): its values are not read,
+    // so its lists stay empty and its measures 0, while its format line and
+    // point count are kept. Such a packet holds no shape to import.
+    bool UnreadableFormat() const { return HasUnreadableFormat; }
+
     // True when neither the side's trace nor its shelf has own angles, or when
     // their angle steps stay within one degree of the first step.
     bool EvenAngles(int side) const;
@@ -191,6 +197,7 @@ private:
     PerSideText TraceFormatLine, ZFormatLine, ShelfFormatLine;
     // The numbers of the received radius and angle lists, item by item.
     PerSideNumbers RadiusNumbers, AngleNumbers;
+    bool HasUnreadableFormat = false;
     QByteArray IndexedPacket;
     packettext::PacketIndex Index;
 };

@@ -49,6 +49,15 @@ int formatCount(QByteArrayView line)
     return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
+// Formats whose records hold decimal numbers: 1 (hundredths) and 5
+// (millimetres and degrees). Others (binary-encoded, vendor formats) are not
+// read.
+bool readableFormat(QByteArrayView line)
+{
+    const double format = number(line.sliced(line.indexOf('=') + 1));
+    return format == 1 || format == 5;
+}
+
 // Which eyes a format line serves: ";R;" and ";B;" the right, ";L;" the left.
 void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
 {
@@ -164,6 +173,8 @@ void dropTrailingSemicolon(QByteArray &list)
 struct Fields {
     QByteArray text;
     std::vector<double> numbers;
+    std::vector<QByteArrayView> fields;
+    std::vector<int> positions; // of each taken field among all fields read
 };
 
 // The fields of the records in a block from its first line that begins with
@@ -176,25 +187,46 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
 {
     Fields out;
     out.text.reserve(block.size());
-    int taken = 0;
+    int taken = 0, position = -1;
     forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
             std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return line.startsWith(l); });
         if (label == labels.end())
             return true;
         return forFields(line.sliced(label->size()), [&](QByteArrayView field) {
+            ++position;
             const bool numberNeeded = onlyPositive || withNumbers;
             const double value = numberNeeded ? number(field) : 0.0;
             if (onlyPositive && value <= 0)
                 return true;
             out.text.append(field).append(';');
-            if (withNumbers)
+            if (withNumbers) {
                 out.numbers.push_back(value);
+                out.fields.push_back(field);
+                out.positions.push_back(position);
+            }
             return ++taken < count;
         });
     });
     dropTrailingSemicolon(out.text);
     return out;
+}
+
+// Keeps the fields at the given positions (those there are), in order.
+void keepPositions(Fields &f, const std::vector<int> &positions)
+{
+    Fields kept;
+    for (const int p : positions) {
+        const auto at = static_cast<std::size_t>(p);
+        if (at >= f.fields.size())
+            break;
+        kept.text.append(f.fields[at]).append(';');
+        kept.numbers.push_back(f.numbers[at]);
+        kept.fields.push_back(f.fields[at]);
+        kept.positions.push_back(p);
+    }
+    dropTrailingSemicolon(kept.text);
+    f = std::move(kept);
 }
 
 // Every field of the lines that begin with the label, line by line, until
@@ -286,12 +318,20 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
 
     // Format lines: the last line of each eye wins.
     const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", TraceValueCount);
+    std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = TraceValueCount[s];
+        unreadable[s] = !readableFormat(format.lines[s]);
+        if (unreadable[s])
+            continue;
         // Radii: values above 0 only; angles: every field, empty ones too.
         Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, true, true);
-        Fields angles = collectFields(format.blocks[s], "R=", {"A=", "a="}, count, false, true);
+        const int lastPosition = radii.positions.empty() ? 0 : radii.positions.back() + 1;
+        Fields angles =
+            collectFields(format.blocks[s], "R=", {"A=", "a="}, std::max(count, lastPosition), false, true);
+        if (lastPosition > static_cast<int>(radii.positions.size()))
+            keepPositions(angles, radii.positions); // a point without a radius goes with its angle
         RxRadians[s] = cp1252::decode(radii.text);
         RxAngles[s] = cp1252::decode(angles.text);
         RadiusNumbers[s] = std::move(radii.numbers);
@@ -301,8 +341,9 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     for (std::size_t s = 0; s < 2; ++s)
         TraceFormatLine[s] = cp1252::decode(format.lines[s]);
 
+    HasUnreadableFormat = unreadable[0] || unreadable[1];
     // A missing eye is the mirror of the other.
-    if (RxRadians[1].isEmpty()) {
+    if (RxRadians[1].isEmpty() && !unreadable[1]) {
         QString line = TraceFormatLine[0];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         TraceFormatLine[1] = line.left(eq + 1) + line.mid(eq + 1).replace(QLatin1Char('R'), QLatin1Char('L'));
@@ -310,7 +351,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         BevelCurve[1] = BevelCurve[0];
         FrameCurve[1] = FrameCurve[0];
     }
-    if (RxRadians[0].isEmpty()) {
+    if (RxRadians[0].isEmpty() && !unreadable[0]) {
         TraceFormatLine[0] = QString(TraceFormatLine[1]).replace(QLatin1Char('L'), QLatin1Char('R'));
         DeriveEye(0, TraceFormatLine, RxRadians, RxAngles, TraceValueCount, &RadiusNumbers, &AngleNumbers);
         BevelCurve[0] = BevelCurve[1];
@@ -348,10 +389,14 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
 
     const FormatBlocks format =
         findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts);
+    std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = counts[s];
         const QByteArrayView block = format.blocks[s];
+        unreadable[s] = !readableFormat(format.lines[s]);
+        if (unreadable[s])
+            continue;
         values[s] = cp1252::decode(kind.wholeValueLines
                                        ? collectWholeLines(block, kind.valueLabel, count)
                                        : collectFields(block, kind.valueLabel, {kind.valueLabel}, count, false, false).text);
@@ -363,11 +408,12 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     for (std::size_t s = 0; s < 2; ++s)
         formatLines[s] = cp1252::decode(format.lines[s]);
 
-    if (values[1].isEmpty()) {
+    HasUnreadableFormat = HasUnreadableFormat || unreadable[0] || unreadable[1];
+    if (values[1].isEmpty() && !unreadable[1]) {
         formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
         DeriveEye(1, formatLines, values, angles, counts);
     }
-    if (values[0].isEmpty()) {
+    if (values[0].isEmpty() && !unreadable[0]) {
         formatLines[0] = QString(formatLines[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
         DeriveEye(0, formatLines, values, angles, counts);
     }

@@ -231,8 +231,8 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         {"TRCFMT=1;2;U;R;F\nr=7;8\nR=1;2\na=5;6\nTRCFMT=1;1;E;L;F\nR=9", "1;2", "5;6"},
         // An angle record ending in ";" adds an empty angle that counts.
         {"TRCFMT=1;3;U;R;F\nR=1;2;3\nA=10;20;\nA=30\nTRCFMT=1;1;E;L;F\nR=9", "1;2;3", "10;20;"},
-        // A count of 0 lets the first positive radius and one angle through.
-        {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "4", "1"},
+        // A count of 0 lets the first positive radius and its angle through.
+        {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "4", "2"},
         // The same format line twice: the block starts at the first and ends at the next.
         {"TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
         // A count larger than the eye's own records stops at its block's end.
@@ -497,4 +497,35 @@ TEST(VcaTraceMirroring, NoTraceAtAll)
         EXPECT_EQ(t.ED(side), 0);
     }
     EXPECT_EQ(t.FCRV(1), 5); // the left eye takes the right eye's curves
+}
+
+TEST(VcaTraceRecords, AZeroRadiusOfOwnAnglesGoesWithItsAngle)
+{
+    const clsVCATrace t = parsed("TRCFMT=1;4;U;R;F\nR=2500;0;2600;2400\nA=0;9000;18000;27000\n");
+    EXPECT_EQ(t.Rx_RadianString(0), QStringLiteral("2500;2600;2400"));
+    EXPECT_EQ(t.Rx_AngleString(0), QStringLiteral("0;18000;27000"));
+    // Measured at their own angles: 25 + 26 wide, 24 below the centre.
+    EXPECT_DOUBLE_EQ(t.A(0), 51);
+    EXPECT_DOUBLE_EQ(t.B(0), 24);
+}
+
+TEST(VcaTraceRecords, BlocksOfOtherFormatsAreNotReadAsNumbers)
+{
+    // Format 2 holds hex text: "1E0A" is no radius of 10^10 hundredths.
+    const QByteArray packet = "HBOX=50;50\nTRCFMT=2;4;E;R;F\nR=1E0A;1D0B;0FFF;1E0A\nTRCFMT=2;4;E;L;F\n"
+                              "R=1E0A;1D0B;0FFF;1E0A\nZFMT=3;4;E;R;F\nZ=7F;7E;7D;7C\n";
+    const clsVCATrace t = parsed(packet);
+    EXPECT_TRUE(t.UnreadableFormat());
+    for (int side : {0, 1}) {
+        EXPECT_EQ(t.Rx_RadianString(side), QString());
+        EXPECT_EQ(t.RadianCount(side), 4);
+        EXPECT_EQ(t.A(side), 0);
+        EXPECT_EQ(t.ED(side), 0);
+    }
+    EXPECT_EQ(t.TFormat(0), QStringLiteral("TRCFMT=2;4;E;R;F"));
+    EXPECT_EQ(t.Rx_ZDataString(0), QString());
+    EXPECT_EQ(t.VCATracePacket(), packet); // kept whole
+
+    EXPECT_FALSE(parsed("TRCFMT=5;4;E;R;F\nR=25;25;25;25\n").UnreadableFormat());
+    EXPECT_FALSE(parsed("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n").UnreadableFormat());
 }
