@@ -115,6 +115,8 @@ bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)
         if (VCA_RadianString(side).isEmpty())
             continue;
         const auto s = static_cast<std::size_t>(side);
+        // Packet units of the side's format: hundredths, or millimetres in format 5.
+        const double divisor = vcatrace::unitDivisor(TFormat(side));
         const double boxB = B(side);
         const double deltaB = DesiredB - boxB;
         QStringList radii;
@@ -124,7 +126,7 @@ bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)
 
         std::vector<double> x(n), y(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const double r = numtext::leadingNumber(radii[static_cast<qsizetype>(i)]) / 100;
+            const double r = numtext::leadingNumber(radii[static_cast<qsizetype>(i)]) / divisor;
             x[i] = r * std::cos(theta(i));
             y[i] = r * std::sin(theta(i));
             if (Method == 1 && boxB != 0 && y[i] < 0)
@@ -152,9 +154,11 @@ bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)
         QStringList newRadii;
         double largest = 0, largestAngle = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const QString text = numtext::format(std::sqrt(nx[i] * nx[i] + ny[i] * ny[i]) * 100, QStringLiteral("########"));
+            const double radius = std::sqrt(nx[i] * nx[i] + ny[i] * ny[i]);
+            const QString text = divisor == 1 ? numtext::format(radius, QStringLiteral("0.00"))
+                                              : numtext::format(radius * 100, QStringLiteral("########"));
             newRadii << text;
-            const double written = numtext::leadingNumber(text) / 100;
+            const double written = numtext::leadingNumber(text) / divisor;
             if (written > largest) {
                 largest = numtext::roundTo(written, 2);
                 largestAngle = static_cast<double>(i) * 360.0 / static_cast<double>(n);
@@ -174,7 +178,8 @@ bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)
         fedax[s] = numtext::format(static_cast<double>(numtext::roundToInteger(360 - largestAngle) % 180),
                                    QStringLiteral("####0.00"));
         QString label = QStringLiteral("R=");
-        records[s] = FormatRecordLines(label, newRadii, QStringLiteral("\n"));
+        records[s] = divisor == 1 ? mod_Quarn_DB::FormatOMAValueTexts(label, newRadii, QStringLiteral("\n"))
+                                  : FormatRecordLines(label, newRadii, QStringLiteral("\n"));
     }
 
     // Rewrite the stored text: new box values, new radius records after each

@@ -195,3 +195,22 @@ TEST(VcaTraceFiles, ChangeFrameBWithoutOutlineOrFile)
     ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("N"), 1, 30));
     EXPECT_EQ(testsupport::readFile(path), QByteArray("HBOX=?;?\nFED=?;?\n\n"));
 }
+
+TEST(VcaTraceFiles, ChangeFrameBKeepsTheUnitsOfFormat5)
+{
+    FrameFolder folder;
+    const QString path = testsupport::writeFile(folder.file(QStringLiteral("M5.Frame")),
+                                                "TRCFMT=5;36;E;R;F\n" + circleRecords(36, 25) + "TRCFMT=5;36;E;L;F\n" +
+                                                    circleRecords(36, 20));
+    clsVCATrace t;
+    ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("M5"), 2, 44)); // resampled only
+    EXPECT_TRUE(testsupport::readFile(path).contains("\nR=25.00;25.00;"));
+    clsVCATrace again;
+    ASSERT_TRUE(again.LoadVCATrace(QStringLiteral("M5")));
+    EXPECT_NEAR(again.A(0), 50, 0.3); // millimetres, not hundredths of them
+    EXPECT_NEAR(again.A(1), 40, 0.3);
+
+    ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("M5"), 1, 44));
+    ASSERT_TRUE(again.LoadVCATrace(QStringLiteral("M5")));
+    EXPECT_NEAR(again.B(0), 44, 0.3);
+}
