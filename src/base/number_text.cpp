@@ -585,7 +585,11 @@ bool fewDecimals(double magnitude, std::uint64_t &whole, int &decimals)
 
 } // namespace
 
-void appendShortest(std::string &out, double value)
+namespace {
+
+// The 15-significant-digit text of a value, in E notation below 1E-4 and
+// from 1E15 when eNotation is set, else always plain.
+void appendDigits(std::string &out, double value, bool eNotation)
 {
     if (value == 0.0) {
         out.push_back('0');
@@ -625,7 +629,7 @@ void appendShortest(std::string &out, double value)
     digits15(value, d);
     if (d.negative)
         out.push_back('-');
-    if (d.exp < -4 || d.exp >= 15) {
+    if (eNotation && (d.exp < -4 || d.exp >= 15)) {
         out.push_back(d.digits[0]);
         if (d.count > 1) {
             out.push_back('.');
@@ -657,6 +661,19 @@ void appendShortest(std::string &out, double value)
     out.append(d.digits, whole);
     out.push_back('.');
     out.append(d.digits + whole, count - whole);
+}
+
+} // namespace
+
+void appendShortest(std::string &out, double value) { appendDigits(out, value, true); }
+
+void appendPlain(std::string &out, double value) { appendDigits(out, value, false); }
+
+QString plain(double value)
+{
+    std::string out;
+    appendPlain(out, value);
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 std::string shortestStd(double value)

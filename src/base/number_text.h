@@ -81,6 +81,10 @@ std::string shortestStd(double value);
 // The same without the "0" before the point: ".25", "-.1"; 0 stays "0".
 QString shortestWithoutLeadingZero(double value);
 void appendShortest(std::string &out, double value);
+// The same digits always as a plain decimal ("0.00001", "1000000000000000"):
+// the texts written into packets.
+QString plain(double value);
+void appendPlain(std::string &out, double value);
 // The number shortest(value) reads back as: the double nearest to the value's
 // 15-significant-digit form (0 for a value that is not finite).
 double shortestValue(double value);

@@ -3,16 +3,20 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 
+#include <cmath>
+#include <limits>
+
 namespace mod_Quarn_DB {
 
 QString FormatOMANumber(const QString &text, int decimals)
 {
     double value = numtext::leadingNumber(text);
-    if (value == 0)
+    // A number too large for a double reads as the largest one: not a value.
+    if (value == 0 || std::fabs(value) >= std::numeric_limits<double>::max())
         return QStringLiteral("?");
     if (decimals > 0)
         value = numtext::roundTo(value, decimals);
-    return numtext::shortest(value);
+    return numtext::plain(value);
 }
 
 void ETypeToOMATypes(const QString &edgeType, QString &etyp, QString &ftyp)

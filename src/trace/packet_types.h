@@ -11,9 +11,10 @@
 
 namespace mod_Quarn_DB {
 
-// The leading number of `text` as packet text: "?" when it is 0 (or the text
-// holds no number); rounded to `decimals` places (halves to even) when
-// decimals > 0, never rounded otherwise; written in its shortest form.
+// The leading number of `text` as packet text: "?" when it is 0, when the
+// text holds no number or one too large for a double; rounded to `decimals`
+// places (halves to even) when decimals > 0, never rounded otherwise; written
+// as a plain decimal of up to 15 significant digits.
 QString FormatOMANumber(const QString &text, int decimals);
 
 // Edge-type code -> ETYP and FTYP; unknown codes (custom included) give "0".

@@ -432,7 +432,7 @@ QString FormatOMAValues(QString &label, const std::vector<double> &values, const
                 out += QLatin1Char(';');
         }
         text.clear();
-        numtext::appendShortest(text, numtext::roundTo(values[i], 12));
+        numtext::appendPlain(text, numtext::roundTo(values[i], 12));
         out += QLatin1StringView(text.data(), static_cast<qsizetype>(text.size()));
     }
     return out;

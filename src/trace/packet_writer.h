@@ -37,7 +37,8 @@ inline constexpr int JobFileExport = 2;
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId);
 
 // The value lines of a packet record: `label` (set to "R=" when empty) and the
-// values, each rounded to 12 places in its shortest form, ";" between values,
+// values, each rounded to 12 places as a plain decimal of up to 15
+// significant digits, ";" between values,
 // 10 values a line and `separator` plus the label between lines.
 QString FormatOMAValues(QString &label, const std::vector<double> &values, const QString &separator);
 // The same lines of values already written as text.

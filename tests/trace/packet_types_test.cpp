@@ -17,6 +17,9 @@ TEST(PacketTypes, FormatOMANumber)
         {"5", 0, "5"},      {"5.0", 0, "5"},     {" 12", 0, "12"},   {"-4", 0, "-4"},    {"12.50", 2, "12.5"},
         {"1.256", 2, "1.26"}, {"0042", 0, "42"}, {"7.5", 0, "7.5"},  {"7.5", -1, "7.5"}, {"1.125", 2, "1.12"},
         {"2.5", 1, "2.5"},  {"0.004", 2, "0"},   {"12abc", 0, "12"}, {"1E2", 0, "100"},
+        // Too large for a double: no value. Plain decimals, never E notation.
+        {"1e400", 0, "?"},  {"-1e400", 2, "?"},  {"1E-05", 0, "0.00001"}, {"1e15", 0, "1000000000000000"},
+        {"-1.5e20", 0, "-150000000000000000000"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatOMANumber(QString::fromLatin1(c.text), c.decimals), QString::fromLatin1(c.expected))

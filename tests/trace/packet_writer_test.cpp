@@ -567,5 +567,6 @@ TEST(FormatOMAValues, TenValuesALine)
     QString empty;
     EXPECT_EQ(FormatOMAValues(empty, {0.1 + 0.2, -2.5, 1e-13, 25.123456789012345}, sep),
               QStringLiteral("R=0.3;-2.5;0;25.123456789012"));
+    EXPECT_EQ(FormatOMAValues(empty, {1e-5, 2e15, -0.00012}, sep), QStringLiteral("R=0.00001;2000000000000000;-0.00012"));
     EXPECT_EQ(empty, QStringLiteral("R="));
 }
