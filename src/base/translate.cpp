@@ -53,6 +53,17 @@ bool isFixedSymbol(const QString &text)
     return symbols.contains(text);
 }
 
+// What starts a line appended to a file: CR LF when the file ends without a
+// line end, so the appended text never joins its last line.
+QByteArray lineStart(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0 || !f.seek(f.size() - 1))
+        return {};
+    char last = 0;
+    return f.getChar(&last) && last != '\n' && last != '\r' ? QByteArray("\r\n") : QByteArray();
+}
+
 } // namespace
 
 void LoadTranslations()
@@ -67,15 +78,17 @@ void LoadTranslations()
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QString text = cp1252::decode(f.readAll());
-    // CR ends a line (with or without a following LF); a lone LF does not.
+    // CR ends a line (with or without a following LF); a lone LF does not,
+    // unless the file holds no CR at all.
+    const QLatin1Char lineEnd(text.contains(QLatin1Char('\r')) ? '\r' : '\n');
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
-        qsizetype cr = text.indexOf(QLatin1Char('\r'), start);
+        qsizetype cr = text.indexOf(lineEnd, start);
         qsizetype end = cr < 0 ? n : cr;
         QString line = text.mid(start, end - start);
         start = cr < 0 ? n : cr + 1;
-        if (cr >= 0 && start < n && text[start] == QLatin1Char('\n'))
+        if (cr >= 0 && lineEnd == QLatin1Char('\r') && start < n && text[start] == QLatin1Char('\n'))
             ++start;
 
         QStringList fields = mod_Quarn_DB::SplitQuoted(line, QStringLiteral(","));
@@ -105,7 +118,8 @@ QString Translate(const QString &text)
     QFile f(t.languageFile);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 size = f.size();
-        const QByteArray line = cp1252::encode(QLatin1Char('"') + text + QLatin1Char('"')) + "\r\n";
+        const QByteArray line = lineStart(t.languageFile) +
+                                cp1252::encode(QLatin1Char('"') + text + QLatin1Char('"')) + "\r\n";
         if (f.write(line) != line.size())
             f.resize(size);
     }

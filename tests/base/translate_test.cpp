@@ -93,3 +93,21 @@ TEST_F(Translation, LanguageSettingNamesTheFile)
     EXPECT_EQ(Translate(QStringLiteral("hello")), QStringLiteral("Bonjour"));
     EXPECT_EQ(Translate(QStringLiteral("\u00C9t\u00E9")), QStringLiteral("Summer"));
 }
+
+TEST_F(Translation, FilesWithoutCarriageReturnsAndWithoutAFinalLineEnd)
+{
+    // LF-only line ends, as new files from most editors have them.
+    testsupport::writeFile(english(), "Cancel,Annuler\nSave,Sauver\n");
+    LoadTranslations();
+    EXPECT_EQ(Translate(QStringLiteral("Cancel")), QStringLiteral("Annuler"));
+    EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Sauver"));
+
+    // A missing text starts a line of its own after a last line without an end.
+    testsupport::writeFile(english(), "Save,Sauver");
+    LoadTranslations();
+    EXPECT_EQ(Translate(QStringLiteral("Open")), QStringLiteral("Open"));
+    EXPECT_EQ(testsupport::readFile(english()), QByteArray("Save,Sauver\r\n\"Open\"\r\n"));
+    LoadTranslations();
+    EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Sauver"));
+    EXPECT_EQ(modTranslate::TranslationEnglish().size(), 2);
+}
