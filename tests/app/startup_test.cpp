@@ -311,10 +311,11 @@ TEST_F(Startup, TheSameVersionIsCleanedOnce)
 {
     putDatabase(ThisVersion);
     platform::SaveSetting(QStringLiteral("HBias"), QStringLiteral("1.25"));
-    mainWindowEnds = 0; // the login was refused: no window is left
+    // The login was refused: no window is left and the process ends with 3.
+    mainWindowEnds = mod_Quarn_Config::StartupExitCode;
     const StartupResult result = run();
     EXPECT_FALSE(result.keepRunning);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, mod_Quarn_Config::StartupExitCode);
     EXPECT_EQ(events, (QStringList{"clean", "main window"}));
     EXPECT_EQ(app::HBias, 1.25);
 }
