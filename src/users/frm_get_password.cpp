@@ -110,6 +110,13 @@ void frmGetPassword::keyPressEvent(QKeyEvent *event)
     // Only Exit, or the third failed attempt, closes the dialog.
     if (event->key() == Qt::Key_Escape)
         return;
+    // Enter presses the button that has the focus, as everywhere else.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
+            focused->click();
+            return;
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 

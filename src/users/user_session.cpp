@@ -66,6 +66,14 @@ bool refusedForOnline(const db::Recordset &rs, const QString &computerName)
                               Qt::CaseInsensitive) != 0;
 }
 
+// A hash no typed password is checked against but the one of an unknown
+// login name.
+const QVariant &unknownUserHash()
+{
+    static const QVariant hash = HashPassword(QStringLiteral("no user has this password")).value_or(QString());
+    return hash;
+}
+
 } // namespace
 
 LoginCheck CheckLogin(const QString &userName, const QString &password, const QString &computerName)
@@ -77,13 +85,19 @@ LoginCheck CheckLogin(const QString &userName, const QString &password, const QS
         check.result = LoginResult::Blank;
         return check;
     }
+    // The user table is small: login names compare here, without case for
+    // every letter (the engine's own rule folds ASCII letters only).
     db::Recordset rs;
-    if (!rs.open(QStringLiteral("select * from [Users] where [Login Name] = ? order by [ID]"), {name})) {
+    if (!rs.open(QStringLiteral("select * from [Users] order by [ID]"))) {
         check.result = LoginResult::QueryFailed;
         check.error = rs.lastError();
         return check;
     }
+    bool nameFound = false;
     for (bool onRow = rs.moveFirst(); onRow; onRow = rs.moveNext()) {
+        if (rs.text(QStringLiteral("Login Name")).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        nameFound = true;
         if (!VerifyPassword(secret, rs.value(QStringLiteral("Password"))))
             continue;
         if (refusedForOnline(rs, computerName)) {
@@ -96,6 +110,9 @@ LoginCheck CheckLogin(const QString &userName, const QString &password, const QS
             check.user.Values.insert(rs.fieldName(i), rs.value(i));
         return check;
     }
+    // An unknown name takes as long as a wrong password.
+    if (!nameFound)
+        VerifyPassword(secret, unknownUserHash());
     check.result = LoginResult::NoMatch;
     return check;
 }

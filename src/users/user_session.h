@@ -25,8 +25,10 @@ struct LoginCheck {
 };
 
 // Checks a typed name and password (both without leading and trailing blanks).
-// The rows whose Login Name is the name, without regard to case, are tried in
-// ID order; the first whose password verifies decides. It is refused when it
+// The rows whose Login Name is the name, without regard to case (of every
+// letter), are tried in ID order; the first whose password verifies decides.
+// An unknown name is checked against a hash too, so it answers no sooner than
+// a wrong password. It is refused when it
 // is marked online and its Computer Name is empty or differs, without regard to
 // case, from `computerName` as it would be stored; a NULL in either column
 // never refuses.

@@ -224,6 +224,29 @@ TEST_F(LoginDialog, EnterMovesOnUntilBothBoxesHoldTextThenLogsIn)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(LoginDialog, EnterPressesTheFocusedButton)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("Rose"));
+    frmGetPassword dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::processEvents();
+    type(dialog, QStringLiteral("bob"), QStringLiteral("rose"));
+    dialog.Command1->setFocus();
+    pressEnter(dialog.Command1);
+    EXPECT_TRUE(app::LoggedIn);
+    EXPECT_FALSE(dialog.isVisible());
+
+    frmGetPassword other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    other.Command2->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(other.Command2, &enter);
+    EXPECT_FALSE(other.isVisible()); // Exit
+}
+
 TEST_F(LoginDialog, ShowLoginReportsWhetherSomeoneLoggedIn)
 {
     addUser(QStringLiteral("bob"), QStringLiteral("Rose"));

@@ -5,6 +5,11 @@
 #include "base/illegal_chars.h"
 #include "platform/settings_store.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <limits>
+
 using namespace mod_Security;
 
 namespace
@@ -90,6 +95,35 @@ TEST_F(UsersTest, CheckLoginFindsTheUserWhosePasswordVerifies)
             EXPECT_EQ(check.user.value(QStringLiteral("Last Date Out")), QStringLiteral("01/02/2020"));
         }
     }
+}
+
+TEST_F(UsersTest, LoginNamesCompareWithoutCaseForEveryLetter)
+{
+    const qlonglong id = addUser(QStringLiteral("j\u00FCrgen \u0394"), QStringLiteral("Pw"));
+    const LoginCheck check = CheckLogin(QStringLiteral("J\u00DCRGEN \u03B4"), QStringLiteral("pw"), QStringLiteral("LAB1"));
+    EXPECT_EQ(check.result, LoginResult::Accepted);
+    EXPECT_EQ(check.user.ID, id);
+    EXPECT_EQ(CheckLogin(QStringLiteral("JURGEN \u0394"), QStringLiteral("pw"), QStringLiteral("LAB1")).result,
+              LoginResult::NoMatch);
+}
+
+TEST_F(UsersTest, AnUnknownNameTakesAsLongAsAWrongPassword)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("Rose"));
+    CheckLogin(QStringLiteral("nobody"), QStringLiteral("x"), QStringLiteral("LAB1")); // first use
+    auto fastest = [](const char *name) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int k = 0; k < 3; ++k) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_EQ(CheckLogin(QLatin1String(name), QStringLiteral("wrong"), QStringLiteral("LAB1")).result,
+                      LoginResult::NoMatch);
+            best = std::min(best, timer.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 unknown = fastest("nobody"), known = fastest("bob");
+    EXPECT_GT(unknown, known / 2) << unknown << " ns against " << known << " ns";
 }
 
 TEST_F(UsersTest, CheckLoginRefusesAUserOnlineAtAnotherComputer)
