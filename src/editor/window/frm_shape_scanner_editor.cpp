@@ -643,9 +643,6 @@ void frmShapeScannerEditor::ShowSaveTraceFrame()
     ShowControls();
 }
 
-void frmShapeScannerEditor::SmoothTrace(int passes, bool selectedOnly) { ::SmoothTrace(state, *this, passes, selectedOnly); }
-
-void frmShapeScannerEditor::AutoBlend() { ::AutoBlend(state, *this); }
 
 int frmShapeScannerEditor::GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
                                                      QString &edgeAndIndex)

@@ -92,9 +92,6 @@ public:
     void SetMainTab(int tab) override;
     void SetOptionTab(int tab) override;
     void ShowSaveTraceFrame() override;
-    int SmoothValue() const override { return state.Smooth; }
-    void SmoothTrace(int passes, bool selectedOnly) override;
-    void AutoBlend() override;
     int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
                                   QString &edgeAndIndex) override;
     void ShowControls() override;
