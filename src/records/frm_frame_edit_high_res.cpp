@@ -8,12 +8,15 @@
 #include "base/twips.h"
 #include "jobs/tool_info.h"
 #include "platform/prompt.h"
+#include "platform/settings_store.h"
+#include "db/record_helpers.h"
 #include "platform/wait.h"
 #include "db/frame_rows.h"
 #include "records/frm_choose_side.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture_box.h"
 #include "widgets/center_window.h"
+#include "widgets/focus_guard.h"
 #include "widgets/print_form.h"
 #include "widgets/text_box.h"
 #include "widgets/translate_form.h"
@@ -68,6 +71,16 @@ frmFrameEditHighRes::frmFrameEditHighRes(QWidget *parent) : QDialog(parent)
     connect(Timer1, &QTimer::timeout, this, &frmFrameEditHighRes::Timer1_Timer);
     TextBoxFilter = new clsTextBox(this);
     buildControls();
+    upcExists = [](const QString &upc, QString &table) { return mod_Quarn_DB::UPCExists(upc, table); };
+    for (int i = 0; i < jobs::ComboCount; ++i) {
+        connect(ComboFields[i], qOverload<int>(&QComboBox::activated), this, [this, i](int position) {
+            if (m_showing)
+                return;
+            m_model.jobs.SetListIndex(i, position);
+            showModel();
+        });
+    }
+    buildTabOrder();
     m_preview = std::make_unique<records::RecordPreview>(m_model, TracePic[0]->picture(), TracePic[1]->picture());
     m_model.jobs.DrawShape = [this](int eye) { DrawShape(eye); };
     if (!records::OpenEyeChoice)
@@ -209,8 +222,10 @@ void frmFrameEditHighRes::buildControls()
     for (int i = 0; i < records::CheckFieldCount; ++i) {
         if (QCheckBox *box = Checkfields[i]) {
             connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
-                if (!m_showing)
-                    m_model.jobs.Checkfields[i] = on ? Qt::Checked : Qt::Unchecked;
+                if (m_showing)
+                    return;
+                m_model.jobs.Checkfields[i] = on ? Qt::Checked : Qt::Unchecked;
+                Checkfields_Click(i);
             });
         }
     }
@@ -454,6 +469,21 @@ void frmFrameEditHighRes::showModel()
         if (Checkfields[i])
             Checkfields[i]->setCheckState(jobs.Checkfields[i] == Qt::Unchecked ? Qt::Unchecked : Qt::Checked);
     }
+    for (int i = 0; i < jobs::ComboCount; ++i) {
+        QComboBox *box = ComboFields[i];
+        const jobs::ComboList &list = jobs.ComboFields(i);
+        bool same = box->count() == list.entries.size();
+        for (int e = 0; same && e < list.entries.size(); ++e)
+            same = box->itemText(e) == list.entries[e].text && box->itemData(e).toInt() == list.entries[e].itemData;
+        if (!same) {
+            box->clear();
+            for (const jobs::ComboEntry &entry : list.entries)
+                box->addItem(entry.text, entry.itemData);
+        }
+        box->setCurrentIndex(list.listIndex);
+        box->setEnabled(list.enabled);
+        paintControl(box, list.backColor == jobs::Yellow);
+    }
     for (int eye = 0; eye < 2; ++eye) {
         const jobs::ToolPicture &tool = jobs.ThisToolImage[eye];
         ThisToolImage[eye]->setVisible(tool.visible);
@@ -489,6 +519,11 @@ bool frmFrameEditHighRes::Form_Load()
     SetTabCaptions();
     app::centerOnScreen(this);
     qApp->installEventFilter(this);
+    if (!m_guard) {
+        m_guard = new FocusGuard(this, [this](QWidget *leaving) { return validateControl(leaving); });
+        m_guard->exempt(Command4);
+        m_guard->exempt(Command5);
+    }
     // 2, 3. A fresh row; the three other tabs hidden.
     m_model.adoPrimaryRs.close();
     SSTab2->setTabVisible(1, false);
@@ -597,6 +632,33 @@ void frmFrameEditHighRes::closeEvent(QCloseEvent *event)
 bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::KeyPress ||
+        type == QEvent::KeyRelease) {
+        const bool in = type == QEvent::FocusIn;
+        const int key = (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+                            ? static_cast<QKeyEvent *>(event)->key()
+                            : 0;
+        const bool plainKey = key && !(static_cast<QKeyEvent *>(event)->modifiers() &
+                                       (Qt::AltModifier | Qt::ControlModifier));
+        if (const int i = textIndex(watched); i >= 0 && i != records::field::ID) {
+            if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+                in ? txtFields_GotFocus(i) : txtFields_LostFocus(i);
+            else if (type == QEvent::KeyPress && plainKey && txtFields_KeyDown(i, key))
+                return true;
+        } else if (const int i = comboIndex(watched); i >= 0) {
+            if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+                in ? ComboFields_GotFocus(i) : ComboFields_LostFocus(i);
+            else if (type == QEvent::KeyPress && plainKey && ComboFields_KeyDown(i, key))
+                return true;
+            else if (type == QEvent::KeyRelease && plainKey)
+                ComboFields_KeyUp(i);
+        } else if (const int i = checkIndex(watched); i >= 0) {
+            if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+                in ? Checkfields_GotFocus(i) : Checkfields_LostFocus(i);
+            else if (type == QEvent::KeyPress && plainKey && Checkfields_KeyDown(i, key))
+                return true;
+        }
+    }
     for (int i = 0; i < 2; ++i) {
         if (watched != TracePic[i])
             continue;
@@ -966,6 +1028,284 @@ void frmFrameEditHighRes::Command5_Click()
     RefreshBoth();
 }
 
-void frmFrameEditHighRes::UnselectComboBoxText() {}
+void frmFrameEditHighRes::UnselectComboBoxText()
+{
+    // The lists take no typing: nothing of their text is ever selected.
+    m_model.jobs.ResetComboHighlights(-1);
+}
 
-void frmFrameEditHighRes::Timer1_Timer() {}
+void frmFrameEditHighRes::Timer1_Timer()
+{
+    DisplayEdgeType();
+    records::TimerInputs in;
+    in.rightShelfData = m_model.FieldText(records::exchange::RShelfData);
+    in.leftShelfData = m_model.FieldText(records::exchange::LShelfData);
+    in.currentTab = SSTab2->currentIndex();
+    in.includeLensInfo = Checkfields[7]->isChecked();
+    in.lensFramesBothEnabled = LensInfoFrame[0]->isEnabled() && LensInfoFrame[1]->isEnabled();
+    in.lensFrameAnyEnabled = LensInfoFrame[0]->isEnabled() || LensInfoFrame[1]->isEnabled();
+    in.vcaHidden = mod_Quarn_Config::VCACommandsHidden();
+    in.currentRecordId = app::CurrentRecordId;
+    const records::TimerState state = records::ComputeTimerState(in);
+    if (state.selectFirstTab)
+        SSTab2->setCurrentIndex(0);
+    Frame3[0]->setVisible(state.measureFramesVisible);
+    Frame3[1]->setVisible(state.measureFramesVisible);
+    for (QCheckBox *box : Checkfields) {
+        if (box)
+            box->setPalette(palette());
+    }
+    if (state.lensInfoEnabled) {
+        // The frames hold the material lists, labels and check boxes of each eye.
+        LensInfoFrame[0]->setEnabled(*state.lensInfoEnabled);
+        LensInfoFrame[1]->setEnabled(*state.lensInfoEnabled);
+    }
+    if (state.hideVcaExport)
+        VCAExportCommand->setVisible(false);
+    records::ApplyShelfState(m_model.jobs, state);
+    for (const int field : {5, 6})
+        txtFields[field]->setEnabled(state.rightShelfEnabled);
+    for (const int field : {7, 11})
+        txtFields[field]->setEnabled(state.leftShelfEnabled);
+    showModel();
+}
+
+// ---- Field input ----
+
+void frmFrameEditHighRes::buildTabOrder()
+{
+    const struct {
+        char kind; // t text field, c list, k check box
+        int index;
+    } order[] = {{'t', 26}, {'t', 1},  {'t', 2},  {'t', 3},  {'c', 0},  {'t', 4},  {'t', 28}, {'t', 10},
+                 {'k', 7},  {'c', 2},  {'t', 15}, {'t', 8},  {'c', 4},  {'t', 9},  {'c', 9},  {'t', 5},
+                 {'t', 6},  {'c', 3},  {'c', 11}, {'c', 12}, {'c', 1},  {'k', 0},  {'k', 1},  {'k', 2},
+                 {'c', 6},  {'t', 16}, {'t', 12}, {'c', 8},  {'t', 13}, {'c', 10}, {'t', 7},  {'t', 11},
+                 {'c', 7},  {'c', 13}, {'c', 14}, {'c', 5},  {'k', 3},  {'k', 4},  {'k', 5}};
+    m_tabOrder.clear();
+    for (const auto &o : order) {
+        QWidget *w = o.kind == 't' ? txtFields[o.index]
+                     : o.kind == 'c' ? static_cast<QWidget *>(ComboFields[o.index])
+                                     : static_cast<QWidget *>(Checkfields[o.index]);
+        w->setFocusPolicy(Qt::StrongFocus);
+        m_tabOrder << w;
+    }
+    for (qsizetype i = 1; i < m_tabOrder.size(); ++i)
+        QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
+}
+
+int frmFrameEditHighRes::textIndex(QObject *widget) const
+{
+    for (int i = 0; i < records::TextFieldCount; ++i)
+        if (txtFields[i] == widget)
+            return i;
+    return -1;
+}
+
+int frmFrameEditHighRes::comboIndex(QObject *widget) const
+{
+    for (int i = 0; i < jobs::ComboCount; ++i)
+        if (ComboFields[i] == widget)
+            return i;
+    return -1;
+}
+
+int frmFrameEditHighRes::checkIndex(QObject *widget) const
+{
+    for (int i = 0; i < records::CheckFieldCount; ++i)
+        if (Checkfields[i] && Checkfields[i] == widget)
+            return i;
+    return -1;
+}
+
+bool frmFrameEditHighRes::autoDropDown() const
+{
+    return numtext::leadingNumber(platform::GetSetting(tr8("AutoDropDown"), tr8("1"))) == 1.0;
+}
+
+void frmFrameEditHighRes::paintControl(QWidget *control, bool focused)
+{
+    QPalette p = control->palette();
+    const QColor back = focused ? QColor(255, 255, 0) : QColor(Qt::white);
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::black);
+    control->setPalette(p);
+}
+
+bool frmFrameEditHighRes::moveKey(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
+        moveFocus(key != Qt::Key_Up);
+        return true;
+    }
+    return false;
+}
+
+void frmFrameEditHighRes::moveFocus(bool next)
+{
+    focusNextPrevChild(next); // the focus guard validates the control left
+}
+
+void frmFrameEditHighRes::txtFields_GotFocus(int Index)
+{
+    if (m_model.jobs.LoadingRecord)
+        return;
+    m_model.jobs.txtFields[Index].text = fieldWidgetText(Index);
+    records::TextField_GotFocus(m_model.jobs, Index);
+    showModel();
+    if (auto *line = qobject_cast<QLineEdit *>(txtFields[Index]))
+        line->selectAll();
+    else if (auto *multi = qobject_cast<QPlainTextEdit *>(txtFields[Index]))
+        multi->selectAll();
+    paintControl(txtFields[Index], true);
+    app::showDefaultPointer();
+}
+
+void frmFrameEditHighRes::txtFields_LostFocus(int Index)
+{
+    m_model.jobs.txtFields[Index].text = fieldWidgetText(Index);
+    records::TextField_LostFocus(m_model.jobs, Index);
+    showModel();
+    paintControl(txtFields[Index], false);
+}
+
+bool frmFrameEditHighRes::txtFields_KeyDown(int Index, int key)
+{
+    if (moveKey(key))
+        return true;
+    // Right and Left reach a multi-line field as Down and Up.
+    if ((key == Qt::Key_Right || key == Qt::Key_Left) && qobject_cast<QPlainTextEdit *>(txtFields[Index])) {
+        QKeyEvent line(QEvent::KeyPress, key == Qt::Key_Right ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(txtFields[Index], &line);
+        return true;
+    }
+    return false;
+}
+
+bool frmFrameEditHighRes::txtFields_Validate(int Index)
+{
+    const records::TextValidation v = records::ValidateTextField(
+        m_model.jobs, Index, fieldWidgetText(Index), app::CurrentRecordId == QLatin1String("-1"), upcExists);
+    showModel();
+    if (v.refused) {
+        platform::messageBox(v.message, platform::Buttons::Ok, app::AppCaption);
+        return false;
+    }
+    return true;
+}
+
+void frmFrameEditHighRes::ComboFields_GotFocus(int Index)
+{
+    m_model.jobs.ComboFields_GotFocus(Index);
+    showModel();
+    if (autoDropDown() && isEnabled() && ComboFields[Index]->isEnabled()) {
+        platform::processEvents();
+        ComboFields[Index]->showPopup();
+    }
+    app::showDefaultPointer();
+}
+
+void frmFrameEditHighRes::ComboFields_LostFocus(int Index)
+{
+    m_model.jobs.ComboFields_LostFocus();
+    if (autoDropDown())
+        ComboFields[Index]->hidePopup();
+    showModel();
+}
+
+bool frmFrameEditHighRes::ComboFields_KeyDown(int Index, int key)
+{
+    QComboBox *box = ComboFields[Index];
+    if (moveKey(key))
+        return true;
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        const int step = key == Qt::Key_Right ? 1 : -1;
+        const int position = box->currentIndex() + step;
+        if (position >= 0 && position < box->count()) {
+            m_model.jobs.SetListIndex(Index, position);
+            showModel();
+        }
+        return true;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        return true; // no typing into a list
+    }
+}
+
+void frmFrameEditHighRes::ComboFields_KeyUp(int Index)
+{
+    if (autoDropDown() && isEnabled() && ComboFields[Index]->isEnabled())
+        ComboFields[Index]->showPopup();
+    m_model.jobs.ShowToolImage(Index);
+    showModel();
+}
+
+void frmFrameEditHighRes::ComboFields_Validate(int Index)
+{
+    int choose = -1;
+    records::CheckComboChoice(m_model.jobs.ComboFields(Index), tr8("?"), &choose);
+    if (choose >= 0)
+        m_model.jobs.SetListIndex(Index, choose);
+    m_model.jobs.Helptxt.clear();
+    m_model.jobs.ResetComboHighlights(-1);
+    showModel();
+}
+
+void frmFrameEditHighRes::Checkfields_Click(int Index)
+{
+    records::Checkfields_Click(m_model.jobs, Index);
+    showModel();
+}
+
+void frmFrameEditHighRes::Checkfields_GotFocus(int Index)
+{
+    m_model.jobs.Checkfields_GotFocus(Index);
+    showModel();
+    QPalette p = Checkfields[Index]->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 0));
+    Checkfields[Index]->setAutoFillBackground(true);
+    Checkfields[Index]->setPalette(p);
+    app::showDefaultPointer();
+}
+
+void frmFrameEditHighRes::Checkfields_LostFocus(int Index)
+{
+    // Right "Back" always hands on to the left bevel placement, left "Back" to Job #.
+    QWidget *hop = Index == 2 ? static_cast<QWidget *>(ComboFields[jobs::LBevelPlacementList])
+                   : Index == 5 ? txtFields[records::field::Job]
+                                : nullptr;
+    if (hop)
+        QTimer::singleShot(0, hop, [hop] { hop->setFocus(Qt::OtherFocusReason); });
+}
+
+bool frmFrameEditHighRes::Checkfields_KeyDown(int Index, int key)
+{
+    Q_UNUSED(Index);
+    return moveKey(key);
+}
+
+void frmFrameEditHighRes::Checkfields_Validate(int Index)
+{
+    records::Checkfields_Validate(m_model.jobs, Index);
+    Checkfields[Index]->setPalette(palette());
+    showModel();
+}
+
+bool frmFrameEditHighRes::validateControl(QWidget *leaving)
+{
+    if (const int i = textIndex(leaving); i >= 0)
+        return txtFields_Validate(i);
+    if (const int i = comboIndex(leaving); i >= 0)
+        ComboFields_Validate(i);
+    else if (const int i = checkIndex(leaving); i >= 0)
+        Checkfields_Validate(i);
+    return true;
+}

@@ -4,6 +4,7 @@
 // owns the widgets; the row, the fields and the rules live in RecordModel.
 
 #include "records/record_model.h"
+#include "records/field_input.h"
 #include "records/record_preview.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class FocusGuard;
 class TracePictureBox;
 class clsTextBox;
 
@@ -86,6 +88,27 @@ public:
     void VCAExportCommand_Click();
     void Timer1_Timer();
 
+    // Field input. Each returns true when the event is consumed.
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    bool txtFields_KeyDown(int Index, int key);
+    bool txtFields_Validate(int Index); // false: refused, the focus stays
+    void ComboFields_GotFocus(int Index);
+    void ComboFields_LostFocus(int Index);
+    bool ComboFields_KeyDown(int Index, int key);
+    void ComboFields_KeyUp(int Index);
+    void ComboFields_Validate(int Index);
+    void Checkfields_Click(int Index);
+    void Checkfields_GotFocus(int Index);
+    void Checkfields_LostFocus(int Index);
+    bool Checkfields_KeyDown(int Index, int key);
+    void Checkfields_Validate(int Index);
+    // Looks a UPC up for the validation (tests replace it).
+    records::UpcLookup upcExists;
+    // The data-entry controls in tab order, positions 0 to 38.
+    QList<QWidget *> tabOrder() const { return m_tabOrder; }
+    FocusGuard *focusGuard() const { return m_guard; }
+
     // Key handling as the window sees keys before its controls.
     // Returns true when the key is consumed.
     bool Form_KeyPress(int key, Qt::KeyboardModifiers shift);
@@ -143,6 +166,17 @@ private:
     // Unloads the window: nothing unsaved is written.
     void Form_Unload();
     void measuresToWidgets();
+    void buildTabOrder();
+    // Moves the focus to the next (or previous) control after validating.
+    void moveFocus(bool next);
+    // Enter and Down move on, Up back; true when the key was one of them.
+    bool moveKey(int key);
+    bool validateControl(QWidget *leaving);
+    int textIndex(QObject *widget) const;
+    int comboIndex(QObject *widget) const;
+    int checkIndex(QObject *widget) const;
+    bool autoDropDown() const;
+    void paintControl(QWidget *control, bool focused);
     void showCurrentEye();
     // Runs the eye choice or the shape editor with the timer stopped.
     void runShapeWork(const std::function<void()> &work, bool hideMeanwhile);
@@ -158,4 +192,6 @@ private:
     bool m_loaded = false;
     bool m_showing = false; // widgets are being filled from the model
     bool m_commandLineSaved = false;
+    FocusGuard *m_guard = nullptr;
+    QList<QWidget *> m_tabOrder;
 };

@@ -1,0 +1,198 @@
+#include "records/field_input.h"
+
+#include "base/number_text.h"
+#include "base/translate.h"
+
+namespace records
+{
+
+using modTranslate::Translate;
+
+namespace
+{
+bool isEmptyOrPlaceholder(const QString &text) { return text.isEmpty() || text == QLatin1String("?"); }
+
+bool isTextTwin(int index)
+{
+    for (const TwinPair &pair : TextTwins) {
+        if (pair.right == index || pair.left == index)
+            return true;
+    }
+    return false;
+}
+
+bool positiveLeadingNumber(const QString &text) { return numtext::leadingNumber(text) > 0; }
+
+constexpr int UPC = jobs::field::UPC;
+constexpr int Job = jobs::field::Job;
+} // namespace
+
+QString FocusPlaceholder(int index)
+{
+    return index == jobs::field::RBevelModifier || index == jobs::field::LBevelModifier ? QStringLiteral("0.0")
+                                                                                          : QStringLiteral("?");
+}
+
+void ConditionalCopyFields(bool followsRight, QString &target, QString &source)
+{
+    if (followsRight) {
+        target = source;
+        return;
+    }
+    if (isEmptyOrPlaceholder(target))
+        target = source;
+    if (isEmptyOrPlaceholder(source))
+        source = target;
+}
+
+void CheckTextChoice(QString &text, const QString &defaultText)
+{
+    if (text.isEmpty())
+        text = defaultText;
+}
+
+void TextField_GotFocus(jobs::JobSettings &jobs, int index)
+{
+    if (jobs.LoadingRecord || index < 0 || index >= jobs::TextFieldCount)
+        return;
+    jobs::TextField &field = jobs.txtFields[index];
+    field.text = field.text.trimmed();
+    jobs.ResetComboHighlights(-1);
+    if (index == UPC && !positiveLeadingNumber(field.text))
+        field.text = jobs.txtFields[Job].text.trimmed();
+    else if (index == Job && !positiveLeadingNumber(field.text))
+        field.text = jobs.txtFields[UPC].text.trimmed();
+    jobs.SetFieldInputLimits(index);
+    if (field.text.isEmpty())
+        field.text = FocusPlaceholder(index);
+    field.text = field.text.trimmed();
+    field.selStart = 0;
+    field.selLength = static_cast<int>(field.text.size());
+    jobs.ShowHelpText(index);
+}
+
+void TextField_LostFocus(jobs::JobSettings &jobs, int index)
+{
+    if (index < 0 || index >= jobs::TextFieldCount)
+        return;
+    jobs.UpdateCaption();
+    QString &text = jobs.txtFields[index].text;
+    CheckTextChoice(text, QStringLiteral("?"));
+    if (isTextTwin(index)) {
+        for (const TwinPair &pair : TextTwins)
+            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.left].text,
+                                  jobs.txtFields[pair.right].text);
+        CheckTextChoice(text, QStringLiteral("?"));
+        for (const TwinPair &pair : TextTwins)
+            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.right].text,
+                                  jobs.txtFields[pair.left].text);
+    }
+    jobs.Helptxt.clear();
+}
+
+QString UpcInUseMessage(const QString &table)
+{
+    return Translate(QStringLiteral("An item in the")) + QLatin1Char(' ') + table + QLatin1Char(' ') +
+           Translate(QStringLiteral("is already assigned to this barcode so it can not be used again.")) +
+           QStringLiteral("\n\n") + Translate(QStringLiteral("Please assign a different code to this product."));
+}
+
+TextValidation ValidateTextField(jobs::JobSettings &jobs, int index, const QString &text, bool newRecord,
+                                 const UpcLookup &upcExists)
+{
+    TextValidation result;
+    if (index < 0 || index >= jobs::TextFieldCount)
+        return result;
+    jobs::TextField &field = jobs.txtFields[index];
+    field.text = QString(text).remove(QLatin1Char('\r')).trimmed();
+    jobs.SetFieldInputLimits(index);
+    if (index == UPC) {
+        if (!positiveLeadingNumber(field.text)) {
+            field.text = QStringLiteral("?");
+        } else if (newRecord && upcExists) {
+            QString table;
+            if (upcExists(field.text, table)) {
+                result.refused = true;
+                result.message = UpcInUseMessage(table);
+            }
+        }
+    } else if (index == Job && !positiveLeadingNumber(field.text)) {
+        field.text = QStringLiteral("?");
+    }
+    if (!result.refused)
+        jobs.Helptxt.clear();
+    result.text = field.text;
+    return result;
+}
+
+bool CheckComboChoice(const jobs::ComboList &list, const QString &defaultText, int *choose)
+{
+    if (choose)
+        *choose = -1;
+    if (list.entries.isEmpty())
+        return false;
+    const QString shown = list.text().toUpper();
+    for (const jobs::ComboEntry &entry : list.entries) {
+        if (entry.text.toUpper() == shown)
+            return true;
+    }
+    // A list-only box cannot show the default; with none the first entry is chosen.
+    if (defaultText.isEmpty() && choose)
+        *choose = 0;
+    return false;
+}
+
+void Checkfields_Click(jobs::JobSettings &jobs, int index)
+{
+    if (jobs.LoadingRecord)
+        return;
+    for (const TwinPair &pair : CheckTwins) {
+        if (pair.right == index)
+            jobs.Checkfields[pair.left] = jobs.Checkfields[pair.right];
+        else if (pair.left == index)
+            jobs.Checkfields[pair.right] = jobs.Checkfields[pair.left];
+    }
+}
+
+void Checkfields_Validate(jobs::JobSettings &jobs, int index)
+{
+    if (jobs.NewRecordFollowsRight && index >= 0 && index <= 2) {
+        for (const TwinPair &pair : CheckTwins)
+            jobs.Checkfields[pair.left] = jobs.Checkfields[pair.right];
+    }
+    jobs.Helptxt.clear();
+}
+
+TimerState ComputeTimerState(const TimerInputs &in)
+{
+    TimerState state;
+    state.selectFirstTab = numtext::leadingNumber(in.currentRecordId) < 0;
+    const int tab = state.selectFirstTab ? 0 : in.currentTab;
+    state.measureFramesVisible = tab != 3;
+    if (in.includeLensInfo && !in.lensFramesBothEnabled)
+        state.lensInfoEnabled = true;
+    else if (!in.includeLensInfo && in.lensFrameAnyEnabled)
+        state.lensInfoEnabled = false;
+    state.hideVcaExport = in.vcaHidden;
+    state.rightShelfEnabled = in.rightShelfData.size() >= 4;
+    state.leftShelfEnabled = in.leftShelfData.size() >= 4;
+    return state;
+}
+
+void ApplyShelfState(jobs::JobSettings &jobs, const TimerState &state)
+{
+    const struct {
+        bool enabled;
+        int placement, tool;
+    } eyes[2] = {{state.rightShelfEnabled, jobs::RShelfPlacementList, jobs::RShelfToolList},
+                 {state.leftShelfEnabled, jobs::LShelfPlacementList, jobs::LShelfToolList}};
+    for (const auto &eye : eyes) {
+        for (const int list : {eye.placement, eye.tool}) {
+            if (!eye.enabled)
+                jobs.SetListIndex(list, 0);
+            jobs.SetListEnabled(list, eye.enabled);
+        }
+    }
+}
+
+} // namespace records

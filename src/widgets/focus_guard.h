@@ -1,0 +1,37 @@
+#pragma once
+// Validation of the control that loses the focus in a window: whatever moves
+// the focus (a click on another control, Tab, code), the control left is
+// validated first. A refused validation puts the focus back into it, and the
+// click that would have moved the focus (a button's click included) does
+// nothing.
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+class QWidget;
+
+class FocusGuard : public QObject
+{
+public:
+    // `validate` gets the control that is losing the focus and returns false
+    // to refuse.
+    FocusGuard(QWidget *window, std::function<bool(QWidget *leaving)> validate);
+
+    // Controls that take the focus without asking for validation.
+    void exempt(QWidget *control) { m_exempt.insert(control); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool asksValidation(QWidget *target) const;
+
+    QPointer<QWidget> m_window;
+    std::function<bool(QWidget *)> m_validate;
+    QSet<QWidget *> m_exempt;
+    bool m_running = false;
+    bool m_swallowClick = false; // the press and release of a refused click
+};

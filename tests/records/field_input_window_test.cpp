@@ -1,0 +1,222 @@
+#include "records/frm_frame_edit_high_res.h"
+
+#include "base/app_globals.h"
+#include "platform/prompt.h"
+#include "platform/settings_store.h"
+#include "platform/wait.h"
+#include "records_fixture.h"
+#include "widgets/focus_guard.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace
+{
+QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
+} // namespace
+
+class FieldInputWindowTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        platform::setWaitOverride([](double) {});
+        platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
+    }
+    void TearDown() override
+    {
+        platform::setWaitOverride({});
+        RecordsTest::TearDown();
+    }
+    void open(const QString &id)
+    {
+        app::CurrentRecordId = id;
+        window = std::make_unique<frmFrameEditHighRes>();
+        ASSERT_TRUE(window->Form_Load());
+        window->Timer1->stop();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void focus(QWidget *w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(window->windowHandle(), k, m);
+        QApplication::processEvents();
+    }
+    QWidget *focused() const { return QApplication::focusWidget(); }
+    std::unique_ptr<frmFrameEditHighRes> window;
+};
+
+TEST_F(FieldInputWindowTest, FocusColoursPlaceholdersAndMovingOn)
+{
+    open(QStringLiteral("-1"));
+    window->model().jobs.SetListIndex(jobs::RBevelPlacementList, 1); // "Fixed" shows the modifier
+    window->showModel();
+    QWidget *bevm = window->txtFields[8];
+    focus(bevm);
+    EXPECT_EQ(window->fieldWidgetText(8), QStringLiteral("0.0"));
+    EXPECT_EQ(base(bevm), QColor(255, 255, 0));
+    EXPECT_EQ(window->Helptxt->text(), QStringLiteral("Enter the bevel modifier for this bevel type."));
+    static_cast<QLineEdit *>(bevm)->clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->fieldWidgetText(8), QStringLiteral("?"));
+    EXPECT_EQ(base(bevm), QColor(Qt::white));
+    const QList<QWidget *> order = window->tabOrder();
+    ASSERT_EQ(order.size(), 39);
+    EXPECT_EQ(focused(), order[order.indexOf(bevm) + 1]);
+
+    // From the multi-line UPC: Enter and Down move on, Up back.
+    focus(window->txtFields[records::field::UPC]);
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), window->txtFields[2]);
+    key(Qt::Key_Up);
+    EXPECT_EQ(focused(), window->txtFields[records::field::UPC]);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(focused(), window->txtFields[2]);
+}
+
+TEST_F(FieldInputWindowTest, ListsTakeNoLettersAndStepWithTheArrows)
+{
+    open(QStringLiteral("-1"));
+    QComboBox *frameType = window->ComboFields[jobs::FrameTypeList];
+    ASSERT_GT(frameType->count(), 2);
+    focus(frameType);
+    EXPECT_FALSE(frameType->view()->isVisible()); // "AutoDropDown" 0
+    const int start = frameType->currentIndex();
+    key(Qt::Key_M);
+    EXPECT_EQ(frameType->currentIndex(), start);
+    key(Qt::Key_Right);
+    EXPECT_EQ(frameType->currentIndex(), start + 1);
+    EXPECT_EQ(window->model().FrameTypeIndex(), start + 1);
+    key(Qt::Key_Left);
+    EXPECT_EQ(frameType->currentIndex(), start);
+
+    // A user's choice in the right shelf tool list redraws the right eye once.
+    int draws = 0;
+    auto &jobs = window->model().jobs;
+    jobs.DrawShape = [&](int eye) { draws += eye == 0 ? 1 : 100; };
+    QComboBox *shelfTool = window->ComboFields[jobs::RShelfToolList];
+    ASSERT_GT(shelfTool->count(), 0);
+    jobs.LoadingRecord = true; // no choice yet, as a list of a new tool table
+    jobs.SetListIndex(jobs::RShelfToolList, -1);
+    jobs.LoadingRecord = false;
+    window->showModel();
+    emit shelfTool->activated(0);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(jobs.ComboFields(jobs::RShelfToolList).listIndex, 0);
+}
+
+TEST_F(FieldInputWindowTest, CheckBoxesMirrorHopAndFollowTheLensSwitch)
+{
+    open(QStringLiteral("-1"));
+    window->Checkfields[0]->click();
+    EXPECT_TRUE(window->Checkfields[3]->isChecked());
+    window->Checkfields[5]->setChecked(true);
+    window->Checkfields[5]->click();
+    EXPECT_FALSE(window->Checkfields[2]->isChecked());
+
+    // Tab from right "Back" lands on the left bevel placement.
+    focus(window->Checkfields[2]);
+    key(Qt::Key_Tab);
+    QTest::qWait(10);
+    EXPECT_EQ(focused(), window->ComboFields[jobs::LBevelPlacementList]);
+    // Leaving left "Back" by a click elsewhere lands on Job #.
+    focus(window->Checkfields[5]);
+    QTest::mouseClick(window->txtFields[2], Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(focused(), window->txtFields[records::field::Job]);
+
+    // Unticking "Include Lens Information" disables both eyes' lens controls at the next tick.
+    window->Checkfields[7]->setChecked(true);
+    window->Timer1_Timer();
+    EXPECT_TRUE(window->ComboFields[jobs::RLensMaterialList]->isEnabled());
+    window->Checkfields[7]->setChecked(false);
+    window->Timer1_Timer();
+    EXPECT_FALSE(window->ComboFields[jobs::RLensMaterialList]->isEnabled());
+    EXPECT_FALSE(window->ComboFields[jobs::LLensMaterialList]->isEnabled());
+    EXPECT_FALSE(window->Checkfields[3]->isEnabled());
+}
+
+TEST_F(FieldInputWindowTest, ARefusedUpcKeepsTheFocusAndTheClickDoesNothing)
+{
+    addFrame({{"UPC", "4711"}, {"JOB", "J"}});
+    open(QStringLiteral("-1"));
+    auto *upc = static_cast<QPlainTextEdit *>(window->txtFields[records::field::UPC]);
+    focus(upc);
+    upc->setPlainText(QStringLiteral("4711"));
+    platform::ScopedScriptedPrompt prompt;
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(prompt->shown[0].text.startsWith(QStringLiteral("An item in the")));
+    EXPECT_EQ(focused(), upc);
+    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
+    // Another code passes and the click acts.
+    upc->setPlainText(QStringLiteral("4712"));
+    window->model().SetFieldText(records::field::Job, QStringLiteral("J2"));
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 2);
+}
+
+TEST(FocusGuardWindow, KeepsTheFocusInARefusedFieldAndSwallowsTheClick)
+{
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *other = new QLineEdit(&window);
+    auto *button = new QPushButton(QStringLiteral("Go"), &window);
+    auto *exempt = new QPushButton(QStringLiteral("Free"), &window);
+    field->setGeometry(0, 0, 100, 20);
+    other->setGeometry(0, 30, 100, 20);
+    button->setGeometry(0, 60, 100, 20);
+    exempt->setGeometry(0, 90, 100, 20);
+    int clicks = 0, validations = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(exempt, &QPushButton::clicked, [&] { ++clicks; });
+    FocusGuard guard(&window, [&](QWidget *leaving) {
+        validations += leaving == field ? 1 : 0;
+        return !(leaving == field && field->text() == QLatin1String("bad"));
+    });
+    guard.exempt(exempt);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    field->setText(QStringLiteral("bad"));
+    const auto settle = [] { QApplication::processEvents(); };
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::mouseClick(other, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(validations, 3);
+    QTest::mouseClick(exempt, Qt::LeftButton); // asks for no validation
+    settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(validations, 3);
+    field->setFocus();
+    field->setText(QStringLiteral("good"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+}
