@@ -7,6 +7,7 @@
 #include "base/regional_settings.h"
 #include "db/clean_database.h"
 #include "db/db_connection.h"
+#include "db/integrity_check.h"
 #include "db/upgrade_database.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
@@ -156,6 +157,9 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
         showDatabaseError(QStringLiteral("Unable to find or open the database!"));
         return endEarly();
     }
+    // A damaged file is told of before anything writes to it (a large one
+    // once the main window runs).
+    mod_Quarn_DB::CheckDatabaseFile(app::DatabasePath, [](const QString &message) { showDatabaseError(message); });
 
     if (!CheckDatabaseVersion(services))
         return endEarly();

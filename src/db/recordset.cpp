@@ -847,8 +847,25 @@ bool InTransaction(const QSqlDatabase &database)
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+static QString &writeHold()
+{
+    static QString reason;
+    return reason;
+}
+
+void HoldWrites(const QString &reason)
+{
+    QMutexLocker lock(&statesMutex());
+    writeHold() = reason;
+}
+
 QSqlError WriteRefusal(const QSqlDatabase &database)
 {
+    {
+        QMutexLocker lock(&statesMutex());
+        if (!writeHold().isEmpty())
+            return QSqlError(QString(), writeHold(), QSqlError::TransactionError);
+    }
     const ConnectionState state = stateOf(database);
     if (state.refused > 0) {
         // The engine's own error (another workstation's lock) where there is one.

@@ -251,6 +251,10 @@ private:
     QSqlError m_engineError;
 };
 
+// While `reason` is not empty, every write on every connection is refused
+// with it (a damaged file whose message the user has not read yet).
+void HoldWrites(const QString &reason);
+
 // Why a write on the connection must not run now (see Transaction): the
 // engine's error where it gave one; no error (isValid() false) when it may.
 QSqlError WriteRefusal(const QSqlDatabase &database);

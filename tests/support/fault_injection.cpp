@@ -418,6 +418,20 @@ int RunInChild(const std::function<void()> &body)
     return WEXITSTATUS(status);
 }
 
+void DamageTail(const QString &path, double fraction)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const qint64 size = file.size();
+    const qint64 from = size - static_cast<qint64>(static_cast<double>(size) * fraction);
+    file.seek(from);
+    QByteArray garbage(size - from, '\0');
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + 13) & 0xff);
+    file.write(garbage);
+}
+
 QString IntegrityCheck(const QString &path)
 {
     sqlite3 *db = nullptr;

@@ -83,6 +83,10 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
 // not run or did not exit). The child ends with status 0 when `body` returns.
 int RunInChild(const std::function<void()> &body);
 
+// Overwrites the last `fraction` of the file's pages with garbage, as a disk
+// fault would: the file still opens, its later pages are broken.
+void DamageTail(const QString &path, double fraction);
+
 // "ok" when the file passes PRAGMA integrity_check (read on a connection of
 // its own, which also rolls back a hot journal), else the problems found.
 QString IntegrityCheck(const QString &path);

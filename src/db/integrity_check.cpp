@@ -1,0 +1,113 @@
+#include "db/integrity_check.h"
+
+#include "db/db_connection.h"
+#include "db/recordset.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+
+namespace mod_Quarn_DB
+{
+
+namespace
+{
+
+const QString Unseen = QStringLiteral("The database is damaged; no change is stored until the message about it "
+                                      "has been read.");
+
+} // namespace
+
+QStringList QuickCheck(const QString &path)
+{
+    static QAtomicInteger<int> counter;
+    const QString name = QStringLiteral("vantrel_quick_check_%1").arg(counter.fetchAndAddRelaxed(1));
+    QStringList problems;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=ro"));
+        database.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout()));
+        if (!database.open()) {
+            problems << EngineErrorText(database.lastError());
+        } else {
+            QSqlQuery query(database);
+            query.setForwardOnly(true);
+            if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+                problems << EngineErrorText(query.lastError());
+            } else {
+                while (query.next())
+                    problems << query.value(0).toString();
+                if (query.lastError().isValid())
+                    problems << EngineErrorText(query.lastError());
+            }
+            query.finish();
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (problems == QStringList{QStringLiteral("ok")})
+        problems.clear();
+    return problems;
+}
+
+QString NewestBackupCopy(const QString &databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    // The names carry their time: the last in name order is the newest.
+    const QRegularExpression stamped(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.completeBaseName()) + QStringLiteral("-\\d{8}-\\d{6}(-\\d+)?") +
+        QRegularExpression::escape(suffix)));
+    const QStringList copies =
+        info.dir().entryList({info.completeBaseName() + QStringLiteral("-*") + suffix}, QDir::Files, QDir::Name)
+            .filter(stamped);
+    return copies.isEmpty() ? QString() : info.dir().filePath(copies.last());
+}
+
+QString DamagedDatabaseText(const QString &databasePath, const QStringList &problems)
+{
+    const QString newest = NewestBackupCopy(databasePath);
+    QString text = QStringLiteral("The database %1 is damaged (%2).")
+                       .arg(QDir::toNativeSeparators(databasePath), problems.value(0));
+    text += QStringLiteral("\n\n");
+    text += newest.isEmpty() ? QStringLiteral("No backup copy of it was found beside it.")
+                             : QStringLiteral("The newest backup copy is %1.").arg(QDir::toNativeSeparators(newest));
+    text += QStringLiteral("\n\nChanges made now may be lost or spread the damage.");
+    return text;
+}
+
+void CheckDatabaseFile(const QString &path, const std::function<void(const QString &message)> &report,
+                       qint64 atOnceLimit)
+{
+    const auto reportOnMainThread = [path, report](const QStringList &problems) {
+        if (problems.isEmpty())
+            return;
+        db::HoldWrites(Unseen);
+        report(DamagedDatabaseText(path, problems));
+        db::HoldWrites(QString());
+    };
+    if (QFileInfo(path).size() <= atOnceLimit || !QCoreApplication::instance()) {
+        reportOnMainThread(QuickCheck(path));
+        return;
+    }
+    QThread *worker = QThread::create([path, reportOnMainThread] {
+        const QStringList problems = QuickCheck(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [problems, reportOnMainThread] { reportOnMainThread(problems); },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+} // namespace mod_Quarn_DB
