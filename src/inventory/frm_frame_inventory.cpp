@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
+#include "base/file_helpers.h"
 #include "base/illegal_chars.h"
 #include "base/mouse_pointer.h"
 #include "base/number_text.h"
@@ -16,6 +17,7 @@
 #include "import/edger/frm_import_quarn_trace_data.h"
 #include "import/frames/frm_import_vca_points.h"
 #include "inventory/frame_export.h"
+#include "inventory/command_line_job.h"
 #include "inventory/frame_list_model.h"
 #include "inventory/frame_list_preview.h"
 #include "inventory/frame_preview.h"
@@ -27,6 +29,7 @@
 #include "platform/settings_store.h"
 #include "platform/wait.h"
 #include "records/frm_frame_edit_high_res.h"
+#include "trace/packet_writer.h"
 #include "trace/trace_picture_box.h"
 #include "users/frm_change_password.h"
 #include "users/frm_get_password.h"
@@ -667,14 +670,19 @@ void frmFrameInventory::cmdEdit_Click()
     setEnabled(true);
 }
 
+void frmFrameInventory::connectRecordEditor(frmFrameEditHighRes &editor)
+{
+    editor.FindEditIDShowAll = [this] { FindEditIDShowAll(); };
+    editor.FindEditID = [this] { FindEditID(); };
+    editor.ExportFrameData = [this](short singleRow, int exportType) { ExportFrameData(singleRow, exportType); };
+}
+
 void frmFrameInventory::showRecordEditor()
 {
     if (app::CurrentRecordId.isEmpty())
         return;
     frmFrameEditHighRes editor(this);
-    editor.FindEditIDShowAll = [this] { FindEditIDShowAll(); };
-    editor.FindEditID = [this] { FindEditID(); };
-    editor.ExportFrameData = [this](short singleRow, int exportType) { ExportFrameData(singleRow, exportType); };
+    connectRecordEditor(editor);
     if (editor.Form_Load())
         platform::execDialog(editor);
 }
@@ -844,10 +852,18 @@ void frmFrameInventory::mnuExportVCATraceData_Click()
 
 bool frmFrameInventory::EditCommandLineJob()
 {
-    // The one-job editor is not in this build: the program starts normally.
     app::CommandLineJobFile = app::CommandLine;
-    app::CommandLineJobMode = false;
-    return false;
+    inventory::CommandLineJobServices services = inventory::DefaultJobServices();
+    services.findEditId = [this] { FindEditID(); };
+    services.editRecord = [this] {
+        frmFrameEditHighRes editor(this);
+        connectRecordEditor(editor);
+        editor.Form_Load();
+        return editor.CommandLineSaved();
+    };
+    if (adjustJobServices)
+        adjustJobServices(services);
+    return inventory::EditCommandLineJob(services);
 }
 
 void frmFrameInventory::ExportFrameData(short MyOption, int ExportType)

@@ -4,6 +4,7 @@
 // first list, splash and login); closing it stamps the log-out and ends the
 // program.
 
+#include "inventory/command_line_job.h"
 #include "inventory/frame_list.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class frmFrameEditHighRes;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -77,6 +79,8 @@ public:
     // Windows and work of other parts of the program, reached by their names.
     // The command-line job: false while the program is to start normally.
     bool EditCommandLineJob();
+    // Tests replace services of the command-line job (the real ones are set first).
+    static inline std::function<void(inventory::CommandLineJobServices &)> adjustJobServices;
     void ExportFrameData(short MyOption, int ExportType);
 
     // The preview: the current row's outline, shelf and box of an eye (0
@@ -217,6 +221,7 @@ private:
 
     // The record editor on app::CurrentRecordId, modally; an empty ID opens nothing.
     void showRecordEditor();
+    void connectRecordEditor(frmFrameEditHighRes &editor);
     // Windows that this build does not have yet: each opens nothing.
     void showScreenCalibration();
     void showPrinterCalibration();
