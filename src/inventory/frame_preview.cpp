@@ -2,14 +2,11 @@
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
-#include "base/number_text.h"
 #include "db/recordset.h"
-#include "drill/drill_row.h"
+#include "drill/drill_drawing.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
 #include "trace/value_lists.h"
-
-#include <algorithm>
 
 namespace inventory
 {
@@ -18,8 +15,6 @@ namespace
 {
 
 constexpr long Blue = 0xFF0000;
-// Far wider than any picture: keeps a wild diameter or factor a whole number.
-constexpr double WidestPen = 10000;
 
 QStringList listOf(const db::Recordset &rs, const QString &eye, const char *column)
 {
@@ -36,20 +31,16 @@ PreviewLists ReadPreviewLists(const db::Recordset &rs, int eye)
             listOf(rs, letter, "-ShelfData"), listOf(rs, letter, "-ShelfUnevenAngles")};
 }
 
-std::vector<PreviewFeature> ReadPreviewFeatures(qint32 frameId, int side)
+std::vector<VCADrillDataRow> ReadPreviewFeatures(qint32 frameId, int side)
 {
-    std::vector<PreviewFeature> features;
+    std::vector<VCADrillDataRow> rows;
     db::Recordset rs;
     if (!rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ? order by [ID] ASC"),
                  {frameId, side == 0 ? QStringLiteral("R") : QStringLiteral("L")}))
-        return features;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const VCADrillDataRow row = mod_ConvertDrillPoints::ReadDrillRow(rs);
-        const DrillCoordinates &at = row.Sets[ReferenceCenter];
-        features.push_back({row.Rectangle, at.X.value_or(0), at.Y.value_or(0), at.EndX.value_or(0),
-                            at.EndY.value_or(0), row.HoleDiam.value_or(0)});
-    }
-    return features;
+        return rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows.push_back(mod_ConvertDrillPoints::ReadDrillRow(rs));
+    return rows;
 }
 
 void DrawPreviewOutline(TracePicture &picture, const PreviewLists &lists)
@@ -69,41 +60,9 @@ void DrawPreviewOutline(TracePicture &picture, const PreviewLists &lists)
                         mod_Quarn_Config::GetShelfColor());
 }
 
-int HolePenWidth(double diameter)
+void DrawPreviewFeatures(TracePicture &picture, const std::vector<VCADrillDataRow> &rows)
 {
-    const double mm = diameter > 0 ? diameter : 1.0;
-    const double pixels = std::clamp(mm * 4 * app::HBias, 1.0, WidestPen);
-    return static_cast<int>(numtext::roundToInteger(pixels));
-}
-
-void DrawRectangle(TracePicture &picture, double x1, double y1, double x2, double y2)
-{
-    picture.drawLine({x1, y1}, {x2, y1});
-    picture.drawLine({x2, y1}, {x2, y2});
-    picture.drawLine({x2, y2}, {x1, y2});
-    picture.drawLine({x1, y2}, {x1, y1});
-}
-
-void DrawPreviewFeatures(TracePicture &picture, const std::vector<PreviewFeature> &features)
-{
-    using mod_Quarn_NewOMAcode::SetMillimetreScale;
-    for (const PreviewFeature &f : features) {
-        SetMillimetreScale(picture);
-        const bool single = f.endX == 0 && f.endY == 0;
-        // The scale grows downwards: Y is drawn negated.
-        const QPointF start(f.x, -f.y);
-        const QPointF end = single ? start : QPointF(f.endX, -f.endY);
-        picture.setForeColor(mod_Quarn_Config::colorFromNumber(Blue));
-        if (f.rectangle) {
-            picture.setDrawWidth(1);
-            DrawRectangle(picture, start.x(), start.y(), end.x(), end.y());
-        } else {
-            picture.setDrawWidth(HolePenWidth(f.diameter));
-            picture.drawLine(start, end);
-        }
-    }
-    SetMillimetreScale(picture);
-    picture.refresh();
+    mod_ConvertDrillPoints::DrawDrillFeatures(picture, rows, PreviewFallbackDiameter);
 }
 
 } // namespace inventory

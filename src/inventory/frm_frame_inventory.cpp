@@ -13,7 +13,7 @@
 #include "capture/frm_calibrate_printer.h"
 #include "db/db_connection.h"
 #include "db/frame_rows.h"
-#include "drill/drill_row.h"
+#include "drill/drill_drawing.h"
 #include "import/edger/frm_import_quarn_trace_data.h"
 #include "import/frames/frm_import_vca_points.h"
 #include "inventory/frame_export.h"
@@ -913,7 +913,7 @@ void frmFrameInventory::DrawDrillHoles(short side, TracePictureBox *picture)
 void frmFrameInventory::DrawRectangle(TracePictureBox *picture, double X1, double Y1, double X2, double Y2)
 {
     if (picture)
-        inventory::DrawRectangle(picture->picture(), X1, Y1, X2, Y2);
+        mod_ConvertDrillPoints::DrawDrillBox(picture->picture(), X1, Y1, X2, Y2);
 }
 
 void frmFrameInventory::cmdHideUnhide_Click()

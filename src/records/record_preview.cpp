@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "db/recordset.h"
+#include "drill/drill_drawing.h"
 #include "records/record_model.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
@@ -62,8 +63,7 @@ QString CircleText()
 
 int HolePenWidth(double diameter)
 {
-    const double mm = diameter > 0 ? diameter : 0.8;
-    return static_cast<int>(numtext::roundToInteger(mm * 4 * app::HBias));
+    return mod_ConvertDrillPoints::DrillPenWidth(diameter, 0.8);
 }
 
 QString EdgeTypeWord(int frameTypeIndex)
@@ -82,34 +82,12 @@ QString EdgeTypeCaption(int frameTypeIndex, const QString &bevelDetail)
 
 void DrawHoleBox(TracePicture &picture, double x1, double y1, double x2, double y2)
 {
-    picture.drawLine({x1, y1}, {x2, y1});
-    picture.drawLine({x2, y1}, {x2, y2});
-    picture.drawLine({x2, y2}, {x1, y2});
-    picture.drawLine({x1, y2}, {x1, y1});
+    mod_ConvertDrillPoints::DrawDrillBox(picture, x1, y1, x2, y2);
 }
 
 void DrawHoles(TracePicture &picture, const std::vector<VCADrillDataRow> &rows)
 {
-    using mod_Quarn_NewOMAcode::SetMillimetreScale;
-    for (const VCADrillDataRow &row : rows) {
-        SetMillimetreScale(picture);
-        const DrillCoordinates &c = row.Sets[0];
-        const double x = c.X.value_or(0), y = c.Y.value_or(0);
-        double endX = c.EndX.value_or(0), endY = c.EndY.value_or(0);
-        if (endX == 0 && endY == 0) {
-            endX = x;
-            endY = y;
-        }
-        picture.setForeColor(mod_Quarn_Config::colorFromNumber(Blue));
-        if (row.Rectangle) {
-            picture.setDrawWidth(1);
-            DrawHoleBox(picture, x, -y, endX, -endY);
-        } else {
-            picture.setDrawWidth(HolePenWidth(row.HoleDiam.value_or(0)));
-            picture.drawLine({x, -y}, {endX, -endY});
-        }
-    }
-    SetMillimetreScale(picture);
+    mod_ConvertDrillPoints::DrawDrillFeatures(picture, rows, 0.8);
 }
 
 RecordPreview::RecordPreview(RecordModel &model, TracePicture &right, TracePicture &left)

@@ -1,6 +1,7 @@
 // The frame preview drawn into an image of the window's picture size: what is
 // drawn, where, how wide and in which colours; and where its values come from.
 
+#include "drill/drill_drawing.h"
 #include "inventory/frame_preview.h"
 #include "inventory_fixture.h"
 
@@ -47,6 +48,21 @@ inventory::PreviewLists circle()
     return {repeated(360, "20"), {}, repeated(360, "15"), {}};
 }
 
+// A feature as the preview reads it: millimetres from the centre, Y up.
+struct Feature {
+    bool rectangle;
+    double x, y, endX, endY, diameter;
+};
+
+VCADrillDataRow rowOf(const Feature &f)
+{
+    VCADrillDataRow row;
+    row.Rectangle = f.rectangle;
+    row.Sets[ReferenceCenter] = {f.x, f.y, f.endX, f.endY};
+    row.HoleDiam = f.diameter;
+    return row;
+}
+
 class FramePreview : public ::testing::Test
 {
 protected:
@@ -68,7 +84,7 @@ TEST_F(FramePreview, AShortOutlineLeavesAClearedPictureThatStillShowsTheFeatures
     EXPECT_EQ(countOf(render(picture), Black), 449 * 333);
     EXPECT_GT(refreshes, 0); // the window shows the cleared picture
 
-    inventory::DrawPreviewFeatures(picture, {{false, 10, 5, 0, 0, 2}});
+    inventory::DrawPreviewFeatures(picture, {rowOf({false, 10, 5, 0, 0, 2})});
     const QImage image = render(picture);
     EXPECT_GT(countOf(image, Blue), 0);
     EXPECT_EQ(countOf(image, Black) + countOf(image, Blue), 449 * 333);
@@ -79,7 +95,7 @@ TEST_F(FramePreview, FeaturesArePlacedYUpWithPensOfTheirDiameter)
     struct Case {
         const char *what;
         double hBias;
-        inventory::PreviewFeature feature;
+        Feature feature;
         double width, height; // of the blue pixels; 0: from the feature's extent
     };
     const Case cases[] = {
@@ -94,10 +110,10 @@ TEST_F(FramePreview, FeaturesArePlacedYUpWithPensOfTheirDiameter)
         app::HBias = c.hBias;
         TracePicture picture = previewPicture();
         inventory::DrawPreviewOutline(picture, {});
-        inventory::DrawPreviewFeatures(picture, {c.feature});
+        inventory::DrawPreviewFeatures(picture, {rowOf(c.feature)});
         const QImage image = render(picture);
         const QRect blue = testsupport::extent(image, Blue);
-        const inventory::PreviewFeature &f = c.feature;
+        const Feature &f = c.feature;
         const bool single = f.endX == 0 && f.endY == 0;
         const QPointF start = pixelOf(f.x, f.y);
         const QPointF end = single ? start : pixelOf(f.endX, f.endY);
@@ -120,6 +136,16 @@ TEST_F(FramePreview, FeaturesArePlacedYUpWithPensOfTheirDiameter)
             EXPECT_NEAR(countOf(image, Blue), 2 * (blue.width() + blue.height()) - 4, 4);
         }
     }
+
+    // A row without values is a 1 mm hole at the centre.
+    app::HBias = 1;
+    TracePicture picture = previewPicture();
+    inventory::DrawPreviewOutline(picture, {});
+    inventory::DrawPreviewFeatures(picture, {VCADrillDataRow{}});
+    const QRect dot = testsupport::extent(render(picture), Blue);
+    EXPECT_NEAR(dot.width(), 4, 1.0);
+    EXPECT_NEAR(dot.center().x() + 0.5, 224.5, 1.0);
+    EXPECT_NEAR(dot.center().y() + 0.5, 166.5, 1.0);
 }
 
 TEST_F(FramePreview, HolePensFollowDiameterAndCalibration)
@@ -134,7 +160,8 @@ TEST_F(FramePreview, HolePensFollowDiameterAndCalibration)
     };
     for (const auto &c : cases) {
         app::HBias = c.hBias;
-        EXPECT_EQ(inventory::HolePenWidth(c.diameter), c.pixels) << c.diameter << " x " << c.hBias;
+        EXPECT_EQ(mod_ConvertDrillPoints::DrillPenWidth(c.diameter, inventory::PreviewFallbackDiameter), c.pixels)
+            << c.diameter << " x " << c.hBias;
     }
 }
 
@@ -176,7 +203,7 @@ TEST_F(PreviewSource, ListsOfTheCurrentRowAndFeaturesOfOneSideInIdOrder)
                        {QStringLiteral("Hole End X"), 6}, {QStringLiteral("Hole End Y"), 1},
                        {QStringLiteral("Hole Diam"), 1.6}, {QStringLiteral("Rectangle"), true}});
     addDrill(id, "L", {{QStringLiteral("Hole X"), 9}});
-    addDrill(id, "R", {}); // nothing but its side: every value reads 0
+    addDrill(id, "R", {}); // nothing but its side
     addDrill(other, "R", {{QStringLiteral("Hole X"), 7}});
 
     db::Recordset rs;
@@ -191,13 +218,12 @@ TEST_F(PreviewSource, ListsOfTheCurrentRowAndFeaturesOfOneSideInIdOrder)
 
     const auto features = inventory::ReadPreviewFeatures(static_cast<qint32>(id), 0);
     ASSERT_EQ(features.size(), 2u);
-    EXPECT_TRUE(features[0].rectangle);
-    EXPECT_EQ((std::array{features[0].x, features[0].y, features[0].endX, features[0].endY, features[0].diameter}),
-              (std::array{3.5, -2.0, 6.0, 1.0, 1.6}));
-    EXPECT_FALSE(features[1].rectangle);
-    EXPECT_EQ((std::array{features[1].x, features[1].y, features[1].endX, features[1].endY, features[1].diameter}),
-              (std::array{0.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_TRUE(features[0].Rectangle);
+    EXPECT_EQ(features[0].Sets[ReferenceCenter], (DrillCoordinates{3.5, -2.0, 6.0, 1.0}));
+    EXPECT_EQ(features[0].HoleDiam, 1.6);
+    EXPECT_FALSE(features[1].Rectangle);
+    EXPECT_EQ(features[1].Sets[ReferenceCenter], DrillCoordinates{});
     const auto left = inventory::ReadPreviewFeatures(static_cast<qint32>(id), 1);
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].x, 9);
+    EXPECT_EQ(left[0].Sets[ReferenceCenter].X, 9);
 }
