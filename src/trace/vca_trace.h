@@ -125,10 +125,10 @@ public:
     // resamples it at even angles and writes the file back with new radius
     // records and box values. False when nothing was written.
     bool ChangeFrameB(const QString &Tnum, int Method, double DesiredB);
-    // True when a trace, Z or shelf block of the packet has a format other
-    // than 1 or 5 (binary-encoded or vendor formats): its values are not read,
-    // so its lists stay empty and its measures 0, while its format line and
-    // point count are kept. Such a packet holds no shape to import.
+    // Trace, Z and shelf blocks of a format other than 1 or 5 (binary-encoded
+    // or vendor formats) are not read: their lists stay empty and their
+    // measures 0, while their format lines and point counts are kept. True
+    // when a trace block is such a block: the packet holds no shape to import.
     bool UnreadableFormat() const { return HasUnreadableFormat; }
 
     // True when neither the side's trace nor its shelf has own angles, or when

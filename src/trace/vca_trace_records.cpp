@@ -408,7 +408,6 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     for (std::size_t s = 0; s < 2; ++s)
         formatLines[s] = cp1252::decode(format.lines[s]);
 
-    HasUnreadableFormat = HasUnreadableFormat || unreadable[0] || unreadable[1];
     if (values[1].isEmpty() && !unreadable[1]) {
         formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
         DeriveEye(1, formatLines, values, angles, counts);

@@ -527,5 +527,10 @@ TEST(VcaTraceRecords, BlocksOfOtherFormatsAreNotReadAsNumbers)
     EXPECT_EQ(t.VCATracePacket(), packet); // kept whole
 
     EXPECT_FALSE(parsed("TRCFMT=5;4;E;R;F\nR=25;25;25;25\n").UnreadableFormat());
+    // A Z block of another format alone leaves the trace readable.
+    const clsVCATrace zOnly = parsed("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nZFMT=3;4;E;R;F\nZ=7F;7E;7D;7C\n");
+    EXPECT_FALSE(zOnly.UnreadableFormat());
+    EXPECT_EQ(zOnly.Rx_ZDataString(0), QString());
+    EXPECT_EQ(zOnly.Rx_RadianString(0), QStringLiteral("2500;2500;2500;2500"));
     EXPECT_FALSE(parsed("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n").UnreadableFormat());
 }

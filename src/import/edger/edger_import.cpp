@@ -167,6 +167,8 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
 
     clsVCATrace packet;
     packet.ProcessTrace(text);
+    if (packet.UnreadableFormat()) // no shape to store
+        return failed(context);
 
     Keys k;
     k.job = packet.VCALabelGetAll(QStringLiteral("JOB="));

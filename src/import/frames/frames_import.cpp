@@ -131,6 +131,10 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
 
     clsVCATrace packet;
     packet.ProcessTrace(bytes);
+    if (packet.UnreadableFormat()) { // no shape to store
+        ++context.TotalSkipped;
+        return;
+    }
     const QString job = packet.VCALabelGetAll(QStringLiteral("JOB="));
     QString upc = packet.VCALabelGetAll(QStringLiteral("FUPC="));
     if (upc.isEmpty())

@@ -221,12 +221,14 @@ TEST_F(EdgerImport, BadFilesAndFailedWritesStoreNothing)
     const qint64 stored = store(QStringLiteral("10442"));
     app::CurrentRecordId = QStringLiteral("77");
 
-    // An empty file and a file that cannot be read.
+    // An empty file, a file that cannot be read and one whose trace is of a
+    // format that holds no decimal radii.
     EXPECT_EQ(import(QByteArray()).outcome, Outcome::Failed);
     context.readFile = [](const QString &) { return QByteArray(); };
     EXPECT_EQ(import(fixture("frame.vca")).outcome, Outcome::Failed);
     context.readFile = nullptr;
-    EXPECT_EQ(counters(), QStringLiteral("0/0/2"));
+    EXPECT_EQ(import("FMFR=Hex\r\nTRCFMT=2;4;E;B;F\r\nR=1E0A;1D0B;0FFF;1E0A\r\n").outcome, Outcome::Failed);
+    EXPECT_EQ(counters(), QStringLiteral("0/0/3"));
 
     // A drill row that cannot be written rolls back the whole file.
     QSqlQuery q(mod_Quarn_DB::DbConnection());
@@ -234,7 +236,7 @@ TEST_F(EdgerImport, BadFilesAndFailedWritesStoreNothing)
                                       "begin select raise(abort, 'disk full'); end")));
     EXPECT_EQ(import(fixture("frame.vca")).outcome, Outcome::Failed);
     ASSERT_TRUE(q.exec(QStringLiteral("create temp table t(x)"))); // the connection still works
-    EXPECT_EQ(counters(), QStringLiteral("0/0/3"));
+    EXPECT_EQ(counters(), QStringLiteral("0/0/4"));
     EXPECT_EQ(app::CurrentRecordId, QStringLiteral("77"));
     EXPECT_EQ(frames(), 1);
     EXPECT_EQ(columns(stored, {"Manufacturer", "Remarks"}), QStringLiteral("|stored"));

@@ -242,6 +242,12 @@ TEST_F(FramesImport, OutlinesOfANewRow)
     EXPECT_EQ(number(id, "L-Circum"), number(id, "R-Circum"));
 }
 
+TEST_F(FramesImport, ATraceOfAnUnreadableFormatIsNotImported)
+{
+    EXPECT_EQ(import(lines({"JOB=H1", "TRCFMT=2;4;E;B;F", "R=1E0A;1D0B;0FFF;1E0A"})), 0);
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(FramesImport, NewRowAndUpdate)
 {
     const QByteArray first = Trace + lines({"JOB=1001", "FMFR=ACME;OPTIK", "FRAM=Nova", "EYESIZ=52", "BRGSIZ=18",
