@@ -75,22 +75,45 @@ bool IntersectSegments(double x1, double y1, double x2, double y2, double x3, do
     return false;
 }
 
+namespace
+{
+
+// The determinant of the two lines and the crossing's parameter on each; false when parallel.
+bool lineParameters(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                    double &ua, double &ub)
+{
+    const double d = (y4 - y3) * (x2 - x1) - (x4 - x3) * (y2 - y1);
+    if (d == 0)
+        return false;
+    ua = ((x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3)) / d;
+    ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / d;
+    return true;
+}
+
+int onSegments(double ua, double ub)
+{
+    return (ua >= 0 && ua <= 1 ? 1 : 0) + (ub >= 0 && ub <= 1 ? 2 : 0);
+}
+
+} // namespace
+
 int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                    double &X, double &Y)
 {
-    double d = (y4 - y3) * (x2 - x1) - (x4 - x3) * (y2 - y1);
-    if (d == 0)
+    double ua = 0, ub = 0;
+    if (!lineParameters(x1, y1, x2, y2, x3, y3, x4, y4, ua, ub))
         return -1;
-    double ua = ((x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3)) / d;
-    double ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / d;
-    int result = 0;
-    if (ua >= 0 && ua <= 1)
-        result += 1;
-    if (ub >= 0 && ub <= 1)
-        result += 2;
     X = numtext::roundTo(x1 + ua * (x2 - x1), 6);
     Y = numtext::roundTo(y1 + ua * (y2 - y1), 6);
-    return result;
+    return onSegments(ua, ub);
+}
+
+int IntersectLinesResult(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
+{
+    double ua = 0, ub = 0;
+    if (!lineParameters(x1, y1, x2, y2, x3, y3, x4, y4, ua, ub))
+        return -1;
+    return onSegments(ua, ub);
 }
 
 } // namespace mod_ConvertDrillPoints

@@ -21,6 +21,9 @@ bool IntersectSegments(double x1, double y1, double x2, double y2, double x3, do
 // rounded to 6 places.
 int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                    double &X, double &Y);
+// The result of IntersectLines alone, without forming the crossing: for
+// searches that test many lines.
+int IntersectLinesResult(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
 
 // value between two bounds given in either order. Equal bounds: value equal to
 // them when inclusive, never when not.

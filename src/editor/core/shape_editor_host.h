@@ -156,6 +156,22 @@ public:
     virtual void Command5_Click() {}
     virtual void Command12_Click() {}
 
+    // ---- Outline transforms and shelves: what they ask of the window and of the drill features ----
+    // Re-derives feature `index`'s shape-edge and box-edge records from its
+    // centre record; unless skipBoxCheck, then checks the selected feature.
+    virtual void CenterDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
+    // Re-anchors every drill feature to the changed outline by its preferred reference.
+    virtual void AdjustDrillFeaturesToEdge() {}
+    // The 4 mm box limit of feature `index`; false when refused (the refusal
+    // has told the user and armed the one-shot undo).
+    virtual bool CheckDrillInsideBox(int /*index*/) { return true; }
+    virtual void DrawDrillFeatures() {}
+    // The refused change's undo armed on UndoTimer: pending, and cancelled.
+    virtual bool RefusalUndoPending() { return false; }
+    virtual void CancelRefusalUndo() {}
+    // Hides the first shelf handle sPointshape(0) and its line SLine(0).
+    virtual void HideFirstShelfHandle() {}
+
 private:
     friend class EditorBusyGuard;
     int m_busyDepth = 0;

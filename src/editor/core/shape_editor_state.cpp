@@ -56,6 +56,7 @@ UndoSnapshot ShapeEditorState::TakeSnapshot() const
     s.OverlayRotation = OverlayRotation;
     s.OverlayOffsetX = OverlayOffsetX;
     s.OverlayOffsetY = OverlayOffsetY;
+    s.SizeAdjustmentApplied = SizeAdjustmentApplied;
     return s;
 }
 
@@ -75,6 +76,7 @@ void ShapeEditorState::ApplySnapshot(const UndoSnapshot &s)
     OverlayRotation = s.OverlayRotation;
     OverlayOffsetX = s.OverlayOffsetX;
     OverlayOffsetY = s.OverlayOffsetY;
+    SizeAdjustmentApplied = s.SizeAdjustmentApplied;
 }
 
 namespace

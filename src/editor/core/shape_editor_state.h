@@ -66,6 +66,7 @@ struct UndoSnapshot {
     double OverlayRotation = 0.0;
     double OverlayOffsetX = 0.0;
     double OverlayOffsetY = 0.0;
+    bool SizeAdjustmentApplied = false;
 };
 using UndoList = QVector<UndoSnapshot>; // 1-based, element 0 a placeholder with empty lists
 
@@ -179,6 +180,11 @@ public:
     std::array<double, 2> ShelfHalfB{};
     int ShelfCount = 0;          // number of shelf segments
     double SizeAdjustment = 0.0; // box-size adjustment
+    // The outline's circumference and box width before the adjustment was applied.
+    double UnadjustedC = 0.0;
+    double UnadjustedA = 0.0;
+    // The outline carries the adjustment: set and cleared with its scaling, kept in undo snapshots.
+    bool SizeAdjustmentApplied = false;
 
     // ---- Flags, colours, files ----
     bool FormLoading = true;         // while true, handlers raised by programmatic changes do nothing
@@ -215,7 +221,7 @@ public:
     void UpdateUndoButton();
     void UpdateRedoButton();
 
-    // A deep copy of the fourteen values an undo point saves, and back.
+    // A deep copy of the values an undo point saves, and back.
     UndoSnapshot TakeSnapshot() const;
     void ApplySnapshot(const UndoSnapshot &snapshot);
 };

@@ -1,0 +1,19 @@
+#pragma once
+// Outline points as X/Y millimetres (Y up) for the operations that move,
+// scale or measure them.
+
+#include <cstddef>
+#include <vector>
+
+struct OutlineXY {
+    std::vector<double> X;
+    std::vector<double> Y;
+};
+
+// X/Y of every point: the point's angle (its own, or i * 360 / N) in radians
+// rounded to 12 places, then both coordinates rounded to 12 places. With
+// `gaps`, a point of radius 0 or less lies at (0, 0).
+OutlineXY OutlineToXY(const std::vector<double> &radii, const std::vector<double> &angles, bool gaps);
+
+// Angle in radians of point i, rounded to 12 places.
+double PointRadians(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i);
