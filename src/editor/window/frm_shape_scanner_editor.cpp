@@ -5,8 +5,13 @@
 #include "base/translate.h"
 #include "editor/core/screen_position.h"
 #include "editor/features/edge_finish_segments.h"
+#include "editor/ops/outline_transforms.h"
 #include "editor/ops/point_cleanup.h"
+#include "editor/ops/resize.h"
+#include "editor/ops/shelf_creation.h"
+#include "editor/ops/shelf_segments.h"
 #include "editor/ops/smoothing.h"
+#include "editor/view/trace_measures.h"
 #include "platform/modal.h"
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
@@ -22,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -32,6 +38,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -197,6 +204,24 @@ void frmShapeScannerEditor::buildWidgets()
     SSTab1->addTab(new QWidget, QStringLiteral("Magnified"));
     auto *shelfPage = new QWidget;
     auto *shelfLayout = new QVBoxLayout(shelfPage);
+    auto *shelfBoxes = new QGridLayout;
+    ShelfWidthtxt = new QLineEdit(QStringLiteral("0.00"), shelfPage);
+    ShelfDisttxt[0] = new QLineEdit(shelfPage);
+    ShelfDisttxt[1] = new QLineEdit(shelfPage);
+    shelfBoxes->addWidget(new QLabel(QStringLiteral("Shelf height"), shelfPage), 0, 0);
+    shelfBoxes->addWidget(ShelfWidthtxt, 0, 1);
+    shelfBoxes->addWidget(new QLabel(QStringLiteral("Lens bottom to nasal distance:"), shelfPage), 1, 0);
+    shelfBoxes->addWidget(ShelfDisttxt[0], 1, 1);
+    shelfBoxes->addWidget(new QLabel(QStringLiteral("Lens bottom to temporal distance:"), shelfPage), 2, 0);
+    shelfBoxes->addWidget(ShelfDisttxt[1], 2, 1);
+    shelfLayout->addLayout(shelfBoxes);
+    CheckOptimizeShelfAccuracy = checkBox("Optimize Accuracy (Slower)", shelfPage);
+    CheckOptimizeShelfAccuracy->setChecked(true);
+    cmdCreateShelf = button("Create New Shelf", shelfPage);
+    CmdModifyShelf = button("Modify Selected Shelf Area", shelfPage);
+    shelfLayout->addWidget(CheckOptimizeShelfAccuracy);
+    shelfLayout->addWidget(cmdCreateShelf);
+    shelfLayout->addWidget(CmdModifyShelf);
     LockAxisCheck[1] = checkBox("Lock Shelf Point Axis", shelfPage);
     shelfLayout->addWidget(LockAxisCheck[1]);
     shelfLayout->addStretch();
@@ -368,6 +393,78 @@ void frmShapeScannerEditor::buildWidgets()
     connect(cmdSmooth, &QPushButton::clicked, this, &frmShapeScannerEditor::cmdSmooth_Click);
     connect(CmdBlend, &QPushButton::clicked, this, &frmShapeScannerEditor::CmdBlend_Click);
     connect(CmdSmartSmooth, &QPushButton::clicked, this, [this] { CmdSmartSmooth_Click(state, *this); });
+    connect(UpCmd, &QPushButton::clicked, this, [this] { UpCmd_Click(state, *this); });
+    connect(DnCmd, &QPushButton::clicked, this, [this] { DnCmd_Click(state, *this); });
+    connect(LeftCmd, &QPushButton::clicked, this, [this] { LeftCmd_Click(state, *this); });
+    connect(RightCmd, &QPushButton::clicked, this, [this] { RightCmd_Click(state, *this); });
+    connect(ImageLeft, &QPushButton::clicked, this, [this] { ImageLeft_Click(state, *this); });
+    connect(ImageRight, &QPushButton::clicked, this, [this] { ImageRight_Click(state, *this); });
+    for (int i = 0; i < 7; ++i)
+        connect(cmdShapeChange[std::size_t(i)], &QPushButton::clicked, this, [this, i] { cmdShapeChange_Click(i); });
+    connect(cmdCreateShelf, &QPushButton::clicked, this, &frmShapeScannerEditor::cmdCreateShelf_Click);
+    connect(CmdModifyShelf, &QPushButton::clicked, this, &frmShapeScannerEditor::CmdModifyShelf_Click);
+    connect(Timer1, &QTimer::timeout, this, [this] { ShowRotationValue(state, *this); });
+}
+
+QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *move = new QGroupBox(QStringLiteral("Move Lens/Shelf"), panel);
+    auto *moveLayout = new QGridLayout(move);
+    const auto arrow = [move](Qt::ArrowType type) {
+        auto *b = new QPushButton(move);
+        b->setAutoDefault(false);
+        b->setIcon(move->style()->standardIcon(type == Qt::UpArrow     ? QStyle::SP_ArrowUp
+                                               : type == Qt::DownArrow ? QStyle::SP_ArrowDown
+                                               : type == Qt::LeftArrow ? QStyle::SP_ArrowLeft
+                                                                       : QStyle::SP_ArrowRight));
+        return b;
+    };
+    UpCmd = arrow(Qt::UpArrow);
+    DnCmd = arrow(Qt::DownArrow);
+    LeftCmd = arrow(Qt::LeftArrow);
+    RightCmd = arrow(Qt::RightArrow);
+    moveLayout->addWidget(UpCmd, 0, 1);
+    moveLayout->addWidget(LeftCmd, 1, 0);
+    moveLayout->addWidget(RightCmd, 1, 2);
+    moveLayout->addWidget(DnCmd, 2, 1);
+    layout->addWidget(move);
+
+    auto *rotate = new QGroupBox(panel);
+    auto *rotateLayout = new QGridLayout(rotate);
+    ImageLeft = button("", rotate, "Rotate Axis Counterclockwise");
+    ImageLeft->setText(QStringLiteral("\u21BA"));
+    ImageRight = button("", rotate, "Rotate Axis Clockwise");
+    ImageRight->setText(QStringLiteral("\u21BB"));
+    auto *rotateCaption = new QLabel(QStringLiteral("Rotate"), rotate);
+    rotateCaption->setAlignment(Qt::AlignCenter);
+    QLabel *&step = m_labels[RotationValueLabel];
+    step = new QLabel(QStringLiteral(" 0.25°"), rotate);
+    step->setAlignment(Qt::AlignCenter);
+    rotateLayout->addWidget(rotateCaption, 0, 0, 1, 2);
+    rotateLayout->addWidget(ImageLeft, 1, 0);
+    rotateLayout->addWidget(ImageRight, 1, 1);
+    rotateLayout->addWidget(step, 2, 0, 1, 2);
+    layout->addWidget(rotate);
+
+    auto *size = new QGroupBox(panel);
+    auto *sizeLayout = new QGridLayout(size);
+    NewValuetxt = new QLineEdit(size);
+    const char *captions[] = {"1/2 B", "B", "1/2 B", "1/2 A", "A", "1/2 A", "C"};
+    for (int i = 0; i < 7; ++i)
+        cmdShapeChange[std::size_t(i)] = button(captions[i], size);
+    sizeLayout->addWidget(cmdShapeChange[SizeUpperHalfB], 0, 1);
+    sizeLayout->addWidget(cmdShapeChange[SizeLeftHalfA], 1, 0);
+    sizeLayout->addWidget(NewValuetxt, 1, 1);
+    sizeLayout->addWidget(cmdShapeChange[SizeRightHalfA], 1, 2);
+    sizeLayout->addWidget(cmdShapeChange[SizeLowerHalfB], 2, 1);
+    sizeLayout->addWidget(cmdShapeChange[SizeA], 3, 0);
+    sizeLayout->addWidget(cmdShapeChange[SizeB], 3, 1);
+    sizeLayout->addWidget(cmdShapeChange[SizeC], 3, 2);
+    layout->addWidget(size);
+    return panel;
 }
 
 QWidget *frmShapeScannerEditor::buildCommandColumn()
@@ -382,6 +479,7 @@ QWidget *frmShapeScannerEditor::buildCommandColumn()
         applyLayout->addWidget(ApplyChangeCheck[std::size_t(i)]);
     }
     layout->addWidget(apply);
+    layout->addWidget(buildTransformPanel(column));
     auto *edit = new QGridLayout;
     cmdSelectArea = button("Select Area", column);
     cmdSmooth = button("Smooth", column);
@@ -461,6 +559,8 @@ void frmShapeScannerEditor::buildMenus()
             &frmShapeScannerEditor::cmdSmooth_Click);
     connect(rightClickItems[QStringLiteral("mnuBlend")], &QAction::triggered, this,
             &frmShapeScannerEditor::CmdBlend_Click);
+    connect(rightClickItems[QStringLiteral("mnuJoinShelfSegments")], &QAction::triggered, this,
+            [this] { mnuJoinShelfSegments_Click(state, *this); });
     connect(rightClickItems[QStringLiteral("mnuBevelSelectedArea")], &QAction::triggered, this,
             [this] { edgeFinishCommand(QStringLiteral("1")); });
     connect(rightClickItems[QStringLiteral("mnuGrooveSelectedArea")], &QAction::triggered, this,
@@ -587,6 +687,8 @@ void frmShapeScannerEditor::closeEvent(QCloseEvent *event)
 void frmShapeScannerEditor::RefreshShape()
 {
     state.FirstRedrawPending = false;
+    DrawTraceInBackGround(state, *this);
+    DrawShelfInBackGround(state, *this);
     TracePic->update();
     TracePicSmall->update();
     TracePicMagnified->update();
@@ -721,4 +823,47 @@ void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale,
         p.drawRect(QRectF(state.SelectShape.Left, state.SelectShape.Top, state.SelectShape.Width,
                           state.SelectShape.Height));
     }
+}
+
+void frmShapeScannerEditor::RemoveMultipleShelves() { ::RemoveMultipleShelves(state, *this); }
+
+void frmShapeScannerEditor::ApplyBoxSizeAdjustment() { ::ApplyBoxSizeAdjustment(state, *this); }
+
+void frmShapeScannerEditor::RemoveBoxSizeAdjustment() { ::RemoveBoxSizeAdjustment(state, *this); }
+
+bool frmShapeScannerEditor::RefusalUndoPending() { return UndoTimer->isActive(); }
+
+void frmShapeScannerEditor::CancelRefusalUndo() { UndoTimer->stop(); }
+
+void frmShapeScannerEditor::SetShapeChangeCaption(int index, const QString &caption)
+{
+    if (index >= 0 && index < int(cmdShapeChange.size()))
+        cmdShapeChange[std::size_t(index)]->setText(caption);
+}
+
+void frmShapeScannerEditor::cmdShapeChange_Click(int index)
+{
+    if (ApplySizeChange(state, *this, index, NewValuetxt->text()))
+        NewValuetxt->clear();
+}
+
+void frmShapeScannerEditor::cmdCreateShelf_Click()
+{
+    ShelfControls shelf;
+    shelf.ShelfWidthtxt = ShelfWidthtxt->text();
+    shelf.ShelfDisttxt = {ShelfDisttxt[0]->text(), ShelfDisttxt[1]->text()};
+    shelf.OptimizeAccuracy = CheckOptimizeShelfAccuracy->isChecked();
+    shelf.LockAxisCheck = controls.LockAxisCheck;
+    CreateShelf(state, *this, shelf);
+    ShelfDisttxt[1]->setText(shelf.ShelfDisttxt[1]);
+    controls.LockAxisCheck = shelf.LockAxisCheck;
+    controls.SSTab1 = 0;
+    ShowControls();
+}
+
+void frmShapeScannerEditor::CmdModifyShelf_Click()
+{
+    ModifySelectedShelf(state, *this, ShelfWidthtxt->text());
+    controls.SSTab1 = 0;
+    ShowControls();
 }

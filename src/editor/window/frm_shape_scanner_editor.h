@@ -22,6 +22,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -102,6 +103,17 @@ public:
     void CmdBlend_Click() override;
     void Command5_Click() override;
     void Command12_Click() override;
+    void RemoveMultipleShelves() override;
+    void ApplyBoxSizeAdjustment() override;
+    void RemoveBoxSizeAdjustment() override;
+    bool RefusalUndoPending() override;
+    void CancelRefusalUndo() override;
+    void SetShapeChangeCaption(int index, const QString &caption) override;
+
+    // Outline transforms and shelves.
+    void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt
+    void cmdCreateShelf_Click();
+    void CmdModifyShelf_Click();
 
     // Widgets the other parts of the editor reach.
     QWidget *SaveTraceFrame = nullptr;
@@ -151,6 +163,20 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     QLabel *HelpPanel = nullptr;
     QLabel *ToolPanel = nullptr;
+    // "Move Lens/Shelf", "Rotate", the size buttons and the shelf controls.
+    QPushButton *UpCmd = nullptr;
+    QPushButton *DnCmd = nullptr;
+    QPushButton *LeftCmd = nullptr;
+    QPushButton *RightCmd = nullptr;
+    QPushButton *ImageLeft = nullptr;
+    QPushButton *ImageRight = nullptr;
+    QLineEdit *NewValuetxt = nullptr;
+    std::array<QPushButton *, 7> cmdShapeChange{};
+    QLineEdit *ShelfWidthtxt = nullptr;
+    std::array<QLineEdit *, 2> ShelfDisttxt{};
+    QCheckBox *CheckOptimizeShelfAccuracy = nullptr;
+    QPushButton *cmdCreateShelf = nullptr;
+    QPushButton *CmdModifyShelf = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *UndoTimer = nullptr;
     QTimer *BlinkTimer = nullptr;
@@ -164,6 +190,7 @@ private:
     void buildWidgets();
     void buildMenus();
     QWidget *buildCommandColumn();
+    QWidget *buildTransformPanel(QWidget *parent);
     void paintTrace(QPainter &p, const QRect &exposed, double scale, QPointF centre);
     // The handle centres of the trace points on the magnified view.
     std::vector<ScreenPoint> traceHandleCentres() const;
