@@ -76,14 +76,14 @@ frmCalibrate::frmCalibrate(QWidget *owner) : QDialog(owner)
     VIcmd = new QPushButton(QStringLiteral("Increase Vertical"), this);
     VIcmd->setGeometry(app::twipsRect(3218, 6675, 1800, 375));
     HDcmd = new QPushButton(QStringLiteral("Decrease Horizontal"), this);
-    HDcmd->setGeometry(app::twipsRect(1238, 7155, 1860, 375));
+    HDcmd->setGeometry(app::twipsRect(1815, 7155, 2040, 375));
     Image1 = new QLabel(this);
     Image1->setPixmap(crossMark(app::twipsToPixelsX(375)));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setToolTip(QStringLiteral("Calibrate Your Display"));
     Image1->setGeometry(app::twipsRect(3930, 7155, 375, 375));
     HIcmd = new QPushButton(QStringLiteral("Increase Horizontal"), this);
-    HIcmd->setGeometry(app::twipsRect(5138, 7155, 1860, 375));
+    HIcmd->setGeometry(app::twipsRect(4380, 7155, 2040, 375));
     VDcmd = new QPushButton(QStringLiteral("Decrease Vertical"), this);
     VDcmd->setGeometry(app::twipsRect(3218, 7635, 1800, 375));
     SaveCmd = new QPushButton(QStringLiteral("OK"), this);
