@@ -1145,7 +1145,9 @@ bool frmFrameEditHighRes::moveKey(int key)
 
 void frmFrameEditHighRes::moveFocus(bool next)
 {
-    focusNextPrevChild(next); // the focus guard validates the control left
+    if (m_guard && !m_guard->validateFocused())
+        return;
+    focusNextPrevChild(next);
 }
 
 void frmFrameEditHighRes::txtFields_GotFocus(int Index)

@@ -2,13 +2,46 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 FocusGuard::FocusGuard(QWidget *window, std::function<bool(QWidget *)> validate)
     : QObject(window), m_window(window), m_validate(std::move(validate))
 {
     qApp->installEventFilter(this);
+    window->winId();
+    if (QWindow *handle = window->windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool FocusGuard::validate(QWidget *leaving)
+{
+    if (m_running || !m_validate)
+        return true;
+    m_running = true;
+    const bool accepted = m_validate(leaving);
+    m_running = false;
+    return accepted;
+}
+
+void FocusGuard::passNextFocusOut()
+{
+    m_passNextFocusOut = true;
+    QTimer::singleShot(0, this, [this] { m_passNextFocusOut = false; });
+}
+
+bool FocusGuard::validateFocused()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_window || !focused || focused->window() != m_window)
+        return true;
+    if (!validate(focused))
+        return false;
+    passNextFocusOut();
+    return true;
 }
 
 bool FocusGuard::asksValidation(QWidget *target) const
@@ -22,12 +55,35 @@ bool FocusGuard::asksValidation(QWidget *target) const
 
 bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_window || !watched->isWidgetType())
+    if (!m_window)
+        return false;
+    const QEvent::Type type = event->type();
+    if (m_window->windowHandle() && watched == m_window->windowHandle()) {
+        // A click, before it moves the focus.
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        QWidget *focused = QApplication::focusWidget();
+        const QPoint at = m_window->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        QWidget *target = m_window->childAt(at);
+        if (!focused || focused->window() != m_window || !target || target == focused ||
+            focused->isAncestorOf(target) || !(target->focusPolicy() & Qt::ClickFocus) || !asksValidation(target))
+            return false;
+        if (validateFocused())
+            return false;
+        m_swallowClick = true;
+        return true;
+    }
+    if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (widget->window() != m_window)
         return false;
-    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && widget == QApplication::focusWidget()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !validateFocused())
+            return true;
+        return false;
+    }
     if (m_swallowClick && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                            type == QEvent::MouseButtonRelease)) {
         if (type == QEvent::MouseButtonRelease)
@@ -36,6 +92,10 @@ bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
     }
     if (type != QEvent::FocusOut || m_running || !m_validate)
         return false;
+    if (m_passNextFocusOut) {
+        m_passNextFocusOut = false;
+        return false;
+    }
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return false; // another window, a menu: the focus comes back here
@@ -43,10 +103,7 @@ bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
     QWidget *target = QApplication::focusWidget();
     if (!target || target->window() != m_window || !asksValidation(target))
         return false;
-    m_running = true;
-    const bool accepted = m_validate(widget);
-    m_running = false;
-    if (accepted)
+    if (validate(widget))
         return false;
     m_swallowClick = reason == Qt::MouseFocusReason;
     QPointer<QWidget> back(widget);

@@ -1,9 +1,11 @@
 #pragma once
 // Validation of the control that loses the focus in a window: whatever moves
 // the focus (a click on another control, Tab, code), the control left is
-// validated first. A refused validation puts the focus back into it, and the
-// click that would have moved the focus (a button's click included) does
-// nothing.
+// validated first. A refused validation keeps the focus in it, and the click
+// or key that would have moved the focus (a button's click included) does
+// nothing. A click and Tab are validated before the focus moves (the native
+// window sees a click before the widgets); any other focus move is validated
+// as it happens and undone when refused.
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +24,10 @@ public:
 
     // Controls that take the focus without asking for validation.
     void exempt(QWidget *control) { m_exempt.insert(control); }
+    // Validates the focused control before the window itself moves the focus
+    // (true: accepted, or nothing to validate); the focus move that follows
+    // at once is not validated again.
+    bool validateFocused();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,5 +39,9 @@ private:
     std::function<bool(QWidget *)> m_validate;
     QSet<QWidget *> m_exempt;
     bool m_running = false;
-    bool m_swallowClick = false; // the press and release of a refused click
+    bool validate(QWidget *leaving);
+    void passNextFocusOut();
+
+    bool m_swallowClick = false;     // the press and release of a refused click
+    bool m_passNextFocusOut = false; // validated just before the focus moves
 };

@@ -160,6 +160,12 @@ TEST_F(FieldInputWindowTest, ARefusedUpcKeepsTheFocusAndTheClickDoesNothing)
     focus(upc);
     upc->setPlainText(QStringLiteral("4711"));
     platform::ScopedScriptedPrompt prompt;
+    // Tab is refused before the focus moves: the next field never had it.
+    key(Qt::Key_Tab);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(focused(), upc);
+    EXPECT_EQ(window->fieldWidgetText(2), QString());
+    prompt->shown.clear();
     QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(prompt->shown.size(), 1u);
