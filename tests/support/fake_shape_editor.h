@@ -134,6 +134,9 @@ public:
         return bevelColour ? bevelColour(x1, y1, x2, y2)
                            : ShapeEditorHost::GetBevelColorEdgeAndIndex(cx, cy, x1, y1, x2, y2, edge);
     }
+    void DrawThisBevelHandle() override { log << QStringLiteral("DrawThisBevelHandle"); }
+    void HideBevelHandles() override { log << QStringLiteral("HideBevelHandles"); }
+    void ShowPointReadout(int, bool) override { log << QStringLiteral("ShowPointReadout"); }
     void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override
     {
         log << QStringLiteral("ShapeEdgeDrillDataChanged(%1,%2)").arg(index).arg(skipBoxCheck ? 1 : 0);

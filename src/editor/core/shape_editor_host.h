@@ -93,6 +93,12 @@ public:
     // containing it, "b,g" with -1 for none.
     virtual int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
                                           QString &edgeAndIndex);
+    // The handles of the selected edge-finish segment on the magnified picture;
+    // and hiding them (axis lines and markers) when the trace has no handles.
+    virtual void DrawThisBevelHandle() {}
+    virtual void HideBevelHandles() {}
+    // The point readout of trace (shelf false) or shelf point `index`.
+    virtual void ShowPointReadout(int /*index*/, bool /*shelf*/) {}
     // Re-derives feature `index`'s centre and box-edge records from its
     // shape-edge record against the current outline.
     virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}

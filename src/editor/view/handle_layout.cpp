@@ -1,0 +1,265 @@
+#include "editor/view/handle_layout.h"
+
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "editor/core/screen_position.h"
+#include "editor/core/shape_editor_host.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr double HandlePixels = 10;
+
+double round12(double v)
+{
+    return numtext::roundTo(v, 12);
+}
+
+double whole(double v)
+{
+    return static_cast<double>(numtext::roundToInteger(v));
+}
+
+struct Point {
+    double x, y;
+};
+
+// The direction of point i in radians, rounded.
+double radians(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i)
+{
+    return round12(PointAngle(radii, angles, i) * mod_Quarn_Config::RadiansPerDegree());
+}
+
+Point place(const ShapeEditorState &s, const std::vector<double> &radii, const std::vector<double> &angles,
+            std::size_t i, double cx, double cy)
+{
+    const double a = radians(radii, angles, i);
+    return {cx + std::cos(a) * radii[i] * s.ViewScale, cy - std::sin(a) * radii[i] * s.ViewScale};
+}
+
+void centreOn(HandleShape &h, Point p, double extra)
+{
+    h.Left = p.x - h.Width / 2 + extra;
+    h.Top = p.y - h.Height / 2 + extra;
+}
+
+Point centreOf(const HandleShape &h)
+{
+    return {h.Left + h.Width / 2, h.Top + h.Height / 2};
+}
+
+void setLine(LayoutLine &line, Point from, Point to)
+{
+    line.X1 = from.x;
+    line.Y1 = from.y;
+    line.X2 = to.x;
+    line.Y2 = to.y;
+}
+
+template <class T> void keepElementZero(std::vector<T> &elements)
+{
+    elements.resize(1);
+}
+
+template <class T> bool has(const std::vector<T> &elements, std::size_t i)
+{
+    return i < elements.size();
+}
+
+} // namespace
+
+HandleLayout::HandleLayout()
+{
+    HandleShape handle;
+    handle.Width = HandlePixels / app::HBias;
+    handle.Height = HandlePixels / app::VBias;
+    handle.BorderColour = 65280;
+    Pointshape = {handle};
+    handle.BorderColour = 0;
+    handle.FillColour = 8421631;
+    sPointshape = {handle};
+    LayoutLine line;
+    line.Width = 3;
+    line.Colour = 32768;
+    TLine = {line};
+    line.Width = 1;
+    line.Colour = 65280;
+    TRLine = {line};
+    line.Width = 2;
+    line.Colour = 192;
+    SLine = {line};
+    line.Width = 1;
+    line.Colour = 255;
+    SRLine = {line};
+    HLine = VLine = LayoutLine{};
+}
+
+void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
+                      const HandleOptions &o)
+{
+    keepElementZero(l.Pointshape);
+    keepElementZero(l.TRLine);
+    keepElementZero(l.TLine);
+    const std::size_t n = s.TraceRadii.size();
+    if (n < 2) {
+        l.Pointshape[0].Visible = l.TRLine[0].Visible = l.TLine[0].Visible = false;
+        host.HideBevelHandles();
+        return;
+    }
+    const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
+    Point first{}, prev{};
+    for (std::size_t i = 0; i < n; ++i) {
+        Point p = place(s, s.TraceRadii, s.TraceAngles, i, cx, cy);
+        p = {round12(p.x), round12(p.y)};
+        if (i > 0) {
+            l.Pointshape.push_back(l.Pointshape[0]);
+            l.TRLine.push_back(l.TRLine[0]);
+            l.TLine.push_back(l.TLine[0]);
+            l.Pointshape[i].Visible = l.TRLine[i].Visible = l.TLine[i].Visible = false;
+        } else {
+            first = prev = p;
+        }
+        HandleShape &handle = l.Pointshape[i];
+        LayoutLine &radius = l.TRLine[i];
+        LayoutLine &circumference = l.TLine[i];
+        centreOn(handle, p, 0);
+        QString edge;
+        const int colour = host.GetBevelColorEdgeAndIndex(cx, cy, prev.x, prev.y, p.x, p.y, edge);
+        setLine(circumference, prev, p);
+        circumference.Colour = colour;
+        handle.BorderColour = colour;
+        circumference.Z = l.toFront();
+        setLine(radius, {cx, cy}, p);
+        prev = p;
+        handle.Z = l.toFront();
+        radius.Z = l.toFront();
+        handle.Visible = !o.AtLifeSize;
+        radius.Visible = !o.AtLifeSize && !o.HideRadiusLines;
+        if (!o.HideCircumferenceLines)
+            circumference.Z = l.toFront();
+        circumference.Visible = !o.HideCircumferenceLines;
+    }
+    setLine(l.TLine[0], prev, first);
+    if (!o.HideCircumferenceLines)
+        l.TLine[0].Z = l.toFront();
+    l.TLine[0].Visible = !o.HideCircumferenceLines;
+    host.DrawThisBevelHandle();
+}
+
+void DrawShelfHandles(const ShapeEditorState &s, HandleLayout &l, const HandleOptions &o)
+{
+    keepElementZero(l.sPointshape);
+    keepElementZero(l.SRLine);
+    keepElementZero(l.SLine);
+    const std::size_t n = s.ShelfRadii.size();
+    if (n < 2) {
+        l.sPointshape[0].Visible = l.SRLine[0].Visible = l.SLine[0].Visible = false;
+        return;
+    }
+    const double cx = whole(s.MagnifiedWidth / 2.0), cy = whole(s.MagnifiedHeight / 2.0);
+    const Point centre{cx, cy};
+    const auto &r = s.ShelfRadii;
+    // A circumference line into or out of a radius of exactly 0 collapses onto the centre.
+    const auto joinPoints = [&](LayoutLine &line, std::size_t from, std::size_t to, Point a, Point b) {
+        if (r[from] == 0 || r[to] == 0) {
+            setLine(line, centre, centre);
+            line.Visible = false;
+            return;
+        }
+        setLine(line, a, b);
+        line.Z = l.toFront();
+        if (!o.HideCircumferenceLines)
+            line.Z = l.toFront();
+        line.Visible = !o.HideCircumferenceLines;
+    };
+    Point first{}, prev{};
+    for (std::size_t i = 0; i < n; ++i) {
+        Point p = place(s, r, s.ShelfAngles, i, cx, cy);
+        p = {whole(p.x), whole(p.y)};
+        if (i > 0) {
+            l.sPointshape.push_back(l.sPointshape[0]);
+            l.SRLine.push_back(l.SRLine[0]);
+            l.SLine.push_back(l.SLine[0]);
+            l.sPointshape[i].Visible = l.SRLine[i].Visible = l.SLine[i].Visible = false;
+        } else {
+            first = prev = p;
+        }
+        HandleShape &handle = l.sPointshape[i];
+        centreOn(handle, p, 1);
+        handle.FillColour = static_cast<int>(mod_Quarn_Config::GetShelfColor());
+        if (i > 0)
+            joinPoints(l.SLine[i], i - 1, i, prev, p);
+        setLine(l.SRLine[i], centre, p);
+        prev = p;
+        handle.Z = l.toFront();
+        l.SRLine[i].Z = l.toFront();
+        const bool shown = r[i] > 0 && !o.AtLifeSize;
+        handle.Visible = shown;
+        l.SRLine[i].Visible = shown && !o.HideRadiusLines;
+    }
+    joinPoints(l.SLine[0], n - 1, 0, prev, first);
+}
+
+void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
+                         const HandleOptions &o, int PointNum, bool SuppressMsg)
+{
+    const std::size_t n = s.TraceRadii.size();
+    if (PointNum < 0 || static_cast<std::size_t>(PointNum) >= n)
+        return;
+    const auto p = static_cast<std::size_t>(PointNum);
+    const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
+    Point at = place(s, s.TraceRadii, s.TraceAngles, p, cx, cy);
+    at = {round12(at.x), round12(at.y)};
+    if (has(l.Pointshape, p))
+        centreOn(l.Pointshape[p], at, 0);
+    if (has(l.TRLine, p)) {
+        setLine(l.TRLine[p], {cx, cy}, at);
+        l.TRLine[p].Visible = !o.HideRadiusLines;
+    }
+    if (!o.HideCircumferenceLines) {
+        const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
+        if (has(l.TLine, p) && has(l.Pointshape, q) && has(l.Pointshape, p))
+            setLine(l.TLine[p], centreOf(l.Pointshape[q]), centreOf(l.Pointshape[p]));
+        if (has(l.TLine, next) && has(l.Pointshape, next) && has(l.Pointshape, p))
+            setLine(l.TLine[next], centreOf(l.Pointshape[p]), centreOf(l.Pointshape[next]));
+    }
+    setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
+    setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
+    if (!SuppressMsg)
+        host.ShowPointReadout(PointNum, false);
+}
+
+void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
+                         const HandleOptions &o, int PointNum, bool SuppressMsg)
+{
+    const std::size_t n = s.ShelfRadii.size();
+    if (n < 2 || PointNum < 0 || static_cast<std::size_t>(PointNum) >= n)
+        return;
+    const auto p = static_cast<std::size_t>(PointNum);
+    const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
+    Point at = place(s, s.ShelfRadii, s.ShelfAngles, p, cx, cy);
+    at = {round12(at.x), round12(at.y)};
+    const bool shown = s.ShelfRadii[p] > 0;
+    if (has(l.sPointshape, p)) {
+        centreOn(l.sPointshape[p], at, 0);
+        l.sPointshape[p].Visible = shown;
+    }
+    if (has(l.SRLine, p)) {
+        setLine(l.SRLine[p], {cx, cy}, at);
+        l.SRLine[p].Visible = shown && !o.HideRadiusLines;
+    }
+    setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
+    setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
+    if (!o.HideCircumferenceLines) {
+        const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
+        if (has(l.SLine, p) && has(l.sPointshape, q) && has(l.sPointshape, p))
+            setLine(l.SLine[p], centreOf(l.sPointshape[q]), centreOf(l.sPointshape[p]));
+        if (has(l.SLine, next) && has(l.sPointshape, next) && has(l.sPointshape, p))
+            setLine(l.SLine[next], centreOf(l.sPointshape[p]), centreOf(l.sPointshape[next]));
+    }
+    if (!SuppressMsg)
+        host.ShowPointReadout(PointNum, true);
+}
