@@ -69,6 +69,20 @@ template <class T> bool has(const std::vector<T> &elements, std::size_t i)
     return i < elements.size();
 }
 
+// The circumference lines into and out of point p, between the centres of the
+// neighbouring handles as they stand.
+void joinNeighbours(std::vector<LayoutLine> &lines, const std::vector<HandleShape> &handles, std::size_t p,
+                    std::size_t n)
+{
+    const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
+    if (!has(handles, p))
+        return;
+    if (has(lines, p) && has(handles, q))
+        setLine(lines[p], centreOf(handles[q]), centreOf(handles[p]));
+    if (has(lines, next) && has(handles, next))
+        setLine(lines[next], centreOf(handles[p]), centreOf(handles[next]));
+}
+
 } // namespace
 
 HandleLayout::HandleLayout()
@@ -219,13 +233,8 @@ void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
         setLine(l.TRLine[p], {cx, cy}, at);
         l.TRLine[p].Visible = !o.HideRadiusLines;
     }
-    if (!o.HideCircumferenceLines) {
-        const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
-        if (has(l.TLine, p) && has(l.Pointshape, q) && has(l.Pointshape, p))
-            setLine(l.TLine[p], centreOf(l.Pointshape[q]), centreOf(l.Pointshape[p]));
-        if (has(l.TLine, next) && has(l.Pointshape, next) && has(l.Pointshape, p))
-            setLine(l.TLine[next], centreOf(l.Pointshape[p]), centreOf(l.Pointshape[next]));
-    }
+    if (!o.HideCircumferenceLines)
+        joinNeighbours(l.TLine, l.Pointshape, p, n);
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!SuppressMsg)
@@ -253,13 +262,8 @@ void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     }
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
-    if (!o.HideCircumferenceLines) {
-        const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
-        if (has(l.SLine, p) && has(l.sPointshape, q) && has(l.sPointshape, p))
-            setLine(l.SLine[p], centreOf(l.sPointshape[q]), centreOf(l.sPointshape[p]));
-        if (has(l.SLine, next) && has(l.sPointshape, next) && has(l.sPointshape, p))
-            setLine(l.SLine[next], centreOf(l.sPointshape[p]), centreOf(l.sPointshape[next]));
-    }
+    if (!o.HideCircumferenceLines)
+        joinNeighbours(l.SLine, l.sPointshape, p, n);
     if (!SuppressMsg)
         host.ShowPointReadout(PointNum, true);
 }
