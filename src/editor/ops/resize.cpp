@@ -83,8 +83,8 @@ bool rayCrossing(const OutlineXY &p, double ex, double ey, std::size_t j, std::s
 // New radii of an evenly spaced list at its own angles: the first edge in
 // index order (the closing edge last) that a 1000 mm ray meets. A shelf skips
 // edges ending at the centre (gaps); its gaps stay gaps, and a point that had
-// a radius keeps one: where the ray meets its segment's end edge extended, or
-// its own distance.
+// a radius keeps one: where the ray meets the end edge of its segment on the
+// nearer side extended, or its own distance.
 void resampleEven(const OutlineXY &p, std::vector<double> &radii, const std::vector<double> &angles, bool shelf)
 {
     const std::size_t n = radii.size();
@@ -105,13 +105,19 @@ void resampleEven(const OutlineXY &p, std::vector<double> &radii, const std::vec
             if (!(before[i] > 0)) {
                 r = 0;
             } else if (!(r > 0)) {
-                const std::size_t prev = i > 0 ? i - 1 : n - 1;
-                const std::size_t next = i + 1 < n ? i + 1 : 0;
+                // The end edge of the point's segment on the nearer side (by points).
+                std::size_t start = i, end = i, back = 0, ahead = 0;
+                while (back < n && before[start > 0 ? start - 1 : n - 1] > 0)
+                    start = start > 0 ? start - 1 : n - 1, ++back;
+                while (ahead < n && before[end + 1 < n ? end + 1 : 0] > 0)
+                    end = end + 1 < n ? end + 1 : 0, ++ahead;
                 bool found = false;
-                if (prev != i && before[prev] > 0)
-                    found = rayCrossing(p, ex, ey, prev, i, false, r) && r > 0;
-                if (!found && next != i && before[next] > 0)
-                    found = rayCrossing(p, ex, ey, i, next, false, r) && r > 0;
+                if (back < n && start != end) {
+                    if (back <= ahead)
+                        found = rayCrossing(p, ex, ey, start, start + 1 < n ? start + 1 : 0, false, r) && r > 0;
+                    else
+                        found = rayCrossing(p, ex, ey, end > 0 ? end - 1 : n - 1, end, false, r) && r > 0;
+                }
                 if (!found)
                     r = round12(std::sqrt(p.X[i] * p.X[i] + p.Y[i] * p.Y[i]));
             }

@@ -200,6 +200,21 @@ TEST_F(ResizeTest, EvenlySpacedShelfKeepsItsSegments)
     }
 }
 
+// Points near a segment end whose rays meet no edge any more take the segment's
+// end edge extended: a shelf symmetric about the vertical axis stays symmetric.
+TEST_F(ResizeTest, WidenedShelfKeepsItsSymmetryAtTheSegmentEnds)
+{
+    state.TraceRadii = circle(400, 25);
+    state.ShelfRadii = circle(400, 23);
+    for (std::size_t i = 269; i <= 331; ++i)
+        state.ShelfRadii[i] = 0;
+    measure();
+    ApplySizeChange(state, mhost, SizeA, "80");
+    for (std::size_t k = 31; k <= 60; ++k)
+        EXPECT_NEAR(state.ShelfRadii[300 - k], state.ShelfRadii[300 + k], 1e-6) << k;
+    EXPECT_GT(state.ShelfRadii[268], state.ShelfRadii[332] - 1e-6);
+}
+
 TEST_F(ResizeTest, CircumferenceLeavesAShortShelfWithTheOutline)
 {
     state.TraceRadii = circle(36, 20);
