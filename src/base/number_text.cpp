@@ -316,19 +316,26 @@ bool digits15Of(double magnitude, std::uint64_t &digits, int &scale)
 
 // A power of ten above a magnitude below 1E15, at most ten times the
 // smallest one: the smallest one above the magnitude's binary range.
+constexpr std::array<double, 64> decadeTable()
+{
+    std::array<double, 64> t{};
+    for (std::size_t e = 0; e < t.size(); ++e) {
+        double top = 1; // 2^(binary exponent + 1) = 2^(e - 13)
+        for (int k = static_cast<int>(e) - 13; k > 0; --k)
+            top *= 2;
+        for (int k = static_cast<int>(e) - 13; k < 0; ++k)
+            top /= 2;
+        std::size_t p = 0;
+        while (p < std::size(Pow10) - 1 && Pow10[p] < top)
+            ++p;
+        t[e] = Pow10[p];
+    }
+    return t;
+}
+
 double decadeAbove(double magnitude)
 {
-    static const auto table = [] {
-        std::array<double, 64> t{};
-        for (std::size_t e = 0; e < t.size(); ++e) {
-            const double top = std::ldexp(1.0, static_cast<int>(e) - 13); // 2^(binary exponent + 1)
-            std::size_t k = 0;
-            while (k < std::size(Pow10) - 1 && Pow10[k] < top)
-                ++k;
-            t[e] = Pow10[k];
-        }
-        return t;
-    }();
+    static constexpr std::array<double, 64> table = decadeTable();
     const int e = std::max(0, static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023 + 14);
     return table[static_cast<std::size_t>(std::min(e, 63))];
 }

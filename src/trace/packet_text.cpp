@@ -61,8 +61,10 @@ char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 QByteArray toUpperAscii(QByteArrayView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
+    char *o = out.data();
+    const char *in = text.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = upperAscii(text[i]);
+        o[i] = (in[i] >= 'a' && in[i] <= 'z') ? static_cast<char>(in[i] - 'a' + 'A') : in[i];
     return out;
 }
 

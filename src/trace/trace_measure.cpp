@@ -19,6 +19,30 @@ std::vector<double> leadingNumbers(const QStringList &items)
     return out;
 }
 
+// Cosine and sine of the direction (rounded to 12 places) of each of n evenly
+// spaced points. The last count asked for is kept: both eyes of a packet, and
+// most packets, share it.
+struct EvenDirections {
+    qsizetype count = -1;
+    std::vector<double> cosines, sines;
+};
+
+const EvenDirections &evenDirections(qsizetype count, double radPerDeg)
+{
+    thread_local EvenDirections d;
+    if (d.count != count) {
+        d.cosines.resize(static_cast<std::size_t>(count));
+        d.sines.resize(static_cast<std::size_t>(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const double a = numtext::roundTo(360.0 / double(count) * double(i) * radPerDeg, 12);
+            d.cosines[static_cast<std::size_t>(i)] = std::cos(a);
+            d.sines[static_cast<std::size_t>(i)] = std::sin(a);
+        }
+        d.count = count;
+    }
+    return d;
+}
+
 } // namespace
 
 void MeasureTrace(int Side, const QStringList &Radii, const QStringList &Angles, EyeValues &A, EyeValues &B,
@@ -43,6 +67,7 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
     }
     const bool ownAngles = static_cast<qsizetype>(Angles.size()) == count;
     const double radPerDeg = mod_Quarn_Config::RadiansPerDegree();
+    const EvenDirections *even = ownAngles ? nullptr : &evenDirections(count, radPerDeg);
 
     double maxX = 0, maxY = 0, minX = 10000, minY = 10000;
     double circumference = 0;
@@ -51,12 +76,20 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
     for (qsizetype i = 0; i < count; ++i) {
         const double r = Radii[static_cast<std::size_t>(i)];
         const double degrees = ownAngles ? Angles[static_cast<std::size_t>(i)] : 360.0 / double(count) * double(i);
-        double a = numtext::roundTo(degrees * radPerDeg, 12);
-        double x = r * std::cos(a);
+        double cosine = 0, sine = 0;
+        if (even) {
+            cosine = even->cosines[static_cast<std::size_t>(i)];
+            sine = even->sines[static_cast<std::size_t>(i)];
+        } else {
+            const double a = numtext::roundTo(degrees * radPerDeg, 12);
+            cosine = std::cos(a);
+            sine = std::sin(a);
+        }
+        double x = r * cosine;
         if (Side == 1)
             x = -x;
         x = numtext::roundTo(x, 12);
-        double y = numtext::roundTo(r * std::sin(a), 12);
+        double y = numtext::roundTo(r * sine, 12);
 
         if (x > maxX)
             maxX = x;

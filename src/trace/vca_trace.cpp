@@ -137,6 +137,7 @@ QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
         for (std::size_t k = 1; k < Index.lineStarts.size(); ++k) {
             const qsizetype at = Index.lineStarts[k];
             if (static_cast<std::size_t>(upper.size() - at) >= labelSize &&
+                (labelSize == 0 || upper[at] == upperLabel[0]) &&
                 std::memcmp(upper.data() + at, upperLabel.constData(), labelSize) == 0) {
                 start = at + upperLabel.size();
                 break;

@@ -5,9 +5,8 @@
 #include "base/illegal_chars.h"
 #include "platform/settings_store.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 using namespace mod_Security;
@@ -111,14 +110,20 @@ TEST_F(UsersTest, AnUnknownNameTakesAsLongAsAWrongPassword)
 {
     addUser(QStringLiteral("bob"), QStringLiteral("Rose"));
     CheckLogin(QStringLiteral("nobody"), QStringLiteral("x"), QStringLiteral("LAB1")); // first use
-    auto fastest = [](const char *name) {
+    // The processor time of this thread, which other load on the machine
+    // hardly changes.
+    auto cpuNanoseconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    auto fastest = [&](const char *name) {
         qint64 best = std::numeric_limits<qint64>::max();
         for (int k = 0; k < 3; ++k) {
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = cpuNanoseconds();
             EXPECT_EQ(CheckLogin(QLatin1String(name), QStringLiteral("wrong"), QStringLiteral("LAB1")).result,
                       LoginResult::NoMatch);
-            best = std::min(best, timer.nsecsElapsed());
+            best = std::min(best, cpuNanoseconds() - start);
         }
         return best;
     };
