@@ -147,6 +147,7 @@ public:
     virtual void SaveOverlayPicture() {}
     virtual void ReadImageInfoFile(const QString & /*folder*/) {}
     virtual void RotateOverlayImage() {}
+    // Reads the record's drill features; clears DrillFeaturesNotLoaded when it has.
     virtual void LoadDrillFeatures() {}
     virtual void RemoveMultipleShelves() {}
     virtual void ApplyBoxSizeAdjustment() {}

@@ -114,6 +114,9 @@ void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     host.ShowControls();
     LoadTraceData(state, host);
     LoadShelfData(state, host);
+    // Until a loader has read the record's drill features, the save must
+    // leave the stored ones alone.
+    state.DrillFeaturesNotLoaded = true;
     host.LoadDrillFeatures();
     LoadBevelData(state, host);
     PurgeEmptyTracePoints(state);

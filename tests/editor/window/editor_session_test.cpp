@@ -286,6 +286,14 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     EXPECT_TRUE(DiscardShapeAndExit(state, controls, host));
     EXPECT_EQ(prompt->shown.size(), 2u);
 
+    // Drill features that were never read are not stored over the record's.
+    host.log.clear();
+    host.drillsLoad = false;
+    ASSERT_TRUE(load(QStringLiteral("EDIT")));
+    SaveShapeAndExit(state, controls, host, true);
+    EXPECT_EQ(host.log.count(QStringLiteral("SaveDrillFeatures")), 0);
+    host.drillsLoad = true;
+
     // A new record stores no drill rows; a failing store is reported.
     host.log.clear();
     app::CurrentRecordId = QStringLiteral("-1");

@@ -24,7 +24,14 @@ public:
     void ZoomToLifeSize() override { log << QStringLiteral("ZoomToLifeSize"); }
     void LoadOverlayPicture() override { log << QStringLiteral("LoadOverlayPicture"); }
     void SaveOverlayPicture() override { log << QStringLiteral("SaveOverlayPicture"); }
-    void LoadDrillFeatures() override { log << QStringLiteral("LoadDrillFeatures"); }
+    ShapeEditorState *state = nullptr; // the run's state, for the drill loader
+    bool drillsLoad = true;
+    void LoadDrillFeatures() override
+    {
+        log << QStringLiteral("LoadDrillFeatures");
+        if (state && drillsLoad)
+            state->DrillFeaturesNotLoaded = false;
+    }
     void RemoveMultipleShelves() override { log << QStringLiteral("RemoveMultipleShelves"); }
     void ApplyBoxSizeAdjustment() override { log << QStringLiteral("ApplyBoxSizeAdjustment"); }
     void ReCenterShapeData() override { log << QStringLiteral("ReCenterShapeData"); }
@@ -45,6 +52,7 @@ protected:
         app::resetToDefaults();
         app::setAppPath(folder.path());
         app::CurrentRecordId = QStringLiteral("7");
+        host.state = &state;
     }
     void TearDown() override { app::resetToDefaults(); }
 
