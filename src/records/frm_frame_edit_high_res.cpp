@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -632,8 +633,14 @@ void frmFrameEditHighRes::closeEvent(QCloseEvent *event)
 bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::KeyPress ||
-        type == QEvent::KeyRelease) {
+    // A list's popup, a message box or another window takes the focus for a while: the control
+    // has not been left.
+    const bool passingFocus =
+        (type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+        (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason ||
+         static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason);
+    if (!passingFocus && (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::KeyPress ||
+                          type == QEvent::KeyRelease)) {
         const bool in = type == QEvent::FocusIn;
         const int key = (type == QEvent::KeyPress || type == QEvent::KeyRelease)
                             ? static_cast<QKeyEvent *>(event)->key()

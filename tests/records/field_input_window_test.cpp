@@ -226,3 +226,23 @@ TEST(FocusGuardWindow, KeepsTheFocusInARefusedFieldAndSwallowsTheClick)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
 }
+
+TEST_F(FieldInputWindowTest, FocusOnListsAndCheckBoxesLeavesTheModelsState)
+{
+    open(QStringLiteral("-1"));
+    const auto &jobs = window->model().jobs;
+    QComboBox *bevel = window->ComboFields[jobs::LBevelPlacementList];
+    ASSERT_TRUE(jobs.NewRecordFollowsRight);
+    focus(bevel);
+    EXPECT_EQ(jobs.Helptxt, QStringLiteral("Select bevel placement."));
+    EXPECT_EQ(window->Helptxt->text(), jobs.Helptxt);
+    EXPECT_EQ(jobs.ComboFields(jobs::LBevelPlacementList).backColor, jobs::Yellow);
+    EXPECT_FALSE(jobs.NewRecordFollowsRight); // a left list had the focus
+    focus(window->Checkfields[4]);
+    EXPECT_EQ(jobs.Helptxt, QStringLiteral("Check box to apply front safety bevel"));
+    EXPECT_EQ(jobs.ComboFields(jobs::LBevelPlacementList).backColor, jobs::White);
+    EXPECT_FALSE(jobs.ThisToolImage[0].visible);
+    EXPECT_FALSE(jobs.ThisToolImage[1].visible);
+    focus(window->txtFields[2]);
+    EXPECT_EQ(jobs.Helptxt, QStringLiteral("Enter frame manufacturer."));
+}
