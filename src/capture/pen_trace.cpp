@@ -31,9 +31,6 @@ long long key(long x, long y)
 
 // Listed pixels from entry 2 on (entry 1 may close the contour).
 std::unordered_set<long long> g_listed;
-// Dead ends just outside the bitmap, which cannot be painted: they read as
-// paper from then on, as painted pixels do, so the walk cannot enter them again.
-std::unordered_set<long long> g_paintedOutside;
 
 bool insideBitmap(const Clsbitmap &bitmap, long x, long y)
 {
@@ -44,8 +41,6 @@ long grayAt(const Clsbitmap &bitmap, long x, long y)
 {
     if (insideBitmap(bitmap, x, y))
         return PixelGray(bitmap.pixel(static_cast<int>(x), static_cast<int>(y)));
-    if (!g_paintedOutside.empty() && g_paintedOutside.count(key(x, y)))
-        return EdgeBackgroundGray;
     return PixelGray(-1);
 }
 
@@ -114,6 +109,11 @@ long PixelGray(long colour)
 
 bool IsNewEdgePixel(const Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
 {
+    // Beyond the picture nothing is drawn: outside reads black, but a line
+    // touching the border must not lead the walk out, where a dead end
+    // cannot be painted and would be entered again for ever.
+    if (!insideBitmap(bitmap, EdgeX, EdgeY))
+        return false;
     if (grayAt(bitmap, EdgeX, EdgeY) == EdgeBackgroundGray)
         return false;
     host.ProcessEvents();
@@ -145,7 +145,6 @@ void TraceEdge(Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
     EdgePixels.reserve(256);
     EdgePixelCount = 0;
     g_listed.clear();
-    g_paintedOutside.clear();
     if (!findStart(bitmap, host)) {
         EdgePixelCount = 0;
         return;
@@ -164,11 +163,7 @@ void TraceEdge(Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
             append(EdgeX, EdgeY);
         } else {
             // A dead end: paint it as paper and step back.
-            if (insideBitmap(bitmap, current.X, current.Y))
-                bitmap.setPixel(static_cast<int>(current.X), static_cast<int>(current.Y),
-                                EdgeBackgroundColor);
-            else
-                g_paintedOutside.insert(key(current.X, current.Y));
+            bitmap.setPixel(static_cast<int>(current.X), static_cast<int>(current.Y), EdgeBackgroundColor);
             removeLast();
         }
         if (EdgePixelCount == 0 || cancelled())
@@ -180,7 +175,6 @@ void TraceEdge(Clsbitmap &bitmap, ShapeEditorHost &host, VisitedLookup lookup)
     // A closed contour ends on its first pixel again.
     removeLast();
     g_listed.clear();
-    g_paintedOutside.clear();
 }
 
 void SmoothTrace(const ShapeEditorState &state, ShapeEditorHost &host, int passes)

@@ -155,6 +155,29 @@ TEST_F(PenTrace, TheVisitedLookupAgreesWithTheLinearSearch)
     }
 }
 
+TEST_F(PenTrace, ALineOnThePicturesBorderKeepsTheWalkInside)
+{
+    // The left side lies on column 0 and the bottom on the last row: beyond
+    // them the picture reads black, but the walk must not go out there.
+    Clsbitmap b = bitmapOf(paper(100, 80, [](QPainter &p) {
+        p.drawRect(0, 5, 60, 74);
+        p.drawLine(20, 79, 99, 79);
+    }));
+    TraceEdge(b, host);
+    const auto pixels = contour();
+    ASSERT_GT(pixels.size(), 200u);
+    for (const auto &[x, y] : pixels) {
+        EXPECT_TRUE(x >= 0 && x < 100) << x;
+        EXPECT_TRUE(y >= 0 && y < 80) << y;
+    }
+    Clsbitmap again = bitmapOf(paper(100, 80, [](QPainter &p) {
+        p.drawRect(0, 5, 60, 74);
+        p.drawLine(20, 79, 99, 79);
+    }));
+    TraceEdge(again, host, VisitedLookup::LinearSearch);
+    EXPECT_EQ(contour(), pixels);
+}
+
 TEST_F(PenTrace, ADeadEndIsPaintedAndLeft)
 {
     // A stub of two pixels up from the bottom side: its tip is a dead end.
