@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -143,6 +145,16 @@ TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBac
     for (const QColor &c : backsWhilePrinting)
         EXPECT_EQ(c, QColor(Qt::white));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished() && info.exitCode() == 0) {
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(text);
+        EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()); // landscape
+    }
     EXPECT_EQ(window.TracePic[0]->picture().backColor(), QColor(255, 0, 0));
     EXPECT_EQ(window.TracePic[1]->picture().backColor(), QColor(Qt::white));
 }
