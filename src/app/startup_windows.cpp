@@ -1,6 +1,7 @@
 #include "app/startup_windows.h"
 
 #include "app/setup_frm.h"
+#include "capture/image_import.h"
 #include "db/frm_upgrade_database.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/frm_frame_inventory.h"
@@ -20,6 +21,7 @@ StartupServices programStartupServices()
     records::OpenShapeEditor = [](records::RecordEditorLink &record) {
         frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
     };
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
     StartupServices s = coreStartupServices();
     s.showUpgradeWindow = [] { frmUpgradeDatabase::showUpgradeWindow(); };
     s.unloadUpgradeWindow = frmUpgradeDatabase::unloadUpgradeWindow;

@@ -5,6 +5,7 @@
 // box and the unload. The window shows EditorControls and forwards its events
 // here; everything a test checks is reachable without it.
 
+#include "capture/image_import.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
 
@@ -52,20 +53,6 @@ struct EditorControls {
     bool SelectShapeVisible = false;
 };
 
-// The image import: two result lists of 400 values in 1/100 mm, the language
-// index and an empty text; 1 when an outline was produced. The importer leaves
-// its packet, info file and photo in `folder`.
-class ImageImporter
-{
-public:
-    virtual ~ImageImporter() = default;
-    virtual int ImportImage(std::vector<double> &outline, long outlineCount, std::vector<double> &shelf,
-                            long shelfCount, long languageIndex, const QString &text, const QString &folder) = 0;
-};
-
-// File names the image import leaves in the run's folder.
-inline const QString ImageInfoFileName = QStringLiteral("ImgInfo.txt");
-inline const QString LensImageFileName = QStringLiteral("LensImage.jpg");
 
 // The settings the load reads, after their rules: "Smooth", "VBias" and
 // "HBias" that are not numbers keep the previous value, other non-numbers 0.
