@@ -124,6 +124,14 @@ CREATE TABLE "FrameInventory" (
 CREATE INDEX "FrameInventory_UPC" ON "FrameInventory" ("UPC");
 CREATE INDEX "FrameInventory_JOB" ON "FrameInventory" ("JOB");
 CREATE INDEX "FrameInventory_Manufacturer" ON "FrameInventory" ("Manufacturer", "Style Name", "EyeSize");
+-- Every field the frame list searches or orders by.
+CREATE INDEX "FrameInventory_StyleName" ON "FrameInventory" ("Style Name");
+CREATE INDEX "FrameInventory_EyeSize" ON "FrameInventory" ("EyeSize");
+CREATE INDEX "FrameInventory_Bridge" ON "FrameInventory" ("Bridge");
+CREATE INDEX "FrameInventory_Type" ON "FrameInventory" ("Type");
+CREATE INDEX "FrameInventory_DBL" ON "FrameInventory" ("DBL");
+CREATE INDEX "FrameInventory_R_ETYPE" ON "FrameInventory" ("R-ETYPE");
+CREATE INDEX "FrameInventory_L_ETYPE" ON "FrameInventory" ("L-ETYPE");
 
 CREATE TABLE "VCADrillData" (
     "ID" INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <limits>
 
 namespace mod_Quarn_DB
 {
@@ -88,26 +87,21 @@ Conversion convertFrameRecords()
                 columns.append(QLatin1Char('[') + name(c) + QLatin1Char(']'));
     probe.close();
 
-    const QString sql = QStringLiteral("select %1 from [FrameInventory] where [ID] > ? order by [ID] limit %2")
-                            .arg(columns.join(QLatin1Char(',')))
-                            .arg(SliceRows);
     Conversion done = Conversion::Done;
-    qlonglong last = std::numeric_limits<qlonglong>::min();
-    for (;;) {
-        db::Recordset rs;
-        if (!rs.open(sql, {last}))
-            return Conversion::Failed;
-        if (rs.isEmpty())
-            return done;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            last = rs.value(QStringLiteral("ID")).toLongLong();
-            const RowResult result = convertRow(rs);
-            if (result == RowResult::Failed)
-                return Conversion::Failed;
-            if (result == RowResult::Refused)
-                done = Conversion::SomeRowsRefused; // the row keeps its old values
-        }
-    }
+    const bool read = db::ForEachSlice(QStringLiteral("FrameInventory"), columns.join(QLatin1Char(',')), QString(), {},
+                                       QStringLiteral("ID"), SliceRows, [&](db::Recordset &rs) {
+                                           for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                                               const RowResult result = convertRow(rs);
+                                               if (result == RowResult::Failed) {
+                                                   done = Conversion::Failed;
+                                                   return false;
+                                               }
+                                               if (result == RowResult::Refused)
+                                                   done = Conversion::SomeRowsRefused; // keeps its old values
+                                           }
+                                           return true;
+                                       });
+    return read ? done : Conversion::Failed;
 }
 
 } // namespace

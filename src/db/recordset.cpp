@@ -43,6 +43,25 @@ bool isNullValue(const QVariant &value)
     return !value.isValid() || value.isNull();
 }
 
+// Runs a prepared statement with its bound values; false also when it could
+// not be prepared.
+bool runPrepared(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    return query.exec();
+}
+
+// Values that store the same: same type and equal (texts with case).
+bool sameValue(const QVariant &held, const QVariant &wanted)
+{
+    const bool heldNull = !held.isValid() || held.isNull();
+    const bool wantedNull = !wanted.isValid() || wanted.isNull();
+    if (heldNull || wantedNull)
+        return heldNull == wantedNull;
+    return held.typeId() == wanted.typeId() && held == wanted;
+}
+
 // Prepares and runs a statement with its bound values.
 bool runQuery(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
@@ -236,6 +255,7 @@ Recordset &Recordset::operator=(Recordset &&other) noexcept
         m_onDeleted = other.m_onDeleted;
         m_newRow = other.m_newRow;
         m_pending = std::move(other.m_pending);
+        m_statements = std::move(other.m_statements);
         m_lastError = std::move(other.m_lastError);
         m_optimistic = other.m_optimistic;
         other.m_database = QSqlDatabase();
@@ -350,6 +370,8 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
 
 void Recordset::close()
 {
+    m_statements.clear();
+    m_failedStatement = QSqlQuery();
     m_open = false;
     m_database = QSqlDatabase();
     m_table.clear();
@@ -620,6 +642,18 @@ bool Recordset::update()
         cancelUpdate();
         return fail(QStringLiteral("The recordset cannot be updated"));
     }
+    if (!m_newRow) {
+        // A value the row already holds is not written again.
+        const Row &held = m_rows[m_position];
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (sameValue(held.values[it.key()], it.value()))
+                it = m_pending.erase(it);
+            else
+                ++it;
+        }
+        if (m_pending.isEmpty())
+            return true;
+    }
     QList<int> indexes = m_pending.keys();
     std::sort(indexes.begin(), indexes.end());
     QStringList names;
@@ -638,7 +672,6 @@ bool Recordset::update()
     }
 
     Row &row = m_rows[m_position];
-    QSqlQuery query(m_database);
     QString sql;
     if (m_newRow) {
         if (names.isEmpty()) {
@@ -662,7 +695,8 @@ bool Recordset::update()
             }
         }
     }
-    if (!runQuery(query, sql, values)) {
+    QSqlQuery &query = statement(sql);
+    if (!runPrepared(query, values)) {
         const QString error = mod_Quarn_DB::EngineErrorText(query.lastError());
         const int code = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
         query.finish();
@@ -684,42 +718,57 @@ bool Recordset::update()
     for (int i : indexes)
         row.values[i] = m_pending.value(i);
     m_pending.clear();
+    // A new row reads back every column (the engine's defaults), a changed
+    // one the columns written.
+    const bool wasNew = m_newRow;
     m_newRow = false;
-    if (!reloadRow(row))
+    if (!reloadRow(row, wasNew ? QList<int>() : indexes))
         return fail(m_lastError.isEmpty() ? QStringLiteral("The stored row could not be read back") : m_lastError);
     return true;
 }
 
-bool Recordset::reloadRow(Row &row)
+bool Recordset::reloadRow(Row &row, const QList<int> &written)
 {
     // Reads back what the table holds now: the key of a new row, and values
     // the engine stored in its own form.
     QStringList names;
     QVector<int> indexes;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].writable) {
+        if (m_fields[i].writable && (written.isEmpty() || written.contains(i))) {
             names.append(QuoteIdentifier(m_fields[i].name));
             indexes.append(i);
         }
     }
     if (names.isEmpty())
         return true;
-    QSqlQuery query(m_database);
-    query.setForwardOnly(true);
+    QSqlQuery &query = statement(QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
+                                     .arg(names.join(QLatin1Char(',')), QuoteIdentifier(m_table)));
     m_lastError.clear();
-    if (!runQuery(query,
-                  QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
-                      .arg(names.join(QLatin1Char(',')), QuoteIdentifier(m_table)),
-                  {row.rowid}) ||
-        !query.next()) {
+    if (!runPrepared(query, {row.rowid}) || !query.next()) {
         if (query.lastError().isValid())
             m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
+        query.finish();
         return false;
     }
     for (int k = 0; k < indexes.size(); ++k)
         row.values[indexes[k]] = readValue(m_fields[indexes[k]], query, k);
     query.finish();
     return true;
+}
+
+QSqlQuery &Recordset::statement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery query(m_database);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            m_failedStatement = std::move(query);
+            return m_failedStatement;
+        }
+        it = m_statements.insert(sql, std::move(query));
+    }
+    return *it;
 }
 
 bool Recordset::deleteRow()
@@ -766,6 +815,40 @@ int executeOn(const QSqlDatabase &database, const QString &sql, const QVariantLi
 }
 
 } // namespace
+
+bool ForEachSlice(const QString &table, const QString &columns, const QString &where, const QVariantList &values,
+                  const QString &key, int sliceRows, const std::function<bool(Recordset &)> &visit, QString *error)
+{
+    const QString sql = QStringLiteral("select %1 from %2 where %3%4 > ? order by %4 limit %5")
+                            .arg(columns, QuoteIdentifier(table),
+                                 where.isEmpty() ? QString() : QStringLiteral("(") + where + QStringLiteral(") and "),
+                                 QuoteIdentifier(key))
+                            .arg(std::max(sliceRows, 1));
+    qlonglong last = std::numeric_limits<qlonglong>::min();
+    for (;;) {
+        Recordset slice;
+        if (!slice.open(sql, values + QVariantList{last})) {
+            if (error)
+                *error = slice.lastError();
+            return false;
+        }
+        if (slice.isEmpty())
+            return true;
+        const int keyField = slice.fieldIndex(key);
+        if (keyField < 0) {
+            if (error)
+                *error = QStringLiteral("Field '%1' not found").arg(key);
+            return false;
+        }
+        const QVariant lastKey = slice.valueAt(slice.recordCount() - 1, keyField);
+        if (!visit(slice))
+            return true;
+        const bool full = slice.recordCount() >= sliceRows;
+        if (!full || !lastKey.isValid())
+            return true;
+        last = lastKey.toLongLong();
+    }
+}
 
 int Execute(const QString &sql, const QVariantList &values, QString *error)
 {

@@ -51,11 +51,13 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace db
@@ -176,7 +178,10 @@ private:
     bool onRow() const;
     bool storePending();
     bool fail(const QString &text);
-    bool reloadRow(Row &row);
+    // Reads back the written columns of a row (every column for none).
+    bool reloadRow(Row &row, const QList<int> &written);
+    // The statement of this text, prepared once while the recordset is open.
+    QSqlQuery &statement(const QString &sql);
     // `table`: the table whose rowid the query's first column holds; "" for read-only.
     bool fetch(const QSqlDatabase &database, const QString &sql, const QVariantList &values,
                const QString &table);
@@ -195,7 +200,20 @@ private:
     QString m_lastError;
     bool m_optimistic = false;
     int m_lastErrorCode = 0;
+    QHash<QString, QSqlQuery> m_statements; // prepared writes and read-backs
+    QSqlQuery m_failedStatement;            // one that could not be prepared
 };
+
+// Walks a large selection forward in slices, holding one slice at a time:
+// the rows of `table` that match `where` ("" for all), in the order of its
+// whole-number key column `key`, `sliceRows` at a time. `visit` gets each
+// slice as an open recordset (updatable when `columns` allow it) and returns
+// false to stop. `columns`, `where` and `key` are SQL of our own; outside
+// values go to `values` for the "?" in `where`. False when a query failed
+// (`error` set) or the key is missing from `columns`.
+bool ForEachSlice(const QString &table, const QString &columns, const QString &where, const QVariantList &values,
+                  const QString &key, int sliceRows, const std::function<bool(Recordset &)> &visit,
+                  QString *error = nullptr);
 
 // Runs one statement that changes rows (INSERT, UPDATE, DELETE) with bound
 // values; returns the number of rows changed, or -1 on failure (`error` set).

@@ -4,6 +4,8 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 using modTranslate::Translate;
@@ -76,8 +78,17 @@ std::optional<ListQuery> BuildListQuery(const QString &field, const QString &sea
         const std::optional<qint64> id = numtext::parseWholeNumber(searchText);
         q.values = {id ? QVariant(static_cast<qlonglong>(*id)) : QVariant()};
     } else {
-        q.sql = select + QLatin1Char('[') + field + QStringLiteral("] like ?") + order;
+        q.sql = select + QLatin1Char('[') + field + QStringLiteral("] like ?");
         q.values = {searchText + QLatin1Char('%')};
+        // On the numeric DBL the index gives only the order. A typed number is
+        // a lower bound of every value whose text begins with it, so the walk
+        // starts there instead of at the smallest value.
+        static const QRegularExpression plainNumber(QStringLiteral("^(0|[1-9][0-9]*)(\\.[0-9]*)?$"));
+        if (field == QLatin1String("DBL") && plainNumber.match(searchText).hasMatch()) {
+            q.sql += QStringLiteral(" and [DBL] >= ?");
+            q.values.append(searchText.toDouble());
+        }
+        q.sql += order;
     }
     return q;
 }
@@ -157,6 +168,8 @@ bool CheckForDatabaseIssues(db::Recordset &frrs)
     const QString type = QStringLiteral("Type");
     const QString right = QStringLiteral("R-EType");
     const QString left = QStringLiteral("L-EType");
+    // One savepoint for the list; a row whose codes already agree is not written.
+    db::Transaction transaction;
     for (frrs.moveFirst(); !frrs.eof(); frrs.moveNext()) {
         const QString t = frrs.text(type).toUpper();
         if (t.isEmpty()) {
@@ -182,6 +195,7 @@ bool CheckForDatabaseIssues(db::Recordset &frrs)
         }
         frrs.update();
     }
+    transaction.commit();
     frrs.moveFirst();
     return true;
 }

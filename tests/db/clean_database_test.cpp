@@ -1,6 +1,9 @@
 #include "db/clean_database.h"
 #include "db/recordset.h"
+#include "db/db_connection.h"
+#include "support/fault_injection.h"
 #include "support/test_database.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +192,35 @@ TEST(CleanDatabase, ConvertsEveryRowOfALargeTable)
     db::Recordset rs;
     rs.open(QStringLiteral("select [ID] from [FrameInventory] where [L-A] = [R-A]"));
     EXPECT_EQ(rs.recordCount(), 450);
+}
+
+TEST(CleanDatabase, AFaultHalfWayThroughTheConversionLeavesEveryRowAndTheFlag)
+{
+    testsupport::FaultVfs vfs;
+    testsupport::TestDatabase database;
+    ASSERT_TRUE(database.isOpen());
+    ASSERT_EQ(db::Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 450) "
+                                         "insert into FrameInventory (\"R-A\", \"L-A\", Notes) "
+                                         "select i, 0, printf('%.*c', 2000, 'n') from n")),
+              450);
+    setFlag(0);
+    const QByteArray fixture = (mod_Quarn_DB::CloseDatabase(), testsupport::readFile(database.databasePath()));
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    vfs.count(testsupport::FaultCall::Write);
+    ASSERT_TRUE(CleanDatabase());
+    vfs.disarm();
+    const int writes = vfs.calls();
+    ASSERT_GT(writes, 10);
+
+    mod_Quarn_DB::CloseDatabase();
+    testsupport::writeFile(database.databasePath(), fixture);
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    const QStringList before = frameRows();
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR}) {
+        vfs.arm({testsupport::FaultCall::Write, writes / 2, code});
+        EXPECT_FALSE(CleanDatabase());
+        vfs.disarm();
+        EXPECT_EQ(frameRows(), before);
+        EXPECT_EQ(flagText(), QStringLiteral("0"));
+    }
 }

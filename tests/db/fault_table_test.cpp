@@ -1,4 +1,5 @@
-// Each multi-statement write fails at every I/O call in turn: the file stays
+// Each multi-statement write of the program (frames, housekeeping, users,
+// drill rows) fails at every I/O call in turn: the file stays
 // sound and holds all of the write when it reported success, none of it when
 // it reported failure.
 
@@ -7,6 +8,9 @@
 #include "db/db_connection.h"
 #include "db/frame_rows.h"
 #include "db/recordset.h"
+#include "drill/drill_store.h"
+#include "users/security.h"
+#include "users/user_session.h"
 #include "support/fault_injection.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
@@ -25,6 +29,37 @@ const QString DrillDump = QStringLiteral("select * from VCADrillData order by ID
 const QString HoleDump = QStringLiteral("select * from FrameHoleData order by ID");
 const QString InfoDump = QStringLiteral("select * from CompanyInfo order by ID");
 const QString SequenceDump = QStringLiteral("select * from sqlite_sequence order by name");
+const QString UserDump = QStringLiteral("select * from Users order by ID");
+const QDateTime Now(QDate(2026, 3, 4), QTime(9, 30));
+
+bool stampLogin()
+{
+    app::LoggedInUser user;
+    user.ID = 1;
+    return mod_Security::StampLogin(user, QStringLiteral("BENCH-2"), Now);
+}
+
+bool stampLogout()
+{
+    app::LoggedInUser user;
+    user.ID = 2;
+    return mod_Security::StampLogout(user, Now);
+}
+
+// The shape editor's one hole replaces the right eye's drill rows.
+bool replaceDrillRows()
+{
+    DrillFeature hole;
+    hole.StartX = -21.5;
+    hole.StartY = 3.0;
+    hole.Diameter = 2.2;
+    hole.NorT = QStringLiteral("N");
+    QVector<DrillFeature> center{DrillFeature(), hole};
+    QVector<DrillFeature> edge{DrillFeature(), hole};
+    QVector<DrillFeature> box{DrillFeature(), hole};
+    app::EyeEditMode = 0;
+    return mod_ConvertDrillPoints::SaveDrillFeatures(QStringLiteral("1"), center, edge, box);
+}
 
 int addFrame(const QString &upc, double rightA)
 {
@@ -68,6 +103,9 @@ protected:
         addDrill(second, "R", 3.0);
         db::Execute(QStringLiteral("insert into FrameHoleData (FrameID) values (?)"), {first});
         db::Execute(QStringLiteral("update CompanyInfo set UpgradeFlag = 0"));
+        for (int user = 1; user <= 2; ++user)
+            db::Execute(QStringLiteral("insert into Users (ID, [Login Name], [OnLine Now]) values (?, ?, ?)"),
+                        {user, QStringLiteral("user%1").arg(user), user - 1});
         app::CurrentRecordId = QString::number(first);
         mod_Quarn_DB::CloseDatabase();
         fixture = readFile(database.databasePath());
@@ -81,7 +119,7 @@ protected:
     QStringList state() const
     {
         QStringList all;
-        for (const QString &sql : {FrameDump, DrillDump, HoleDump, InfoDump, SequenceDump})
+        for (const QString &sql : {FrameDump, DrillDump, HoleDump, InfoDump, SequenceDump, UserDump})
             all += DumpRows(database.databasePath(), sql) << QStringLiteral("--");
         return all;
     }
@@ -119,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DeleteDrillData", [] { return mod_Quarn_DB::DeleteDrillData(QStringLiteral("R")); }},
                       Case{"DeleteFrameHoleData",
                            [] { return mod_Quarn_DB::DeleteFrameHoleData(QStringLiteral("1")); }},
-                      Case{"CleanDatabase", [] { return mod_Quarn_DB::CleanDatabase(); }}),
+                      Case{"CleanDatabase", [] { return mod_Quarn_DB::CleanDatabase(); }},
+                      Case{"StampLogin", stampLogin}, Case{"StampLogout", stampLogout},
+                      Case{"LogOutAllUsers", [] { return mod_Security::LogOutAllUsers(Now); }},
+                      Case{"ReplaceDrillRows", replaceDrillRows}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using db::Recordset;
@@ -293,4 +294,67 @@ TEST(Recordset, OptimisticLockingRefusesARowChangedMeanwhile)
     ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [UPC] = 'other' where [ID] = ?"), {id}), 1);
     plain.setValue(QStringLiteral("UPC"), QStringLiteral("last"));
     EXPECT_TRUE(plain.update());
+}
+
+TEST(Recordset, AWriteThatChangesNoValueIsSkipped)
+{
+    testsupport::TestDatabase db;
+    const qlonglong id = addFrame(QStringLiteral("same"), QStringLiteral("J1"));
+    ASSERT_GE(db::Execute(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON FrameInventory "
+                                         "BEGIN SELECT RAISE(ABORT, 'written'); END")),
+              0);
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from FrameInventory where ID = ?"), {id}));
+    struct Case {
+        const char *field;
+        QVariant value;
+        bool written;
+    };
+    const Case cases[] = {
+        {"UPC", QStringLiteral("same"), false}, {"JOB", QStringLiteral("J1"), false},
+        {"R-A", QVariant(), false},             {"JOB", QStringLiteral("j1"), true}, // case is a change
+        {"R-A", 0.0, true},                     {"UPC", QStringLiteral("other"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(rs.setValue(QString::fromLatin1(c.field), c.value));
+        EXPECT_EQ(rs.update(), !c.written) << rs.lastError().toStdString();
+    }
+}
+
+TEST(Recordset, ForEachSliceWalksEveryRowOnceInKeyOrder)
+{
+    testsupport::TestDatabase db;
+    ASSERT_EQ(db::Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 450) "
+                                         "insert into FrameInventory (UPC, DBL) select 'U' || i, i % 3 from n")),
+              450);
+    QList<qlonglong> seen;
+    int slices = 0;
+    QString error;
+    ASSERT_TRUE(db::ForEachSlice(QStringLiteral("FrameInventory"), QStringLiteral("[ID], [Notes]"),
+                                 QStringLiteral("[DBL] = ?"), {1}, QStringLiteral("ID"), 40,
+                                 [&](Recordset &slice) {
+                                     ++slices;
+                                     EXPECT_LE(slice.recordCount(), 40);
+                                     for (slice.moveFirst(); !slice.eof(); slice.moveNext()) {
+                                         seen << slice.value(QStringLiteral("ID")).toLongLong();
+                                         slice.setValue(QStringLiteral("Notes"), QStringLiteral("seen"));
+                                     }
+                                     return true;
+                                 },
+                                 &error))
+        << error.toStdString();
+    EXPECT_EQ(seen.size(), 150);
+    EXPECT_EQ(slices, 4);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(countRows(QStringLiteral("select * from FrameInventory where Notes = 'seen' and DBL = 1")), 150);
+
+    // The walk stops when asked.
+    int visited = 0;
+    EXPECT_TRUE(db::ForEachSlice(QStringLiteral("FrameInventory"), QStringLiteral("*"), QString(), {},
+                                 QStringLiteral("ID"), 100, [&](Recordset &) { return ++visited < 2; }));
+    EXPECT_EQ(visited, 2);
+    EXPECT_FALSE(db::ForEachSlice(QStringLiteral("NoSuchTable"), QStringLiteral("*"), QString(), {},
+                                  QStringLiteral("ID"), 10, [](Recordset &) { return true; }, &error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -155,6 +155,19 @@ TEST_F(Upgrade, IdenticalFilesChangeNothing)
     EXPECT_TRUE(prompt->shown.empty());
 }
 
+TEST_F(Upgrade, AnUpToDateFileIsNeitherCopiedNorWritten)
+{
+    QFile::copy(testsupport::templateDatabasePath(), templatePath);
+    QFile::copy(testsupport::templateDatabasePath(), companyPath);
+    QFile::setPermissions(companyPath, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = testsupport::readFile(companyPath);
+    // A copy or a journal would be a new file: none may be needed.
+    testsupport::NoNewFilesIn full(folder.path());
+    EXPECT_TRUE(upgrade());
+    EXPECT_EQ(testsupport::readFile(companyPath), before);
+    EXPECT_TRUE(prompt->shown.empty());
+}
+
 TEST_F(Upgrade, RecordsEachChangeOnceInTheOrderMade)
 {
     makeFiles(TemplateScript, CompanyScript);
