@@ -136,7 +136,13 @@ public:
     }
     void DrawThisBevelHandle() override { log << QStringLiteral("DrawThisBevelHandle"); }
     void HideBevelHandles() override { log << QStringLiteral("HideBevelHandles"); }
-    void ShowPointReadout(int, bool) override { log << QStringLiteral("ShowPointReadout"); }
+    void ShowSelectedBevelFeature(bool) override { log << QStringLiteral("ShowSelectedBevelFeature"); }
+    QString readout;
+    void ShowPointReadout(const QString &full, const QString &, double, double) override
+    {
+        readout = full;
+        log << QStringLiteral("ShowPointReadout");
+    }
     void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override
     {
         log << QStringLiteral("ShapeEdgeDrillDataChanged(%1,%2)").arg(index).arg(skipBoxCheck ? 1 : 0);

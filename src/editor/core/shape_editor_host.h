@@ -97,8 +97,17 @@ public:
     // and hiding them (axis lines and markers) when the trace has no handles.
     virtual void DrawThisBevelHandle() {}
     virtual void HideBevelHandles() {}
-    // The point readout of trace (shelf false) or shelf point `index`.
-    virtual void ShowPointReadout(int /*index*/, bool /*shelf*/) {}
+    // The "Edge Finish" panel of the selected segment; the angle boxes are
+    // rewritten only when `writeAngles`.
+    virtual void ShowSelectedBevelFeature(bool /*writeAngles*/) {}
+    // The readout of the point being dragged: `full` into EditPositionlbl(0)
+    // and (1), `shortText` into Positionlbl centred above (x, y).
+    virtual void ShowPointReadout(const QString & /*full*/, const QString & /*shortText*/, double /*x*/,
+                                  double /*y*/)
+    {
+    }
+    // The shelf height at (X, Y) mm from the centre, Y upward.
+    virtual double MeasureShelfHeight(double /*X*/, double /*Y*/) { return 0; }
     // Re-derives feature `index`'s centre and box-edge records from its
     // shape-edge record against the current outline.
     virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}

@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
+#include "editor/view/point_readout.h"
 
 #include <cmath>
 
@@ -237,8 +238,10 @@ void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
         joinNeighbours(l.TLine, l.Pointshape, p, n);
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
-    if (!SuppressMsg)
-        host.ShowPointReadout(PointNum, false);
+    if (!SuppressMsg) {
+        const PointReadout readout = MakePointReadout(s, PointNum, at.x, at.y, false);
+        host.ShowPointReadout(readout.Full, readout.Short, at.x, at.y);
+    }
 }
 
 void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
@@ -264,6 +267,10 @@ void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!o.HideCircumferenceLines)
         joinNeighbours(l.SLine, l.sPointshape, p, n);
-    if (!SuppressMsg)
-        host.ShowPointReadout(PointNum, true);
+    if (!SuppressMsg) {
+        const double height =
+            host.MeasureShelfHeight(round12((at.x - cx) / s.ViewScale), round12((cy - at.y) / s.ViewScale));
+        const PointReadout readout = MakePointReadout(s, PointNum, at.x, at.y, true, height);
+        host.ShowPointReadout(readout.Full, readout.Short, at.x, at.y);
+    }
 }

@@ -126,6 +126,7 @@ TEST_F(HandleLayoutTest, MovingOnePointMovesItsTwoCircumferenceLines)
     EXPECT_DOUBLE_EQ(layout.HLine.X1, 730);
     EXPECT_DOUBLE_EQ(layout.VLine.Y2, 520);
     EXPECT_EQ(host.log.last(), QStringLiteral("ShowPointReadout"));
+    EXPECT_TRUE(host.readout.startsWith(QStringLiteral("New/Previous/Original: 25/")));
 
     host.log.clear();
     s.TraceRadii[11] = 22;
