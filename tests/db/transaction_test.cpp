@@ -121,7 +121,7 @@ TEST_F(Transactions, AConnectionInsideAForeignTransactionRefusesWrites)
 TEST_F(Transactions, NoWriteRunsWhileItsTransactionCouldNotBegin)
 {
     reopenWithTimeout(20);
-    LockHolder writer(database.databasePath(), LockKind::Write, 60ms);
+    LockHolder writer(database.databasePath(), LockKind::Write);
     ASSERT_TRUE(writer.isHeld());
     db::Transaction transaction;
     ASSERT_FALSE(transaction.isActive());
