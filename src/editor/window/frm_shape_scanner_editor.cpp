@@ -11,6 +11,10 @@
 #include "editor/ops/shelf_creation.h"
 #include "editor/ops/shelf_segments.h"
 #include "editor/ops/smoothing.h"
+#include "editor/view/curve_measures.h"
+#include "editor/view/redraw_cycle.h"
+#include "editor/view/selection.h"
+#include "editor/view/selection_queries.h"
 #include "editor/view/trace_measures.h"
 #include "platform/modal.h"
 #include "records/record_editor_link.h"
@@ -35,6 +39,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -186,6 +191,11 @@ void frmShapeScannerEditor::buildWidgets()
     TracePicMagnified = new EditorPicture;
     TracePicMagnified->setContextMenuPolicy(Qt::NoContextMenu);
     SourceContainer->setWidget(TracePicMagnified);
+    TracePicMagnified->setMouseTracking(true);
+    Positionlbl = new QLabel(TracePicMagnified);
+    Positionlbl->setAlignment(Qt::AlignCenter);
+    Positionlbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Positionlbl->hide();
     SSTab2->addTab(SourceContainer, QStringLiteral("Magnified Shape Editing"));
 
     Image1 = new QLabel;
@@ -330,8 +340,19 @@ void frmShapeScannerEditor::buildWidgets()
     };
     TracePicMagnified->paint = [this](QPainter &p, const QRect &exposed) {
         p.scale(app::HBias, app::VBias);
-        paintTrace(p, exposed, state.ViewScale,
-                   QPointF(state.MagnifiedWidth / 2.0, state.MagnifiedHeight / 2.0));
+        for (const auto *lines : {&grid.GridLine, &grid.TLineOriginal, &grid.SLineOriginal})
+            for (const LayoutLine &l : *lines) {
+                if (!l.Visible)
+                    continue;
+                p.setPen(QPen(mod_Quarn_Config::colorFromNumber(l.Colour), l.Width / std::max(app::HBias, 0.01)));
+                p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
+            }
+        paintTrace(p, exposed, state.ViewScale, QPointF(state.MagnifiedWidth / 2.0, state.MagnifiedHeight / 2.0),
+                   false);
+    };
+    TracePicMagnified->mouseMove = [this](QMouseEvent *event) {
+        ShowCursorPosition(event->position().x() / std::max(app::HBias, 0.01),
+                           event->position().y() / std::max(app::VBias, 0.01));
     };
     TracePicMagnified->mousePress = [this](QMouseEvent *event) {
         if (event->button() != Qt::RightButton)
@@ -349,8 +370,11 @@ void frmShapeScannerEditor::buildWidgets()
             controls.SSTab1 = i;
     });
     connect(SSTab2, &QTabWidget::currentChanged, this, [this](int i) {
-        if (!m_syncing)
-            controls.SSTab2 = i;
+        if (m_syncing)
+            return;
+        controls.SSTab2 = i;
+        if (i == 1 && !state.FormLoading)
+            RefreshShape();
     });
     connect(SSTab3, &QTabWidget::currentChanged, this, [this](int i) {
         if (!m_syncing)
@@ -371,6 +395,7 @@ void frmShapeScannerEditor::buildWidgets()
             TracePic->update();
         });
     connect(PhantomPointsCheck, &QCheckBox::clicked, this, [this] { PhantomPointsCheck_Click(state, *this); });
+    connect(HideOriginalShapeCheck, &QCheckBox::clicked, this, [this] { RefreshShape(); });
     for (int i = 0; i < 2; ++i)
         connect(LockAxisCheck[std::size_t(i)], &QCheckBox::toggled, this,
                 [this, i](bool on) { controls.LockAxisCheck[std::size_t(i)] = on ? 1 : 0; });
@@ -684,15 +709,102 @@ void frmShapeScannerEditor::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+namespace
+{
+
+// The redraw's steps on this window.
+class WindowRedrawSteps : public RedrawSteps
+{
+public:
+    explicit WindowRedrawSteps(frmShapeScannerEditor &w) : w(w) {}
+
+    void ShowSelectedBevelFeature(bool) override {}
+    void DrawTraceInBackGround() override { ::DrawTraceInBackGround(w.state, w); }
+    void DrawShelfInBackGround() override { ::DrawShelfInBackGround(w.state, w); }
+    void DrawDrillFeatures() override { w.DrawDrillFeatures(); }
+    void DrawGrid() override
+    {
+        GridOptions options;
+        options.PictureWidth = w.state.MagnifiedWidth;
+        options.PictureHeight = w.state.MagnifiedHeight;
+        options.HideOriginal = w.controls.HideOriginalShapeCheck != 0;
+        options.AtLifeSize = w.state.LifeSizeScale > 0 && w.state.ViewScale <= w.state.LifeSizeScale;
+        ::DrawGrid(w.state, options, w.grid);
+    }
+    void CopyOverview() override
+    {
+        w.TracePic->update();
+        w.TracePicSmall->update();
+    }
+    bool MagnifiedTabShowing() override { return w.SSTab2->currentIndex() == 1; }
+    void DrawTraceHandles() override { w.DrawTraceHandles(); }
+    void DrawShelfHandles() override { w.DrawShelfHandles(); }
+    HandleLayout *Handles() override { return &w.handles; }
+    void SyncOverviewToMagnified() override {}
+    void RepositionWindow() override { w.RepositionWindow(); }
+    void SetRadiusPointsInRange() override { w.SetRadiusPointsInRange(); }
+    void SetSRadiusPointsInRange() override { w.SetSRadiusPointsInRange(); }
+    void ShowOverlayImage() override { w.TracePicMagnified->update(); }
+    void UpdateEditorCaption() override { w.setWindowTitle(::UpdateEditorCaption(w.state, w.RecordEditor(), w.handles)); }
+    void ShowTraceShelfResolutions() override {}
+
+private:
+    frmShapeScannerEditor &w;
+};
+
+} // namespace
+
 void frmShapeScannerEditor::RefreshShape()
 {
-    state.FirstRedrawPending = false;
-    DrawTraceInBackGround(state, *this);
-    DrawShelfInBackGround(state, *this);
-    TracePic->update();
-    TracePicSmall->update();
-    TracePicMagnified->update();
+    WindowRedrawSteps steps(*this);
+    ::RefreshShape(state, steps);
 }
+
+HandleOptions frmShapeScannerEditor::handleOptions() const
+{
+    HandleOptions options;
+    options.HideCircumferenceLines = HideCircumferenceLinesCheck->isChecked();
+    options.HideRadiusLines = HideRadiusLinesCheck->isChecked();
+    options.AtLifeSize = state.LifeSizeScale > 0 && state.ViewScale <= state.LifeSizeScale;
+    return options;
+}
+
+void frmShapeScannerEditor::DrawTraceHandles() { ::DrawTraceHandles(state, *this, handles, handleOptions()); }
+
+void frmShapeScannerEditor::DrawShelfHandles() { ::DrawShelfHandles(state, handles, handleOptions()); }
+
+void frmShapeScannerEditor::SetRadiusPointsInRange() { ::SetRadiusPointsInRange(state); }
+
+void frmShapeScannerEditor::SetSRadiusPointsInRange() { ::SetSRadiusPointsInRange(state); }
+
+void frmShapeScannerEditor::RepositionWindow()
+{
+    const QWidget *frame = SourceContainer->viewport();
+    const ScrollGeometry geometry{double(TracePicMagnified->width()), double(TracePicMagnified->height()),
+                                  double(frame->width()), double(frame->height())};
+    SelectionBox box = state.SelectShape;
+    box.Left *= app::HBias;
+    box.Width *= app::HBias;
+    box.Top *= app::VBias;
+    box.Height *= app::VBias;
+    const ScrollValues values = ::RepositionWindow(box, geometry, SSTab1->isVisible());
+    SourceContainer->horizontalScrollBar()->setValue(values.Horizontal);
+    SourceContainer->verticalScrollBar()->setValue(values.Vertical);
+}
+
+void frmShapeScannerEditor::ShowCursorPosition(double x, double y)
+{
+    Positionlbl->show();
+    if (state.GrabbedTracePoint >= 0 || state.GrabbedShelfPoint >= 0)
+        return;
+    Positionlbl->setText(CursorPositionText(state, x, y, state.MagnifiedWidth, state.MagnifiedHeight));
+    Positionlbl->adjustSize();
+    Positionlbl->move(int(std::lround(x * app::HBias - Positionlbl->width() / 2.0)),
+                      int(std::lround(y * app::VBias - 2.0 * Positionlbl->height())));
+    Positionlbl->raise();
+}
+
+void frmShapeScannerEditor::ShowStatusHelp(const QString &text) { HelpPanel->setText(text); }
 
 void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
 {
@@ -783,7 +895,7 @@ void frmShapeScannerEditor::edgeFinishCommand(const QString &type)
     AddNewBevelSegment(state, *this, type, traceHandleCentres());
 }
 
-void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale, QPointF centre)
+void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale, QPointF centre, bool withOriginal)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const auto outline = [&](const std::vector<double> &radii, const std::vector<double> &angles) {
@@ -797,7 +909,7 @@ void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale,
         }
         return points;
     };
-    if (controls.HideOriginalShapeCheck == 0) {
+    if (withOriginal && controls.HideOriginalShapeCheck == 0) {
         p.setPen(QPen(Qt::lightGray, 0));
         const auto original = outline(state.OriginalTraceRadii, state.OriginalTraceAngles);
         if (!original.empty())

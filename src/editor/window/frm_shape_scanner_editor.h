@@ -8,6 +8,8 @@
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
+#include "editor/view/grid_outline.h"
+#include "editor/view/handle_layout.h"
 #include "editor/window/editor_session.h"
 
 #include <QDialog>
@@ -83,6 +85,10 @@ public:
     // ---- ShapeEditorHost ----
     records::RecordEditorLink &RecordEditor() override { return m_record; }
     void RefreshShape() override;
+    void DrawTraceHandles() override;
+    void DrawShelfHandles() override;
+    void SetRadiusPointsInRange() override;
+    void SetSRadiusPointsInRange() override;
     void SetLabelCaption(int index, const QString &caption) override;
     void Beep() override;
     void SetWindowEnabled(bool enabled) override;
@@ -110,6 +116,14 @@ public:
     void CancelRefusalUndo() override;
     void SetShapeChangeCaption(int index, const QString &caption) override;
 
+    // The magnified view's scrolling and readouts.
+    void RepositionWindow();
+    void ShowCursorPosition(double x, double y);
+    void ShowStatusHelp(const QString &text);
+    // The handle layout and the grid with the loaded outline, as the last redraw left them.
+    HandleLayout handles;
+    GridLayout grid;
+
     // Outline transforms and shelves.
     void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt
     void cmdCreateShelf_Click();
@@ -126,6 +140,7 @@ public:
     EditorPicture *TracePicMagnified = nullptr;
     QScrollArea *SourceContainer = nullptr;
     QLabel *Image1 = nullptr;
+    QLabel *Positionlbl = nullptr;
     QLabel *RemarksLabel = nullptr;
     std::array<QLabel *, 2> NasalLabel{};
     QPushButton *Command1 = nullptr;
@@ -191,7 +206,8 @@ private:
     void buildMenus();
     QWidget *buildCommandColumn();
     QWidget *buildTransformPanel(QWidget *parent);
-    void paintTrace(QPainter &p, const QRect &exposed, double scale, QPointF centre);
+    void paintTrace(QPainter &p, const QRect &exposed, double scale, QPointF centre, bool withOriginal = true);
+    HandleOptions handleOptions() const;
     // The handle centres of the trace points on the magnified view.
     std::vector<ScreenPoint> traceHandleCentres() const;
     void edgeFinishCommand(const QString &type);

@@ -24,7 +24,9 @@ TEST_F(ShapeEditorWindow, OpensInNewAndEditAndSavesWithAltS)
             platform::ScopedDialogRunner runner([&](QDialog &dialog) {
                 auto &editor = static_cast<frmShapeScannerEditor &>(dialog);
                 shown = true;
-                EXPECT_EQ(editor.windowTitle(), QStringLiteral("Shape Editor"));
+                // The load's redraw names the frame and its smallest curves.
+                EXPECT_TRUE(editor.windowTitle().startsWith(QStringLiteral("  (20mm/")))
+                    << editor.windowTitle().toStdString();
                 EXPECT_EQ(editor.SSTab1->count(), 8);
                 EXPECT_EQ(editor.SSTab1->tabText(7), QStringLiteral("Overlay"));
                 EXPECT_FALSE(editor.SSTab1->isTabVisible(5));
