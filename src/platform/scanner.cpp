@@ -1,8 +1,19 @@
 #include "platform/scanner.h"
 
 #include "platform/settings_store.h"
+#include "platform/wait.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 #include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace platform
 {
@@ -16,24 +27,236 @@ std::function<std::vector<ScanDevice>()> &sourceFn()
     return fn;
 }
 
+std::function<std::unique_ptr<ScanDriver>()> &driverFactory()
+{
+    static std::function<std::unique_ptr<ScanDriver>()> fn;
+    return fn;
+}
+
 QString text(SANE_String_Const s)
 {
     return s ? QString::fromUtf8(s) : QString();
 }
 
-std::vector<ScanDevice> saneDevices()
+// The one place SANE starts and ends: one user at a time.
+class SaneSession
+{
+public:
+    SaneSession() : m_lock(mutex())
+    {
+        SANE_Int version = 0;
+        m_started = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    }
+    ~SaneSession()
+    {
+        if (m_started)
+            sane_exit();
+    }
+    SaneSession(const SaneSession &) = delete;
+    SaneSession &operator=(const SaneSession &) = delete;
+    bool started() const { return m_started; }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    std::lock_guard<std::mutex> m_lock;
+    bool m_started = false;
+};
+
+std::vector<ScanDevice> listDevices()
 {
     std::vector<ScanDevice> devices;
-    SANE_Int version = 0;
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
-        return devices;
     const SANE_Device **list = nullptr;
     if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
         for (const SANE_Device **d = list; *d; ++d)
             devices.push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
     }
-    sane_exit();
     return devices;
+}
+
+std::vector<ScanDevice> saneDevices()
+{
+    SaneSession sane;
+    return sane.started() ? listDevices() : std::vector<ScanDevice>{};
+}
+
+// A SANE option by name: its index and descriptor, looked up afresh each
+// time because setting an option may reload the others.
+struct Option {
+    SANE_Int index = -1;
+    const SANE_Option_Descriptor *d = nullptr;
+};
+
+class SaneDriver : public ScanDriver
+{
+public:
+    ~SaneDriver() override { close(); }
+
+    bool open(const QString &device) override
+    {
+        m_sane.emplace();
+        if (!m_sane->started())
+            return false;
+        QString name = device;
+        if (name.isEmpty()) {
+            const std::vector<ScanDevice> devices = listDevices();
+            if (devices.empty())
+                return false;
+            name = devices.front().name;
+        }
+        return sane_open(name.toUtf8().constData(), &m_handle) == SANE_STATUS_GOOD && m_handle;
+    }
+
+    int acquire(const ScanSettings &s, const QString &file) override
+    {
+        if (!m_handle)
+            return ScanNotOpened;
+        int threshold = s.threshold;
+        if (s.blackAndWhite && !setString(SANE_NAME_SCAN_MODE, {SANE_VALUE_SCAN_MODE_LINEART, "Binary"}))
+            setString(SANE_NAME_SCAN_MODE, {SANE_VALUE_SCAN_MODE_GRAY, "Grey"});
+        if (Option o = find(SANE_NAME_THRESHOLD); usable(o) && o.d->constraint_type == SANE_CONSTRAINT_RANGE) {
+            const SANE_Range *r = o.d->constraint.range;
+            setNumber(SANE_NAME_THRESHOLD, mapThreshold(value(o, r->min), value(o, r->max), threshold));
+        }
+        setNumber(SANE_NAME_CONTRAST, s.contrast);
+        setNumber(SANE_NAME_BRIGHTNESS, s.brightness);
+        setNumber(SANE_NAME_SCAN_RESOLUTION, s.dpi);
+        if (s.reflective)
+            setString(SANE_NAME_SCAN_SOURCE, {"Flatbed", "flatbed", "Normal"});
+        const double mm = 25.4;
+        setNumber(SANE_NAME_SCAN_TL_X, s.left * mm);
+        setNumber(SANE_NAME_SCAN_TL_Y, s.top * mm);
+        setNumber(SANE_NAME_SCAN_BR_X, s.right * mm);
+        setNumber(SANE_NAME_SCAN_BR_Y, s.bottom * mm);
+        return scanToFile(file, threshold);
+    }
+
+    void close() override
+    {
+        if (m_handle)
+            sane_close(m_handle);
+        m_handle = nullptr;
+        m_sane.reset();
+    }
+
+private:
+    Option find(const char *name) const
+    {
+        SANE_Int count = 0;
+        if (sane_control_option(m_handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+            return {};
+        for (SANE_Int i = 1; i < count; ++i) {
+            const SANE_Option_Descriptor *d = sane_get_option_descriptor(m_handle, i);
+            if (d && d->name && std::strcmp(d->name, name) == 0)
+                return {i, d};
+        }
+        return {};
+    }
+    static bool usable(const Option &o)
+    {
+        return o.d && SANE_OPTION_IS_ACTIVE(o.d->cap) && SANE_OPTION_IS_SETTABLE(o.d->cap) && o.d->size > 0;
+    }
+    static double value(const Option &o, SANE_Word w)
+    {
+        return o.d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+    }
+
+    bool setString(const char *name, std::initializer_list<const char *> wanted)
+    {
+        const Option o = find(name);
+        if (!usable(o) || o.d->type != SANE_TYPE_STRING || o.d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
+            return false;
+        for (const char *w : wanted) {
+            for (const SANE_String_Const *s = o.d->constraint.string_list; *s; ++s) {
+                if (QString::fromUtf8(*s).compare(QString::fromUtf8(w), Qt::CaseInsensitive) != 0)
+                    continue;
+                QByteArray v(std::max<int>(o.d->size, int(std::strlen(*s)) + 1), '\0');
+                std::memcpy(v.data(), *s, std::strlen(*s));
+                return sane_control_option(m_handle, o.index, SANE_ACTION_SET_VALUE, v.data(), nullptr) ==
+                       SANE_STATUS_GOOD;
+            }
+        }
+        return false;
+    }
+
+    // Sets a number option, fitted onto its constraint; passed over when absent.
+    void setNumber(const char *name, double wanted)
+    {
+        const Option o = find(name);
+        if (!usable(o) || (o.d->type != SANE_TYPE_INT && o.d->type != SANE_TYPE_FIXED))
+            return;
+        double v = wanted;
+        if (o.d->constraint_type == SANE_CONSTRAINT_RANGE) {
+            const SANE_Range *r = o.d->constraint.range;
+            v = fitToRange(value(o, r->min), value(o, r->max), value(o, r->quant), wanted);
+        } else if (o.d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+            std::vector<double> offered;
+            for (SANE_Int i = 1; i <= o.d->constraint.word_list[0]; ++i)
+                offered.push_back(value(o, o.d->constraint.word_list[i]));
+            v = nearestOffered(offered, wanted);
+        }
+        std::vector<SANE_Word> words(std::max<size_t>(1, size_t(o.d->size) / sizeof(SANE_Word)),
+                                     o.d->type == SANE_TYPE_FIXED ? SANE_FIX(v) : SANE_Word(std::lround(v)));
+        sane_control_option(m_handle, o.index, SANE_ACTION_SET_VALUE, words.data(), nullptr);
+    }
+
+    int scanToFile(const QString &file, int threshold)
+    {
+        std::vector<ScanFrame> frames;
+        SANE_Status status = SANE_STATUS_GOOD;
+        for (bool last = false; !last;) {
+            status = sane_start(m_handle);
+            if (status != SANE_STATUS_GOOD)
+                break;
+            SANE_Parameters p{};
+            status = sane_get_parameters(m_handle, &p);
+            if (status != SANE_STATUS_GOOD)
+                break;
+            ScanFrame f;
+            f.format = p.format == SANE_FRAME_RGB     ? ScanFrame::Rgb
+                       : p.format == SANE_FRAME_RED   ? ScanFrame::Red
+                       : p.format == SANE_FRAME_GREEN ? ScanFrame::Green
+                       : p.format == SANE_FRAME_BLUE  ? ScanFrame::Blue
+                                                      : ScanFrame::Gray;
+            f.depth = p.depth;
+            f.bytesPerLine = p.bytes_per_line;
+            f.pixelsPerLine = p.pixels_per_line;
+            std::vector<SANE_Byte> buffer(64 * 1024);
+            for (;;) {
+                SANE_Int got = 0;
+                status = sane_read(m_handle, buffer.data(), SANE_Int(buffer.size()), &got);
+                if (status != SANE_STATUS_GOOD)
+                    break;
+                f.data.append(reinterpret_cast<const char *>(buffer.data()), got);
+            }
+            if (status != SANE_STATUS_EOF)
+                break;
+            status = SANE_STATUS_GOOD;
+            f.lines = f.bytesPerLine > 0 ? int(f.data.size() / f.bytesPerLine) : 0;
+            frames.push_back(std::move(f));
+            last = p.last_frame;
+        }
+        sane_cancel(m_handle);
+        if (status != SANE_STATUS_GOOD)
+            return ScanStatusBase + int(status);
+        return writeBlackAndWhiteBmp(blackAndWhiteImage(frames, threshold), file) ? ScanWritten
+                                                                                   : ScanFileNotWritten;
+    }
+
+    std::optional<SaneSession> m_sane;
+    SANE_Handle m_handle = nullptr;
+};
+
+int sample(const ScanFrame &f, int x, int y, int channel, int channels)
+{
+    const auto *line = reinterpret_cast<const unsigned char *>(f.data.constData()) + qsizetype(y) * f.bytesPerLine;
+    const int i = x * channels + channel;
+    if (f.depth == 16)
+        return line[i * 2 + (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 0)];
+    return line[i];
 }
 
 } // namespace
@@ -56,6 +279,136 @@ QString chosenScanDevice()
 void setChosenScanDevice(const QString &name)
 {
     SaveSetting(QStringLiteral("ScanDevice"), name);
+}
+
+std::unique_ptr<ScanDriver> makeScanDriver()
+{
+    if (driverFactory())
+        return driverFactory()();
+    return std::make_unique<SaneDriver>();
+}
+
+void setScanDriverFactory(std::function<std::unique_ptr<ScanDriver>()> factory)
+{
+    driverFactory() = std::move(factory);
+}
+
+int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
+                 const std::function<void()> &opened)
+{
+    std::shared_ptr<ScanDriver> driver = makeScanDriver();
+    std::atomic<int> stage{0}; // 1 opened, 2 done
+    int result = ScanNotOpened;
+    std::thread worker([&] {
+        if (driver->open(device)) {
+            stage = 1;
+            result = driver->acquire(settings, file);
+        }
+        driver->close();
+        stage = 2;
+    });
+    bool told = false;
+    while (stage.load() != 2) {
+        if (!told && stage.load() >= 1 && opened) {
+            told = true;
+            opened();
+        }
+        processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    if (!told && result != ScanNotOpened && opened)
+        opened();
+    return result;
+}
+
+double nearestOffered(const std::vector<double> &offered, double wanted)
+{
+    double best = wanted;
+    double distance = INFINITY;
+    for (double v : offered) {
+        if (std::abs(v - wanted) < distance) {
+            distance = std::abs(v - wanted);
+            best = v;
+        }
+    }
+    return best;
+}
+
+double fitToRange(double min, double max, double quant, double wanted)
+{
+    double v = std::clamp(wanted, min, max);
+    if (quant > 0) {
+        v = min + std::round((v - min) / quant) * quant;
+        if (v > max)
+            v -= quant;
+    }
+    return v;
+}
+
+double mapThreshold(double min, double max, int of255)
+{
+    return min + (max - min) * of255 / 255.0;
+}
+
+QImage blackAndWhiteImage(const std::vector<ScanFrame> &frames, int threshold)
+{
+    if (frames.empty())
+        return {};
+    const ScanFrame &first = frames.front();
+    const int w = first.pixelsPerLine;
+    const int h = first.lines;
+    if (w <= 0 || h <= 0)
+        return {};
+    for (const ScanFrame &f : frames) {
+        const int channels = f.format == ScanFrame::Rgb ? 3 : 1;
+        const int need = f.depth == 1 ? (w * channels + 7) / 8 : w * channels * (f.depth == 16 ? 2 : 1);
+        if (f.pixelsPerLine != w || f.lines < h || f.bytesPerLine < need || (f.depth != 1 && f.depth != 8 && f.depth != 16))
+            return {};
+    }
+    QImage image(w, h, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const bool separate = frames.size() > 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool black = false;
+            if (first.depth == 1 && first.format == ScanFrame::Gray && !separate) {
+                const auto byte = static_cast<unsigned char>(first.data[qsizetype(y) * first.bytesPerLine + x / 8]);
+                black = (byte >> (7 - x % 8)) & 1;
+            } else {
+                int sum = 0;
+                int count = 0;
+                for (const ScanFrame &f : frames) {
+                    const int channels = f.format == ScanFrame::Rgb ? 3 : 1;
+                    for (int c = 0; c < channels; ++c) {
+                        if (f.depth == 1) {
+                            const auto byte = static_cast<unsigned char>(
+                                f.data[qsizetype(y) * f.bytesPerLine + (x * channels + c) / 8]);
+                            sum += ((byte >> (7 - (x * channels + c) % 8)) & 1) ? 0 : 255;
+                        } else {
+                            sum += sample(f, x, y, c, channels);
+                        }
+                        ++count;
+                    }
+                }
+                black = (sum + count / 2) / count < threshold;
+            }
+            image.setPixel(x, y, black ? 0 : 1);
+        }
+    }
+    return image;
+}
+
+bool writeBlackAndWhiteBmp(const QImage &image, const QString &file)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&out, "BMP"))
+        return false;
+    return out.commit();
 }
 
 } // namespace platform

@@ -1,10 +1,16 @@
 #pragma once
-// The scanner, on SANE: the devices to choose from and the chosen source,
-// kept in the setting "ScanDevice".
+// The scanner, on SANE: the devices to choose from, the chosen source (kept
+// in the setting "ScanDevice") and the acquisition of one image into a
+// black-and-white BMP file. SANE is started and ended in one place for the
+// listing and for an acquisition, never while an acquisition runs.
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform
@@ -26,5 +32,75 @@ void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source);
 // The chosen source: setting "ScanDevice", empty when none was chosen.
 QString chosenScanDevice();
 void setChosenScanDevice(const QString &name);
+
+// ---- Acquisition ----
+
+// The values one acquisition asks of the device, in the order they are set.
+struct ScanSettings {
+    bool hideUi = true;      // kept: SANE shows no dialog of its own
+    bool blackAndWhite = true;
+    int threshold = 128;     // of 255
+    double contrast = 0.0;
+    double brightness = 0.0;
+    double dpi = 1200.0;
+    bool reflective = true;  // "source" Flatbed where the device has it
+    double left = 0.0, top = 0.0, right = 3.5, bottom = 3.0; // inches
+};
+
+// Results of an acquisition.
+constexpr int ScanWritten = 0;
+constexpr int ScanNotOpened = 1;
+constexpr int ScanFileNotWritten = 99;
+// A failed SANE call: ScanStatusBase + the SANE status.
+constexpr int ScanStatusBase = 100;
+
+// One device, driven from a worker thread: open, acquire, close.
+class ScanDriver
+{
+public:
+    virtual ~ScanDriver() = default;
+    // The device by name; an empty name opens the first device listed.
+    virtual bool open(const QString &device) = 0;
+    // Sets the values (a value the device lacks is passed over) and writes
+    // the image to `file`; a result code above.
+    virtual int acquire(const ScanSettings &settings, const QString &file) = 0;
+    virtual void close() = 0;
+};
+
+// The SANE driver, or the one installed for tests.
+std::unique_ptr<ScanDriver> makeScanDriver();
+// Installs a driver factory (tests); an empty function puts SANE back.
+void setScanDriverFactory(std::function<std::unique_ptr<ScanDriver>()> factory);
+
+// Runs one acquisition (open to close) in a worker thread while pending
+// events run here. `opened` is called here once the device has opened. The
+// device is closed whatever the outcome.
+int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
+                 const std::function<void()> &opened = {});
+
+// ---- Fitting the values onto what a device offers ----
+
+// The nearest of the offered values; `wanted` when none is offered.
+double nearestOffered(const std::vector<double> &offered, double wanted);
+// A value within [min, max] on the step `quant` (0: any value).
+double fitToRange(double min, double max, double quant, double wanted);
+// The threshold `of255` mapped onto the range [min, max].
+double mapThreshold(double min, double max, int of255);
+
+// A frame as the device delivers it.
+struct ScanFrame {
+    enum Format { Gray, Rgb, Red, Green, Blue } format = Gray;
+    int depth = 8;          // 1, 8 or 16 bits per sample
+    int bytesPerLine = 0;
+    int pixelsPerLine = 0;
+    int lines = 0;
+    QByteArray data;
+};
+// The frames of one image made black and white: 1-bit gray data as it is
+// (1 is black), gray or colour through the gray level at `threshold` of 255
+// (below it black). A null image when the frames do not make a picture.
+QImage blackAndWhiteImage(const std::vector<ScanFrame> &frames, int threshold = 128);
+// Writes a 1-bit black-and-white BMP; false when the file could not be written.
+bool writeBlackAndWhiteBmp(const QImage &image, const QString &file);
 
 } // namespace platform

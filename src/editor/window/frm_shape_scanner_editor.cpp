@@ -3,6 +3,8 @@
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/translate.h"
+#include "trace/trace_picture_box.h"
+#include "widgets/message_frm.h"
 #include "editor/core/screen_position.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/ops/outline_transforms.h"
@@ -17,6 +19,7 @@
 #include "editor/view/selection_queries.h"
 #include "editor/view/trace_measures.h"
 #include "platform/modal.h"
+#include "platform/wait.h"
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
 #include "widgets/translate_form.h"
@@ -37,6 +40,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,6 +60,24 @@ namespace {
 using modTranslate::Translate;
 
 QString withoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+// Runs a function when the watched widget loses the focus.
+class FocusOutFilter : public QObject
+{
+public:
+    FocusOutFilter(QObject *parent, std::function<void()> lost) : QObject(parent), m_lost(std::move(lost)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_lost();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_lost;
+};
 
 QCheckBox *checkBox(const char *caption, QWidget *parent)
 {
@@ -198,9 +221,16 @@ void frmShapeScannerEditor::buildWidgets()
     Positionlbl->hide();
     SSTab2->addTab(SourceContainer, QStringLiteral("Magnified Shape Editing"));
 
-    Image1 = new QLabel;
+    auto *scannedPage = new QWidget;
+    auto *scannedLayout = new QStackedLayout(scannedPage);
+    scannedLayout->setStackingMode(QStackedLayout::StackAll);
+    Image1 = new QLabel(scannedPage);
     Image1->setAlignment(Qt::AlignCenter);
-    SSTab2->addTab(Image1, QStringLiteral("Scanned Image"));
+    Image1->setScaledContents(true);
+    PenTraceBox = new TracePictureBox(scannedPage);
+    scannedLayout->addWidget(PenTraceBox);
+    scannedLayout->addWidget(Image1);
+    SSTab2->addTab(scannedPage, QStringLiteral("Scanned Image"));
     editing->addWidget(SSTab2, 1);
 
     auto *right = new QVBoxLayout;
@@ -300,16 +330,33 @@ void frmShapeScannerEditor::buildWidgets()
     MatrixCombo = new QComboBox(Frame2);
     ThresholdCombo = new QComboBox(Frame2);
     ResolutionCombo = new QComboBox(Frame2);
-    FaceDownCheck = checkBox("Face Down", Frame2);
+    Smooth->setToolTip(QStringLiteral("Adjust Shape Smoothing"));
+    FaceDownCheck = checkBox("Lens Front Down", Frame2);
+    FaceDownCheck->setEnabled(false); // kept hidden: "FaceDown" stays as stored
+    ScanOption[0] = new QRadioButton(QStringLiteral("Scan for Lens Shape"), Frame2);
+    ScanOption[1] = new QRadioButton(QStringLiteral("Scan for Lens and Shelf Shape"), Frame2);
+    ScanOption[0]->setChecked(true);
+    cmdScanRightLens = button("Scan Right Lens", Frame2);
+    cmdScanLeftLens = button("Scan Left Lens", Frame2);
+    cmdScanLeftLens->setEnabled(false);
     cmdClose = button("Close", Frame2);
-    capture->addWidget(new QLabel(QStringLiteral("Adjust Shape Smoothing"), Frame2), 0, 0);
+    const auto label = [this](const char *text) { return new QLabel(QString::fromLatin1(text), Frame2); };
+    capture->addWidget(label("Shape Edge Smoothing"), 0, 0);
     capture->addWidget(Smooth, 0, 1);
+    capture->addWidget(label("Pixel Matrix"), 1, 0);
     capture->addWidget(MatrixCombo, 1, 1);
+    capture->addWidget(label("Threshold"), 2, 0);
     capture->addWidget(ThresholdCombo, 2, 1);
-    capture->addWidget(ResolutionCombo, 3, 1);
-    capture->addWidget(FaceDownCheck, 4, 1);
-    capture->addWidget(cmdClose, 5, 1);
-    capture->setRowStretch(6, 1);
+    capture->addWidget(label("Recommended Settings: Matrix: 1x1   Threshold: 20"), 3, 0, 1, 2);
+    capture->addWidget(label("Trace Resolution"), 4, 0);
+    capture->addWidget(ResolutionCombo, 4, 1);
+    capture->addWidget(FaceDownCheck, 5, 1);
+    capture->addWidget(ScanOption[0], 6, 0, 1, 2);
+    capture->addWidget(ScanOption[1], 7, 0, 1, 2);
+    capture->addWidget(cmdScanRightLens, 8, 0, 1, 2);
+    capture->addWidget(cmdScanLeftLens, 9, 0, 1, 2);
+    capture->addWidget(cmdClose, 10, 0, 1, 2);
+    capture->setRowStretch(11, 1);
     body->addWidget(Frame2);
     Frame2->hide();
 
@@ -402,7 +449,24 @@ void frmShapeScannerEditor::buildWidgets()
     for (int i = 0; i < 3; ++i)
         connect(ApplyChangeCheck[std::size_t(i)], &QCheckBox::toggled, this,
                 [this, i](bool on) { state.ApplyChangeCheck[std::size_t(i)] = on ? 1 : 0; });
-    connect(Smooth, &QSlider::valueChanged, this, [this](int v) { state.Smooth = v; });
+    connect(Smooth, &QSlider::valueChanged, this, [this](int v) {
+        if (!m_syncing)
+            this->capture.Smooth_Change(v);
+        Smooth->setToolTip(Translate(QStringLiteral("Adjust Shape Smoothing")));
+    });
+    connect(FaceDownCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_syncing)
+            this->capture.FaceDownCheck_Click(on);
+    });
+    ResolutionCombo->installEventFilter(new FocusOutFilter(ResolutionCombo, [this] {
+        this->capture.ResolutionCombo_LostFocus(ResolutionCombo->currentText());
+    }));
+    connect(cmdScanRightLens, &QPushButton::clicked, this, [this] {
+        this->capture.ResolutionCombo_LostFocus(ResolutionCombo->currentText()); // the list loses the focus first
+        this->capture.cmdScanRightLens_Click();
+    });
+    connect(Calibratemnu, &QAction::triggered, this, [this] { this->capture.Calibratemnu_Click(); });
+    connect(Offsetmnu, &QAction::triggered, this, [this] { this->capture.Offsetmnu_Click(); });
     connect(Slider1, &QSlider::valueChanged, this, [this](int v) { state.Slider1 = v; });
     connect(ResolutionCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_syncing)
@@ -677,13 +741,30 @@ void frmShapeScannerEditor::UnloadWindow()
     done(QDialog::Accepted);
 }
 
-void frmShapeScannerEditor::Command1_Click() { SaveShapeAndExit(state, controls, *this, true); }
+// Save, discard and close wait until a running capture has ended.
+void frmShapeScannerEditor::Command1_Click()
+{
+    if (!capture.Running())
+        SaveShapeAndExit(state, controls, *this, true);
+}
 
-void frmShapeScannerEditor::Command10_Click() { SaveShapeAndExit(state, controls, *this, false); }
+void frmShapeScannerEditor::Command10_Click()
+{
+    if (!capture.Running())
+        SaveShapeAndExit(state, controls, *this, false);
+}
 
-void frmShapeScannerEditor::Command11_Click() { DiscardShapeAndExit(state, controls, *this); }
+void frmShapeScannerEditor::Command11_Click()
+{
+    if (!capture.Running())
+        DiscardShapeAndExit(state, controls, *this);
+}
 
-void frmShapeScannerEditor::cmdClose_Click() { CloseShapeEditor(state, controls, *this); }
+void frmShapeScannerEditor::cmdClose_Click()
+{
+    if (!capture.Running())
+        CloseShapeEditor(state, controls, *this);
+}
 
 void frmShapeScannerEditor::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -855,6 +936,55 @@ void frmShapeScannerEditor::ShowSaveTraceFrame()
 {
     controls.EditingPanelVisible = true;
     ShowControls();
+}
+
+void frmShapeScannerEditor::ShowMessage(const QString &text)
+{
+    if (text.isEmpty()) {
+        MessageFrm::unload();
+        return;
+    }
+    MessageFrm *standby = MessageFrm::instance();
+    standby->show();
+    standby->setMessage(text);
+    platform::processEvents();
+}
+
+int frmShapeScannerEditor::MatrixIndex() const { return std::max(0, MatrixCombo->currentIndex()); }
+
+QString frmShapeScannerEditor::ThresholdText() const { return ThresholdCombo->currentText(); }
+
+TracePicture *frmShapeScannerEditor::PenTracePicture() { return &PenTraceBox->picture(); }
+
+void frmShapeScannerEditor::SetImage1Visible(bool visible) { Image1->setVisible(visible); }
+
+void frmShapeScannerEditor::BringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmShapeScannerEditor::SetCapturePanelEnabled(bool enabled) { Frame2->setEnabled(enabled); }
+
+void frmShapeScannerEditor::SetSaveTraceFrameVisible(bool visible)
+{
+    controls.EditingPanelVisible = visible;
+    ShowControls();
+}
+
+int frmShapeScannerEditor::ScanOptionIndex() const { return ScanOption[1]->isChecked() ? 1 : 0; }
+
+void frmShapeScannerEditor::ShowScannedImage(const QString &file)
+{
+    Image1->setPixmap(QPixmap::fromImage(QImage(file)));
+    Image1->setVisible(true);
+}
+
+void frmShapeScannerEditor::SetMagnifiedPicture(const QString &file)
+{
+    TracePicMagnified->background = QImage(file);
+    TracePicMagnified->update();
 }
 
 

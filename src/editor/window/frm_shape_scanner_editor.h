@@ -5,6 +5,7 @@
 // (editor_session.h) and the operations work on the state through the
 // ShapeEditorHost this window implements.
 
+#include "capture/capture_commands.h"
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
@@ -28,11 +29,13 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class QSlider;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class TracePictureBox;
 
 namespace records
 {
@@ -56,7 +59,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class frmShapeScannerEditor : public QDialog, public ShapeEditorHost
+// The host's SourceContainer() under another name: the window's member of
+// that name is the magnified view's scroll area.
+class ShapeEditorWindowHost : public ShapeEditorHost
+{
+public:
+    TracePicture *SourceContainer() override { return PenTracePicture(); }
+    virtual TracePicture *PenTracePicture() { return nullptr; }
+};
+
+class frmShapeScannerEditor : public QDialog, public ShapeEditorWindowHost, public capture::CaptureWindow
 {
     Q_OBJECT
 public:
@@ -70,6 +82,8 @@ public:
 
     ShapeEditorState state;
     EditorControls controls;
+    // The capture commands and the loaded scan TraceBitmap.
+    capture::ScanCapture capture{state, *this, *this};
 
     // The load; false when the window unloaded itself.
     bool Form_Load();
@@ -115,6 +129,19 @@ public:
     bool RefusalUndoPending() override;
     void CancelRefusalUndo() override;
     void SetShapeChangeCaption(int index, const QString &caption) override;
+    void ShowMessage(const QString &text) override;
+    int MatrixIndex() const override;
+    QString ThresholdText() const override;
+    TracePicture *PenTracePicture() override;
+    void SetImage1Visible(bool visible) override;
+
+    // ---- capture::CaptureWindow ----
+    void BringToFront() override;
+    void SetCapturePanelEnabled(bool enabled) override;
+    void SetSaveTraceFrameVisible(bool visible) override;
+    int ScanOptionIndex() const override;
+    void ShowScannedImage(const QString &file) override;
+    void SetMagnifiedPicture(const QString &file) override;
 
     // The magnified view's scrolling and readouts.
     void RepositionWindow();
@@ -160,6 +187,10 @@ public:
     QComboBox *ThresholdCombo = nullptr;
     QComboBox *DrillAngleCombo = nullptr;
     QCheckBox *FaceDownCheck = nullptr;
+    std::array<QRadioButton *, 2> ScanOption{};
+    QPushButton *cmdScanRightLens = nullptr;
+    QPushButton *cmdScanLeftLens = nullptr;
+    TracePictureBox *PenTraceBox = nullptr; // the pen-trace drawing on "Scanned Image"
     std::array<QCheckBox *, 3> ApplyChangeCheck{};
     std::array<QCheckBox *, 2> LockAxisCheck{};
     QCheckBox *HideCircumferenceLinesCheck = nullptr;

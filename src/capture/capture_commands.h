@@ -1,0 +1,90 @@
+#pragma once
+// The capture commands of the shape editor: the acquisition into the scan
+// file and TraceBitmap, the capture step that hands the image to an edge
+// finder, the scan and calibration commands, the capture settings and the
+// scanner size adjustment. One capture runs at a time.
+
+#include "capture/scanned_bitmap.h"
+
+#include <QString>
+
+class ShapeEditorState;
+class ShapeEditorHost;
+
+namespace capture
+{
+
+// What the capture commands ask of the window beyond ShapeEditorHost.
+class CaptureWindow
+{
+public:
+    virtual ~CaptureWindow() = default;
+    // Makes the window visible and brings it to the front.
+    virtual void BringToFront() {}
+    // Enables or disables the capture panel Frame2.
+    virtual void SetCapturePanelEnabled(bool /*enabled*/) {}
+    // Shows or hides the editing panel SaveTraceFrame.
+    virtual void SetSaveTraceFrameVisible(bool /*visible*/) {}
+    // The chosen ScanOption: 0 "Scan for Lens Shape", 1 "Scan for Lens and Shelf Shape".
+    virtual int ScanOptionIndex() const { return 0; }
+    // Loads the file into Image1 on the tab "Scanned Image".
+    virtual void ShowScannedImage(const QString & /*file*/) {}
+    // Loads the file as the picture of the magnified view, scaled in pixels
+    // divided by HBias across and VBias down.
+    virtual void SetMagnifiedPicture(const QString & /*file*/) {}
+};
+
+// The tabs of SSTab2.
+enum MainTab { TraceDataTab = 0, MagnifiedTab = 1, ScannedImageTab = 2 };
+
+// "Emulation1" read afresh as a number: 3 is the pen-trace capture device.
+bool PenTraceDevice();
+// "ScanPreview" read afresh: set when its number is above 0.
+bool ScanPreviewSet();
+
+// Waits `seconds` on a monotonic clock while pending events run.
+void Delay(double seconds);
+
+class ScanCapture
+{
+public:
+    ScanCapture(ShapeEditorState &state, ShapeEditorHost &host, CaptureWindow &window);
+
+    // The loaded scan, empty when released.
+    Clsbitmap TraceBitmap;
+
+    // True while a capture runs: no second capture, save, discard or close starts.
+    bool Running() const { return m_running; }
+
+    // The device sequence into `file`: 0 written, 1 not opened, another code
+    // when the acquisition failed.
+    int ScanImage(const QString &file);
+    // Acquires, lets the user confirm a pen trace, loads TempImageFile and shows it.
+    int AquireToFile(const QString &file);
+    // 1 when the file was loaded into a new TraceBitmap, 0 otherwise.
+    int LoadTraceBitmap(const QString &file);
+    // Acquires and runs one edge finder; 0 once an edge finder has run.
+    int CaptureTrace(const QString &file);
+    void ScanLens();
+
+    // The commands.
+    void cmdScanRightLens_Click();
+    void Calibratemnu_Click();
+    void Offsetmnu_Click();
+
+    // The settings handlers.
+    void ResolutionCombo_LostFocus(const QString &text);
+    void Smooth_Change(int position);
+    void FaceDownCheck_Click(bool checked);
+
+private:
+    void scanEye(int eye);
+    void calibrate();
+
+    ShapeEditorState &m_state;
+    ShapeEditorHost &m_host;
+    CaptureWindow &m_window;
+    bool m_running = false;
+};
+
+} // namespace capture
