@@ -1,5 +1,7 @@
 #include "records/frm_frame_edit_high_res.h"
 
+#include "records/job_settings_binder.h"
+
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/mouse_pointer.h"
@@ -73,13 +75,17 @@ frmFrameEditHighRes::frmFrameEditHighRes(QWidget *parent) : QDialog(parent)
     TextBoxFilter = new clsTextBox(this);
     buildControls();
     upcExists = [](const QString &upc, QString &table) { return mod_Quarn_DB::UPCExists(upc, table); };
-    for (int i = 0; i < jobs::ComboCount; ++i) {
-        connect(ComboFields[i], qOverload<int>(&QComboBox::activated), this, [this, i](int position) {
-            if (m_showing)
-                return;
-            m_model.jobs.SetListIndex(i, position);
-            showModel();
-        });
+    {
+        records::JobSettingsBinder::Widgets w;
+        w.lists = ComboFields;
+        for (int i = 0; i < records::TextFieldCount; ++i) {
+            if (TextFields()[i].visible && i != records::field::ID)
+                w.fields[i] = txtFields[i];
+        }
+        w.toolPictures = ThisToolImage;
+        w.help = Helptxt;
+        Binder = new records::JobSettingsBinder(m_model.jobs, w, this);
+        Binder->afterChoice = [this] { showModel(); };
     }
     buildTabOrder();
     m_preview = std::make_unique<records::RecordPreview>(m_model, TracePic[0]->picture(), TracePic[1]->picture());
@@ -306,9 +312,31 @@ QWidget *frmFrameEditHighRes::buildJobTab()
                 g->addWidget(c, row, 3);
             ++row;
         };
-        add("Bevel", combo(e.bevelList), line(e.bevelModifier), line(e.bevelCurve));
-        add("Edge Angle", combo(e.angleList), line(e.angle));
-        add("Shelf", combo(e.shelfList), line(e.shelfCurve), line(e.shelfModifier));
+        // A list with its value boxes at fixed places: the list's width (the model's)
+        // covers the boxes it hides; the curve box sits in the middle, the modifier
+        // or angle box at the right.
+        const auto listRow = [&](int list, int middle, int right) {
+            auto *rowWidget = new QWidget(group);
+            QComboBox *box = combo(list);
+            box->setParent(rowWidget);
+            const int height = box->sizeHint().height();
+            rowWidget->setFixedSize(app::twipsToPixelsX(2310), height);
+            if (middle >= 0) {
+                QLineEdit *curve = line(middle);
+                curve->setParent(rowWidget);
+                curve->setGeometry(app::twipsToPixelsX(1050), 0, app::twipsToPixelsX(450), height);
+            }
+            QLineEdit *value = line(right);
+            value->setParent(rowWidget);
+            const int x = middle >= 0 ? 1590 : 1305;
+            value->setGeometry(app::twipsToPixelsX(x), 0, app::twipsToPixelsX(2310 - x), height);
+            box->setGeometry(0, 0, app::twipsToPixelsX(2310), height);
+            box->raise();
+            return rowWidget;
+        };
+        add("Bevel", listRow(e.bevelList, e.bevelCurve, e.bevelModifier));
+        add("Edge Angle", listRow(e.angleList, -1, e.angle));
+        add("Shelf", listRow(e.shelfList, e.shelfCurve, e.shelfModifier));
         add("Rough Tool", combo(e.rough));
         add("Finish Tool", combo(e.finish));
         add("Shelf Tool", combo(e.shelfTool));
@@ -457,8 +485,6 @@ void frmFrameEditHighRes::showModel()
             if (multi->toPlainText() != text)
                 multi->setPlainText(text);
         }
-        if (TextFields()[i].visible && i != records::field::ID)
-            w->setVisible(jobs.txtFields[i].visible);
     }
     measuresToWidgets();
     std::array<QLineEdit *, 2> *codes[records::CodeBoxCount] = {&BEVP, &SHLFP, &LMATTYPE};
@@ -470,27 +496,7 @@ void frmFrameEditHighRes::showModel()
         if (Checkfields[i])
             Checkfields[i]->setCheckState(jobs.Checkfields[i] == Qt::Unchecked ? Qt::Unchecked : Qt::Checked);
     }
-    for (int i = 0; i < jobs::ComboCount; ++i) {
-        QComboBox *box = ComboFields[i];
-        const jobs::ComboList &list = jobs.ComboFields(i);
-        bool same = box->count() == list.entries.size();
-        for (int e = 0; same && e < list.entries.size(); ++e)
-            same = box->itemText(e) == list.entries[e].text && box->itemData(e).toInt() == list.entries[e].itemData;
-        if (!same) {
-            box->clear();
-            for (const jobs::ComboEntry &entry : list.entries)
-                box->addItem(entry.text, entry.itemData);
-        }
-        box->setCurrentIndex(list.listIndex);
-        box->setEnabled(list.enabled);
-        paintControl(box, list.backColor == jobs::Yellow);
-    }
-    for (int eye = 0; eye < 2; ++eye) {
-        const jobs::ToolPicture &tool = jobs.ThisToolImage[eye];
-        ThisToolImage[eye]->setVisible(tool.visible);
-        ThisToolImage[eye]->setPixmap(tool.picture.isEmpty() ? QPixmap() : QPixmap(tool.picture));
-    }
-    Helptxt->setText(jobs.Helptxt);
+    Binder->show();
     if (!jobs.Caption.isNull())
         setWindowTitle(jobs.Caption);
     showScannedPicture();
@@ -611,6 +617,8 @@ void frmFrameEditHighRes::Form_Unload()
     m_unloaded = true;
     Timer1->stop();
     m_model.jobs.LoadingRecord = true;
+    m_model.jobs.HideToolImages();
+    Binder->showToolPictures();
     m_model.adoPrimaryRs.close();
     m_model.HoleRs.close();
     qApp->removeEventFilter(this);
@@ -1234,10 +1242,8 @@ bool frmFrameEditHighRes::ComboFields_KeyDown(int Index, int key)
     case Qt::Key_Left: {
         const int step = key == Qt::Key_Right ? 1 : -1;
         const int position = box->currentIndex() + step;
-        if (position >= 0 && position < box->count()) {
-            m_model.jobs.SetListIndex(Index, position);
-            showModel();
-        }
+        if (position >= 0 && position < box->count())
+            Binder->choose(Index, position);
         return true;
     }
     case Qt::Key_Tab:

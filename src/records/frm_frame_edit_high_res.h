@@ -27,6 +27,9 @@ class QTimer;
 class FocusGuard;
 class TracePictureBox;
 class clsTextBox;
+namespace records {
+class JobSettingsBinder;
+}
 
 class frmFrameEditHighRes : public QDialog
 {
@@ -130,6 +133,8 @@ public:
     QGroupBox *Frame2 = nullptr;
     QTabWidget *SSTab2 = nullptr;
     QLineEdit *Helptxt = nullptr;
+    // Shows the job settings on the lists, value boxes, tool pictures and help line.
+    records::JobSettingsBinder *Binder = nullptr;
     QLabel *ScannedPicture = nullptr;
     QLabel *TempPicture = nullptr;
     QPushButton *Command9 = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
-#include "records_fixture.h"
+#include "record_window_fixture.h"
 #include "widgets/focus_guard.h"
 
 #include <QAbstractItemView>
@@ -24,42 +24,15 @@ namespace
 QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
 } // namespace
 
-class FieldInputWindowTest : public RecordsTest
+class FieldInputWindowTest : public RecordWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordsTest::SetUp();
-        platform::setWaitOverride([](double) {});
-        platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
-    }
-    void TearDown() override
-    {
-        platform::setWaitOverride({});
-        RecordsTest::TearDown();
-    }
-    void open(const QString &id)
-    {
-        app::CurrentRecordId = id;
-        window = std::make_unique<frmFrameEditHighRes>();
-        ASSERT_TRUE(window->Form_Load());
-        window->Timer1->stop();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void focus(QWidget *w)
-    {
-        w->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-    }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(window->windowHandle(), k, m);
         QApplication::processEvents();
     }
     QWidget *focused() const { return QApplication::focusWidget(); }
-    std::unique_ptr<frmFrameEditHighRes> window;
 };
 
 TEST_F(FieldInputWindowTest, FocusColoursPlaceholdersAndMovingOn)

@@ -1,0 +1,48 @@
+#pragma once
+// The record editor window opened on a row ("-1": a new one) under the
+// offscreen platform, with waits skipped and no automatic drop-down.
+
+#include "records/frm_frame_edit_high_res.h"
+#include "records_fixture.h"
+
+#include "platform/settings_store.h"
+#include "platform/wait.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class RecordWindowTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        platform::setWaitOverride([](double) {});
+        platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::setWaitOverride({});
+        RecordsTest::TearDown();
+    }
+    void open(const QString &id)
+    {
+        app::CurrentRecordId = id;
+        window = std::make_unique<frmFrameEditHighRes>();
+        ASSERT_TRUE(window->Form_Load());
+        window->Timer1->stop();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void focus(QWidget *w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    std::unique_ptr<frmFrameEditHighRes> window;
+};
