@@ -31,6 +31,7 @@
 #include "records/frm_frame_edit_high_res.h"
 #include "trace/packet_writer.h"
 #include "trace/trace_picture_box.h"
+#include "users/frm_administrator.h"
 #include "users/frm_change_password.h"
 #include "users/frm_get_password.h"
 #include "users/user_session.h"
@@ -795,6 +796,8 @@ void frmFrameInventory::mnuEditUsers_Click()
 {
     showUserList();
 }
+
+void frmFrameInventory::showUserList() { frmAdministrator::ShowAdministrator(this); }
 
 // ---- Exports, preview, deletion and printing ----
 

@@ -225,7 +225,7 @@ private:
     // Windows that this build does not have yet: each opens nothing.
     void showScreenCalibration();
     void showPrinterCalibration();
-    void showUserList() {}
+    void showUserList();
 
     inventory::FrameList m_list;
     inventory::FrameListModel *m_model = nullptr;
