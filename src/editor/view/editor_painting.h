@@ -1,0 +1,104 @@
+#pragma once
+// Painting of the shape editor's pictures from their data: the trace picture
+// (a retained TracePicture on the millimetre scale), its overview copy, and
+// the magnified view, which is painted layer by layer for the exposed region
+// only (it can be 15,000 pixels a side: no image of the whole picture).
+
+#include "editor/core/outline_drawing.h"
+#include "editor/core/shape_editor_state.h"
+#include "editor/view/handle_layout.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+class TracePicture;
+
+// ---- Trace picture ----
+
+// Clears the picture to the drawing's background, sets the millimetre scale
+// (origin at the centre, HBias and VBias applied), draws the segments in their
+// colours and width, then the box and the centre cross across the whole
+// picture in the box colour, 1 pixel wide.
+void PaintTraceDrawing(TracePicture &picture, const TraceDrawing &drawing);
+// The shelf lines over what the picture holds.
+void PaintShelfDrawing(TracePicture &picture, const ShelfDrawing &drawing);
+
+// ---- Overview ----
+
+// The overview's own elements, in overview pixels.
+struct OverviewMarks {
+    SelectionBox SelectShapeSmall; // dotted yellow border
+    LayoutLine HLineSmall;         // white cross-hair
+    LayoutLine VLineSmall;
+};
+
+// The whole picture rendered at its own size and scaled smoothly to `size`.
+QImage OverviewImage(const TracePicture &picture, const QSize &size);
+void PaintOverviewMarks(QPainter &painter, const OverviewMarks &marks);
+
+// ---- Magnified view ----
+
+// One drawing element of a layer, in picture units (pixels of the magnified
+// picture before the calibration factors). Colours are red + 256 green +
+// 65536 blue; FillColour -1 leaves the inside transparent, Colour -1 draws no
+// border. Widths are screen pixels.
+struct PaintElement {
+    enum class Kind { Line, Ellipse, Rectangle, Image };
+    Kind Shape = Kind::Line;
+    QLineF Line;
+    QRectF Rect; // ellipse, rectangle or image place
+    int Colour = 0;
+    int FillColour = -1;
+    int Width = 1;
+    bool Dotted = false;
+    bool Visible = true;
+    QImage Picture;
+
+    QRectF bounds() const;
+};
+using PaintLayer = std::vector<PaintElement>;
+
+// The selected edge-finish segment's handles: the axis lines from the centre
+// to past the outline and the circular markers at their outer ends.
+struct SegmentHandles {
+    std::array<LayoutLine, 2> BevelAxisLine; // 0 start, 1 end
+    HandleShape BevelStartMarker;
+    HandleShape BevelEndMarker;
+};
+
+// The layers below and above the edit handles; other parts of the editor fill
+// their own.
+struct MagnifiedLayers {
+    PaintLayer Overlay;  // the overlay photo
+    PaintLayer Grid;     // the grid and the original outline
+    PaintLayer Drills;   // drill shapes
+    SegmentHandles Segment;
+    SelectionBox SelectShape; // dotted
+};
+
+// Paints the layers that meet `exposed` (device pixels): the background, the
+// overlay, grid and drill layers, the trace then the shelf elements of the
+// handle layout (each in its own order), the segment handles, the selection
+// box and the cross-hair. hBias and vBias map picture units to pixels.
+void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, double vBias, int backColour,
+                    const MagnifiedLayers &layers, const HandleLayout &layout);
+
+// The picture-unit rectangle covering a trace point's handle, its radius line
+// and the circumference lines into and out of it, plus the cross-hair: what a
+// per-point update of that point may change.
+QRectF TracePointArea(const HandleLayout &layout, int point);
+QRectF ShelfPointArea(const HandleLayout &layout, int point);
+// A picture-unit rectangle as device pixels, grown by `margin` pixels.
+QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin = 8);
+
+// ---- Overlay rotation ----
+
+// The picture turned by `degrees` (positive clockwise as displayed) about the
+// point (Int(width / 2 + offset + 0.5), the same) into a square as wide as the
+// source; uncovered corners are transparent.
+QImage RotatePicture(const QImage &source, double degrees, double offset = 0.0);

@@ -1,0 +1,358 @@
+#include "base/app_globals.h"
+#include "base/config_helpers.h"
+#include "editor/features/edge_finish_segments.h"
+#include "editor/view/editor_painting.h"
+#include "editor/view/handle_layout.h"
+#include "editor/view/trace_measures.h"
+#include "support/fake_shape_editor.h"
+#include "support/picture_pixels.h"
+#include "support/test_support.h"
+#include "trace/trace_picture.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using mod_Quarn_Config::colorFromNumber;
+
+bool near(QColor a, QColor b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+const QColor Blue = colorFromNumber(16711680);
+const QColor Green = colorFromNumber(65280);
+const QColor Magenta = colorFromNumber(16711935);
+
+// A 400 x 400 picture at 4 pixels per millimetre (100 mm a side); the trace
+// picture the window keeps, fed by the measuring routines.
+class TracePaintingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app::resetToDefaults();
+        s.TraceRadii = std::vector<double>(400, 25);
+        host.bevelColour = [this](double x1, double y1, double x2, double y2) {
+            QString edge;
+            return int(::GetBevelColorEdgeAndIndex(s, 0, 0, x1, y1, x2, y2, edge));
+        };
+    }
+
+    QImage draw()
+    {
+        DrawTraceInBackGround(s, host);
+        if (!host.paintedTraces.empty())
+            PaintTraceDrawing(picture, host.paintedTraces.back());
+        DrawShelfInBackGround(s, host);
+        if (!host.paintedShelves.empty())
+            PaintShelfDrawing(picture, host.paintedShelves.back());
+        return testsupport::render(picture, QRect(), Qt::gray);
+    }
+
+    // Pixels of `colour` in row y between x0 and x1.
+    static int countInRow(const QImage &image, int y, int x0, int x1, QColor colour)
+    {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            n += near(image.pixelColor(x, y), colour) ? 1 : 0;
+        return n;
+    }
+
+    testsupport::FreshSettings settings;
+    ShapeEditorState s;
+    testsupport::RecordingEditorHost host;
+    TracePicture picture{QSize(400, 400), 101.6, 101.6};
+};
+
+TEST_F(TracePaintingTest, BoxFollowsTheMillimetreScaleAndTheBias)
+{
+    struct Case {
+        double hBias;
+        int left, right; // box columns
+    };
+    for (const Case c : {Case{1.0, 100, 300}, Case{1.1, 90, 310}}) {
+        SCOPED_TRACE(c.hBias);
+        app::HBias = c.hBias;
+        host.paintedTraces.clear();
+        const QImage image = draw();
+        // Box columns at the quarter height, outside the circle.
+        for (int x : {c.left, c.right})
+            EXPECT_TRUE(near(image.pixelColor(x - 1, 120), Blue) || near(image.pixelColor(x, 120), Blue)) << x;
+        EXPECT_FALSE(near(image.pixelColor(c.left - 3, 120), Blue));
+        EXPECT_FALSE(near(image.pixelColor(c.right + 3, 120), Blue));
+        // The box's top row lies at 25 mm whatever the horizontal bias.
+        EXPECT_TRUE(near(image.pixelColor(c.left + 5, 100), Blue));
+        EXPECT_NEAR(app::ScreenPixelsPerMmX, 4 * c.hBias, 1e-9);
+    }
+}
+
+TEST_F(TracePaintingTest, CentreCrossSpansThePicture)
+{
+    const QImage image = draw();
+    for (QPoint p : {QPoint(1, 200), QPoint(398, 200), QPoint(200, 1), QPoint(200, 398)})
+        EXPECT_TRUE(near(image.pixelColor(p), Blue)) << p.x() << "," << p.y();
+}
+
+TEST_F(TracePaintingTest, SegmentsColourTheOutlineByEdgeType)
+{
+    const QImage plain = draw();
+    // 45 degrees up and down: (270.7, 129.3) and (270.7, 270.7).
+    EXPECT_TRUE(near(plain.pixelColor(270, 129), Blue));
+    EXPECT_TRUE(near(plain.pixelColor(270, 270), Blue));
+
+    s.EdgeFinishSegments = EmptySegmentList();
+    s.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("1"), 0, 180});
+    s.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 180, 360});
+    const QImage coloured = draw();
+    EXPECT_TRUE(near(coloured.pixelColor(270, 129), Green));
+    EXPECT_TRUE(near(coloured.pixelColor(129, 129), Green));
+    EXPECT_TRUE(near(coloured.pixelColor(270, 270), Magenta));
+    EXPECT_TRUE(near(coloured.pixelColor(129, 270), Magenta));
+}
+
+TEST_F(TracePaintingTest, LineIsWiderOnTheMagnifiedTab)
+{
+    // Row 150 crosses the outline near 30 degrees, away from box and cross.
+    const int narrow = countInRow(draw(), 150, 275, 300, Blue);
+    host.tab2 = 1;
+    const int wide = countInRow(draw(), 150, 275, 300, Blue);
+    EXPECT_GE(narrow, 2);
+    EXPECT_GT(wide, narrow);
+}
+
+TEST_F(TracePaintingTest, ShelfLeavesItsGapsEmpty)
+{
+    s.ShelfRadii = std::vector<double>(400, 20);
+    std::fill(s.ShelfRadii.begin() + 50, s.ShelfRadii.begin() + 81, 0.0);
+    const QColor shelf = colorFromNumber(mod_Quarn_Config::GetShelfColor());
+    const QImage image = draw();
+    // Point 150 at 135 degrees is drawn; point 65 at 58.5 degrees lies in the gap.
+    EXPECT_TRUE(near(image.pixelColor(143, 143), shelf));
+    EXPECT_FALSE(near(image.pixelColor(242, 132), shelf));
+    EXPECT_FALSE(near(image.pixelColor(241, 131), shelf));
+}
+
+TEST_F(TracePaintingTest, TwoPointTraceKeepsThePreviousPicture)
+{
+    const QImage before = draw();
+    s.TraceRadii = {30, 30};
+    EXPECT_EQ(draw(), before);
+}
+
+TEST_F(TracePaintingTest, OverviewIsThePictureScaledWithItsMarks)
+{
+    draw();
+    const QSize small(360, 360);
+    QImage overview = OverviewImage(picture, small);
+    ASSERT_EQ(overview.size(), small);
+    // The box's left column at 100 becomes 90.
+    EXPECT_TRUE(near(overview.pixelColor(90, 108), Blue, 80));
+    EXPECT_FALSE(near(overview.pixelColor(80, 108), Blue, 80));
+
+    OverviewMarks marks;
+    marks.SelectShapeSmall = {20, 20, 100, 60, true};
+    marks.HLineSmall = {200, 300, 340, 300, 0, 1, true, 0};
+    marks.VLineSmall = {270, 250, 270, 350, 0, 1, true, 0};
+    {
+        QPainter p(&overview);
+        PaintOverviewMarks(p, marks);
+    }
+    const QColor yellow = colorFromNumber(65535);
+    int yellowOnBorder = 0;
+    for (int x = 20; x <= 120; ++x)
+        yellowOnBorder += near(overview.pixelColor(x, 20), yellow, 10) ? 1 : 0;
+    EXPECT_GT(yellowOnBorder, 20);
+    EXPECT_LT(yellowOnBorder, 100); // dotted, not solid
+    EXPECT_TRUE(near(overview.pixelColor(230, 300), Qt::white, 10));
+    EXPECT_TRUE(near(overview.pixelColor(270, 340), Qt::white, 10));
+
+    marks = OverviewMarks{};
+    QImage hidden = OverviewImage(picture, small);
+    const QImage copy = hidden;
+    {
+        QPainter p(&hidden);
+        PaintOverviewMarks(p, marks);
+    }
+    EXPECT_EQ(hidden, copy);
+}
+
+// 12 points of 20 mm on a 1000 x 1000 magnified picture at 10 pixels per mm.
+class MagnifiedPaintingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app::resetToDefaults();
+        app::HBias = app::VBias = 1.0;
+        s.MagnifiedWidth = s.MagnifiedHeight = 1000;
+        s.LifeSizeScale = 10.0 / 1.5;
+        s.ViewScale = 10;
+        s.TraceRadii = std::vector<double>(12, 20);
+    }
+
+    QImage paint(QRect exposed = QRect(0, 0, 1000, 1000))
+    {
+        QImage image(1000, 1000, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        PaintMagnified(p, exposed, 1.0, 1.0, 16777215, layers, layout);
+        return image;
+    }
+
+    void layOut()
+    {
+        DrawTraceHandles(s, host, layout, options);
+        DrawShelfHandles(s, layout, options);
+    }
+
+    testsupport::FreshSettings settings;
+    ShapeEditorState s;
+    testsupport::RecordingEditorHost host;
+    HandleLayout layout;
+    HandleOptions options;
+    MagnifiedLayers layers;
+};
+
+TEST_F(MagnifiedPaintingTest, HandlesAndLinesFollowZoomAndBoxes)
+{
+    // Point 3 at (500, 300): its handle's border, its radius line at (500, 400)
+    // and the circumference line from point 2 (600, 326.8) to it.
+    const QPoint handleBorder(500, 295), radius(500, 400), circumference(550, 313);
+    struct Case {
+        const char *name;
+        bool lifeSize, hideCircumference, hideRadius;
+        bool handle, radiusLine, circumferenceLine;
+    };
+    const Case cases[] = {
+        {"magnified", false, false, false, true, true, true},
+        {"life size", true, false, false, false, false, true},
+        {"no radius lines", false, false, true, true, false, true},
+        {"no circumference lines", false, true, false, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        options.AtLifeSize = c.lifeSize;
+        options.HideCircumferenceLines = c.hideCircumference;
+        options.HideRadiusLines = c.hideRadius;
+        layOut();
+        const QImage image = paint();
+        const QColor blue = Blue; // no edge-finish segments
+        bool border = false; // antialiased: a pale blue across two rows
+        for (int dy = -2; dy <= 2; ++dy)
+            border = border || near(image.pixelColor(handleBorder + QPoint(0, dy)), blue, 110);
+        EXPECT_EQ(border, c.handle);
+        EXPECT_EQ(near(image.pixelColor(radius), Green) || near(image.pixelColor(radius - QPoint(1, 0)), Green),
+                  c.radiusLine);
+        EXPECT_EQ(near(image.pixelColor(circumference), blue), c.circumferenceLine);
+    }
+}
+
+TEST_F(MagnifiedPaintingTest, ShelfHandlesAreFilledInTheShelfColour)
+{
+    s.ShelfRadii = std::vector<double>(12, 15);
+    layOut();
+    // Shelf point 3 at (500, 350), its handle one pixel right and below.
+    const QImage image = paint();
+    EXPECT_TRUE(near(image.pixelColor(504, 352), colorFromNumber(mod_Quarn_Config::GetShelfColor())));
+}
+
+TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
+{
+    PaintElement under;
+    under.Shape = PaintElement::Kind::Rectangle;
+    under.Rect = QRectF(100, 100, 50, 50);
+    under.FillColour = 255;
+    PaintElement over = under;
+    over.Rect = QRectF(120, 120, 50, 50);
+    over.FillColour = 65280;
+    layers.Overlay = {under};
+    layers.Drills = {over};
+    PaintElement far = under;
+    far.Rect = QRectF(800, 800, 50, 50);
+    layers.Grid = {far};
+    layers.SelectShape = {90, 90, 100, 100, true};
+
+    QImage image = paint();
+    EXPECT_TRUE(near(image.pixelColor(110, 110), colorFromNumber(255)));
+    EXPECT_TRUE(near(image.pixelColor(130, 130), Green)); // drills above the overlay
+    EXPECT_TRUE(near(image.pixelColor(820, 820), colorFromNumber(255)));
+    int dots = 0;
+    for (int y = 91; y < 110; ++y)
+        dots += near(image.pixelColor(90, y), Qt::black, 60) ? 1 : 0;
+    EXPECT_GT(dots, 3);
+    EXPECT_LT(dots, 19);
+
+    // A small exposed region: nothing is painted outside it.
+    image = paint(QRect(100, 100, 40, 40));
+    EXPECT_TRUE(near(image.pixelColor(110, 110), colorFromNumber(255)));
+    EXPECT_EQ(image.pixelColor(820, 820).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(160, 160).alpha(), 0);
+}
+
+TEST_F(MagnifiedPaintingTest, SegmentHandlesPaintOnlyWhenShown)
+{
+    layOut();
+    LayoutLine axis{500, 500, 500, 100, 65280, 3, true, 0};
+    layers.Segment.BevelAxisLine = {axis, axis};
+    layers.Segment.BevelAxisLine[1].X2 = 900;
+    layers.Segment.BevelAxisLine[1].Y2 = 500;
+    layers.Segment.BevelStartMarker = {493, 93, 14, 14, 0, 65280, true, 0};
+    QImage image = paint();
+    EXPECT_TRUE(near(image.pixelColor(501, 150), Green));
+    EXPECT_TRUE(near(image.pixelColor(850, 500), Green));
+    EXPECT_TRUE(near(image.pixelColor(496, 100), Green));
+
+    layers.Segment = SegmentHandles{};
+    image = paint();
+    EXPECT_FALSE(near(image.pixelColor(501, 150), Green));
+}
+
+TEST_F(MagnifiedPaintingTest, PerPointRepaintCoversEveryChangedPixel)
+{
+    s.ShelfRadii = std::vector<double>(12, 15);
+    layOut();
+    const QImage before = paint();
+    const QRectF oldArea = TracePointArea(layout, 0);
+    s.TraceRadii[0] = 26;
+    bool suppress = true;
+    DrawThisTraceHandle(s, host, layout, options, 0, suppress);
+    layout.HLine.Visible = layout.VLine.Visible = true;
+    const QRect dirty = PixelArea(oldArea.united(TracePointArea(layout, 0)), 1.0, 1.0);
+    const QImage after = paint();
+    int changed = 0;
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1000; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                ASSERT_TRUE(dirty.contains(x, y)) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(dirty.width() * dirty.height(), 1000 * 1000 / 4);
+}
+
+TEST(RotatePicture, TurnsClockwiseIntoASquareAboutTheCentre)
+{
+    QImage photo(400, 300, QImage::Format_ARGB32);
+    photo.fill(Qt::white);
+    photo.setPixelColor(300, 200, Qt::red);
+    photo.setPixelColor(301, 200, Qt::red);
+    photo.setPixelColor(300, 201, Qt::red);
+    photo.setPixelColor(301, 201, Qt::red);
+    const QImage turned = RotatePicture(photo, 90);
+    ASSERT_EQ(turned.size(), QSize(400, 400));
+    // (300, 200) is 100 right of (200, 200); a quarter turn clockwise puts it 100 below.
+    EXPECT_TRUE(near(turned.pixelColor(199, 300), Qt::red, 90)) << turned.pixelColor(199, 300).name().toStdString();
+    // The photo is 300 high: turned, it leaves the left 100 columns uncovered.
+    EXPECT_EQ(turned.pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(turned.pixelColor(105, 5).alpha(), 255);
+    EXPECT_TRUE(RotatePicture(QImage(), 10).isNull());
+}
+
+} // namespace
