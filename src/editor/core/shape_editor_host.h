@@ -156,6 +156,8 @@ public:
     virtual void SaveOverlayPicture() {}
     virtual void ReadImageInfoFile(const QString & /*folder*/) {}
     virtual void RotateOverlayImage() {}
+    // Repaints the overlay photo (WorkingLensPhoto) under the outline.
+    virtual void ShowOverlayImage() {}
     // Reads the record's drill features; clears DrillFeaturesNotLoaded when it has.
     virtual void LoadDrillFeatures() {}
     virtual void RemoveMultipleShelves() {}

@@ -1,6 +1,8 @@
 #include "editor/view/editor_painting.h"
 
+#include "base/app_globals.h"
 #include "base/config_helpers.h"
+#include "editor/core/shape_editor_host.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 using mod_Quarn_Config::colorFromNumber;
 
@@ -99,6 +102,19 @@ void paintLayer(QPainter &p, const PaintLayer &layer, const QRectF &area)
             break;
         }
     }
+}
+
+void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLine> *> lists, const QRectF &area)
+{
+    std::vector<const LayoutLine *> shown;
+    for (const auto *list : lists)
+        for (const LayoutLine &l : *list)
+            if (l.Visible && touches(bounds(l), area))
+                shown.push_back(&l);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const LayoutLine *a, const LayoutLine *b) { return a->Z < b->Z; });
+    for (const LayoutLine *l : shown)
+        paintLine(p, *l);
 }
 
 // The handle layout's elements that meet the area, in ascending Z; trace
@@ -234,7 +250,8 @@ void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, doubl
     const double h = hBias > 0 ? hBias : 1.0, v = vBias > 0 ? vBias : 1.0;
     painter.save();
     painter.setClipRect(exposed, Qt::IntersectClip);
-    painter.fillRect(exposed, colorFromNumber(backColour));
+    if (backColour >= 0)
+        painter.fillRect(exposed, colorFromNumber(backColour));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(h, v);
     // Picture units, grown by the widest pen so line ends just outside count.
@@ -242,7 +259,8 @@ void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, doubl
     const QRectF area(exposed.x() / h - margin / h, exposed.y() / v - margin / v,
                       (exposed.width() + 2 * margin) / h, (exposed.height() + 2 * margin) / v);
     paintLayer(painter, layers.Overlay, area);
-    paintLayer(painter, layers.Grid, area);
+    paintLinesByZ(painter, {&layers.Grid.TLineOriginal, &layers.Grid.SLineOriginal, &layers.Grid.GridLine},
+                  area);
     paintLayer(painter, layers.Drills, area);
     paintHandleLayout(painter, layout, area);
     const SegmentHandles &segment = layers.Segment;
@@ -290,4 +308,16 @@ QImage RotatePicture(const QImage &source, double degrees, double offset)
     p.translate(-centre, -centre);
     p.drawImage(QPointF(0, 0), source);
     return target;
+}
+
+void RotateImage_Click(ShapeEditorState &state, ShapeEditorHost &host, int index)
+{
+    EditorBusyGuard guard(host);
+    host.SetTimerEnabled(EditorTimer::Timer1, false);
+    state.BackupRadius();
+    const double step = app::EyeEditMode == 1 ? -0.25 : 0.25;
+    state.OverlayRotation += index == 1 ? step : -step;
+    state.WorkingLensPhoto = RotatePicture(state.OriginalLensPhoto, state.OverlayRotation);
+    host.ShowOverlayImage();
+    host.SetTimerEnabled(EditorTimer::Timer1, true);
 }

@@ -6,6 +6,7 @@
 
 #include "editor/core/outline_drawing.h"
 #include "editor/core/shape_editor_state.h"
+#include "editor/view/grid_outline.h"
 #include "editor/view/handle_layout.h"
 
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QPainter;
+class ShapeEditorHost;
 class TracePicture;
 
 // ---- Trace picture ----
@@ -75,14 +77,15 @@ struct SegmentHandles {
 // their own.
 struct MagnifiedLayers {
     PaintLayer Overlay;  // the overlay photo
-    PaintLayer Grid;     // the grid and the original outline
+    GridLayout Grid;     // the grid and the original outline
     PaintLayer Drills;   // drill shapes
     SegmentHandles Segment;
     SelectionBox SelectShape; // dotted
 };
 
-// Paints the layers that meet `exposed` (device pixels): the background, the
-// overlay, grid and drill layers, the trace then the shelf elements of the
+// Paints the layers that meet `exposed` (device pixels): the background (none
+// when backColour is -1), the overlay, the grid lines and original outlines
+// (in ascending Z), the drill layer, the trace then the shelf elements of the
 // handle layout (each in its own order), the segment handles, the selection
 // box and the cross-hair. hBias and vBias map picture units to pixels.
 void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, double vBias, int backColour,
@@ -102,3 +105,9 @@ QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin = 8);
 // point (Int(width / 2 + offset + 0.5), the same) into a square as wide as the
 // source; uncovered corners are transparent.
 QImage RotatePicture(const QImage &source, double degrees, double offset = 0.0);
+
+// RotateImage(index): with the window and Timer1 off, an undo point, then
+// OverlayRotation moved by 0.25 degree (index 1 adds, 0 subtracts; the step is
+// -0.25 for the left eye alone) and WorkingLensPhoto turned from
+// OriginalLensPhoto by the whole angle; ends with the host's ShowOverlayImage.
+void RotateImage_Click(ShapeEditorState &state, ShapeEditorHost &host, int index);

@@ -276,12 +276,17 @@ TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
     layers.Drills = {over};
     PaintElement far = under;
     far.Rect = QRectF(800, 800, 50, 50);
-    layers.Grid = {far};
+    layers.Overlay.push_back(far);
+    layers.Grid.GridLine[0] = {100, 145, 200, 145, 16711680, 1, true, 0}; // over the overlay, under the drills
+    layers.Grid.GridLine.push_back({100, 600, 200, 600, 16711680, 1, false, 0});
     layers.SelectShape = {90, 90, 100, 100, true};
 
     QImage image = paint();
     EXPECT_TRUE(near(image.pixelColor(110, 110), colorFromNumber(255)));
     EXPECT_TRUE(near(image.pixelColor(130, 130), Green)); // drills above the overlay
+    EXPECT_TRUE(near(image.pixelColor(110, 145), Blue));
+    EXPECT_TRUE(near(image.pixelColor(130, 145), Green));
+    EXPECT_FALSE(near(image.pixelColor(150, 600), Blue)); // hidden
     EXPECT_TRUE(near(image.pixelColor(820, 820), colorFromNumber(255)));
     int dots = 0;
     for (int y = 91; y < 110; ++y)
@@ -353,6 +358,39 @@ TEST(RotatePicture, TurnsClockwiseIntoASquareAboutTheCentre)
     EXPECT_EQ(turned.pixelColor(5, 5).alpha(), 0);
     EXPECT_EQ(turned.pixelColor(105, 5).alpha(), 255);
     EXPECT_TRUE(RotatePicture(QImage(), 10).isNull());
+}
+
+TEST(RotateImage, StepsTheAngleAndTurnsThePhotoAsLoaded)
+{
+    app::resetToDefaults();
+    ShapeEditorState s;
+    testsupport::RecordingEditorHost host;
+    s.TraceRadii = std::vector<double>(12, 20); // undo points need an outline
+    s.OriginalLensPhoto = QImage(400, 400, QImage::Format_ARGB32);
+    s.OriginalLensPhoto.fill(Qt::white);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 380; x < 383; ++x)
+            s.OriginalLensPhoto.setPixelColor(x, 199 + y, Qt::red);
+    // The mark at (381, 200) on the right; a turn clockwise as shown moves it down.
+    for (int i = 0; i < 3; ++i)
+        RotateImage_Click(s, host, 1);
+    EXPECT_DOUBLE_EQ(s.OverlayRotation, 0.75);
+    const int shift = int(std::lround(181 * std::sin(0.75 * M_PI / 180)));
+    ASSERT_EQ(shift, 2);
+    EXPECT_TRUE(near(s.WorkingLensPhoto.pixelColor(381, 200 + shift), Qt::red, 120));
+    EXPECT_TRUE(host.windowEnabled);
+    EXPECT_TRUE(host.log.contains(QStringLiteral("SetWindowEnabled(0)")));
+
+    RotateImage_Click(s, host, 0);
+    EXPECT_DOUBLE_EQ(s.OverlayRotation, 0.5);
+    s.RestoreRadius(host);
+    EXPECT_DOUBLE_EQ(s.OverlayRotation, 0.75);
+
+    ShapeEditorState left;
+    app::EyeEditMode = 1;
+    RotateImage_Click(left, host, 1);
+    EXPECT_DOUBLE_EQ(left.OverlayRotation, -0.25);
+    EXPECT_TRUE(left.WorkingLensPhoto.isNull()); // no photo: nothing to turn
 }
 
 } // namespace
