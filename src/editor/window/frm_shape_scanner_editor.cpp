@@ -210,16 +210,37 @@ void frmShapeScannerEditor::buildWidgets()
     traceLayout->addStretch();
     SSTab2->addTab(tracePage, QStringLiteral("Trace Data"));
 
-    SourceContainer = new QScrollArea;
-    TracePicMagnified = new EditorPicture;
+    // The magnified picture lies in its frame at (-HScroll1, -VScroll1); the
+    // maxima let the picture's far edge reach the middle of the frame.
+    auto *magnifiedPage = new QWidget;
+    auto *magnifiedLayout = new QGridLayout(magnifiedPage);
+    magnifiedLayout->setContentsMargins(0, 0, 0, 0);
+    magnifiedLayout->setSpacing(0);
+    SourceContainer = new QWidget;
+    SourceContainer->setBackgroundRole(QPalette::Dark);
+    SourceContainer->setAutoFillBackground(true);
+    SourceContainer->installEventFilter(this);
+    HScroll1 = new QScrollBar(Qt::Horizontal);
+    VScroll1 = new QScrollBar(Qt::Vertical);
+    for (QScrollBar *bar : {HScroll1, VScroll1}) {
+        bar->setRange(0, 5000);
+        bar->setSingleStep(10);
+        bar->setPageStep(100);
+    }
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    magnifiedLayout->addWidget(SourceContainer, 0, 0);
+    magnifiedLayout->addWidget(VScroll1, 0, 1);
+    magnifiedLayout->addWidget(HScroll1, 1, 0);
+    TracePicMagnified = new EditorPicture(SourceContainer);
     TracePicMagnified->setContextMenuPolicy(Qt::NoContextMenu);
-    SourceContainer->setWidget(TracePicMagnified);
+    TracePicMagnified->installEventFilter(this);
     TracePicMagnified->setMouseTracking(true);
     Positionlbl = new QLabel(TracePicMagnified);
     Positionlbl->setAlignment(Qt::AlignCenter);
     Positionlbl->setAttribute(Qt::WA_TransparentForMouseEvents);
     Positionlbl->hide();
-    SSTab2->addTab(SourceContainer, QStringLiteral("Magnified Shape Editing"));
+    SSTab2->addTab(magnifiedPage, QStringLiteral("Magnified Shape Editing"));
 
     auto *scannedPage = new QWidget;
     auto *scannedLayout = new QStackedLayout(scannedPage);
@@ -858,19 +879,51 @@ void frmShapeScannerEditor::SetRadiusPointsInRange() { ::SetRadiusPointsInRange(
 
 void frmShapeScannerEditor::SetSRadiusPointsInRange() { ::SetSRadiusPointsInRange(state); }
 
+ScrollGeometry frmShapeScannerEditor::scrollGeometry() const
+{
+    return {double(TracePicMagnified->width()), double(TracePicMagnified->height()), double(SourceContainer->width()),
+            double(SourceContainer->height())};
+}
+
+void frmShapeScannerEditor::ComputeScrollBarMax()
+{
+    const ScrollMaxima max = ::ComputeScrollBarMax(scrollGeometry());
+    HScroll1->setMaximum(max.Horizontal);
+    VScroll1->setMaximum(max.Vertical);
+}
+
+void frmShapeScannerEditor::HScroll1_Change()
+{
+    ComputeScrollBarMax();
+    TracePicMagnified->move(-HScroll1->value(), TracePicMagnified->y());
+    RefreshDrillFeatures();
+}
+
+void frmShapeScannerEditor::VScroll1_Change()
+{
+    ComputeScrollBarMax();
+    TracePicMagnified->move(TracePicMagnified->x(), -VScroll1->value());
+    RefreshDrillFeatures();
+}
+
+bool frmShapeScannerEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == SourceContainer || watched == TracePicMagnified) && event->type() == QEvent::Resize)
+        ComputeScrollBarMax();
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmShapeScannerEditor::RepositionWindow()
 {
-    const QWidget *frame = SourceContainer->viewport();
-    const ScrollGeometry geometry{double(TracePicMagnified->width()), double(TracePicMagnified->height()),
-                                  double(frame->width()), double(frame->height())};
+    const ScrollGeometry geometry = scrollGeometry();
     SelectionBox box = state.SelectShape;
     box.Left *= app::HBias;
     box.Width *= app::HBias;
     box.Top *= app::VBias;
     box.Height *= app::VBias;
     const ScrollValues values = ::RepositionWindow(box, geometry, SSTab1->isVisible());
-    SourceContainer->horizontalScrollBar()->setValue(values.Horizontal);
-    SourceContainer->verticalScrollBar()->setValue(values.Vertical);
+    HScroll1->setValue(values.Horizontal);
+    VScroll1->setValue(values.Vertical);
 }
 
 void frmShapeScannerEditor::ShowCursorPosition(double x, double y)

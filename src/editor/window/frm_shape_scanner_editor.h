@@ -11,6 +11,7 @@
 #include "editor/core/shape_editor_state.h"
 #include "editor/view/grid_outline.h"
 #include "editor/view/handle_layout.h"
+#include "editor/view/redraw_cycle.h"
 #include "editor/window/editor_session.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QScrollBar;
 class QSlider;
 class QStatusBar;
 class QTabWidget;
@@ -145,6 +147,11 @@ public:
 
     // The magnified view's scrolling and readouts.
     void RepositionWindow();
+    void ComputeScrollBarMax() override;
+    void HScroll1_Change();
+    void VScroll1_Change();
+    // Drill shapes follow the scrolled picture (drawn by the drill features).
+    virtual void RefreshDrillFeatures() {}
     void ShowCursorPosition(double x, double y);
     void ShowStatusHelp(const QString &text);
     // The handle layout and the grid with the loaded outline, as the last redraw left them.
@@ -165,7 +172,9 @@ public:
     EditorPicture *TracePic = nullptr;
     EditorPicture *TracePicSmall = nullptr;
     EditorPicture *TracePicMagnified = nullptr;
-    QScrollArea *SourceContainer = nullptr;
+    QWidget *SourceContainer = nullptr; // the magnified picture's frame
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
     QLabel *Image1 = nullptr;
     QLabel *Positionlbl = nullptr;
     QLabel *RemarksLabel = nullptr;
@@ -228,6 +237,7 @@ public:
     QTimer *BlinkTimer = nullptr;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
@@ -239,6 +249,7 @@ private:
     QWidget *buildTransformPanel(QWidget *parent);
     void paintTrace(QPainter &p, const QRect &exposed, double scale, QPointF centre, bool withOriginal = true);
     HandleOptions handleOptions() const;
+    ScrollGeometry scrollGeometry() const;
     // The handle centres of the trace points on the magnified view.
     std::vector<ScreenPoint> traceHandleCentres() const;
     void edgeFinishCommand(const QString &type);

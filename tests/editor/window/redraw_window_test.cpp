@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,7 +48,12 @@ TEST_F(ShapeEditorRedraw, MagnifiedTabPaintsGridAndLoadedOutline)
     EXPECT_EQ(editor.handles.Pointshape.size(), 400u);
     EXPECT_EQ(editor.grid.TLineOriginal.size(), 400u);
     EXPECT_GT(editor.grid.GridLine.size(), 100u);
-    EXPECT_GT(editor.SourceContainer->horizontalScrollBar()->value(), 0);
+    // Scrolled so the box's centre stands a third into the frame (the tool panel shows).
+    EXPECT_GT(editor.HScroll1->value(), 0);
+    EXPECT_NEAR(s.SelectShape.Left * app::HBias - editor.HScroll1->value(), editor.SourceContainer->width() / 3.0, 1);
+    EXPECT_EQ(editor.TracePicMagnified->pos(), QPoint(-editor.HScroll1->value(), -editor.VScroll1->value()));
+    EXPECT_NEAR(editor.HScroll1->maximum(), editor.TracePicMagnified->width() - editor.SourceContainer->width() / 2.0,
+                0.5);
     EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral("(20mm/20mm)"))) << editor.windowTitle().toStdString();
 
     // The painted picture around the centre shows grid and loaded outline.
