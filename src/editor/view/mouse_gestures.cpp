@@ -1,0 +1,287 @@
+#include "editor/view/mouse_gestures.h"
+
+#include "base/number_text.h"
+#include "editor/core/shape_editor_host.h"
+#include "editor/view/range_drag.h"
+#include "editor/view/redraw_cycle.h"
+#include "editor/view/selection.h"
+#include "editor/view/selection_queries.h"
+#include "trace/angle_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+int whole(double v) { return int(numtext::roundToInteger(v)); }
+
+std::vector<HandleRect> rectsOf(const std::vector<HandleShape> &shapes, std::size_t points)
+{
+    std::vector<HandleRect> rects;
+    for (std::size_t i = 0; i < shapes.size() && i < points; ++i)
+        rects.push_back({shapes[i].Left, shapes[i].Top, shapes[i].Width, shapes[i].Height});
+    return rects;
+}
+
+} // namespace
+
+void SpanFromAnchor(double anchor, double to, double &start, double &size)
+{
+    start = std::min(anchor, to);
+    size = std::abs(to - anchor);
+}
+
+void CentreCrossHair(LayoutLine &h, LayoutLine &v, double x, double y)
+{
+    h.X1 = x - 10;
+    h.X2 = x + 10;
+    h.Y1 = h.Y2 = y;
+    v.X1 = v.X2 = x;
+    v.Y1 = y - 10;
+    v.Y2 = y + 10;
+    h.Visible = v.Visible = true;
+}
+
+void MagnifiedMouse::Press(MouseButton button, double x, double y)
+{
+    DraggingView = false;
+    DraggingSinglePoint = false;
+    m_state.GrabbedTracePoint = -1;
+    m_state.GrabbedShelfPoint = -1;
+    m_state.MouseDownX = whole(x);
+    m_state.MouseDownY = whole(y);
+
+    if (button == MouseButton::Right) {
+        m_view.OpenContextMenu();
+        return;
+    }
+    if (button != MouseButton::Left)
+        return;
+
+    if (m_state.SelectionMode == 1) {
+        m_state.SelectionStartX = whole(x);
+        m_state.SelectionStartY = whole(y);
+        m_state.SelectShape.Left = m_state.SelectionStartX;
+        m_state.SelectShape.Top = m_state.SelectionStartY;
+        m_state.SelectShape.Width = 0;
+        m_state.SelectShape.Height = 0;
+        m_state.SelectShape.Visible = true;
+        m_view.LayoutChanged();
+        return;
+    }
+
+    // Both handle tests always run; each sets its own flag.
+    m_state.DraggingBevelStart = m_view.IsOverBevelStartHandle(x, y);
+    m_state.DraggingBevelEnd = m_view.IsOverBevelEndHandle(x, y);
+    if (m_state.DraggingBevelStart || m_state.DraggingBevelEnd)
+        return;
+
+    IsDrillFeatureInRange(m_state);
+    m_view.ShowDrillSelection();
+
+    const auto &shelf = m_state.ShelfRadii;
+    const auto &trace = m_state.TraceRadii;
+    const std::vector<HandleRect> shelfRects =
+        shelf.size() > 1 ? rectsOf(m_layout.sPointshape, shelf.size()) : std::vector<HandleRect>{};
+    const auto hit = FindHandleAt(rectsOf(m_layout.Pointshape, trace.size()), shelfRects, shelf, x, y);
+    if (hit) {
+        if (hit->Shelf) {
+            m_state.GrabbedShelfPoint = hit->Index;
+            const auto &flags = m_state.ShelfPointSelected;
+            DraggingSinglePoint = !(std::size_t(hit->Index) < flags.size() && flags[std::size_t(hit->Index)]);
+            m_pressRadii = shelf;
+        } else {
+            m_state.GrabbedTracePoint = hit->Index;
+            const auto &flags = m_state.TracePointSelected;
+            DraggingSinglePoint = !(std::size_t(hit->Index) < flags.size() && flags[std::size_t(hit->Index)]);
+            m_pressRadii = trace;
+        }
+        m_state.BackupRadius();
+        if (hit->Shelf)
+            m_view.UpdateMagnifierAtCursor();
+        return;
+    }
+
+    const QPoint c = m_view.CursorScreenPos();
+    PanLastX = c.x();
+    PanLastY = c.y();
+    DraggingView = true;
+    m_view.SetPanPointer(true);
+    m_view.UpdateMagnifierAtCursor();
+}
+
+void MagnifiedMouse::Rubberband(double x, double y)
+{
+    auto &box = m_state.SelectShape;
+    SpanFromAnchor(m_state.SelectionStartX, x, box.Left, box.Width);
+    SpanFromAnchor(m_state.SelectionStartY, y, box.Top, box.Height);
+    box.Visible = true;
+}
+
+void MagnifiedMouse::Move(int buttons, double x, double y)
+{
+    m_view.FocusPicture();
+    m_view.UpdateMagnifierAtCursor();
+    m_view.RefreshDrillFeatures();
+
+    auto &h = m_layout.HLine;
+    auto &v = m_layout.VLine;
+    if (buttons != 0) {
+        h.Visible = false;
+        v.Visible = false;
+    } else {
+        CentreCrossHair(h, v, x, y);
+    }
+    m_view.ShowCursorPosition(x, y);
+
+    if (buttons & int(MouseButton::Left)) {
+        if (m_state.DraggingBevelStart)
+            m_view.DragBevelStart(x, y);
+        else if (m_state.DraggingBevelEnd)
+            m_view.DragBevelEnd(x, y);
+        else if (DraggingView) {
+            const QPoint c = m_view.CursorScreenPos();
+            const long hv = m_view.HScrollValue() + (PanLastX - c.x());
+            const long vv = m_view.VScrollValue() + (PanLastY - c.y());
+            // A value outside its range leaves that axis for this step.
+            if (hv >= 0 && hv <= m_view.HScrollMax())
+                m_view.SetHScrollValue(int(hv));
+            if (vv >= 0 && vv <= m_view.VScrollMax())
+                m_view.SetVScrollValue(int(vv));
+            PanLastX = c.x();
+            PanLastY = c.y();
+        } else if (m_state.SelectionMode == 1) {
+            Rubberband(x, y);
+        } else {
+            const bool shelf = m_state.ShelfRadii.size() >= 2 && m_state.GrabbedShelfPoint >= 0;
+            const bool trace = !shelf && m_state.GrabbedTracePoint >= 0;
+            if (shelf || trace) {
+                if (DraggingSinglePoint)
+                    SingleMove(shelf, x, y);
+                else
+                    RangeMove(shelf, x, y);
+            }
+        }
+    }
+    m_view.LayoutChanged();
+}
+
+double MagnifiedMouse::CentreHandleOn(bool shelf, int g, double x, double y, double &angle)
+{
+    auto &handles = shelf ? m_layout.sPointshape : m_layout.Pointshape;
+    double px = x;
+    double py = y;
+    if (std::size_t(g) < handles.size()) {
+        auto &handle = handles[std::size_t(g)];
+        handle.Left = x - handle.Width / 2;
+        handle.Top = y - handle.Height / 2;
+        if (!shelf) { // the trace is measured at the handle's centre, the shelf at the pointer
+            px = handle.Left + handle.Width / 2;
+            py = handle.Top + handle.Height / 2;
+        }
+    }
+    const double cx = m_state.MagnifiedWidth / 2.0;
+    const double cy = m_state.MagnifiedHeight / 2.0;
+    return mod_twain_Config::DistanceAndAngle(0.0, 0.0, px - cx, cy - py, angle) / m_state.ViewScale;
+}
+
+void MagnifiedMouse::SingleMove(bool shelf, double x, double y)
+{
+    const int g = shelf ? m_state.GrabbedShelfPoint : m_state.GrabbedTracePoint;
+    auto &radii = shelf ? m_state.ShelfRadii : m_state.TraceRadii;
+    auto &angles = shelf ? m_state.ShelfAngles : m_state.TraceAngles;
+    if (g < 0 || std::size_t(g) >= radii.size())
+        return;
+
+    double angle = 0.0;
+    radii[std::size_t(g)] = CentreHandleOn(shelf, g, x, y, angle);
+
+    const bool ownAngles = shelf ? m_state.IsShelfUnevenlySpaced() : m_state.IsTraceUnevenlySpaced();
+    if (ownAngles && !m_view.AxisLocked(shelf ? 1 : 0) && std::size_t(g) < angles.size())
+        angles[std::size_t(g)] = numtext::roundTo(std::fmod(angle, 360.0), 12);
+
+    if (shelf)
+        DrawThisShelfHandle(m_state, m_host, m_layout, Options, g, false);
+    else
+        DrawThisTraceHandle(m_state, m_host, m_layout, Options, g, false);
+    m_view.UpdateMagnifierAtCursor();
+}
+
+void MagnifiedMouse::RangeMove(bool shelf, double x, double y)
+{
+    auto &radii = shelf ? m_state.ShelfRadii : m_state.TraceRadii;
+    const auto &flags = shelf ? m_state.ShelfPointSelected : m_state.TracePointSelected;
+    int &g = shelf ? m_state.GrabbedShelfPoint : m_state.GrabbedTracePoint;
+    if (radii.empty() || m_pressRadii.size() != radii.size())
+        return;
+
+    g = MoveSelectedPoint(m_state, flags, int(flags.size()) - 1, g, float(x), float(y), shelf ? 1 : 0);
+    if (g < 0 || std::size_t(g) >= radii.size())
+        return;
+    double angle = 0.0;
+    radii[std::size_t(g)] = CentreHandleOn(shelf, g, x, y, angle);
+    const double delta = radii[std::size_t(g)] - m_pressRadii[std::size_t(g)];
+
+    if (shelf) {
+        DragPoints(radii, m_pressRadii, m_state.ShelfRangeFirst, m_state.ShelfRangeLast, g,
+                   m_state.ShelfRangeWrapped, delta);
+        RedrawShelfPointsInRange(m_state, m_host, m_layout, Options);
+    } else {
+        DragPoints(radii, m_pressRadii, m_state.TraceRangeFirst, m_state.TraceRangeLast, g,
+                   m_state.TraceRangeWrapped, delta);
+        RedrawTracePointsInRange(m_state, m_host, m_layout, Options);
+    }
+    m_view.UpdateMagnifierAtCursor();
+}
+
+void MagnifiedMouse::Release(MouseButton button, double x, double y)
+{
+    m_view.HidePositionLabel();
+    m_view.SetPanPointer(false);
+
+    if (m_state.DraggingBevelStart || m_state.DraggingBevelEnd) {
+        m_state.DraggingBevelStart = false;
+        m_state.DraggingBevelEnd = false;
+        m_view.CombineOverlappingBevelSegments();
+        m_host.RefreshShape();
+        return;
+    }
+    if (button != MouseButton::Left)
+        return;
+
+    if (DraggingView) {
+        m_state.GrabbedTracePoint = -1;
+        m_state.GrabbedShelfPoint = -1;
+        m_state.SelectedSegment = 0;
+        DraggingView = false;
+        m_view.SetPanPointer(false);
+        return;
+    }
+
+    m_view.ClearEditPositionLabels();
+    if (m_state.SelectionMode == 1) {
+        Rubberband(x, y);
+        m_state.SelectionStartX = 0;
+        m_state.SelectionStartY = 0;
+        SetRadiusPointsInRange(m_state);
+        SetSRadiusPointsInRange(m_state);
+        m_host.RefreshShape();
+        m_state.SelectionMode = 0;
+        if (ArePointsInRange(m_state))
+            return;
+        m_state.GrabbedTracePoint = -1;
+        m_state.GrabbedShelfPoint = -1;
+        m_host.cmdSelectArea_Click();
+        return;
+    }
+
+    m_state.SelectedSegment =
+        m_state.GrabbedTracePoint >= 0 ? m_view.GetBevelIndexFromRadiusPoint(m_state.GrabbedTracePoint) : 0;
+    m_host.RefreshShape();
+    m_state.GrabbedTracePoint = -1;
+    m_state.GrabbedShelfPoint = -1;
+    m_state.SelectionMode = 0;
+    m_view.RevertIfOverMaximumSize();
+    m_pressRadii.clear();
+}
