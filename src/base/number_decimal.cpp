@@ -186,7 +186,7 @@ void splitFixed(const std::string &digits, int firstExp, int fraction, std::stri
         }
     }
     if (intPart.empty() && !digits.empty() && firstExp >= 0)
-        intPart = "0";
+        intPart.assign(1, '0');
 }
 
 
