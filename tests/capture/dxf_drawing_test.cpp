@@ -162,4 +162,8 @@ TEST(DxfDrawing, ThePacketReadsBackToTheDrawingsPoints)
         EXPECT_LE(longest, 1.0);
         EXPECT_GT(radii.size(), 150);
     }
+    // The points lie on the drawing: the spline circle's within 0.01 mm of 25 mm.
+    const capture::DrawingOutline circle = capture::outlineFromDrawing(drawing("circle_spline.dxf"), 400);
+    for (double r : circle.packetRadii)
+        EXPECT_NEAR(r, 2500, 1);
 }
