@@ -11,6 +11,7 @@
 #include "trace/trace_picture_box.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -192,4 +193,10 @@ TEST_F(JobSettingsWindowTest, HighlightsHelpLineAndCaption)
         EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white)) << box->objectName().toStdString();
     focus(window->txtFields[jobs::field::DBL]);
     EXPECT_EQ(window->Helptxt->text(), QString());
+    focus(window->txtFields[jobs::field::UPC]);
+    EXPECT_TRUE(window->Helptxt->text().endsWith(" (;).")) << window->Helptxt->text().toStdString();
+    window->Checkfields[7]->setChecked(true);
+    focus(window->Checkfields[7]);
+    EXPECT_EQ(window->Helptxt->text(), window->model().jobs.Helptxt);
+    EXPECT_FALSE(window->Helptxt->text().isEmpty());
 }
