@@ -61,6 +61,26 @@ QLineEdit *lockedBox(QWidget *parent)
     box->setPalette(palette);
     return box;
 }
+// A list with its value boxes at fixed places across the row; every child
+// takes the row's height.
+class ListRow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize hint;
+    QSize sizeHint() const override { return hint; }
+    QSize minimumSizeHint() const override { return QSize(hint.width(), 0); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QObject *child : children()) {
+            if (auto *w = qobject_cast<QWidget *>(child))
+                w->setGeometry(w->x(), 0, w->width(), height());
+        }
+    }
+};
 } // namespace
 
 frmFrameEditHighRes::frmFrameEditHighRes(QWidget *parent) : QDialog(parent)
@@ -316,11 +336,12 @@ QWidget *frmFrameEditHighRes::buildJobTab()
         // covers the boxes it hides; the curve box sits in the middle, the modifier
         // or angle box at the right.
         const auto listRow = [&](int list, int middle, int right) {
-            auto *rowWidget = new QWidget(group);
+            auto *rowWidget = new ListRow(group);
             QComboBox *box = combo(list);
             box->setParent(rowWidget);
             const int height = box->sizeHint().height();
-            rowWidget->setFixedSize(app::twipsToPixelsX(2310), height);
+            rowWidget->setFixedWidth(app::twipsToPixelsX(2310));
+            rowWidget->hint = QSize(app::twipsToPixelsX(2310), height);
             if (middle >= 0) {
                 QLineEdit *curve = line(middle);
                 curve->setParent(rowWidget);
