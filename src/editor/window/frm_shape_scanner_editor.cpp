@@ -1,4 +1,5 @@
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "editor/window/magnified_mouse_binding.h"
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
@@ -166,6 +167,8 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     setModal(true);
     buildWidgets();
     buildMenus();
+    // Press, move and release on the magnified view; the zoom menu items.
+    magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
     if (importerFactory)
         m_importer = importerFactory();
 }
@@ -418,20 +421,6 @@ void frmShapeScannerEditor::buildWidgets()
         paintTrace(p, exposed, state.ViewScale, QPointF(state.MagnifiedWidth / 2.0, state.MagnifiedHeight / 2.0),
                    false);
     };
-    TracePicMagnified->mouseMove = [this](QMouseEvent *event) {
-        ShowCursorPosition(event->position().x() / std::max(app::HBias, 0.01),
-                           event->position().y() / std::max(app::VBias, 0.01));
-    };
-    TracePicMagnified->mousePress = [this](QMouseEvent *event) {
-        if (event->button() != Qt::RightButton)
-            return;
-        state.RightClickX = int(std::lround(event->position().x() / app::HBias));
-        state.RightClickY = int(std::lround(event->position().y() / app::VBias));
-        state.GrabbedTracePoint = -1;
-        state.GrabbedShelfPoint = -1;
-        mnuRightClick->popup(event->globalPosition().toPoint());
-    };
-
     // Controls write their values into the run's state.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
         if (!m_syncing)

@@ -38,6 +38,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class TracePictureBox;
+class MagnifiedMouseBinding;
 
 namespace records
 {
@@ -157,6 +158,8 @@ public:
     // The handle layout and the grid with the loaded outline, as the last redraw left them.
     HandleLayout handles;
     GridLayout grid;
+    // The mouse gestures and zoom commands of the magnified view.
+    std::unique_ptr<MagnifiedMouseBinding> magnifiedMouse;
 
     // Outline transforms and shelves.
     void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt
@@ -243,6 +246,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class MagnifiedMouseBinding;
     void buildWidgets();
     void buildMenus();
     QWidget *buildCommandColumn();

@@ -1,0 +1,142 @@
+#include "editor/window/magnified_mouse_binding.h"
+
+#include "base/app_globals.h"
+#include "editor/features/edge_finish_segments.h"
+#include "editor/ops/resize.h"
+#include "editor/window/frm_shape_scanner_editor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+MouseButton buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::None;
+    }
+}
+
+int buttonsOf(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? int(MouseButton::Left) : 0) | (b & Qt::RightButton ? int(MouseButton::Right) : 0) |
+           (b & Qt::MiddleButton ? int(MouseButton::Middle) : 0);
+}
+
+// Event positions are screen pixels; the picture's units are HBias pixels
+// across and VBias down.
+double unitsX(const QMouseEvent *e) { return e->position().x() / std::max(app::HBias, 0.01); }
+double unitsY(const QMouseEvent *e) { return e->position().y() / std::max(app::VBias, 0.01); }
+
+} // namespace
+
+MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
+    : mouse(window.state, window, *this, window.handles), w(window)
+{
+    auto *pic = w.TracePicMagnified;
+    pic->setMouseTracking(true);
+    pic->mousePress = [this](QMouseEvent *e) {
+        mouse.Options = w.handleOptions();
+        mouse.Press(buttonOf(e->button()), unitsX(e), unitsY(e));
+    };
+    pic->mouseMove = [this](QMouseEvent *e) { mouse.Move(buttonsOf(e->buttons()), unitsX(e), unitsY(e)); };
+    pic->mouseRelease = [this](QMouseEvent *e) { mouse.Release(buttonOf(e->button()), unitsX(e), unitsY(e)); };
+
+    const std::pair<const char *, ZoomCommand> zooms[] = {
+        {"mnuZoomIn", ZoomCommand::In},
+        {"mnuZoomInMultiple", ZoomCommand::InMultiple},
+        {"mnuZoomOut", ZoomCommand::Out},
+        {"mnuZoomOutMultiple", ZoomCommand::OutMultiple},
+        {"mnuZoomLifeSize", ZoomCommand::LifeSize},
+    };
+    for (const auto &[name, command] : zooms) {
+        const auto it = w.rightClickItems.find(QString::fromLatin1(name));
+        if (it == w.rightClickItems.end())
+            continue;
+        QObject::connect(it->second, &QAction::triggered, &w,
+                         [this, c = command] { RunZoomCommand(w.state, w, *this, c); });
+    }
+}
+
+QPoint MagnifiedMouseBinding::CursorScreenPos() { return QCursor::pos(); }
+int MagnifiedMouseBinding::HScrollValue() { return w.HScroll1->value(); }
+int MagnifiedMouseBinding::VScrollValue() { return w.VScroll1->value(); }
+int MagnifiedMouseBinding::HScrollMax() { return w.HScroll1->maximum(); }
+int MagnifiedMouseBinding::VScrollMax() { return w.VScroll1->maximum(); }
+void MagnifiedMouseBinding::SetHScrollValue(int value) { w.HScroll1->setValue(value); }
+void MagnifiedMouseBinding::SetVScrollValue(int value) { w.VScroll1->setValue(value); }
+
+void MagnifiedMouseBinding::SetPanPointer(bool on)
+{
+    if (on)
+        w.TracePicMagnified->setCursor(Qt::SizeAllCursor);
+    else
+        w.TracePicMagnified->unsetCursor();
+}
+
+void MagnifiedMouseBinding::OpenContextMenu()
+{
+    w.state.RightClickX = w.state.MouseDownX;
+    w.state.RightClickY = w.state.MouseDownY;
+    w.mnuRightClick->popup(QCursor::pos());
+}
+
+void MagnifiedMouseBinding::FocusPicture() { w.TracePicMagnified->setFocus(); }
+void MagnifiedMouseBinding::RefreshDrillFeatures() { w.RefreshDrillFeatures(); }
+void MagnifiedMouseBinding::ShowCursorPosition(double x, double y) { w.ShowCursorPosition(x, y); }
+void MagnifiedMouseBinding::HidePositionLabel() { w.Positionlbl->hide(); }
+bool MagnifiedMouseBinding::AxisLocked(int which)
+{
+    QCheckBox *box = w.LockAxisCheck[std::size_t(which)];
+    return box && box->isChecked();
+}
+void MagnifiedMouseBinding::CombineOverlappingBevelSegments() { ::CombineOverlappingBevelSegments(w.state); }
+int MagnifiedMouseBinding::GetBevelIndexFromRadiusPoint(int index)
+{
+    return ::GetBevelIndexFromRadiusPoint(w.state, index);
+}
+void MagnifiedMouseBinding::RevertIfOverMaximumSize() { ::RevertIfOverMaximumSize(w.state, w); }
+void MagnifiedMouseBinding::LayoutChanged() { w.TracePicMagnified->update(); }
+
+PictureRect MagnifiedMouseBinding::MagnifiedRect()
+{
+    // The picture lies at (-HScroll1, -VScroll1) in its frame; frame pixels to picture units.
+    return {-w.HScroll1->value() / app::HBias, -w.VScroll1->value() / app::VBias, double(w.state.MagnifiedWidth),
+            double(w.state.MagnifiedHeight)};
+}
+
+void MagnifiedMouseBinding::SetMagnifiedRect(const PictureRect &rect)
+{
+    w.state.MagnifiedWidth = int(std::lround(rect.Width));
+    w.state.MagnifiedHeight = int(std::lround(rect.Height));
+    w.TracePicMagnified->setFixedSize(int(std::lround(rect.Width * app::HBias)),
+                                      int(std::lround(rect.Height * app::VBias)));
+    w.ComputeScrollBarMax();
+    w.HScroll1->setValue(int(std::lround(-rect.Left * app::HBias)));
+    w.VScroll1->setValue(int(std::lround(-rect.Top * app::VBias)));
+}
+
+void MagnifiedMouseBinding::ScrollBarsChanged()
+{
+    w.ComputeScrollBarMax();
+    w.HScroll1_Change();
+    w.VScroll1_Change();
+}
+
+void MagnifiedMouseBinding::SuspendPictureUpdates(bool suspend) { w.TracePicMagnified->setUpdatesEnabled(!suspend); }

@@ -1,0 +1,47 @@
+#pragma once
+// Connects the mouse of the magnified picture TracePicMagnified to the
+// gesture machine: events mapped into the picture's calibrated units, and
+// the window's scroll bars, pointer, menu and boxes as the gestures' viewport.
+
+#include "editor/view/mouse_gestures.h"
+#include "editor/view/zoom_steps.h"
+
+class frmShapeScannerEditor;
+
+class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport
+{
+public:
+    // Installs the picture's mouse handlers and the zoom menu items.
+    explicit MagnifiedMouseBinding(frmShapeScannerEditor &window);
+
+    MagnifiedMouse mouse;
+
+    // ---- MagnifiedViewport ----
+    QPoint CursorScreenPos() override;
+    int HScrollValue() override;
+    int VScrollValue() override;
+    int HScrollMax() override;
+    int VScrollMax() override;
+    void SetHScrollValue(int value) override;
+    void SetVScrollValue(int value) override;
+    void SetPanPointer(bool on) override;
+    void OpenContextMenu() override;
+    void FocusPicture() override;
+    void RefreshDrillFeatures() override;
+    void ShowCursorPosition(double x, double y) override;
+    void HidePositionLabel() override;
+    bool AxisLocked(int which) override;
+    void CombineOverlappingBevelSegments() override;
+    int GetBevelIndexFromRadiusPoint(int index) override;
+    void RevertIfOverMaximumSize() override;
+    void LayoutChanged() override;
+
+    // ---- ZoomViewport ----
+    PictureRect MagnifiedRect() override;
+    void SetMagnifiedRect(const PictureRect &rect) override;
+    void ScrollBarsChanged() override;
+    void SuspendPictureUpdates(bool suspend) override;
+
+private:
+    frmShapeScannerEditor &w;
+};
