@@ -356,7 +356,8 @@ void frmShapeScannerEditor::buildWidgets()
     ResolutionCombo = new QComboBox(Frame2);
     Smooth->setToolTip(QStringLiteral("Adjust Shape Smoothing"));
     FaceDownCheck = checkBox("Lens Front Down", Frame2);
-    FaceDownCheck->setEnabled(false); // kept hidden: "FaceDown" stays as stored
+    FaceDownCheck->setEnabled(false); // never shown: "FaceDown" stays as stored
+    FaceDownCheck->hide();
     ScanOption[0] = new QRadioButton(QStringLiteral("Scan for Lens Shape"), Frame2);
     ScanOption[1] = new QRadioButton(QStringLiteral("Scan for Lens and Shelf Shape"), Frame2);
     ScanOption[0]->setChecked(true);
@@ -475,8 +476,6 @@ void frmShapeScannerEditor::buildWidgets()
         this->capture.ResolutionCombo_LostFocus(ResolutionCombo->currentText()); // the list loses the focus first
         this->capture.cmdScanRightLens_Click();
     });
-    connect(Calibratemnu, &QAction::triggered, this, [this] { this->capture.Calibratemnu_Click(); });
-    connect(Offsetmnu, &QAction::triggered, this, [this] { this->capture.Offsetmnu_Click(); });
     connect(Slider1, &QSlider::valueChanged, this, [this](int v) { state.Slider1 = v; });
     connect(ResolutionCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_syncing)
@@ -614,6 +613,8 @@ void frmShapeScannerEditor::buildMenus()
     mnuScreenCalibration = Setupmnu->addAction(QStringLiteral("Screen Calibration"));
     Calibratemnu = Setupmnu->addAction(QStringLiteral("Scanner Calibration"));
     Offsetmnu = Setupmnu->addAction(QStringLiteral("Scanner Size Adjustment"));
+    connect(Calibratemnu, &QAction::triggered, this, [this] { capture.Calibratemnu_Click(); });
+    connect(Offsetmnu, &QAction::triggered, this, [this] { capture.Offsetmnu_Click(); });
 
     mnuRightClick = new QMenu(QStringLiteral("Right Click"), this);
     const std::pair<const char *, const char *> items[] = {
