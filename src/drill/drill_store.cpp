@@ -410,3 +410,21 @@ bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDril
 }
 
 } // namespace mod_ConvertDrillPoints
+
+namespace mod_ConvertDrillPoints
+{
+
+bool ReadDrillRows(qint32 frameId, const QString &side, std::vector<VCADrillDataRow> &rows)
+{
+    rows.clear();
+    db::Recordset rs;
+    if (!rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ? order by [ID] ASC"),
+                 {frameId, side}))
+        return false;
+    rows.reserve(static_cast<std::size_t>(rs.recordCount()));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows.push_back(ReadDrillRow(rs));
+    return true;
+}
+
+} // namespace mod_ConvertDrillPoints

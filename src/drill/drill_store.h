@@ -9,10 +9,13 @@
 // succeeded.
 
 #include "drill/drill_feature.h"
+#include "drill/drill_row.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 namespace mod_Quarn_Config
 {
@@ -64,5 +67,14 @@ bool CompleteDrillData(qint32 frameId);
 // or the rows could not be replaced (then nothing changes).
 bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDrills,
                        QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills);
+
+} // namespace mod_ConvertDrillPoints
+
+namespace mod_ConvertDrillPoints
+{
+
+// The stored rows of one eye of a frame (side "R" or "L"), in ID order. False
+// when the rows could not be read; `rows` is then empty.
+bool ReadDrillRows(qint32 frameId, const QString &side, std::vector<VCADrillDataRow> &rows);
 
 } // namespace mod_ConvertDrillPoints

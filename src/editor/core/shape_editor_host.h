@@ -57,6 +57,8 @@ public:
     // The caption of LabelArray(index).
     virtual void SetLabelCaption(int /*index*/, const QString & /*caption*/) {}
     virtual void SetLabelVisible(int /*index*/, bool /*visible*/) {}
+    // The fore colour of LabelArray(index), a colour number (255 red).
+    virtual void SetLabelForeColour(int /*index*/, long /*colour*/) {}
     // The caption of the size button cmdShapeChange(index).
     virtual void SetShapeChangeCaption(int /*index*/, const QString & /*caption*/) {}
     // The tab SSTab2 shows: 0 "Trace Data", 1 "Magnified Shape Editing", 2 "Scanned Image".
@@ -184,6 +186,8 @@ public:
     // has told the user and armed the one-shot undo).
     virtual bool CheckDrillInsideBox(int /*index*/) { return true; }
     virtual void DrawDrillFeatures() {}
+    // Fills the Drilling page from the selected drill feature, or hides it.
+    virtual void ShowSelectedDrillFeature() {}
     // The refused change's undo armed on UndoTimer: pending, and cancelled.
     virtual bool RefusalUndoPending() { return false; }
     virtual void CancelRefusalUndo() {}

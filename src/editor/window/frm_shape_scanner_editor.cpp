@@ -7,6 +7,9 @@
 #include "trace/trace_picture_box.h"
 #include "widgets/message_frm.h"
 #include "editor/core/screen_position.h"
+#include "editor/features/drill_display.h"
+#include "editor/features/drill_features.h"
+#include "editor/features/drill_references.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/ops/outline_transforms.h"
 #include "editor/ops/point_cleanup.h"
@@ -308,9 +311,7 @@ void frmShapeScannerEditor::buildWidgets()
     for (const char *c : {"Center", "Edge", "Box"})
         SSTab3->addTab(new QWidget, QString::fromLatin1(c));
     DrillAngleCombo = new QComboBox(drillPage);
-    drillLayout->addWidget(SSTab3);
-    drillLayout->addWidget(DrillAngleCombo);
-    drillLayout->addStretch();
+    buildDrillPanel(drillPage, drillLayout);
     SSTab1->addTab(drillPage, QStringLiteral("Drilling"));
     SSTab1->addTab(new QWidget, QStringLiteral("Side Drilling"));
     auto *edgePage = new QWidget;
@@ -400,15 +401,18 @@ void frmShapeScannerEditor::buildWidgets()
     connect(UndoTimer, &QTimer::timeout, this, [this] { state.RestoreRadius(*this); });
     BlinkTimer = new QTimer(this);
     BlinkTimer->setInterval(250);
+    connect(BlinkTimer, &QTimer::timeout, this, [this] { m_drillBlink.Tick(*this); });
 
     // Pictures paint from the state.
     TracePic->paint = [this](QPainter &p, const QRect &exposed) {
         const double scale = std::min(TracePic->width(), TracePic->height()) / 80.0;
         paintTrace(p, exposed, scale, QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
+        paintDrillMarks(p, scale, QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
     };
     TracePicSmall->paint = [this](QPainter &p, const QRect &exposed) {
         const double scale = std::min(TracePicSmall->width(), TracePicSmall->height()) / 80.0;
         paintTrace(p, exposed, scale, QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
+        paintDrillMarks(p, scale, QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
     };
     TracePicMagnified->paint = [this](QPainter &p, const QRect &exposed) {
         p.scale(app::HBias, app::VBias);
@@ -421,6 +425,7 @@ void frmShapeScannerEditor::buildWidgets()
             }
         paintTrace(p, exposed, state.ViewScale, QPointF(state.MagnifiedWidth / 2.0, state.MagnifiedHeight / 2.0),
                    false);
+        paintDrillLayer(p);
     };
     // Controls write their values into the run's state.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
@@ -1107,6 +1112,162 @@ void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale,
         p.setPen(QPen(Qt::black, 0, Qt::DashLine));
         p.drawRect(QRectF(state.SelectShape.Left, state.SelectShape.Top, state.SelectShape.Width,
                           state.SelectShape.Height));
+    }
+}
+
+void frmShapeScannerEditor::LoadDrillFeatures() { ::LoadDrillFeatures(state, *this); }
+
+void frmShapeScannerEditor::buildDrillPanel(QWidget *page, QVBoxLayout *layout)
+{
+    auto *options = new QHBoxLayout;
+    const char *references[] = {"Center", "Edge", "Box"};
+    const char *corners[] = {"Start X", "Start Y", "End X", "End Y"};
+    std::array<std::array<QLineEdit *, 4> *, 3> boxes{&DrillCentreBoxes, &DrillEdgeBoxes, &DrillBoxBoxes};
+    for (int i = 0; i < 3; ++i) {
+        DrillReferenceOption[std::size_t(i)] = new QRadioButton(QString::fromLatin1(references[i]), page);
+        options->addWidget(DrillReferenceOption[std::size_t(i)]);
+        connect(DrillReferenceOption[std::size_t(i)], &QRadioButton::clicked, this,
+                [this, i] { DrillReferenceOption_Click(i); });
+        auto *grid = new QGridLayout(SSTab3->widget(i));
+        for (int k = 0; k < 4; ++k) {
+            grid->addWidget(new QLabel(QString::fromLatin1(corners[k])), k / 2, (k % 2) * 2);
+            (*boxes[std::size_t(i)])[std::size_t(k)] = new QLineEdit;
+            grid->addWidget((*boxes[std::size_t(i)])[std::size_t(k)], k / 2, (k % 2) * 2 + 1);
+        }
+    }
+    layout->addLayout(options);
+    layout->addWidget(SSTab3);
+    auto *values = new QGridLayout;
+    DrillRectangleCheck = new QCheckBox(QStringLiteral("Rectangle"), page);
+    values->addWidget(DrillRectangleCheck, 0, 0, 1, 2);
+    const std::pair<const char *, QLineEdit **> fields[] = {{"Width", &DrillWidth},
+                                                           {"Depth", &DrillDepth},
+                                                           {"Lateral Angle", &DrillLatAngle},
+                                                           {"Vertical Angle", &DrillVertAngle}};
+    int row = 1;
+    for (const auto &[label, box] : fields) {
+        values->addWidget(new QLabel(QString::fromLatin1(label), page), row, 0);
+        *box = new QLineEdit(page);
+        values->addWidget(*box, row++, 1);
+    }
+    values->addWidget(new QLabel(QStringLiteral("Drill Angle"), page), row, 0);
+    values->addWidget(DrillAngleCombo, row++, 1);
+    NasalCheck[0] = new QCheckBox(QStringLiteral("Nasal"), page);
+    NasalCheck[1] = new QCheckBox(QStringLiteral("Temporal"), page);
+    for (int i = 0; i < 2; ++i) {
+        NasalCheck[std::size_t(i)]->setEnabled(false);
+        values->addWidget(NasalCheck[std::size_t(i)], row, i);
+    }
+    layout->addLayout(values);
+    layout->addStretch();
+}
+
+void frmShapeScannerEditor::DrillReferenceOption_Click(int index)
+{
+    SelectDrillReference(state, index);
+    SSTab3->setCurrentIndex(index);
+}
+
+void frmShapeScannerEditor::DrawDrillFeatures()
+{
+    ::DrawDrillFeatures(state, m_drillLayer, m_drillMarks);
+    TracePic->update();
+    TracePicSmall->update();
+    TracePicMagnified->update();
+}
+
+void frmShapeScannerEditor::ShowSelectedDrillFeature()
+{
+    const DrillPanel panel = ::ShowSelectedDrillFeature(state);
+    const int drillTab = 4;
+    std::array<std::array<QLineEdit *, 4> *, 3> boxes{&DrillCentreBoxes, &DrillEdgeBoxes, &DrillBoxBoxes};
+    const std::array<const std::array<QString, 4> *, 3> texts{&panel.Centre, &panel.Edge, &panel.Box};
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t k = 0; k < 4; ++k)
+            (*boxes[r])[k]->setText((*texts[r])[k]);
+    DrillWidth->setText(panel.Width);
+    if (!panel.Visible) {
+        SSTab1->setTabVisible(drillTab, false);
+        return;
+    }
+    NasalCheck[0]->setChecked(panel.Nasal);
+    NasalCheck[1]->setChecked(!panel.Nasal);
+    if (panel.AngleComboIndex >= 0 && panel.AngleComboIndex < DrillAngleCombo->count()) {
+        const QSignalBlocker blocker(DrillAngleCombo);
+        DrillAngleCombo->setCurrentIndex(panel.AngleComboIndex);
+    }
+    DrillDepth->setText(panel.Depth);
+    DrillLatAngle->setText(panel.LatAngle);
+    DrillVertAngle->setText(panel.VertAngle);
+    DrillRectangleCheck->setChecked(panel.Rectangle);
+    for (std::size_t i = 0; i < 3; ++i) {
+        DrillReferenceOption[i]->setEnabled(panel.OptionEnabled[i]);
+        if (int(i) == panel.Option)
+            DrillReferenceOption[i]->setChecked(true);
+    }
+    SSTab3->setTabEnabled(1, panel.EdgePageEnabled);
+    if (panel.Page >= 0)
+        SSTab3->setCurrentIndex(panel.Page);
+    SSTab1->setTabVisible(drillTab, true);
+    SSTab1->setCurrentIndex(drillTab);
+}
+
+void frmShapeScannerEditor::paintDrillLayer(QPainter &p)
+{
+    for (const DrillElement &e : m_drillLayer.RectShape)
+        if (e.Visible) {
+            const QColor colour = mod_Quarn_Config::colorFromNumber(e.Colour);
+            p.setPen(QPen(colour, 0));
+            p.setBrush(colour);
+            p.drawRect(QRectF(e.X1, e.Y1, e.Width, e.Height));
+        }
+    p.setBrush(Qt::NoBrush);
+    for (const DrillElement &e : m_drillLayer.LineShape)
+        if (e.Visible) {
+            p.setPen(QPen(mod_Quarn_Config::colorFromNumber(e.Colour), e.PenWidth / app::HBias, Qt::SolidLine,
+                          Qt::RoundCap));
+            p.drawLine(QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2));
+        }
+}
+
+void frmShapeScannerEditor::paintDrillMarks(QPainter &p, double scale, QPointF centre)
+{
+    const QColor blue = mod_Quarn_Config::colorFromNumber(DrillColour);
+    for (const DrillMark &m : m_drillMarks) {
+        const QPointF from = centre + m.From * scale, to = centre + m.To * scale;
+        if (m.Rectangle) {
+            p.setPen(QPen(blue, 0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(from, to).normalized());
+        } else {
+            const double width = state.LifeSizeScale > 0 ? m.DrawWidth * scale / state.LifeSizeScale : scale;
+            p.setPen(QPen(blue, width, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(from, to);
+        }
+    }
+}
+
+void frmShapeScannerEditor::CenterDrillDataChanged(int index, bool skipBoxCheck)
+{
+    ::CenterDrillDataChanged(state, *this, index, skipBoxCheck);
+}
+
+void frmShapeScannerEditor::ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck)
+{
+    ::ShapeEdgeDrillDataChanged(state, *this, index, skipBoxCheck);
+}
+
+void frmShapeScannerEditor::AdjustDrillFeaturesToEdge() { ::AdjustDrillFeaturesToEdge(state, *this); }
+
+bool frmShapeScannerEditor::CheckDrillInsideBox(int index) { return ::CheckDrillInsideBox(state, *this, index); }
+
+void frmShapeScannerEditor::SetLabelForeColour(int index, long colour)
+{
+    if (const auto found = m_labels.find(index); found != m_labels.end() && found->second) {
+        QLabel *label = found->second;
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, mod_Quarn_Config::colorFromNumber(colour));
+        label->setPalette(palette);
     }
 }
 

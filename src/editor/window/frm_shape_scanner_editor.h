@@ -9,6 +9,8 @@
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
+#include "editor/features/drill_display.h"
+#include "editor/features/drill_references.h"
 #include "editor/view/grid_outline.h"
 #include "editor/view/handle_layout.h"
 #include "editor/view/redraw_cycle.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +34,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QScrollArea;
 class QScrollBar;
 class QSlider;
@@ -126,6 +130,15 @@ public:
     void CmdBlend_Click() override;
     void Command5_Click() override;
     void Command12_Click() override;
+    void LoadDrillFeatures() override;
+    void DrawDrillFeatures() override;
+    void ShowSelectedDrillFeature() override;
+    void DrillReferenceOption_Click(int index);
+    void CenterDrillDataChanged(int index, bool skipBoxCheck) override;
+    void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override;
+    void AdjustDrillFeaturesToEdge() override;
+    bool CheckDrillInsideBox(int index) override;
+    void SetLabelForeColour(int index, long colour) override;
     void RemoveMultipleShelves() override;
     void ApplyBoxSizeAdjustment() override;
     void RemoveBoxSizeAdjustment() override;
@@ -198,6 +211,17 @@ public:
     QComboBox *MatrixCombo = nullptr;
     QComboBox *ThresholdCombo = nullptr;
     QComboBox *DrillAngleCombo = nullptr;
+    // The Drilling page: start X, start Y, end X, end Y of each reference.
+    std::array<QLineEdit *, 4> DrillCentreBoxes{}; // DrillStartX, DrillStartY, DrillEndX, DrillEndY
+    std::array<QLineEdit *, 4> DrillEdgeBoxes{};   // DrillEdgeStartX ...
+    std::array<QLineEdit *, 4> DrillBoxBoxes{};    // DrillBoxStartX ...
+    std::array<QRadioButton *, 3> DrillReferenceOption{};
+    QLineEdit *DrillWidth = nullptr;
+    QLineEdit *DrillDepth = nullptr;
+    QLineEdit *DrillLatAngle = nullptr;
+    QLineEdit *DrillVertAngle = nullptr;
+    QCheckBox *DrillRectangleCheck = nullptr;
+    std::array<QCheckBox *, 2> NasalCheck{};
     QCheckBox *FaceDownCheck = nullptr;
     std::array<QRadioButton *, 2> ScanOption{};
     QPushButton *cmdScanRightLens = nullptr;
@@ -248,6 +272,9 @@ protected:
 private:
     friend class MagnifiedMouseBinding;
     void buildWidgets();
+    void buildDrillPanel(QWidget *page, QVBoxLayout *layout);
+    void paintDrillLayer(QPainter &p);
+    void paintDrillMarks(QPainter &p, double scale, QPointF centre);
     void buildMenus();
     QWidget *buildCommandColumn();
     QWidget *buildTransformPanel(QWidget *parent);
@@ -263,6 +290,11 @@ private:
     QTemporaryDir m_runFolder;
     std::unique_ptr<ImageImporter> m_importer;
     std::map<int, QLabel *> m_labels;
+    DrillLayer m_drillLayer;
+    QVector<DrillMark> m_drillMarks;
+    DrillNoticeBlink m_drillBlink{[] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + 1.0;
+    }};
     QWidget *m_measurePanel = nullptr;
     bool m_unloaded = false;
     bool m_syncing = false;

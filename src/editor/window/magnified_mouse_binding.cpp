@@ -99,6 +99,11 @@ void MagnifiedMouseBinding::OpenContextMenu()
 
 void MagnifiedMouseBinding::FocusPicture() { w.TracePicMagnified->setFocus(); }
 void MagnifiedMouseBinding::RefreshDrillFeatures() { w.RefreshDrillFeatures(); }
+void MagnifiedMouseBinding::ShowDrillSelection()
+{
+    w.ShowSelectedDrillFeature();
+    w.DrawDrillFeatures();
+}
 void MagnifiedMouseBinding::ShowCursorPosition(double x, double y) { w.ShowCursorPosition(x, y); }
 void MagnifiedMouseBinding::HidePositionLabel() { w.Positionlbl->hide(); }
 bool MagnifiedMouseBinding::AxisLocked(int which)

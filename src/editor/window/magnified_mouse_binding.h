@@ -28,6 +28,7 @@ public:
     void OpenContextMenu() override;
     void FocusPicture() override;
     void RefreshDrillFeatures() override;
+    void ShowDrillSelection() override;
     void ShowCursorPosition(double x, double y) override;
     void HidePositionLabel() override;
     bool AxisLocked(int which) override;

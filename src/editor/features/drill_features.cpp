@@ -1,0 +1,139 @@
+#include "editor/features/drill_features.h"
+
+#include "base/app_globals.h"
+#include "base/number_text.h"
+#include "base/translate.h"
+#include "drill/drill_row.h"
+#include "drill/drill_store.h"
+#include "editor/core/shape_editor_host.h"
+
+#include <cmath>
+
+using modTranslate::Translate;
+
+
+namespace
+{
+
+double valueOr0(const std::optional<double> &value)
+{
+    return value.value_or(0.0);
+}
+
+DrillFeature recordOf(const VCADrillDataRow &row, int reference)
+{
+    const DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
+    DrillFeature f;
+    f.PreferredReferenceMethod = row.PreferredReferenceMethod.value_or(0);
+    f.Rectangle = row.Rectangle;
+    f.StartX = valueOr0(set.X);
+    f.StartY = valueOr0(set.Y);
+    f.EndX = valueOr0(set.EndX);
+    f.EndY = valueOr0(set.EndY);
+    f.Depth = valueOr0(row.HoleDepth);
+    f.LatAngle = valueOr0(row.HoleLatAngle);
+    f.VertAngle = valueOr0(row.HoleVertAngle);
+    f.NorT = row.NorT.left(1);
+    const long long mode = numtext::roundToInteger(numtext::leadingNumber(row.AngleMode));
+    f.AngleMode = (mode > 1000000 || mode < -1000000) ? 0 : static_cast<int>(mode);
+    return f;
+}
+
+} // namespace
+
+void FillDrillFeatures(ShapeEditorState &state, const std::vector<VCADrillDataRow> &rows)
+{
+    state.CentreDrills = EmptyDrillList();
+    state.EdgeDrills = EmptyDrillList();
+    state.BoxDrills = EmptyDrillList();
+    for (const VCADrillDataRow &row : rows) {
+        DrillFeature centre = recordOf(row, ReferenceCenter);
+        DrillFeature edge = recordOf(row, ReferenceShapeEdge);
+        DrillFeature box = recordOf(row, ReferenceBoxEdge);
+        if (centre.EndX == 0.0 && centre.EndY == 0.0) {
+            centre.EndX = centre.StartX;
+            centre.EndY = centre.StartY;
+        }
+        double diameter = valueOr0(row.HoleDiam);
+        if (centre.Rectangle)
+            diameter = std::fabs(centre.EndY - centre.StartY);
+        else if (!(diameter > 0.0))
+            diameter = 1.0;
+        centre.Diameter = edge.Diameter = box.Diameter = diameter;
+        state.CentreDrills.append(centre);
+        state.EdgeDrills.append(edge);
+        state.BoxDrills.append(box);
+    }
+    if (app::InstalledEdgerSoftware == 1)
+        ResetDrillReferenceMethods(state);
+}
+
+void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
+{
+    state.CentreDrills = EmptyDrillList();
+    state.EdgeDrills = EmptyDrillList();
+    state.BoxDrills = EmptyDrillList();
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    if (!frameId)
+        return; // no stored frame: nothing to load, and nothing stored to keep
+    const QString side = app::EyeEditMode == 1 ? QStringLiteral("L") : QStringLiteral("R");
+    std::vector<VCADrillDataRow> rows;
+    if (!mod_ConvertDrillPoints::ReadDrillRows(*frameId, side, rows)) {
+        state.DrillFeaturesNotLoaded = true;
+        host.MessageBox(Translate(QStringLiteral("The drill features of this frame could not be loaded. They are "
+                                                 "kept as stored when the shape is saved.")),
+                        platform::Buttons::Ok, Translate(QStringLiteral("Load Drill Features")),
+                        platform::Icon::Critical);
+        return;
+    }
+    FillDrillFeatures(state, rows);
+    state.DrillFeaturesNotLoaded = false;
+}
+
+void ResetDrillReferenceMethods(ShapeEditorState &state)
+{
+    for (DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
+        for (qsizetype i = 1; i < list->size(); ++i)
+            (*list)[i].PreferredReferenceMethod = ReferenceCenter;
+}
+
+void ConvertTraceDataToString(const ShapeEditorState &state, QStringList &RadiusTexts, QStringList &AngleTexts)
+{
+    RadiusTexts.clear();
+    RadiusTexts.reserve(qsizetype(state.TraceRadii.size()));
+    for (double r : state.TraceRadii)
+        RadiusTexts.append(numtext::shortest(r));
+    AngleTexts.clear();
+    if (state.IsTraceUnevenlySpaced()) {
+        AngleTexts.reserve(qsizetype(state.TraceAngles.size()));
+        for (double a : state.TraceAngles)
+            AngleTexts.append(numtext::shortest(a));
+    } else {
+        AngleTexts.append(QString());
+    }
+}
+
+void RoundDrillFeatureValues(ShapeEditorState &state)
+{
+    for (qsizetype i = 1; i < state.CentreDrills.size(); ++i) {
+        DrillFeature &f = state.CentreDrills[i];
+        for (double *v : {&f.StartX, &f.StartY, &f.EndX, &f.EndY, &f.Diameter, &f.Depth, &f.VertAngle, &f.LatAngle})
+            *v = numtext::roundTo(*v, 2);
+    }
+}
+
+void InsertArray(QStringList &MainList, const QStringList &InsertList, int InsertIndex)
+{
+    if (InsertIndex < 0 || InsertIndex >= MainList.size())
+        return;
+    QStringList rebuilt;
+    rebuilt.reserve(MainList.size() + InsertList.size() - 1);
+    for (qsizetype i = 0; i < MainList.size(); ++i) {
+        if (i == InsertIndex)
+            rebuilt.append(InsertList);
+        else
+            rebuilt.append(MainList.at(i));
+    }
+    MainList = rebuilt;
+}
+

@@ -1,0 +1,179 @@
+#include "editor/features/drill_references.h"
+
+#include "base/app_globals.h"
+#include "base/translate.h"
+#include "drill/drill_conversions.h"
+#include "editor/core/shape_editor_host.h"
+#include "editor/features/drill_features.h"
+
+#include <cmath>
+
+using modTranslate::Translate;
+
+namespace
+{
+
+bool isFeature(const ShapeEditorState &state, int index)
+{
+    return index >= 1 && index < state.CentreDrills.size() && index < state.EdgeDrills.size() &&
+           index < state.BoxDrills.size();
+}
+
+int conversionEye()
+{
+    return app::EyeEditMode == 3 ? 0 : app::EyeEditMode;
+}
+
+using Conversion = void (*)(int, double, const QStringList &, const QStringList &, DrillFeature &, DrillFeature &,
+                            DrillFeature &);
+
+bool convert(ShapeEditorState &state, int index, Conversion conversion)
+{
+    if (!isFeature(state, index))
+        return false;
+    QStringList radii, angles;
+    ConvertTraceDataToString(state, radii, angles);
+    conversion(conversionEye(), state.ShapeA, radii, angles, state.CentreDrills[index], state.EdgeDrills[index],
+               state.BoxDrills[index]);
+    return true;
+}
+
+void changedFrom(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck,
+                 Conversion conversion)
+{
+    convert(state, index, conversion);
+    host.ShowSelectedDrillFeature();
+    if (!SkipBoxCheck)
+        CheckDrillInsideBox(state, host, state.SelectedDrill);
+}
+
+// Within [-(low + margin), high + margin]; 0 counts to the low side.
+bool withinExtent(double value, double low, double high)
+{
+    return value > 0.0 ? value <= high + DrillBoxMargin : value >= -(low + DrillBoxMargin);
+}
+
+// At or beyond the top (value > 0) or the bottom extent.
+bool beyondVertically(const ShapeEditorState &state, double y)
+{
+    return y > 0.0 ? y >= state.ShapeHalfB[0] : std::fabs(y) >= state.ShapeHalfB[1];
+}
+
+} // namespace
+
+void CenterDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
+{
+    changedFrom(state, host, index, SkipBoxCheck, &mod_ConvertDrillPoints::ConvertFromCenter);
+}
+
+void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
+{
+    changedFrom(state, host, index, SkipBoxCheck, &mod_ConvertDrillPoints::ConvertFromBox);
+}
+
+void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
+{
+    if (IsHoleOutsideShapeVertically(state, index))
+        return;
+    convert(state, index, &mod_ConvertDrillPoints::ConvertFromEdge);
+    host.ShowSelectedDrillFeature();
+    if (SkipBoxCheck)
+        return;
+    if (!CheckDrillInsideBox(state, host, index))
+        return;
+    if (state.SelectedDrill != index)
+        CheckDrillInsideBox(state, host, state.SelectedDrill);
+}
+
+void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host)
+{
+    const int n = int(state.CentreDrills.size()) - 1;
+    bool centreMet = false;
+    for (int i = 1; i <= n && isFeature(state, i); ++i) {
+        if (state.CentreDrills[i].PreferredReferenceMethod == ReferenceCenter) {
+            CenterDrillDataChanged(state, host, i, true);
+            centreMet = true;
+        } else {
+            ShapeEdgeDrillDataChanged(state, host, i, true);
+        }
+        if (!CheckDrillInsideBox(state, host, i))
+            break;
+    }
+    if (centreMet)
+        host.SetTimerEnabled(EditorTimer::BlinkTimer, true);
+}
+
+void AdjustDrillFeaturesToBoxEdge(ShapeEditorState &state, ShapeEditorHost &host, bool AskUser)
+{
+    if (state.CentreDrills.size() < 2)
+        return;
+    if (AskUser &&
+        host.MessageBox(Translate(QStringLiteral("Do you also want the drill positions adjusted?")),
+                        platform::Buttons::YesNo, Translate(QStringLiteral("Adjust Drill Positions")),
+                        platform::Icon::None) != platform::Answer::Yes)
+        return;
+    state.BackupRadius();
+    for (int i = 1; i < state.CentreDrills.size(); ++i)
+        BoxEdgeDrillDataChanged(state, host, i, false);
+}
+
+bool CheckDrillInsideBox(ShapeEditorState &state, ShapeEditorHost &host, const DrillFeature &centre,
+                         const DrillFeature & /*edge*/, const DrillFeature & /*box*/)
+{
+    // One refusal per change: its pending undo reverts the whole change.
+    if (host.RefusalUndoPending())
+        return false;
+    const bool inside = withinExtent(centre.StartX, state.ShapeHalfA[0], state.ShapeHalfA[1]) &&
+                        withinExtent(centre.EndX, state.ShapeHalfA[0], state.ShapeHalfA[1]) &&
+                        withinExtent(centre.StartY, state.ShapeHalfB[1], state.ShapeHalfB[0]) &&
+                        withinExtent(centre.EndY, state.ShapeHalfB[1], state.ShapeHalfB[0]);
+    if (inside)
+        return true;
+    host.MessageBox(Translate(QStringLiteral("This change will cause a drill feature to be more than")) +
+                        QStringLiteral(" 4") +
+                        Translate(QStringLiteral("mm outside the box measurements of the lens.")) +
+                        QStringLiteral("\n\n") + Translate(QStringLiteral("Click OK to undo this change.")),
+                    platform::Buttons::Ok, Translate(QStringLiteral("Invalid Drill Position")),
+                    platform::Icon::Critical);
+    host.SetTimerEnabled(EditorTimer::UndoTimer, true);
+    state.SelectedDrill = -1;
+    host.ShowSelectedDrillFeature();
+    return false;
+}
+
+bool CheckDrillInsideBox(ShapeEditorState &state, ShapeEditorHost &host, int index)
+{
+    if (!isFeature(state, index))
+        return true;
+    // Copies: the refusal may change the state the records live in.
+    const DrillFeature centre = state.CentreDrills[index];
+    const DrillFeature edge = state.EdgeDrills[index];
+    const DrillFeature box = state.BoxDrills[index];
+    return CheckDrillInsideBox(state, host, centre, edge, box);
+}
+
+bool IsHoleOutsideShapeVertically(const ShapeEditorState &state, int index)
+{
+    if (index < 1 || index >= state.CentreDrills.size())
+        return true;
+    const DrillFeature &f = state.CentreDrills[index];
+    return beyondVertically(state, f.StartY) || beyondVertically(state, f.EndY);
+}
+
+void DrillNoticeBlink::Tick(ShapeEditorHost &host)
+{
+    host.SetTimerEnabled(EditorTimer::BlinkTimer, false);
+    const double now = m_clock();
+    if (BlinkStartTime == 0.0)
+        BlinkStartTime = now;
+    if (std::fabs(now - BlinkStartTime) > 10.0) {
+        Colour = Black;
+        host.SetLabelForeColour(NoticeLabel, Colour);
+        host.SetLabelVisible(NoticeLabel, true);
+        BlinkStartTime = 0.0;
+        return;
+    }
+    Colour = Colour == Black ? Red : Black;
+    host.SetLabelForeColour(NoticeLabel, Colour);
+    host.SetTimerEnabled(EditorTimer::BlinkTimer, true);
+}
