@@ -1,0 +1,97 @@
+#include "editor/window/frm_shape_scanner_editor.h"
+
+#include "base/app_globals.h"
+#include "db/recordset.h"
+#include "drill/drill_row.h"
+#include "support/fake_shape_editor.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class DrillingWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app::resetToDefaults();
+        ASSERT_TRUE(database.isOpen());
+        frame = int(testsupport::addFrame({{QStringLiteral("R-A"), 50.0}}));
+        app::CurrentRecordId = QString::number(frame);
+        app::EyeEditMode = 0;
+        record.fields[records::exchange::RTraceData] = QStringList(360, QStringLiteral("25")).join(QLatin1Char(';'));
+        record.editAction = QStringLiteral("EDIT");
+    }
+    void TearDown() override { app::resetToDefaults(); }
+    void store(DrillCoordinates centre, double diameter, bool rectangle = false)
+    {
+        VCADrillDataRow r;
+        r.FrameID = frame;
+        r.Side = QStringLiteral("R");
+        r.NorT = centre.X.value_or(0) >= 0 ? QStringLiteral("N") : QStringLiteral("T");
+        r.Sets[ReferenceCenter] = centre;
+        r.HoleDiam = diameter;
+        r.Rectangle = rectangle;
+        r.AngleMode = QStringLiteral("0");
+        r.PreferredReferenceMethod = 0;
+        db::Recordset rs;
+        ASSERT_TRUE(rs.open(QStringLiteral("select * from [VCADrillData] where [ID] = -1")));
+        rs.addNew();
+        ASSERT_TRUE(mod_ConvertDrillPoints::WriteDrillRow(rs, r));
+        ASSERT_TRUE(rs.update());
+    }
+
+    testsupport::FreshSettings settings;
+    testsupport::TestDatabase database;
+    testsupport::FakeRecordEditor record;
+    int frame = 0;
+};
+
+TEST_F(DrillingWindow, APressOnASlotFillsTheDrillingPage)
+{
+    store({10.0, 5.0, 0.0, 0.0}, 2.0);            // hole
+    store({-15.0, 0.0, -8.0, 0.0}, 2.0);          // slot
+    store({2.0, -8.0, 8.0, -12.0}, 0.0, true);    // rectangle
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    ASSERT_EQ(editor.state.CentreDrills.size(), 4);
+    EXPECT_FALSE(editor.state.DrillFeaturesNotLoaded);
+    EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
+
+    const ShapeEditorState &s = editor.state;
+    const QPointF slotEnd((s.MagnifiedWidth / 2.0 - 8.0 * s.ViewScale) * app::HBias,
+                          (s.MagnifiedHeight / 2.0) * app::VBias);
+    QMouseEvent press(QEvent::MouseButtonPress, slotEnd, editor.TracePicMagnified->mapToGlobal(slotEnd),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.TracePicMagnified, &press);
+    EXPECT_EQ(s.SelectedDrill, 2);
+    EXPECT_TRUE(editor.SSTab1->isTabVisible(4));
+    EXPECT_EQ(editor.SSTab1->currentIndex(), 4);
+    EXPECT_EQ(editor.DrillCentreBoxes[0]->text(), "-15");
+    EXPECT_EQ(editor.DrillCentreBoxes[2]->text(), "-8");
+    EXPECT_EQ(editor.DrillWidth->text(), "2");
+    EXPECT_TRUE(editor.NasalCheck[1]->isChecked());
+    EXPECT_TRUE(editor.DrillReferenceOption[0]->isChecked());
+    EXPECT_FALSE(editor.DrillRectangleCheck->isChecked());
+
+    // A press on nothing hides the page again.
+    const QPointF empty(5 * app::HBias, 5 * app::VBias);
+    QMouseEvent miss(QEvent::MouseButtonPress, empty, editor.TracePicMagnified->mapToGlobal(empty), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.TracePicMagnified, &miss);
+    EXPECT_EQ(s.SelectedDrill, -1);
+    EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
+    editor.state.ShapeUnchanged = true;
+}
+
+} // namespace
