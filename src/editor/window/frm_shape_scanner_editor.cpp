@@ -7,6 +7,7 @@
 #include "trace/trace_picture_box.h"
 #include "widgets/message_frm.h"
 #include "editor/core/screen_position.h"
+#include "editor/features/drill_commands.h"
 #include "editor/features/drill_display.h"
 #include "editor/features/drill_features.h"
 #include "editor/features/drill_references.h"
@@ -660,6 +661,27 @@ void frmShapeScannerEditor::buildMenus()
     QAction *restore = rightClickItems[QStringLiteral("mnuRestoreDeletedShelfPoints")];
     restore->setVisible(false);
     restore->setEnabled(false);
+    const auto addDrill = [this](bool rectangle) {
+        DrillPanelTexts panel;
+        panel.RectangleChecked = DrillRectangleCheck->isChecked();
+        panel.Width = DrillWidth->text();
+        panel.Depth = DrillDepth->text();
+        panel.LatAngle = DrillLatAngle->text();
+        panel.VertAngle = DrillVertAngle->text();
+        for (std::size_t k = 0; k < 4; ++k)
+            panel.Box[k] = DrillBoxBoxes[k]->text();
+        AddDrillFeature(state, *this, rectangle, panel);
+    };
+    connect(rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")], &QAction::triggered, this,
+            [addDrill] { addDrill(false); });
+    connect(rightClickItems[QStringLiteral("mnuAddRectangleDrillFeature")], &QAction::triggered, this,
+            [addDrill] { addDrill(true); });
+    connect(rightClickItems[QStringLiteral("mnuDeleteDrillFeature")], &QAction::triggered, this, [this] {
+        state.BackupRadius();
+        DeleteSelectedDrillFeature(state, *this);
+    });
+    connect(DrillRectangleCheck, &QCheckBox::clicked, this,
+            [this](bool checked) { DrillRectangleCheck_Click(state, *this, checked); });
     connect(rightClickItems[QStringLiteral("mnuSmooth")], &QAction::triggered, this,
             &frmShapeScannerEditor::cmdSmooth_Click);
     connect(rightClickItems[QStringLiteral("mnuBlend")], &QAction::triggered, this,

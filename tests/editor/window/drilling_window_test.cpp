@@ -6,6 +6,7 @@
 #include "support/fake_shape_editor.h"
 #include "support/test_database.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -90,6 +91,28 @@ TEST_F(DrillingWindow, APressOnASlotFillsTheDrillingPage)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor.TracePicMagnified, &miss);
     EXPECT_EQ(s.SelectedDrill, -1);
+    EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
+    editor.state.ShapeUnchanged = true;
+}
+
+TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    ASSERT_EQ(editor.state.CentreDrills.size(), 1);
+    editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
+    editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
+    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    ASSERT_EQ(editor.state.CentreDrills.size(), 2);
+    EXPECT_EQ(editor.state.SelectedDrill, 1);
+    EXPECT_TRUE(editor.SSTab1->isTabVisible(4));
+    EXPECT_EQ(editor.SSTab1->currentIndex(), 4);
+    EXPECT_EQ(editor.DrillWidth->text(), "1.5");
+    EXPECT_TRUE(editor.DrillReferenceOption[1]->isChecked());
+    EXPECT_EQ(editor.SSTab3->currentIndex(), 1);
+    editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
+    EXPECT_EQ(editor.state.CentreDrills.size(), 1);
     EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
     editor.state.ShapeUnchanged = true;
 }
