@@ -11,40 +11,53 @@ namespace
 
 double wholeMm(double v) { return double(numtext::roundToInteger(v)); }
 
+double perMmX(const ShapeEditorState &state, OverviewSize small)
+{
+    return small.PixelsPerMmX > 0 ? small.PixelsPerMmX : app::ScreenPixelsPerMmX * state.OverviewScale;
+}
+
+double perMmY(const ShapeEditorState &state, OverviewSize small)
+{
+    return small.PixelsPerMmY > 0 ? small.PixelsPerMmY : app::ScreenPixelsPerMmY * state.OverviewScale;
+}
+
 } // namespace
 
 SelectionBox OverviewToMagnified(const ShapeEditorState &state, const OverviewRect &rect, OverviewSize small)
 {
-    const double k = state.OverviewScale;
-    const double mmX = wholeMm((rect.Left - small.Width / 2) / k / app::ScreenPixelsPerMmX);
-    const double mmY = wholeMm((rect.Top - small.Height / 2) / k / app::ScreenPixelsPerMmY);
+    const double kx = perMmX(state, small);
+    const double ky = perMmY(state, small);
+    const double mmX = wholeMm((rect.Left - small.Width / 2) / kx);
+    const double mmY = wholeMm((rect.Top - small.Height / 2) / ky);
     SelectionBox box;
     box.Left = mmX * state.ViewScale + state.MagnifiedWidth / 2.0;
     box.Top = mmY * state.ViewScale + state.MagnifiedHeight / 2.0;
-    box.Width = rect.Width / k / app::ScreenPixelsPerMmX * state.ViewScale;
-    box.Height = rect.Height / k / app::ScreenPixelsPerMmY * state.ViewScale;
+    box.Width = rect.Width / kx * state.ViewScale;
+    box.Height = rect.Height / ky * state.ViewScale;
     return box;
 }
 
 OverviewRect MagnifiedToOverview(const ShapeEditorState &state, const SelectionBox &box, OverviewSize small)
 {
-    const double k = state.OverviewScale;
+    const double kx = perMmX(state, small);
+    const double ky = perMmY(state, small);
     const double mmX = wholeMm((box.Left - state.MagnifiedWidth / 2.0) / state.ViewScale);
     const double mmY = wholeMm((box.Top - state.MagnifiedHeight / 2.0) / state.ViewScale);
     OverviewRect rect;
-    rect.Width = box.Width / state.ViewScale * app::ScreenPixelsPerMmX * k;
-    rect.Height = box.Height / state.ViewScale * app::ScreenPixelsPerMmY * k;
-    rect.Left = mmX * app::ScreenPixelsPerMmX * k + small.Width / 2;
-    rect.Top = mmY * app::ScreenPixelsPerMmY * k + small.Height / 2;
+    rect.Width = box.Width / state.ViewScale * kx;
+    rect.Height = box.Height / state.ViewScale * ky;
+    rect.Left = mmX * kx + small.Width / 2;
+    rect.Top = mmY * ky + small.Height / 2;
     return rect;
 }
 
 void SyncMagnifiedToOverview(ShapeEditorState &state, OverviewViewport &view, const OverviewRect &rect)
 {
     const SelectionBox kept = state.SelectShape;
-    const SelectionBox target = OverviewToMagnified(state, rect, view.SmallSize());
+    const OverviewSize small = view.SmallSize();
     // The box only steers the scroll; it keeps its own place and size.
-    view.RepositionWindow(target);
+    if (perMmX(state, small) > 0 && perMmY(state, small) > 0)
+        view.RepositionWindow(OverviewToMagnified(state, rect, small));
     state.SelectShape = kept;
     state.SelectShape.Visible = true;
     SetRadiusPointsInRange(state);

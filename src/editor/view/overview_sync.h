@@ -20,10 +20,13 @@ struct OverviewRect {
     bool Visible = false;
 };
 
-// Inner size of TracePicSmall.
+// Inner size of TracePicSmall, and its pixels per millimetre of shape as it
+// is painted; 0 takes ScreenPixelsPerMmX/Y times OverviewScale.
 struct OverviewSize {
     double Width = 0.0;
     double Height = 0.0;
+    double PixelsPerMmX = 0.0;
+    double PixelsPerMmY = 0.0;
 };
 
 // The magnified box over the overview rectangle's area (Visible false).
@@ -45,8 +48,9 @@ public:
     virtual void OverviewChanged() {}
 };
 
-// Scrolls the magnified view to the overview rectangle's area; the box keeps
-// its place and size and is made visible; the selection flags recomputed.
+// Scrolls the magnified view to the overview rectangle's area (not while the
+// overview's scale is unknown); the box keeps its place and size and is made
+// visible; the selection flags recomputed.
 void SyncMagnifiedToOverview(ShapeEditorState &state, OverviewViewport &view, const OverviewRect &rect);
 // The overview rectangle over the box (its visibility kept); flags recomputed.
 void SyncOverviewToMagnified(ShapeEditorState &state, OverviewRect &rect, OverviewSize small);

@@ -859,7 +859,7 @@ public:
     void DrawTraceHandles() override { w.DrawTraceHandles(); }
     void DrawShelfHandles() override { w.DrawShelfHandles(); }
     HandleLayout *Handles() override { return &w.handles; }
-    void SyncOverviewToMagnified() override {}
+    void SyncOverviewToMagnified() override { w.magnifiedMouse->SyncOverviewToMagnified(); }
     void RepositionWindow() override { w.RepositionWindow(); }
     void SetRadiusPointsInRange() override { w.SetRadiusPointsInRange(); }
     void SetSRadiusPointsInRange() override { w.SetSRadiusPointsInRange(); }

@@ -47,7 +47,7 @@ double unitsY(const QMouseEvent *e) { return e->position().y() / std::max(app::V
 } // namespace
 
 MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
-    : mouse(window.state, window, *this, window.handles), w(window)
+    : mouse(window.state, window, *this, window.handles), overview(window.state, *this), w(window)
 {
     auto *pic = w.TracePicMagnified;
     pic->setMouseTracking(true);
@@ -57,6 +57,20 @@ MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
     };
     pic->mouseMove = [this](QMouseEvent *e) { mouse.Move(buttonsOf(e->buttons()), unitsX(e), unitsY(e)); };
     pic->mouseRelease = [this](QMouseEvent *e) { mouse.Release(buttonOf(e->button()), unitsX(e), unitsY(e)); };
+
+    // The overview works in its own pixels.
+    auto *small = w.TracePicSmall;
+    small->setMouseTracking(true);
+    small->setFocusPolicy(Qt::ClickFocus);
+    small->mousePress = [this](QMouseEvent *e) {
+        overview.Press(int(buttonOf(e->button())), e->position().x(), e->position().y());
+    };
+    small->mouseMove = [this](QMouseEvent *e) {
+        overview.Move(buttonsOf(e->buttons()), e->position().x(), e->position().y());
+    };
+    small->mouseRelease = [this](QMouseEvent *e) {
+        overview.Release(int(buttonOf(e->button())), e->position().x(), e->position().y());
+    };
 
     const std::pair<const char *, ZoomCommand> zooms[] = {
         {"mnuZoomIn", ZoomCommand::In},
@@ -145,3 +159,32 @@ void MagnifiedMouseBinding::ScrollBarsChanged()
 }
 
 void MagnifiedMouseBinding::SuspendPictureUpdates(bool suspend) { w.TracePicMagnified->setUpdatesEnabled(!suspend); }
+
+void MagnifiedMouseBinding::SyncMagnifiedToOverview()
+{
+    ::SyncMagnifiedToOverview(w.state, *this, overview.SelectShapeSmall);
+}
+
+void MagnifiedMouseBinding::SyncOverviewToMagnified()
+{
+    ::SyncOverviewToMagnified(w.state, overview.SelectShapeSmall, SmallSize());
+    w.TracePicSmall->update();
+}
+
+OverviewSize MagnifiedMouseBinding::SmallSize()
+{
+    // The overview is painted at a fixed number of pixels per millimetre.
+    const double perMm = std::min(w.TracePicSmall->width(), w.TracePicSmall->height()) / 80.0;
+    return {double(w.TracePicSmall->width()), double(w.TracePicSmall->height()), perMm, perMm};
+}
+
+void MagnifiedMouseBinding::FocusOverview() { w.TracePicSmall->setFocus(); }
+
+void MagnifiedMouseBinding::RepositionWindow(const SelectionBox &box)
+{
+    // The window scrolls to SelectShape; the caller gives the box its place back.
+    w.state.SelectShape = box;
+    w.RepositionWindow();
+}
+
+void MagnifiedMouseBinding::OverviewChanged() { w.TracePicSmall->update(); }

@@ -4,17 +4,23 @@
 // the window's scroll bars, pointer, menu and boxes as the gestures' viewport.
 
 #include "editor/view/mouse_gestures.h"
+#include "editor/view/overview_sync.h"
 #include "editor/view/zoom_steps.h"
 
 class frmShapeScannerEditor;
 
-class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport
+class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport, public OverviewViewport
 {
 public:
-    // Installs the picture's mouse handlers and the zoom menu items.
+    // Installs the mouse handlers of the magnified and overview pictures and
+    // the zoom menu items.
     explicit MagnifiedMouseBinding(frmShapeScannerEditor &window);
 
     MagnifiedMouse mouse;
+    OverviewMouse overview;
+
+    // The overview rectangle over the magnified view's box (the first redraw).
+    void SyncOverviewToMagnified();
 
     // ---- MagnifiedViewport ----
     QPoint CursorScreenPos() override;
@@ -42,6 +48,13 @@ public:
     void SetMagnifiedRect(const PictureRect &rect) override;
     void ScrollBarsChanged() override;
     void SuspendPictureUpdates(bool suspend) override;
+    void SyncMagnifiedToOverview() override;
+
+    // ---- OverviewViewport ----
+    OverviewSize SmallSize() override;
+    void FocusOverview() override;
+    void RepositionWindow(const SelectionBox &box) override;
+    void OverviewChanged() override;
 
 private:
     frmShapeScannerEditor &w;

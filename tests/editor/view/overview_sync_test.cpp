@@ -60,6 +60,11 @@ TEST_F(Overview, ClickWithoutMovementScrollsToThePoint)
     ASSERT_EQ(view.repositions.size(), 1);
     EXPECT_EQ(view.repositions[0].Width, 0);
     EXPECT_EQ(view.repositions[0].Left, 550); // 5 mm right of the centre
+
+    app::ScreenPixelsPerMmX = 0; // not drawn yet: no scroll to a divided-by-zero place
+    mouse.Press(1, 198, 180);
+    mouse.Release(1, 198, 180);
+    EXPECT_EQ(view.repositions.size(), 1);
 }
 
 TEST_F(Overview, PositionsInWholeMillimetresSizesNot)

@@ -1,8 +1,10 @@
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "editor/window/magnified_mouse_binding.h"
 #include "session_host.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -40,4 +42,25 @@ TEST_F(MagnifiedMouseWindow, DraggingAHandleChangesItsRadius)
     EXPECT_EQ(s.TraceRadii[1], before);
     EXPECT_EQ(s.UndoStack.size(), undoBefore + 1);
     EXPECT_EQ(s.GrabbedTracePoint, -1);
+}
+
+TEST_F(MagnifiedMouseWindow, AClickOnTheOverviewScrollsTheMagnifiedView)
+{
+    record(40, false, false);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.resize(1000, 760);
+    editor.show();
+    editor.state.ViewScale = std::max(editor.state.LifeSizeScale, 1.0) * 4;
+    editor.SSTab2->setCurrentIndex(1);
+    const SelectionBox box = editor.state.SelectShape;
+
+    QWidget *small = editor.TracePicSmall;
+    QTest::mouseClick(small, Qt::LeftButton, {}, QPoint(small->width() / 2 - 30, small->height() / 2));
+    EXPECT_TRUE(editor.magnifiedMouse->overview.SelectShapeSmall.Visible);
+    const int left = editor.HScroll1->value();
+    QTest::mouseClick(small, Qt::LeftButton, {}, QPoint(small->width() / 2 + 30, small->height() / 2));
+    EXPECT_GT(editor.HScroll1->value(), left);
+    EXPECT_EQ(editor.state.SelectShape.Left, box.Left); // the box keeps its place
 }
