@@ -245,7 +245,7 @@ void PaintOverviewMarks(QPainter &painter, const OverviewMarks &marks)
 }
 
 void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, double vBias, int backColour,
-                    const MagnifiedLayers &layers, const HandleLayout &layout)
+                    const MagnifiedLayers &layers, const GridLayout &grid, const HandleLayout &layout)
 {
     const double h = hBias > 0 ? hBias : 1.0, v = vBias > 0 ? vBias : 1.0;
     painter.save();
@@ -259,7 +259,7 @@ void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, doubl
     const QRectF area(exposed.x() / h - margin / h, exposed.y() / v - margin / v,
                       (exposed.width() + 2 * margin) / h, (exposed.height() + 2 * margin) / v);
     paintLayer(painter, layers.Overlay, area);
-    paintLinesByZ(painter, {&layers.Grid.TLineOriginal, &layers.Grid.SLineOriginal, &layers.Grid.GridLine},
+    paintLinesByZ(painter, {&grid.TLineOriginal, &grid.SLineOriginal, &grid.GridLine},
                   area);
     paintLayer(painter, layers.Drills, area);
     paintHandleLayout(painter, layout, area);

@@ -77,8 +77,7 @@ struct SegmentHandles {
 // their own.
 struct MagnifiedLayers {
     PaintLayer Overlay;  // the overlay photo
-    GridLayout Grid;     // the grid and the original outline
-    PaintLayer Drills;   // drill shapes
+    PaintLayer Drills;   // drill shapes (the grid and original outlines come apart)
     SegmentHandles Segment;
     SelectionBox SelectShape; // dotted
 };
@@ -89,7 +88,7 @@ struct MagnifiedLayers {
 // handle layout (each in its own order), the segment handles, the selection
 // box and the cross-hair. hBias and vBias map picture units to pixels.
 void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, double vBias, int backColour,
-                    const MagnifiedLayers &layers, const HandleLayout &layout);
+                    const MagnifiedLayers &layers, const GridLayout &grid, const HandleLayout &layout);
 
 // The picture-unit rectangle covering a trace point's handle, its radius line
 // and the circumference lines into and out of it, plus the cross-hair: what a

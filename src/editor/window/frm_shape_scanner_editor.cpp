@@ -18,6 +18,7 @@
 #include "editor/ops/shelf_creation.h"
 #include "editor/ops/shelf_segments.h"
 #include "editor/ops/smoothing.h"
+#include "editor/view/editor_painting.h"
 #include "editor/view/curve_measures.h"
 #include "editor/view/redraw_cycle.h"
 #include "editor/view/selection.h"
@@ -266,7 +267,7 @@ void frmShapeScannerEditor::buildWidgets()
     auto *overview = new QWidget;
     auto *overviewLayout = new QVBoxLayout(overview);
     TracePicSmall = new EditorPicture(overview);
-    TracePicSmall->setFixedSize(int(560 * 0.9 / 2), int(420 * 0.9 / 2));
+    TracePicSmall->setFixedSize(int(560 * 0.9), int(420 * 0.9));
     overviewLayout->addWidget(TracePicSmall, 0, Qt::AlignCenter);
     SSTab1->addTab(overview, QStringLiteral("Overview"));
     SSTab1->addTab(new QWidget, QStringLiteral("Magnified"));
@@ -296,7 +297,7 @@ void frmShapeScannerEditor::buildWidgets()
     SSTab1->addTab(shelfPage, QStringLiteral("Shelf"));
     auto *otherPage = new QWidget;
     auto *otherLayout = new QVBoxLayout(otherPage);
-    HideCircumferenceLinesCheck = checkBox("Hide Circumference Lines", otherPage);
+    HideCircumferenceLinesCheck = checkBox("Hide Circumference  Lines", otherPage);
     HideRadiusLinesCheck = checkBox("Hide Radius Lines", otherPage);
     PhantomPointsCheck = checkBox("Phantom Points", otherPage);
     HideOriginalShapeCheck = checkBox("Hide Original Shape Lines", otherPage);
@@ -336,14 +337,36 @@ void frmShapeScannerEditor::buildWidgets()
     SSTab1->addTab(edgePage, QStringLiteral("Edge Finish"));
     auto *overlayPage = new QWidget;
     auto *overlayLayout = new QVBoxLayout(overlayPage);
-    ShowOverlayCheck = checkBox("Show Overlay", overlayPage);
+    ShowOverlayCheck = checkBox("Show Lens Image Overlay", overlayPage);
     overlayLayout->addWidget(ShowOverlayCheck);
+    auto *rotateRow = new QHBoxLayout;
+    RotateImage[0] = button("", overlayPage, "Rotate Axis Counterclockwise");
+    RotateImage[0]->setText(QString(QChar(0x21BA))); // anticlockwise arrow
+    RotateImage[1] = button("", overlayPage, "Rotate Axis Clockwise");
+    RotateImage[1]->setText(QString(QChar(0x21BB)));
+    for (QPushButton *b : RotateImage)
+        rotateRow->addWidget(b);
+    rotateRow->addStretch();
+    overlayLayout->addLayout(rotateRow);
     overlayLayout->addStretch();
     SSTab1->addTab(overlayPage, QStringLiteral("Overlay"));
     right->addWidget(SSTab1);
     m_measurePanel = new QWidget(SaveTraceFrame);
     new QGridLayout(m_measurePanel);
     right->addWidget(m_measurePanel);
+    auto *readouts = new QHBoxLayout;
+    for (QLabel *&label : EditPositionlbl) {
+        label = new QLabel(SaveTraceFrame);
+        label->setFrameShape(QFrame::Box);
+        label->setAlignment(Qt::AlignCenter);
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(9.75);
+        font.setBold(true);
+        label->setFont(font);
+        readouts->addWidget(label);
+    }
+    right->addLayout(readouts);
     right->addWidget(buildCommandColumn());
     editing->addLayout(right);
     body->addWidget(SaveTraceFrame, 1);
@@ -405,28 +428,29 @@ void frmShapeScannerEditor::buildWidgets()
     connect(BlinkTimer, &QTimer::timeout, this, [this] { m_drillBlink.Tick(*this); });
 
     // Pictures paint from the state.
+    // The drill marks follow the trace picture's millimetre scale (its centre is the origin).
     TracePic->paint = [this](QPainter &p, const QRect &exposed) {
-        const double scale = std::min(TracePic->width(), TracePic->height()) / 80.0;
-        paintTrace(p, exposed, scale, QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
-        paintDrillMarks(p, scale, QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
+        tracePicture.paint(p, exposed);
+        paintDrillMarks(p, tracePicture.transform().m11(), QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
     };
     TracePicSmall->paint = [this](QPainter &p, const QRect &exposed) {
-        const double scale = std::min(TracePicSmall->width(), TracePicSmall->height()) / 80.0;
-        paintTrace(p, exposed, scale, QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
-        paintDrillMarks(p, scale, QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
+        if (!m_overview.isNull())
+            p.drawImage(exposed, m_overview, exposed);
+        const double factor = TracePic->width() > 0 ? double(TracePicSmall->width()) / TracePic->width() : 0.9;
+        paintDrillMarks(p, tracePicture.transform().m11() * factor,
+                        QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
+        PaintOverviewMarks(p, overviewMarks);
     };
     TracePicMagnified->paint = [this](QPainter &p, const QRect &exposed) {
+        magnifiedLayers.SelectShape = state.SelectShape;
+        const int back =
+            TracePicMagnified->background.isNull() ? int(mod_Quarn_Config::GetTraceBackColor()) : -1;
+        PaintMagnified(p, exposed, app::HBias, app::VBias, back, magnifiedLayers, grid, handles);
+        p.save();
+        p.setClipRect(exposed, Qt::IntersectClip);
         p.scale(app::HBias, app::VBias);
-        for (const auto *lines : {&grid.GridLine, &grid.TLineOriginal, &grid.SLineOriginal})
-            for (const LayoutLine &l : *lines) {
-                if (!l.Visible)
-                    continue;
-                p.setPen(QPen(mod_Quarn_Config::colorFromNumber(l.Colour), l.Width / std::max(app::HBias, 0.01)));
-                p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
-            }
-        paintTrace(p, exposed, state.ViewScale, QPointF(state.MagnifiedWidth / 2.0, state.MagnifiedHeight / 2.0),
-                   false);
         paintDrillLayer(p);
+        p.restore();
     };
     // Controls write their values into the run's state.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
@@ -458,6 +482,23 @@ void frmShapeScannerEditor::buildWidgets()
             TracePicMagnified->update();
             TracePic->update();
         });
+    // The display boxes draw on the user's clicks only (not while loading).
+    for (QCheckBox *box : {HideCircumferenceLinesCheck, HideRadiusLinesCheck})
+        connect(box, &QCheckBox::clicked, this, [this] {
+            if (state.FormLoading)
+                return;
+            DrawTraceHandles();
+            DrawShelfHandles();
+            TracePicMagnified->update();
+        });
+    connect(ShowOverlayCheck, &QCheckBox::clicked, this, [this] {
+        if (state.FormLoading)
+            return;
+        RefreshShape();
+        ShowOverlayImage();
+    });
+    for (int i = 0; i < 2; ++i)
+        connect(RotateImage[std::size_t(i)], &QPushButton::clicked, this, [this, i] { RotateImage_Click(i); });
     connect(PhantomPointsCheck, &QCheckBox::clicked, this, [this] { PhantomPointsCheck_Click(state, *this); });
     connect(HideOriginalShapeCheck, &QCheckBox::clicked, this, [this] { RefreshShape(); });
     for (int i = 0; i < 2; ++i)
@@ -850,11 +891,7 @@ public:
         options.AtLifeSize = w.state.LifeSizeScale > 0 && w.state.ViewScale <= w.state.LifeSizeScale;
         ::DrawGrid(w.state, options, w.grid);
     }
-    void CopyOverview() override
-    {
-        w.TracePic->update();
-        w.TracePicSmall->update();
-    }
+    void CopyOverview() override { w.CopyOverview(); }
     bool MagnifiedTabShowing() override { return w.SSTab2->currentIndex() == 1; }
     void DrawTraceHandles() override { w.DrawTraceHandles(); }
     void DrawShelfHandles() override { w.DrawShelfHandles(); }
@@ -863,7 +900,7 @@ public:
     void RepositionWindow() override { w.RepositionWindow(); }
     void SetRadiusPointsInRange() override { w.SetRadiusPointsInRange(); }
     void SetSRadiusPointsInRange() override { w.SetSRadiusPointsInRange(); }
-    void ShowOverlayImage() override { w.TracePicMagnified->update(); }
+    void ShowOverlayImage() override { w.ShowOverlayImage(); }
     void UpdateEditorCaption() override { w.setWindowTitle(::UpdateEditorCaption(w.state, w.RecordEditor(), w.handles)); }
     void ShowTraceShelfResolutions() override {}
 
@@ -884,9 +921,55 @@ HandleOptions frmShapeScannerEditor::handleOptions() const
     HandleOptions options;
     options.HideCircumferenceLines = HideCircumferenceLinesCheck->isChecked();
     options.HideRadiusLines = HideRadiusLinesCheck->isChecked();
-    options.AtLifeSize = state.LifeSizeScale > 0 && state.ViewScale <= state.LifeSizeScale;
+    options.AtLifeSize = state.LifeSizeScale > 0 && state.ViewScale <= state.LifeSizeScale + 0.01;
     return options;
 }
+
+void frmShapeScannerEditor::PaintTrace(const TraceDrawing &drawing)
+{
+    tracePicture.setPixelSize(TracePic->size());
+    PaintTraceDrawing(tracePicture, drawing);
+    TracePic->update();
+}
+
+void frmShapeScannerEditor::PaintShelf(const ShelfDrawing &drawing)
+{
+    PaintShelfDrawing(tracePicture, drawing);
+    TracePic->update();
+}
+
+void frmShapeScannerEditor::CopyOverview()
+{
+    m_overview = OverviewImage(tracePicture, TracePicSmall->size());
+    TracePicSmall->update();
+}
+
+void frmShapeScannerEditor::UpdateTraceHandle(int point, bool suppressMsg)
+{
+    const QRectF before = TracePointArea(handles, point);
+    ::DrawThisTraceHandle(state, *this, handles, handleOptions(), point, suppressMsg);
+    TracePicMagnified->update(PixelArea(before.united(TracePointArea(handles, point)), app::HBias, app::VBias));
+}
+
+void frmShapeScannerEditor::UpdateShelfHandle(int point, bool suppressMsg)
+{
+    const QRectF before = ShelfPointArea(handles, point);
+    ::DrawThisShelfHandle(state, *this, handles, handleOptions(), point, suppressMsg);
+    TracePicMagnified->update(PixelArea(before.united(ShelfPointArea(handles, point)), app::HBias, app::VBias));
+}
+
+void frmShapeScannerEditor::RotateImage_Click(int index) { ::RotateImage_Click(state, *this, index); }
+
+void frmShapeScannerEditor::ShowOverlayImage() { TracePicMagnified->update(); }
+
+void frmShapeScannerEditor::SetLabelVisible(int index, bool visible)
+{
+    if (!m_labels[index])
+        SetLabelCaption(index, QString());
+    m_labels[index]->setVisible(visible);
+}
+
+int frmShapeScannerEditor::SSTab2Tab() { return SSTab2->currentIndex(); }
 
 void frmShapeScannerEditor::DrawTraceHandles() { ::DrawTraceHandles(state, *this, handles, handleOptions()); }
 
@@ -1093,48 +1176,6 @@ std::vector<ScreenPoint> frmShapeScannerEditor::traceHandleCentres() const
 void frmShapeScannerEditor::edgeFinishCommand(const QString &type)
 {
     AddNewBevelSegment(state, *this, type, traceHandleCentres());
-}
-
-void frmShapeScannerEditor::paintTrace(QPainter &p, const QRect &, double scale, QPointF centre, bool withOriginal)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto outline = [&](const std::vector<double> &radii, const std::vector<double> &angles) {
-        std::vector<QPointF> points;
-        if (radii.size() < 2)
-            return points;
-        for (std::size_t i = 0; i < radii.size(); ++i) {
-            const double a = PointAngle(radii, angles, i) * mod_Quarn_Config::RadiansPerDegree();
-            const double r = std::max(radii[i], 0.0) * scale;
-            points.emplace_back(centre.x() + r * std::cos(a), centre.y() - r * std::sin(a));
-        }
-        return points;
-    };
-    if (withOriginal && controls.HideOriginalShapeCheck == 0) {
-        p.setPen(QPen(Qt::lightGray, 0));
-        const auto original = outline(state.OriginalTraceRadii, state.OriginalTraceAngles);
-        if (!original.empty())
-            p.drawPolygon(original.data(), int(original.size()));
-    }
-    const auto trace = outline(state.TraceRadii, state.TraceAngles);
-    for (std::size_t i = 0; i < trace.size(); ++i) {
-        const QPointF &from = trace[(i + trace.size() - 1) % trace.size()];
-        const QPointF &to = trace[i];
-        QString indexes;
-        const long colour = ::GetBevelColorEdgeAndIndex(state, centre.x(), centre.y(), from.x(), from.y(), to.x(),
-                                                      to.y(), indexes);
-        p.setPen(QPen(mod_Quarn_Config::colorFromNumber(colour), 2.0 / std::max(scale / 10.0, 1.0)));
-        p.drawLine(from, to);
-    }
-    const auto shelf = outline(state.ShelfRadii, state.ShelfAngles);
-    p.setPen(QPen(mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetShelfColor()), 0));
-    for (std::size_t i = 1; i < shelf.size(); ++i)
-        if (state.ShelfRadii[i] > 0 && state.ShelfRadii[i - 1] > 0)
-            p.drawLine(shelf[i - 1], shelf[i]);
-    if (state.SelectShape.Visible) {
-        p.setPen(QPen(Qt::black, 0, Qt::DashLine));
-        p.drawRect(QRectF(state.SelectShape.Left, state.SelectShape.Top, state.SelectShape.Width,
-                          state.SelectShape.Height));
-    }
 }
 
 void frmShapeScannerEditor::LoadDrillFeatures() { ::LoadDrillFeatures(state, *this); }

@@ -12,8 +12,10 @@
 #include "editor/features/drill_display.h"
 #include "editor/features/drill_references.h"
 #include "editor/view/grid_outline.h"
+#include "editor/view/editor_painting.h"
 #include "editor/view/handle_layout.h"
 #include "editor/view/redraw_cycle.h"
+#include "trace/trace_picture.h"
 #include "editor/window/editor_session.h"
 
 #include <QDialog>
@@ -106,6 +108,11 @@ public:
     // ---- ShapeEditorHost ----
     records::RecordEditorLink &RecordEditor() override { return m_record; }
     void RefreshShape() override;
+    void PaintTrace(const TraceDrawing &drawing) override;
+    void PaintShelf(const ShelfDrawing &drawing) override;
+    void SetLabelVisible(int index, bool visible) override;
+    int SSTab2Tab() override;
+    void ShowOverlayImage() override;
     void DrawTraceHandles() override;
     void DrawShelfHandles() override;
     void SetRadiusPointsInRange() override;
@@ -173,6 +180,17 @@ public:
     GridLayout grid;
     // The mouse gestures and zoom commands of the magnified view.
     std::unique_ptr<MagnifiedMouseBinding> magnifiedMouse;
+    // TracePic replays tracePicture; TracePicSmall shows a smooth copy of it
+    // under overviewMarks; TracePicMagnified paints magnifiedLayers, grid and
+    // handles for the exposed region.
+    TracePicture tracePicture;
+    MagnifiedLayers magnifiedLayers;
+    OverviewMarks overviewMarks;
+    void CopyOverview();
+    // Per-point updates of the handle layout, repainting only what moved.
+    void UpdateTraceHandle(int point, bool suppressMsg);
+    void UpdateShelfHandle(int point, bool suppressMsg);
+    void RotateImage_Click(int index);
 
     // Outline transforms and shelves.
     void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt
@@ -234,6 +252,8 @@ public:
     QCheckBox *PhantomPointsCheck = nullptr;
     QCheckBox *HideOriginalShapeCheck = nullptr;
     QCheckBox *ShowOverlayCheck = nullptr;
+    std::array<QPushButton *, 2> RotateImage{}; // 0 counter-clockwise, 1 clockwise
+    std::array<QLabel *, 2> EditPositionlbl{};
     QMenuBar *menuBarWidget = nullptr;
     QMenu *Helpmnu = nullptr;
     QMenu *Setupmnu = nullptr;
@@ -278,7 +298,6 @@ private:
     void buildMenus();
     QWidget *buildCommandColumn();
     QWidget *buildTransformPanel(QWidget *parent);
-    void paintTrace(QPainter &p, const QRect &exposed, double scale, QPointF centre, bool withOriginal = true);
     HandleOptions handleOptions() const;
     ScrollGeometry scrollGeometry() const;
     // The handle centres of the trace points on the magnified view.
@@ -298,4 +317,5 @@ private:
     QWidget *m_measurePanel = nullptr;
     bool m_unloaded = false;
     bool m_syncing = false;
+    QImage m_overview; // TracePicSmall's copy of the trace picture
 };

@@ -202,7 +202,7 @@ protected:
         QImage image(1000, 1000, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter p(&image);
-        PaintMagnified(p, exposed, 1.0, 1.0, 16777215, layers, layout);
+        PaintMagnified(p, exposed, 1.0, 1.0, 16777215, layers, grid, layout);
         return image;
     }
 
@@ -218,6 +218,7 @@ protected:
     HandleLayout layout;
     HandleOptions options;
     MagnifiedLayers layers;
+    GridLayout grid;
 };
 
 TEST_F(MagnifiedPaintingTest, HandlesAndLinesFollowZoomAndBoxes)
@@ -277,8 +278,8 @@ TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
     PaintElement far = under;
     far.Rect = QRectF(800, 800, 50, 50);
     layers.Overlay.push_back(far);
-    layers.Grid.GridLine[0] = {100, 145, 200, 145, 16711680, 1, true, 0}; // over the overlay, under the drills
-    layers.Grid.GridLine.push_back({100, 600, 200, 600, 16711680, 1, false, 0});
+    grid.GridLine[0] = {100, 145, 200, 145, 16711680, 1, true, 0}; // over the overlay, under the drills
+    grid.GridLine.push_back({100, 600, 200, 600, 16711680, 1, false, 0});
     layers.SelectShape = {90, 90, 100, 100, true};
 
     QImage image = paint();
