@@ -1,0 +1,62 @@
+// A per-point update of the magnified view's handles with the repaint of what
+// moved: its cost should not grow with the number of points.
+#include "base/app_globals.h"
+#include "editor/view/editor_painting.h"
+#include "editor/view/handle_layout.h"
+#include "support/fake_shape_editor.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+void BM_MovePointAndRepaint(benchmark::State &bench)
+{
+    app::resetToDefaults();
+    const auto points = static_cast<std::size_t>(bench.range(0));
+    ShapeEditorState s;
+    s.MagnifiedWidth = s.MagnifiedHeight = 6000;
+    s.ViewScale = 100;
+    s.LifeSizeScale = 4;
+    s.TraceRadii = std::vector<double>(points, 25);
+    s.ShelfRadii = std::vector<double>(points, 23);
+    testsupport::RecordingEditorHost host;
+    HandleLayout layout;
+    const HandleOptions options;
+    DrawTraceHandles(s, host, layout, options);
+    DrawShelfHandles(s, layout, options);
+    MagnifiedLayers layers;
+    const GridLayout grid;
+    QImage screen(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    const int point = int(points / 8);
+    int step = 0;
+    for (auto _ : bench) {
+        s.TraceRadii[std::size_t(point)] = 25 + (++step % 2) * 0.2;
+        const QRectF before = TracePointArea(layout, point);
+        bool suppress = true;
+        DrawThisTraceHandle(s, host, layout, options, point, suppress);
+        const QRect dirty = PixelArea(before.united(TracePointArea(layout, point)), app::HBias, app::VBias);
+        // The window paints the dirty rectangle; here it lands in a screen-sized image.
+        QPainter p(&screen);
+        p.translate(-dirty.topLeft() + QPoint(10, 10));
+        PaintMagnified(p, dirty, app::HBias, app::VBias, 0, layers, grid, layout);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_MovePointAndRepaint)->Arg(400)->Arg(2400);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
