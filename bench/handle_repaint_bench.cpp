@@ -26,7 +26,8 @@ void BM_MovePointAndRepaint(benchmark::State &bench)
     s.ShelfRadii = std::vector<double>(points, 23);
     testsupport::RecordingEditorHost host;
     HandleLayout layout;
-    const HandleOptions options;
+    HandleOptions options;
+    options.HideRadiusLines = bench.range(1) != 0;
     DrawTraceHandles(s, host, layout, options);
     DrawShelfHandles(s, layout, options);
     MagnifiedLayers layers;
@@ -47,7 +48,9 @@ void BM_MovePointAndRepaint(benchmark::State &bench)
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_MovePointAndRepaint)->Arg(400)->Arg(2400);
+// Second argument 1: radius lines hidden. Shown, the moved radius line's
+// rectangle reaches the centre, where every radius line meets.
+BENCHMARK(BM_MovePointAndRepaint)->Args({400, 0})->Args({2400, 0})->Args({400, 1})->Args({2400, 1});
 
 } // namespace
 
