@@ -621,6 +621,19 @@ void CmdSmartSmooth_Click(ShapeEditorState &state, ShapeEditorHost &host)
         false);
 }
 
+QString RemarksLabelText(const records::RecordEditorLink &record)
+{
+    const std::pair<const char *, int> lines[] = {{"Remarks", records::exchange::Remarks},
+                                                  {"Manufacturer", records::exchange::Manufacturer},
+                                                  {"Name", records::exchange::StyleName},
+                                                  {"Eye", records::exchange::EyeSize}};
+    QString text;
+    for (const auto &[caption, field] : lines)
+        text += Translate(QString::fromLatin1(caption)) + QStringLiteral(": ") + record.FieldText(field) +
+                QLatin1Char('\n');
+    return text;
+}
+
 void PhantomPointsCheck_Click(const ShapeEditorState &state, ShapeEditorHost &host)
 {
     if (state.FormLoading)

@@ -15,6 +15,11 @@
 #include <array>
 #include <vector>
 
+namespace records
+{
+class RecordEditorLink;
+}
+
 // What the window shows that the run sets.
 struct EditorControls {
     // View options (1 ticked)
@@ -95,6 +100,10 @@ void ToggleSelectArea(ShapeEditorState &state, EditorControls &controls, ShapeEd
 void SmoothCommand(ShapeEditorState &state, ShapeEditorHost &host, int passes);
 // "Smart Smooth": the same with one pass of the corner-keeping smoothing.
 void CmdSmartSmooth_Click(ShapeEditorState &state, ShapeEditorHost &host);
+
+// The caption of RemarksLabel: remarks, manufacturer, name and eye size of the
+// record, each on its own line.
+QString RemarksLabelText(const records::RecordEditorLink &record);
 
 // The "Phantom Points" box was clicked.
 void PhantomPointsCheck_Click(const ShapeEditorState &state, ShapeEditorHost &host);

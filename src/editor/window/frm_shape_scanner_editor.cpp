@@ -26,6 +26,7 @@
 #include "editor/view/trace_measures.h"
 #include "platform/modal.h"
 #include "platform/wait.h"
+#include "records/frm_edit_man_frame_eye.h"
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
 #include "widgets/translate_form.h"
@@ -213,6 +214,12 @@ void frmShapeScannerEditor::buildWidgets()
     TracePic = new EditorPicture(tracePage);
     TracePic->setFixedSize(560, 420);
     traceLayout->addWidget(RemarksLabel);
+    cmdEditManFrameEye = button("Edit Remarks, Manufacturer, Name, or Eye Size", tracePage);
+    connect(cmdEditManFrameEye, &QPushButton::clicked, this, [this] {
+        frmEditManFrameEye::Show(m_record, this);
+        UpdateRemarksLabel();
+    });
+    traceLayout->addWidget(cmdEditManFrameEye, 0, Qt::AlignLeft);
     traceLayout->addLayout(nasal);
     traceLayout->addWidget(TracePic);
     traceLayout->addStretch();
@@ -1161,6 +1168,8 @@ void frmShapeScannerEditor::cmdSmooth_Click() { SmoothCommand(state, *this, 1); 
 void frmShapeScannerEditor::CmdBlend_Click() { SmoothCommand(state, *this, 10); }
 
 void frmShapeScannerEditor::Command5_Click() { state.RestoreRadius(*this); }
+
+void frmShapeScannerEditor::UpdateRemarksLabel() { RemarksLabel->setText(RemarksLabelText(m_record)); }
 
 void frmShapeScannerEditor::Command12_Click() { state.RestoreRadiusRedo(*this); }
 

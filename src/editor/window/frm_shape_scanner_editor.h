@@ -137,6 +137,7 @@ public:
     void CmdBlend_Click() override;
     void Command5_Click() override;
     void Command12_Click() override;
+    void UpdateRemarksLabel() override;
     void LoadDrillFeatures() override;
     void DrawDrillFeatures() override;
     void ShowSelectedDrillFeature() override;
@@ -212,6 +213,7 @@ public:
     QLabel *Image1 = nullptr;
     QLabel *Positionlbl = nullptr;
     QLabel *RemarksLabel = nullptr;
+    QPushButton *cmdEditManFrameEye = nullptr;
     std::array<QLabel *, 2> NasalLabel{};
     QPushButton *Command1 = nullptr;
     QPushButton *Command10 = nullptr;

@@ -342,3 +342,13 @@ TEST_F(EditorRun, SelectAreaTogglesTheBoxAndSmoothingActsOnIt)
     SmoothCommand(state, host, 1);
     EXPECT_DOUBLE_EQ(state.TraceRadii[10], 27.5);
 }
+
+TEST_F(EditorRun, TheRemarksLabelShowsTheRecordsTexts)
+{
+    host.record.fields[records::exchange::Remarks] = QStringLiteral("left lens only");
+    host.record.fields[records::exchange::Manufacturer] = QStringLiteral("Acme");
+    host.record.fields[records::exchange::StyleName] = QStringLiteral("Nova");
+    host.record.fields[records::exchange::EyeSize] = QStringLiteral("52");
+    EXPECT_EQ(RemarksLabelText(host.record),
+              QStringLiteral("Remarks: left lens only\nManufacturer: Acme\nName: Nova\nEye: 52\n"));
+}
