@@ -446,6 +446,12 @@ void frmShapeScannerEditor::buildWidgets()
         const double factor = TracePic->width() > 0 ? double(TracePicSmall->width()) / TracePic->width() : 0.9;
         paintDrillMarks(p, tracePicture.transform().m11() * factor,
                         QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
+        if (magnifiedMouse) { // the overview gesture's rectangle and cross-hair
+            const OverviewRect &r = magnifiedMouse->overview.SelectShapeSmall;
+            overviewMarks.SelectShapeSmall = {r.Left, r.Top, r.Width, r.Height, r.Visible};
+            overviewMarks.HLineSmall = magnifiedMouse->overview.HLineSmall;
+            overviewMarks.VLineSmall = magnifiedMouse->overview.VLineSmall;
+        }
         PaintOverviewMarks(p, overviewMarks);
     };
     TracePicMagnified->paint = [this](QPainter &p, const QRect &exposed) {

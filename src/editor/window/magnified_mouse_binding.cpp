@@ -173,9 +173,12 @@ void MagnifiedMouseBinding::SyncOverviewToMagnified()
 
 OverviewSize MagnifiedMouseBinding::SmallSize()
 {
-    // The overview is painted at a fixed number of pixels per millimetre.
-    const double perMm = std::min(w.TracePicSmall->width(), w.TracePicSmall->height()) / 80.0;
-    return {double(w.TracePicSmall->width()), double(w.TracePicSmall->height()), perMm, perMm};
+    // The overview is the trace picture's millimetre scale at its own width.
+    const double factor =
+        w.TracePic->width() > 0 ? double(w.TracePicSmall->width()) / w.TracePic->width() : w.state.OverviewScale;
+    const QTransform scale = w.tracePicture.transform();
+    return {double(w.TracePicSmall->width()), double(w.TracePicSmall->height()), scale.m11() * factor,
+            scale.m22() * factor};
 }
 
 void MagnifiedMouseBinding::FocusOverview() { w.TracePicSmall->setFocus(); }
