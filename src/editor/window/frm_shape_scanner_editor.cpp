@@ -1237,7 +1237,40 @@ void frmShapeScannerEditor::buildDrillPanel(QWidget *page, QVBoxLayout *layout)
         values->addWidget(NasalCheck[std::size_t(i)], row, i);
     }
     layout->addLayout(values);
+    auto *steps = new QGridLayout;
+    const std::pair<const char *, std::function<void()>> buttons[] = {
+        {"Up", [this] { MoveDrillFeature(state, *this, 0, 0.1 * drillStep()); }},
+        {"Down", [this] { MoveDrillFeature(state, *this, 0, -0.1 * drillStep()); }},
+        {"Left", [this] { MoveDrillFeature(state, *this, -0.1 * drillStep(), 0); }},
+        {"Right", [this] { MoveDrillFeature(state, *this, 0.1 * drillStep(), 0); }},
+        {"Rotate Axis Counterclockwise", [this] { RotateDrillFeature(state, *this, 2 * drillStep()); }},
+        {"Rotate Axis Clockwise", [this] { RotateDrillFeature(state, *this, -2 * drillStep()); }},
+        {"Increase width", [this] { ::DrillLarger(state, *this, 0.1 * drillStep()); }},
+        {"Decrease width", [this] { ::DrillSmaller(state, *this, 0.1 * drillStep()); }},
+        {"Increase length", [this] { ::DrillLonger(state, *this, 0.1 * drillStep()); }},
+        {"Decrease length", [this] { ::DrillShorter(state, *this, 0.1 * drillStep()); }},
+    };
+    int index = 0;
+    for (const auto &[caption, run] : buttons) {
+        auto *button = new QPushButton(QString::fromLatin1(caption), page);
+        connect(button, &QPushButton::clicked, this, run);
+        steps->addWidget(button, index / 2, index % 2);
+        ++index;
+    }
+    DrillMoveSpeedCheck = new QCheckBox(QStringLiteral("10x"), page);
+    DrillRotatelbl = new QLabel(QStringLiteral("Rotate"), page);
+    connect(DrillMoveSpeedCheck, &QCheckBox::clicked, this, [this] { drillStep(); });
+    steps->addWidget(DrillMoveSpeedCheck, index / 2 + 1, 0);
+    steps->addWidget(DrillRotatelbl, index / 2 + 1, 1);
+    layout->addLayout(steps);
     layout->addStretch();
+}
+
+double frmShapeScannerEditor::drillStep()
+{
+    const double m = GetDrillStepMultiplier(DrillMoveSpeedCheck->isChecked(), DrillMoveSpeedCheck->text());
+    DrillRotatelbl->setText(DrillRotateCaption(m));
+    return m;
 }
 
 void frmShapeScannerEditor::DrillReferenceOption_Click(int index)

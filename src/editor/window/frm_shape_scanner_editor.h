@@ -242,6 +242,8 @@ public:
     QLineEdit *DrillVertAngle = nullptr;
     QCheckBox *DrillRectangleCheck = nullptr;
     std::array<QCheckBox *, 2> NasalCheck{};
+    QCheckBox *DrillMoveSpeedCheck = nullptr;
+    QLabel *DrillRotatelbl = nullptr;
     QCheckBox *FaceDownCheck = nullptr;
     std::array<QRadioButton *, 2> ScanOption{};
     QPushButton *cmdScanRightLens = nullptr;
@@ -295,6 +297,8 @@ private:
     friend class MagnifiedMouseBinding;
     void buildWidgets();
     void buildDrillPanel(QWidget *page, QVBoxLayout *layout);
+    // The drill step multiplier of the "10x" box; refreshes the rotation label.
+    double drillStep();
     void paintDrillLayer(QPainter &p);
     void paintDrillMarks(QPainter &p, double scale, QPointF centre);
     void buildMenus();

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -111,6 +113,17 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     EXPECT_EQ(editor.DrillWidth->text(), "1.5");
     EXPECT_TRUE(editor.DrillReferenceOption[1]->isChecked());
     EXPECT_EQ(editor.SSTab3->currentIndex(), 1);
+    QPushButton *right = nullptr;
+    for (QPushButton *b : editor.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Right"))
+            right = b;
+    ASSERT_NE(right, nullptr);
+    editor.DrillMoveSpeedCheck->setChecked(true);
+    const double before = editor.state.CentreDrills[1].StartX;
+    right->click();
+    EXPECT_NEAR(editor.state.CentreDrills[1].StartX, before + 1.0, 1e-9);
+    EXPECT_EQ(editor.DrillCentreBoxes[0]->text().toDouble(), editor.state.CentreDrills[1].StartX);
+    EXPECT_EQ(editor.DrillRotatelbl->text(), QString::fromUtf8("Rotate 20\u00B0"));
     editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
     EXPECT_EQ(editor.state.CentreDrills.size(), 1);
     EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
