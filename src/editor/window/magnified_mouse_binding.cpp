@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -71,6 +74,23 @@ MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
     small->mouseRelease = [this](QMouseEvent *e) {
         overview.Release(int(buttonOf(e->button())), e->position().x(), e->position().y());
     };
+
+    // The magnifier fills the "Magnified" tab.
+    if (QWidget *page = w.SSTab1->widget(1)) {
+        auto *layout = new QVBoxLayout(page);
+        PictureMag = new EditorPicture(page);
+        PictureMag->setObjectName(QStringLiteral("PictureMag"));
+        PictureMag->setMinimumSize(160, 160);
+        PictureMag->setToolTip(QStringLiteral("Left click to increase magnification or Right click to decrease"));
+        layout->addWidget(PictureMag);
+        PictureMag->paint = [this](QPainter &p, const QRect &) {
+            p.fillRect(PictureMag->rect(), Qt::white);
+            p.drawImage(PictureMag->rect(), magnifierImage);
+        };
+        PictureMag->mousePress = [this](QMouseEvent *e) {
+            PictureMagMouseDown(w.state, *this, buttonOf(e->button()));
+        };
+    }
 
     const std::pair<const char *, ZoomCommand> zooms[] = {
         {"mnuZoomIn", ZoomCommand::In},
@@ -191,3 +211,36 @@ void MagnifiedMouseBinding::RepositionWindow(const SelectionBox &box)
 }
 
 void MagnifiedMouseBinding::OverviewChanged() { w.TracePicSmall->update(); }
+
+void MagnifiedMouseBinding::UpdateMagnifierAtCursor()
+{
+    if (PictureMag && PictureMag->isVisible())
+        ::UpdateMagnifierAtCursor(w.state, *this);
+}
+
+QSize MagnifiedMouseBinding::MagnifierSize() { return PictureMag ? PictureMag->size() : QSize(); }
+
+void MagnifiedMouseBinding::CopyScreenArea(const QRect &source)
+{
+    // The editor window's own rendering of the source area; outside it, white.
+    QImage area(source.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    area.fill(Qt::white);
+    {
+        QPainter p(&area);
+        const QPoint origin = w.mapFromGlobal(source.topLeft());
+        w.render(&p, QPoint(), QRegion(QRect(origin, source.size())), QWidget::DrawChildren);
+    }
+    magnifierImage = area.scaled(MagnifierSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void MagnifiedMouseBinding::RepaintMagnifier()
+{
+    if (PictureMag)
+        PictureMag->update();
+}
+
+void MagnifiedMouseBinding::SetMagnifierToolTip(const QString &text)
+{
+    if (PictureMag)
+        PictureMag->setToolTip(text);
+}

@@ -5,11 +5,16 @@
 
 #include "editor/view/mouse_gestures.h"
 #include "editor/view/overview_sync.h"
+#include "editor/view/screen_magnifier.h"
+
+#include <QImage>
 #include "editor/view/zoom_steps.h"
 
 class frmShapeScannerEditor;
+class EditorPicture;
 
-class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport, public OverviewViewport
+class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport, public OverviewViewport,
+                              public MagnifierView
 {
 public:
     // Installs the mouse handlers of the magnified and overview pictures and
@@ -18,12 +23,14 @@ public:
 
     MagnifiedMouse mouse;
     OverviewMouse overview;
+    // The screen magnifier on the "Magnified" tab of SSTab1 and its image.
+    EditorPicture *PictureMag = nullptr;
+    QImage magnifierImage;
 
     // The overview rectangle over the magnified view's box (the first redraw).
     void SyncOverviewToMagnified();
 
     // ---- MagnifiedViewport ----
-    QPoint CursorScreenPos() override;
     int HScrollValue() override;
     int VScrollValue() override;
     int HScrollMax() override;
@@ -42,6 +49,7 @@ public:
     int GetBevelIndexFromRadiusPoint(int index) override;
     void RevertIfOverMaximumSize() override;
     void LayoutChanged() override;
+    void UpdateMagnifierAtCursor() override;
 
     // ---- ZoomViewport ----
     PictureRect MagnifiedRect() override;
@@ -55,6 +63,13 @@ public:
     void FocusOverview() override;
     void RepositionWindow(const SelectionBox &box) override;
     void OverviewChanged() override;
+
+    // ---- MagnifierView ----
+    QPoint CursorScreenPos() override;
+    QSize MagnifierSize() override;
+    void CopyScreenArea(const QRect &source) override;
+    void RepaintMagnifier() override;
+    void SetMagnifierToolTip(const QString &text) override;
 
 private:
     frmShapeScannerEditor &w;

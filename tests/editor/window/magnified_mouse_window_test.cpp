@@ -64,3 +64,19 @@ TEST_F(MagnifiedMouseWindow, AClickOnTheOverviewScrollsTheMagnifiedView)
     EXPECT_GT(editor.HScroll1->value(), left);
     EXPECT_EQ(editor.state.SelectShape.Left, box.Left); // the box keeps its place
 }
+
+TEST_F(MagnifiedMouseWindow, MagnifierClicksOnTheMagnifiedTab)
+{
+    record(40, false, false);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    editor.SSTab1->setCurrentIndex(1);
+    QWidget *mag = editor.magnifiedMouse->PictureMag;
+    ASSERT_NE(mag, nullptr);
+    QTest::mouseClick(mag, Qt::LeftButton);
+    EXPECT_EQ(editor.state.MagnifierFactor, 3.0f);
+    EXPECT_TRUE(mag->toolTip().startsWith(QStringLiteral("300% - ")));
+    EXPECT_EQ(editor.magnifiedMouse->magnifierImage.size(), mag->size());
+}
