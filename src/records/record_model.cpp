@@ -200,12 +200,19 @@ void RecordModel::takeAsShown()
     m_newRow = false;
 }
 
-bool RecordModel::SaveRecord()
+bool RecordModel::SaveRecord() { return saveRow(false); }
+
+bool RecordModel::saveRow(bool dropStaleHoleRows)
 {
     bool stored = applyToRow();
     if (stored) {
         db::Transaction transaction;
-        stored = transaction.isActive() && adoPrimaryRs.update() && transaction.commit();
+        stored = transaction.isActive() && adoPrimaryRs.update();
+        // The ID a new row takes may still carry the hole rows of a frame
+        // deleted before it: they go in the same transaction or the row does not.
+        if (stored && dropStaleHoleRows)
+            stored = mod_Quarn_DB::DeleteFrameHoleData(adoPrimaryRs.text(QStringLiteral("ID")));
+        stored = stored && transaction.commit();
     }
     if (!stored) {
         adoPrimaryRs.cancelUpdate();
@@ -220,13 +227,10 @@ bool RecordModel::SaveRecord()
 
 bool RecordModel::SaveCommand()
 {
-    const bool wasNew = m_newRow;
-    const bool stored = SaveRecord();
+    const bool stored = saveRow(m_newRow);
     if (stored) {
         app::CurrentRecordId = adoPrimaryRs.text(QStringLiteral("ID"));
         adoPrimaryRs.moveFirst();
-        if (wasNew)
-            mod_Quarn_DB::DeleteFrameHoleData(app::CurrentRecordId);
     }
     jobs.HideToolImages();
     return stored;

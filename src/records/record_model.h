@@ -115,6 +115,10 @@ public:
     void SetEditAction(const QString &action) override { s_editAction = action; }
 
 private:
+    // Writes the row in one transaction; a new row also drops the hole rows
+    // its ID still has. Shows the message and returns false on failure.
+    bool saveRow(bool dropStaleHoleRows);
+
     // Shows the current row (or the design values without one).
     void showRow();
     // Applies the controls to a fresh copy of the row; false on a refusal.
