@@ -235,6 +235,12 @@ void MagnifiedMouse::RangeMove(bool shelf, double x, double y)
     m_view.UpdateMagnifierAtCursor();
 }
 
+void MagnifiedMouse::LostFocus()
+{
+    m_layout.HLine.Visible = m_layout.VLine.Visible = false;
+    m_view.LayoutChanged();
+}
+
 void MagnifiedMouse::Release(MouseButton button, double x, double y)
 {
     m_view.HidePositionLabel();

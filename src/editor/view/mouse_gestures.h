@@ -76,6 +76,8 @@ public:
     // `buttons` holds the buttons down (a set of MouseButton bits).
     void Move(int buttons, double x, double y);
     void Release(MouseButton button, double x, double y);
+    // The picture lost the keyboard focus: the cross-hair goes.
+    void LostFocus();
 
     HandleOptions Options; // the display boxes the handle redraws read
 

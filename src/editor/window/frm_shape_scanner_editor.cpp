@@ -164,6 +164,13 @@ void EditorPicture::mouseReleaseEvent(QMouseEvent *event)
         mouseRelease(event);
 }
 
+void EditorPicture::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (focusOut)
+        focusOut();
+}
+
 frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, QWidget *parent)
     : QDialog(parent), m_record(record)
 {
@@ -915,7 +922,11 @@ public:
     void SetSRadiusPointsInRange() override { w.SetSRadiusPointsInRange(); }
     void ShowOverlayImage() override { w.ShowOverlayImage(); }
     void UpdateEditorCaption() override { w.setWindowTitle(::UpdateEditorCaption(w.state, w.RecordEditor(), w.handles)); }
-    void ShowTraceShelfResolutions() override {}
+    void ShowTraceShelfResolutions() override
+    {
+        if (w.magnifiedMouse)
+            w.magnifiedMouse->ShowTraceShelfResolutions();
+    }
 
 private:
     frmShapeScannerEditor &w;

@@ -59,6 +59,7 @@ public:
     explicit EditorPicture(QWidget *parent = nullptr);
     std::function<void(QPainter &, const QRect &exposed)> paint;
     std::function<void(QMouseEvent *)> mousePress, mouseMove, mouseRelease;
+    std::function<void()> focusOut;
     QImage background; // the scanned image behind the drawing, if any
 
 protected:
@@ -66,6 +67,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 // The host's SourceContainer() under another name: the window's member of

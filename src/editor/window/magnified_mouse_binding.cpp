@@ -2,6 +2,8 @@
 
 #include "base/app_globals.h"
 #include "editor/features/edge_finish_segments.h"
+#include "editor/view/bevel_handle_drag.h"
+#include "editor/view/selection.h"
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 
@@ -60,6 +62,8 @@ MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
     };
     pic->mouseMove = [this](QMouseEvent *e) { mouse.Move(buttonsOf(e->buttons()), unitsX(e), unitsY(e)); };
     pic->mouseRelease = [this](QMouseEvent *e) { mouse.Release(buttonOf(e->button()), unitsX(e), unitsY(e)); };
+    pic->focusOut = [this] { mouse.LostFocus(); };
+    w.TracePic->focusOut = [this] { mouse.LostFocus(); };
 
     // The overview works in its own pixels.
     auto *small = w.TracePicSmall;
@@ -74,6 +78,21 @@ MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
     small->mouseRelease = [this](QMouseEvent *e) {
         overview.Release(int(buttonOf(e->button())), e->position().x(), e->position().y());
     };
+    small->focusOut = [this] { overview.LostFocus(); };
+
+    // The point counts above the "Other" tab's stretch; the drill count heads the "Drilling" tab.
+    if (QWidget *page = w.SSTab1->widget(3); page && page->layout()) {
+        auto *layout = static_cast<QBoxLayout *>(page->layout());
+        TraceResolutionlbl = new QLabel(page);
+        ShelfResolutionlbl = new QLabel(page);
+        layout->insertWidget(std::max(layout->count() - 1, 0), TraceResolutionlbl);
+        layout->insertWidget(std::max(layout->count() - 1, 0), ShelfResolutionlbl);
+    }
+    if (QWidget *page = w.SSTab1->widget(4); page && page->layout()) {
+        DrillCountlbl = new QLabel(page);
+        static_cast<QBoxLayout *>(page->layout())->insertWidget(0, DrillCountlbl);
+    }
+    QObject::connect(w.SSTab1, &QTabWidget::currentChanged, &w, [this] { ShowTraceShelfResolutions(); });
 
     // The magnifier fills the "Magnified" tab.
     if (QWidget *page = w.SSTab1->widget(1)) {
@@ -135,15 +154,43 @@ void MagnifiedMouseBinding::FocusPicture() { w.TracePicMagnified->setFocus(); }
 void MagnifiedMouseBinding::RefreshDrillFeatures() { w.RefreshDrillFeatures(); }
 void MagnifiedMouseBinding::ShowDrillSelection()
 {
-    w.ShowSelectedDrillFeature();
     w.DrawDrillFeatures();
+    w.ShowSelectedDrillFeature();
+    if (DrillCountlbl && w.state.SelectedDrill >= 1)
+        DrillCountlbl->setText(DrillCountCaption(w.state));
 }
 void MagnifiedMouseBinding::ShowCursorPosition(double x, double y) { w.ShowCursorPosition(x, y); }
 void MagnifiedMouseBinding::HidePositionLabel() { w.Positionlbl->hide(); }
+void MagnifiedMouseBinding::ClearEditPositionLabels()
+{
+    for (QLabel *label : w.EditPositionlbl)
+        if (label)
+            label->clear();
+}
 bool MagnifiedMouseBinding::AxisLocked(int which)
 {
     QCheckBox *box = w.LockAxisCheck[std::size_t(which)];
     return box && box->isChecked();
+}
+bool MagnifiedMouseBinding::IsOverBevelStartHandle(double x, double y)
+{
+    SegmentHandles &h = w.magnifiedLayers.Segment;
+    return IsOverBevelHandle(h.BevelAxisLine[0], h.BevelStartMarker, w.state.DraggingBevelStart, x, y);
+}
+bool MagnifiedMouseBinding::IsOverBevelEndHandle(double x, double y)
+{
+    SegmentHandles &h = w.magnifiedLayers.Segment;
+    return IsOverBevelHandle(h.BevelAxisLine[1], h.BevelEndMarker, w.state.DraggingBevelEnd, x, y);
+}
+void MagnifiedMouseBinding::DragBevelStart(double x, double y)
+{
+    SegmentHandles &h = w.magnifiedLayers.Segment;
+    DragBevelHandle(w.state, w, true, h.BevelAxisLine[0], h.BevelStartMarker, x, y);
+}
+void MagnifiedMouseBinding::DragBevelEnd(double x, double y)
+{
+    SegmentHandles &h = w.magnifiedLayers.Segment;
+    DragBevelHandle(w.state, w, false, h.BevelAxisLine[1], h.BevelEndMarker, x, y);
 }
 void MagnifiedMouseBinding::CombineOverlappingBevelSegments() { ::CombineOverlappingBevelSegments(w.state); }
 int MagnifiedMouseBinding::GetBevelIndexFromRadiusPoint(int index)
@@ -202,6 +249,15 @@ OverviewSize MagnifiedMouseBinding::SmallSize()
 }
 
 void MagnifiedMouseBinding::FocusOverview() { w.TracePicSmall->setFocus(); }
+
+void MagnifiedMouseBinding::ShowTraceShelfResolutions()
+{
+    const auto [trace, shelf] = TraceShelfResolutionCaptions(w.state);
+    if (TraceResolutionlbl)
+        TraceResolutionlbl->setText(trace);
+    if (ShelfResolutionlbl)
+        ShelfResolutionlbl->setText(shelf);
+}
 
 void MagnifiedMouseBinding::RepositionWindow(const SelectionBox &box)
 {

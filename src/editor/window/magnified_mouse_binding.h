@@ -12,6 +12,7 @@
 
 class frmShapeScannerEditor;
 class EditorPicture;
+class QLabel;
 
 class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport, public OverviewViewport,
                               public MagnifierView
@@ -26,9 +27,15 @@ public:
     // The screen magnifier on the "Magnified" tab of SSTab1 and its image.
     EditorPicture *PictureMag = nullptr;
     QImage magnifierImage;
+    // The point counts on the "Other" tab and the drill count on the "Drilling" tab.
+    QLabel *TraceResolutionlbl = nullptr;
+    QLabel *ShelfResolutionlbl = nullptr;
+    QLabel *DrillCountlbl = nullptr;
 
     // The overview rectangle over the magnified view's box (the first redraw).
     void SyncOverviewToMagnified();
+    // The trace and shelf point counts into their labels.
+    void ShowTraceShelfResolutions();
 
     // ---- MagnifiedViewport ----
     int HScrollValue() override;
@@ -44,7 +51,12 @@ public:
     void ShowDrillSelection() override;
     void ShowCursorPosition(double x, double y) override;
     void HidePositionLabel() override;
+    void ClearEditPositionLabels() override;
     bool AxisLocked(int which) override;
+    bool IsOverBevelStartHandle(double x, double y) override;
+    bool IsOverBevelEndHandle(double x, double y) override;
+    void DragBevelStart(double x, double y) override;
+    void DragBevelEnd(double x, double y) override;
     void CombineOverlappingBevelSegments() override;
     int GetBevelIndexFromRadiusPoint(int index) override;
     void RevertIfOverMaximumSize() override;

@@ -212,6 +212,9 @@ TEST_F(Gestures, CrossHairOnlyWithoutAButton)
     EXPECT_EQ(layout.VLine.Y1, 390);
     mouse.Move(int(MouseButton::Right), 300, 400);
     EXPECT_FALSE(layout.HLine.Visible || layout.VLine.Visible);
+    mouse.Move(0, 300, 400);
+    mouse.LostFocus();
+    EXPECT_FALSE(layout.HLine.Visible || layout.VLine.Visible);
 }
 
 TEST_F(Gestures, PanFollowsTheScreenCursorWithinTheRange)

@@ -1,4 +1,5 @@
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "editor/window/magnified_mouse_binding.h"
 
 #include "base/app_globals.h"
 #include "db/recordset.h"
@@ -80,6 +81,7 @@ TEST_F(DrillingWindow, APressOnASlotFillsTheDrillingPage)
     EXPECT_EQ(s.SelectedDrill, 2);
     EXPECT_TRUE(editor.SSTab1->isTabVisible(4));
     EXPECT_EQ(editor.SSTab1->currentIndex(), 4);
+    EXPECT_EQ(editor.magnifiedMouse->DrillCountlbl->text(), "Drill feature: 2 of 3");
     EXPECT_EQ(editor.DrillCentreBoxes[0]->text(), "-15");
     EXPECT_EQ(editor.DrillCentreBoxes[2]->text(), "-8");
     EXPECT_EQ(editor.DrillWidth->text(), "2");

@@ -3,24 +3,35 @@
 #include "session_host.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
-using MagnifiedMouseWindow = EditorRun;
+struct MagnifiedMouseWindow : EditorRun {
+    // A 40-point outline opened for editing, zoomed `zoom` times life size
+    // (0 leaves the zoom), the magnified tab showing.
+    std::unique_ptr<frmShapeScannerEditor> open(double zoom = 0)
+    {
+        record(40, false, false);
+        host.record.editAction = QStringLiteral("EDIT");
+        auto editor = std::make_unique<frmShapeScannerEditor>(host.record);
+        EXPECT_TRUE(editor->Form_Load());
+        editor->resize(1000, 760);
+        editor->show();
+        if (zoom > 0)
+            editor->state.ViewScale = std::max(editor->state.LifeSizeScale, 1.0) * zoom;
+        editor->SSTab2->setCurrentIndex(1);
+        return editor;
+    }
+};
 
 TEST_F(MagnifiedMouseWindow, DraggingAHandleChangesItsRadius)
 {
-    record(40, false, false);
-    host.record.editAction = QStringLiteral("EDIT");
-    frmShapeScannerEditor editor(host.record);
-    ASSERT_TRUE(editor.Form_Load());
-    editor.resize(1000, 760);
-    editor.show();
+    const auto window = open(2);
+    frmShapeScannerEditor &editor = *window;
     ShapeEditorState &s = editor.state;
-    s.ViewScale = std::max(s.LifeSizeScale, 1.0) * 2;
-    editor.SSTab2->setCurrentIndex(1);
     std::fill(s.TracePointSelected.begin(), s.TracePointSelected.end(), false);
     ASSERT_EQ(editor.handles.Pointshape.size(), 40u);
 
@@ -42,18 +53,78 @@ TEST_F(MagnifiedMouseWindow, DraggingAHandleChangesItsRadius)
     EXPECT_EQ(s.TraceRadii[1], before);
     EXPECT_EQ(s.UndoStack.size(), undoBefore + 1);
     EXPECT_EQ(s.GrabbedTracePoint, -1);
+    EXPECT_TRUE(editor.EditPositionlbl[0]->text().isEmpty());
+    EXPECT_TRUE(editor.EditPositionlbl[1]->text().isEmpty());
+}
+
+TEST_F(MagnifiedMouseWindow, CrossHairLeavesWithTheFocusAndTheCountsFollowTheTabs)
+{
+    const auto window = open();
+    frmShapeScannerEditor &editor = *window;
+    MagnifiedMouseBinding &binding = *editor.magnifiedMouse;
+    EXPECT_EQ(binding.TraceResolutionlbl->text(), "Current Trace Resolution: 40");
+    EXPECT_EQ(binding.ShelfResolutionlbl->text(), "Current Shelf Resolution: 0");
+    editor.state.TraceRadii.resize(20, 20.0);
+    editor.SSTab1->setCurrentIndex(2);
+    editor.SSTab1->setCurrentIndex(3);
+    EXPECT_EQ(binding.TraceResolutionlbl->text(), "Current Trace Resolution: 20");
+    editor.state.ShapeUnchanged = true;
+
+    const QPoint at(40, 40);
+    QMouseEvent move(QEvent::MouseMove, at, editor.TracePicMagnified->mapToGlobal(at), Qt::NoButton, {}, {});
+    QApplication::sendEvent(editor.TracePicMagnified, &move);
+    EXPECT_TRUE(editor.handles.HLine.Visible);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(editor.TracePicMagnified, &out);
+    EXPECT_FALSE(editor.handles.HLine.Visible || editor.handles.VLine.Visible);
+
+    QMouseEvent overviewMove(QEvent::MouseMove, at, editor.TracePicSmall->mapToGlobal(at), Qt::NoButton, {}, {});
+    QApplication::sendEvent(editor.TracePicSmall, &overviewMove);
+    EXPECT_TRUE(binding.overview.HLineSmall.Visible);
+    QApplication::sendEvent(editor.TracePicSmall, &out);
+    EXPECT_FALSE(binding.overview.HLineSmall.Visible || binding.overview.VLineSmall.Visible);
+}
+
+TEST_F(MagnifiedMouseWindow, DraggingTheSegmentStartHandleTurnsItAndTheReleaseMerges)
+{
+    const auto window = open();
+    frmShapeScannerEditor &editor = *window;
+    ShapeEditorState &s = editor.state;
+    s.EdgeFinishSegments = EmptySegmentList();
+    s.EdgeFinishSegments.append({QStringLiteral("R"), QStringLiteral("1"), 0, 90});
+    s.EdgeFinishSegments.append({QStringLiteral("R"), QStringLiteral("1"), 100, 200});
+    s.SelectedSegment = 2;
+    // The start grip 30 units right of the centre, at 0 degrees.
+    const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
+    LayoutLine &axis = editor.magnifiedLayers.Segment.BevelAxisLine[0];
+    axis = {cx, cy, cx + 30, cy, 65280, 3, true, 0};
+    editor.magnifiedLayers.Segment.BevelAxisLine[1] = {cx, cy, cx - 30, cy, 65280, 3, true, 0};
+    const auto pixels = [](double x, double y) {
+        return QPoint(int(std::lround(x * app::HBias)), int(std::lround(y * app::VBias)));
+    };
+    QWidget *pic = editor.TracePicMagnified;
+    const auto undoBefore = s.UndoStack.size();
+    QTest::mousePress(pic, Qt::LeftButton, {}, pixels(cx + 31, cy + 1));
+    EXPECT_TRUE(s.DraggingBevelStart);
+    EXPECT_FALSE(s.DraggingBevelEnd);
+    // Up and right at 45 degrees: the start turns back into the first segment.
+    const QPoint to = pixels(cx + 30, cy - 30);
+    QMouseEvent move(QEvent::MouseMove, to, pic->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(pic, &move);
+    EXPECT_NEAR(s.EdgeFinishSegments[2].StartAngle, 45, 0.5);
+    QTest::mouseRelease(pic, Qt::LeftButton, {}, to);
+    EXPECT_FALSE(s.DraggingBevelStart);
+    ASSERT_EQ(s.EdgeFinishSegments.size(), 2); // merged into one bevel
+    EXPECT_DOUBLE_EQ(s.EdgeFinishSegments[1].StartAngle, 0);
+    EXPECT_DOUBLE_EQ(s.EdgeFinishSegments[1].EndAngle, 200);
+    EXPECT_EQ(s.UndoStack.size(), undoBefore); // a handle drag takes no undo point
+    s.ShapeUnchanged = true;
 }
 
 TEST_F(MagnifiedMouseWindow, AClickOnTheOverviewScrollsTheMagnifiedView)
 {
-    record(40, false, false);
-    host.record.editAction = QStringLiteral("EDIT");
-    frmShapeScannerEditor editor(host.record);
-    ASSERT_TRUE(editor.Form_Load());
-    editor.resize(1000, 760);
-    editor.show();
-    editor.state.ViewScale = std::max(editor.state.LifeSizeScale, 1.0) * 4;
-    editor.SSTab2->setCurrentIndex(1);
+    const auto window = open(4);
+    frmShapeScannerEditor &editor = *window;
     const SelectionBox box = editor.state.SelectShape;
 
     QWidget *small = editor.TracePicSmall;
@@ -67,11 +138,8 @@ TEST_F(MagnifiedMouseWindow, AClickOnTheOverviewScrollsTheMagnifiedView)
 
 TEST_F(MagnifiedMouseWindow, MagnifierClicksOnTheMagnifiedTab)
 {
-    record(40, false, false);
-    host.record.editAction = QStringLiteral("EDIT");
-    frmShapeScannerEditor editor(host.record);
-    ASSERT_TRUE(editor.Form_Load());
-    editor.show();
+    const auto window = open();
+    frmShapeScannerEditor &editor = *window;
     editor.SSTab1->setCurrentIndex(1);
     QWidget *mag = editor.magnifiedMouse->PictureMag;
     ASSERT_NE(mag, nullptr);
