@@ -8,6 +8,7 @@
 #include "editor/core/shape_editor_state.h"
 #include "editor/view/grid_outline.h"
 #include "editor/view/handle_layout.h"
+#include "editor/view/point_readout.h"
 
 #include <QImage>
 #include <QLineF>
@@ -67,11 +68,7 @@ using PaintLayer = std::vector<PaintElement>;
 
 // The selected edge-finish segment's handles: the axis lines from the centre
 // to past the outline and the circular markers at their outer ends.
-struct SegmentHandles {
-    std::array<LayoutLine, 2> BevelAxisLine; // 0 start, 1 end
-    HandleShape BevelStartMarker;
-    HandleShape BevelEndMarker;
-};
+using SegmentHandles = BevelHandles;
 
 // The layers below and above the edit handles; other parts of the editor fill
 // their own.

@@ -4,6 +4,7 @@
 #include "editor/core/screen_position.h"
 #include "records/record_editor_link.h"
 #include "support/editor_state_fixture.h"
+#include "support/segment_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,17 @@
 namespace
 {
 
-using Seg = std::tuple<QString, double, double>; // type, start, end
+using testsupport::Seg;
 
 class EdgeFinish : public EditorStateTest
 {
 protected:
     void set(const std::vector<Seg> &segments, int selected = 0)
     {
-        state.EdgeFinishSegments = EmptySegmentList();
-        for (const auto &[type, start, end] : segments)
-            state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), type, start, end});
+        state.EdgeFinishSegments = testsupport::MakeSegments(segments);
         state.SelectedSegment = selected;
     }
-    std::vector<Seg> list() const
-    {
-        std::vector<Seg> out;
-        for (int i = 1; i < state.EdgeFinishSegments.size(); ++i) {
-            const EdgeFinishSegment &s = state.EdgeFinishSegments[i];
-            out.emplace_back(s.EdgeType, s.StartAngle, s.EndAngle);
-        }
-        return out;
-    }
+    std::vector<Seg> list() const { return testsupport::SegmentTuples(state.EdgeFinishSegments); }
     // An evenly spaced circle of `n` points with its handle centres and selection flags.
     std::vector<ScreenPoint> circle(std::size_t n, const std::vector<std::size_t> &selected)
     {
