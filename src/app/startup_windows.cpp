@@ -7,6 +7,8 @@
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
 #include "records/record_model.h"
+#include "users/frm_administrator.h"
+#include "users/frm_user_details.h"
 
 #include <QApplication>
 
@@ -21,6 +23,7 @@ StartupServices programStartupServices()
     records::OpenShapeEditor = [](records::RecordEditorLink &record) {
         frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
     };
+    frmAdministrator::showUserDetails = [](QWidget *parent) { frmUserDetails::ShowUserDetails(parent); };
     frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
     StartupServices s = coreStartupServices();
     s.showUpgradeWindow = [] { frmUpgradeDatabase::showUpgradeWindow(); };

@@ -52,6 +52,25 @@ QByteArray ReadFileBytes(const QString &path)
     return f.readAll();
 }
 
+bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const qint64 size = f.size();
+    QByteArray read = f.readAll();
+    if (f.error() != QFileDevice::NoError || read.size() != size) {
+        if (error)
+            *error = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("The file could not be read whole.");
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
+}
+
 QString ReadFileText(const QString &path) { return cp1252::decode(ReadFileBytes(path)); }
 
 bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error)

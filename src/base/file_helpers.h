@@ -15,6 +15,9 @@ QStringList SplitQuoted(const QString &text, const QString &delimiter);
 // unreadable.
 QString ReadFileText(const QString &path);
 QByteArray ReadFileBytes(const QString &path);
+// The whole file into `bytes`; false, `bytes` unchanged, with the reason in
+// `error` when it cannot be read whole.
+bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error);
 // Writes the bytes as the whole file, through a temporary file and a rename,
 // so a failed write (also where the folder takes no new file) leaves an
 // existing file whole. False when the file could not be written; `error`, when

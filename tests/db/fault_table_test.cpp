@@ -10,6 +10,7 @@
 #include "db/recordset.h"
 #include "drill/drill_store.h"
 #include "users/security.h"
+#include "users/user_detail.h"
 #include "users/user_session.h"
 #include "support/fault_injection.h"
 #include "support/test_database.h"
@@ -29,7 +30,12 @@ const QString DrillDump = QStringLiteral("select * from VCADrillData order by ID
 const QString HoleDump = QStringLiteral("select * from FrameHoleData order by ID");
 const QString InfoDump = QStringLiteral("select * from CompanyInfo order by ID");
 const QString SequenceDump = QStringLiteral("select * from sqlite_sequence order by name");
-const QString UserDump = QStringLiteral("select * from Users order by ID");
+// A password hash has a random salt: only whether one is stored compares.
+const QString UserDump = QStringLiteral(
+    "select ID, [Employee ID], [Employee Name], [Login Name], [Computer Name], [Password] like '$argon2id$%', "
+    "Security, [OnLine Now], [User Expire Days], [Password Expire Days], Notes, [Start Date], "
+    "[Last Password Change Date], [Last Date In], [Last Time In], [Last Date Out], [Last Time Out], Photo, "
+    "[Extra Data], [Last Password] from Users order by ID");
 const QDateTime Now(QDate(2026, 3, 4), QTime(9, 30));
 
 bool stampLogin()
@@ -79,6 +85,27 @@ void addDrill(int frameId, const char *side, double diameter)
 {
     db::Execute(QStringLiteral("insert into VCADrillData (FrameID, Side, [Hole Diam]) values (?, ?, ?)"),
                 {frameId, QLatin1String(side), diameter});
+}
+
+// The user details window's Update: a new user, and an edit of user 2.
+bool saveNewUser()
+{
+    users::UserDetail detail;
+    detail.open(QStringLiteral("-1"));
+    detail.setBoxText(users::box::LoginName, QStringLiteral("nina"));
+    detail.setBoxText(users::box::Password, QStringLiteral("abcd"));
+    detail.leaveBox(users::box::Password, Now);
+    return detail.save() == users::UserDetail::SaveResult::Saved;
+}
+
+bool saveUserEdit()
+{
+    users::UserDetail detail;
+    detail.open(QStringLiteral("2"));
+    detail.setBoxText(users::box::EmployeeName, QStringLiteral("Bob Roe"));
+    detail.setBoxText(users::box::UserExpireDays, QStringLiteral("30"));
+    detail.leaveBox(users::box::UserExpireDays, Now);
+    return detail.save() == users::UserDetail::SaveResult::Saved;
 }
 
 struct Case {
@@ -160,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CleanDatabase", [] { return mod_Quarn_DB::CleanDatabase(); }},
                       Case{"StampLogin", stampLogin}, Case{"StampLogout", stampLogout},
                       Case{"LogOutAllUsers", [] { return mod_Security::LogOutAllUsers(Now); }},
-                      Case{"ReplaceDrillRows", replaceDrillRows}),
+                      Case{"ReplaceDrillRows", replaceDrillRows}, Case{"SaveNewUser", saveNewUser},
+                      Case{"SaveUserEdit", saveUserEdit}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
