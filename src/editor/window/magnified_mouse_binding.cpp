@@ -2,7 +2,7 @@
 
 #include "base/app_globals.h"
 #include "editor/features/edge_finish_segments.h"
-#include "editor/view/bevel_handle_drag.h"
+#include "editor/features/edge_finish_editing.h"
 #include "editor/view/selection.h"
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
@@ -175,22 +175,22 @@ bool MagnifiedMouseBinding::AxisLocked(int which)
 bool MagnifiedMouseBinding::IsOverBevelStartHandle(double x, double y)
 {
     SegmentHandles &h = w.magnifiedLayers.Segment;
-    return IsOverBevelHandle(h.BevelAxisLine[0], h.BevelStartMarker, w.state.DraggingBevelStart, x, y);
+    return ::IsOverBevelStartHandle(w.state, h, x, y);
 }
 bool MagnifiedMouseBinding::IsOverBevelEndHandle(double x, double y)
 {
     SegmentHandles &h = w.magnifiedLayers.Segment;
-    return IsOverBevelHandle(h.BevelAxisLine[1], h.BevelEndMarker, w.state.DraggingBevelEnd, x, y);
+    return ::IsOverBevelEndHandle(w.state, h, x, y);
 }
 void MagnifiedMouseBinding::DragBevelStart(double x, double y)
 {
     SegmentHandles &h = w.magnifiedLayers.Segment;
-    DragBevelHandle(w.state, w, true, h.BevelAxisLine[0], h.BevelStartMarker, x, y);
+    ::DragBevelStart(w.state, w, h, x, y);
 }
 void MagnifiedMouseBinding::DragBevelEnd(double x, double y)
 {
     SegmentHandles &h = w.magnifiedLayers.Segment;
-    DragBevelHandle(w.state, w, false, h.BevelAxisLine[1], h.BevelEndMarker, x, y);
+    ::DragBevelEnd(w.state, w, h, x, y);
 }
 void MagnifiedMouseBinding::CombineOverlappingBevelSegments() { ::CombineOverlappingBevelSegments(w.state); }
 int MagnifiedMouseBinding::GetBevelIndexFromRadiusPoint(int index)
