@@ -194,9 +194,32 @@ public:
     // Hides the first shelf handle sPointshape(0) and its line SLine(0).
     virtual void HideFirstShelfHandle() {}
 
+    // ---- Editing command buttons ----
+    // The value box NewValuetxt of the size buttons, and the click of size button cmdShapeChange(index).
+    virtual void SetNewValueText(const QString & /*text*/) {}
+    virtual void cmdShapeChange_Click(int /*index*/) {}
+    // Shows the shelf import dialog modally; it fills app::ImportedShelfRadii and ImportedShelfAngles.
+    virtual void ShowImportShelf() {}
+
+    // A command runs under an EditorBusyGuard.
+    bool Busy() const { return m_busyDepth > 0; }
+
 private:
     friend class EditorBusyGuard;
     int m_busyDepth = 0;
+};
+
+// Stops Timer1 while it lives and starts it again on every path out.
+class Timer1Pause
+{
+public:
+    explicit Timer1Pause(ShapeEditorHost &host) : m_host(host) { m_host.SetTimerEnabled(EditorTimer::Timer1, false); }
+    ~Timer1Pause() { m_host.SetTimerEnabled(EditorTimer::Timer1, true); }
+    Timer1Pause(const Timer1Pause &) = delete;
+    Timer1Pause &operator=(const Timer1Pause &) = delete;
+
+private:
+    ShapeEditorHost &m_host;
 };
 
 // Disables the window and shows the hourglass while it lives; on every path

@@ -26,19 +26,6 @@ double round12(double v)
 // tolerance (one pushed towards another segment, a non-finite radius) stops.
 constexpr int MaxCorrections = 10000;
 
-// Switches Timer1 back on when it goes out of scope.
-class Timer1Restart
-{
-public:
-    explicit Timer1Restart(ShapeEditorHost &host) : m_host(host) { m_host.SetTimerEnabled(EditorTimer::Timer1, false); }
-    ~Timer1Restart() { m_host.SetTimerEnabled(EditorTimer::Timer1, true); }
-    Timer1Restart(const Timer1Restart &) = delete;
-    Timer1Restart &operator=(const Timer1Restart &) = delete;
-
-private:
-    ShapeEditorHost &m_host;
-};
-
 bool flagged(const std::vector<bool> &flags, std::size_t i)
 {
     return i < flags.size() && flags[i];
@@ -96,7 +83,7 @@ void CreateShelf(ShapeEditorState &state, ShapeEditorHost &host, ShelfControls &
         platform::Answer::Yes)
         return;
 
-    Timer1Restart timer(host);
+    Timer1Pause timer(host);
     EditorBusyGuard busy(host);
     state.BackupRadius();
     const double nasal = numtext::leadingNumber(controls.ShelfDisttxt[0]);
