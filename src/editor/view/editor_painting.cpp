@@ -287,6 +287,15 @@ QRectF ShelfPointArea(const HandleLayout &layout, int point)
     return pointArea(layout.sPointshape, layout.SRLine, layout.SLine, layout, point);
 }
 
+QRectF CrossHairArea(const HandleLayout &layout)
+{
+    QRectF area;
+    for (const LayoutLine *l : {&layout.HLine, &layout.VLine})
+        if (l->Visible)
+            area = unite(area, bounds(*l));
+    return area;
+}
+
 QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin)
 {
     const QRectF pixels(area.x() * hBias, area.y() * vBias, area.width() * hBias, area.height() * vBias);

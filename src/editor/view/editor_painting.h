@@ -92,6 +92,9 @@ void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, doubl
 // per-point update of that point may change.
 QRectF TracePointArea(const HandleLayout &layout, int point);
 QRectF ShelfPointArea(const HandleLayout &layout, int point);
+// The picture-unit rectangle covering the visible lines of the cross-hair
+// (empty when both are hidden).
+QRectF CrossHairArea(const HandleLayout &layout);
 // A picture-unit rectangle as device pixels, grown by `margin` pixels.
 QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin = 8);
 

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "editor/core/shape_editor_host.h"
+#include "editor/view/editor_painting.h"
 #include "editor/view/range_drag.h"
 #include "editor/view/redraw_cycle.h"
 #include "editor/view/selection.h"
@@ -15,6 +16,11 @@ namespace
 {
 
 int whole(double v) { return int(numtext::roundToInteger(v)); }
+
+QRectF boxArea(const SelectionBox &box)
+{
+    return box.Visible ? QRectF(box.Left, box.Top, box.Width, box.Height) : QRectF();
+}
 
 std::vector<HandleRect> rectsOf(const std::vector<HandleShape> &shapes, std::size_t points)
 {
@@ -111,12 +117,14 @@ void MagnifiedMouse::Press(MouseButton button, double x, double y)
     m_view.UpdateMagnifierAtCursor();
 }
 
-void MagnifiedMouse::Rubberband(double x, double y)
+QRectF MagnifiedMouse::Rubberband(double x, double y)
 {
     auto &box = m_state.SelectShape;
+    const QRectF before = boxArea(box);
     SpanFromAnchor(m_state.SelectionStartX, x, box.Left, box.Width);
     SpanFromAnchor(m_state.SelectionStartY, y, box.Top, box.Height);
     box.Visible = true;
+    return before | boxArea(box);
 }
 
 void MagnifiedMouse::Move(int buttons, double x, double y)
@@ -125,6 +133,10 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
     m_view.UpdateMagnifierAtCursor();
     m_view.RefreshDrillFeatures();
 
+    // Only what changed is repainted: the cross-hair's old and new place and
+    // what the gesture moved; a range or segment-handle drag repaints all.
+    QRectF changed = CrossHairArea(m_layout);
+    bool everything = false;
     auto &h = m_layout.HLine;
     auto &v = m_layout.VLine;
     if (buttons != 0) {
@@ -133,14 +145,17 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
     } else {
         CentreCrossHair(h, v, x, y);
     }
+    changed |= CrossHairArea(m_layout);
     m_view.ShowCursorPosition(x, y);
 
     if (buttons & int(MouseButton::Left)) {
-        if (m_state.DraggingBevelStart)
+        if (m_state.DraggingBevelStart) {
             m_view.DragBevelStart(x, y);
-        else if (m_state.DraggingBevelEnd)
+            everything = true;
+        } else if (m_state.DraggingBevelEnd) {
             m_view.DragBevelEnd(x, y);
-        else if (DraggingView) {
+            everything = true;
+        } else if (DraggingView) {
             const QPoint c = m_view.CursorScreenPos();
             const long hv = m_view.HScrollValue() + (PanLastX - c.x());
             const long vv = m_view.VScrollValue() + (PanLastY - c.y());
@@ -152,19 +167,24 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
             PanLastX = c.x();
             PanLastY = c.y();
         } else if (m_state.SelectionMode == 1) {
-            Rubberband(x, y);
+            changed |= Rubberband(x, y);
         } else {
             const bool shelf = m_state.ShelfRadii.size() >= 2 && m_state.GrabbedShelfPoint >= 0;
             const bool trace = !shelf && m_state.GrabbedTracePoint >= 0;
             if (shelf || trace) {
-                if (DraggingSinglePoint)
-                    SingleMove(shelf, x, y);
-                else
+                if (DraggingSinglePoint) {
+                    changed |= SingleMove(shelf, x, y);
+                } else {
                     RangeMove(shelf, x, y);
+                    everything = true;
+                }
             }
         }
     }
-    m_view.LayoutChanged();
+    if (everything)
+        m_view.LayoutChanged();
+    else if (!changed.isNull())
+        m_view.RepaintArea(changed);
 }
 
 double MagnifiedMouse::CentreHandleOn(bool shelf, int g, double x, double y, double &angle)
@@ -186,13 +206,15 @@ double MagnifiedMouse::CentreHandleOn(bool shelf, int g, double x, double y, dou
     return mod_twain_Config::DistanceAndAngle(0.0, 0.0, px - cx, cy - py, angle) / m_state.ViewScale;
 }
 
-void MagnifiedMouse::SingleMove(bool shelf, double x, double y)
+QRectF MagnifiedMouse::SingleMove(bool shelf, double x, double y)
 {
     const int g = shelf ? m_state.GrabbedShelfPoint : m_state.GrabbedTracePoint;
     auto &radii = shelf ? m_state.ShelfRadii : m_state.TraceRadii;
     auto &angles = shelf ? m_state.ShelfAngles : m_state.TraceAngles;
     if (g < 0 || std::size_t(g) >= radii.size())
-        return;
+        return {};
+    const auto area = [&] { return shelf ? ShelfPointArea(m_layout, g) : TracePointArea(m_layout, g); };
+    const QRectF before = area();
 
     double angle = 0.0;
     radii[std::size_t(g)] = CentreHandleOn(shelf, g, x, y, angle);
@@ -206,6 +228,7 @@ void MagnifiedMouse::SingleMove(bool shelf, double x, double y)
     else
         DrawThisTraceHandle(m_state, m_host, m_layout, Options, g, false);
     m_view.UpdateMagnifierAtCursor();
+    return before | area();
 }
 
 void MagnifiedMouse::RangeMove(bool shelf, double x, double y)

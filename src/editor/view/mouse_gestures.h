@@ -8,6 +8,7 @@
 #include "editor/view/handle_layout.h"
 
 #include <QPoint>
+#include <QRectF>
 
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     virtual void RevertIfOverMaximumSize() {}
     // The layout elements changed: repaint the picture.
     virtual void LayoutChanged() {}
+    // Only the elements within `area` (picture units) changed.
+    virtual void RepaintArea(const QRectF & /*area*/) { LayoutChanged(); }
 };
 
 class MagnifiedMouse
@@ -87,9 +90,10 @@ public:
     long PanLastY = 0;
 
 private:
-    void SingleMove(bool shelf, double x, double y);
+    // Each returns the area it changed.
+    QRectF SingleMove(bool shelf, double x, double y);
     void RangeMove(bool shelf, double x, double y);
-    void Rubberband(double x, double y);
+    QRectF Rubberband(double x, double y);
     // Centres handle g of the trace or shelf on (x, y); the radius there, and
     // its direction in `angle`.
     double CentreHandleOn(bool shelf, int g, double x, double y, double &angle);

@@ -199,6 +199,10 @@ int MagnifiedMouseBinding::GetBevelIndexFromRadiusPoint(int index)
 }
 void MagnifiedMouseBinding::RevertIfOverMaximumSize() { ::RevertIfOverMaximumSize(w.state, w); }
 void MagnifiedMouseBinding::LayoutChanged() { w.TracePicMagnified->update(); }
+void MagnifiedMouseBinding::RepaintArea(const QRectF &area)
+{
+    w.TracePicMagnified->update(PixelArea(area, app::HBias, app::VBias));
+}
 
 PictureRect MagnifiedMouseBinding::MagnifiedRect()
 {

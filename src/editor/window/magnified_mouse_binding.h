@@ -61,6 +61,7 @@ public:
     int GetBevelIndexFromRadiusPoint(int index) override;
     void RevertIfOverMaximumSize() override;
     void LayoutChanged() override;
+    void RepaintArea(const QRectF &area) override;
     void UpdateMagnifierAtCursor() override;
 
     // ---- ZoomViewport ----

@@ -37,6 +37,11 @@ public:
     void CombineOverlappingBevelSegments() override { log << "CombineOverlappingBevelSegments"; }
     int GetBevelIndexFromRadiusPoint(int) override { return segmentOfPoint; }
     void RevertIfOverMaximumSize() override { log << "RevertIfOverMaximumSize"; }
+    void LayoutChanged() override { ++wholeRepaints; }
+    void RepaintArea(const QRectF &area) override { repainted = area; }
+
+    int wholeRepaints = 0;
+    QRectF repainted;
 };
 
 // 8 evenly spaced points of radius 20 mm at 10 units per mm on a 1000 x 1000
@@ -215,6 +220,37 @@ TEST_F(Gestures, CrossHairOnlyWithoutAButton)
     mouse.Move(0, 300, 400);
     mouse.LostFocus();
     EXPECT_FALSE(layout.HLine.Visible || layout.VLine.Visible);
+}
+
+TEST_F(Gestures, MovesRepaintOnlyWhatChanged)
+{
+    // Hovering: the cross-hair's old and new place, nothing else.
+    mouse.Move(0, 300, 400);
+    mouse.Move(0, 320, 400);
+    EXPECT_TRUE(view.repainted.contains(QRectF(290, 390, 40, 20)));
+    EXPECT_FALSE(view.repainted.contains(QPointF(500, 500)));
+
+    // A single point dragged from (700, 500) to (760, 500): the handle's old
+    // and new place with its lines; the hidden cross-hair's old place too.
+    view.repainted = {};
+    mouse.Press(MouseButton::Left, 700, 500);
+    mouse.Move(int(MouseButton::Left), 760, 500);
+    EXPECT_TRUE(view.repainted.contains(QPointF(700, 500)));
+    EXPECT_TRUE(view.repainted.contains(QPointF(760, 500)));
+    EXPECT_TRUE(view.repainted.contains(QPointF(320, 400)));
+    EXPECT_FALSE(view.repainted.contains(QPointF(500, 300))); // point 2 untouched
+    mouse.Release(MouseButton::Left, 760, 500);
+
+    // A range drag moves many handles: all is repainted.
+    EXPECT_EQ(view.wholeRepaints, 0);
+    s.TracePointSelected = {true, true, false, false, false, false, false, true};
+    s.TraceRangeFirst = 1;
+    s.TraceRangeLast = 7;
+    s.TraceRangeWrapped = true;
+    layOut();
+    mouse.Press(MouseButton::Left, 760, 500);
+    mouse.Move(int(MouseButton::Left), 780, 500);
+    EXPECT_EQ(view.wholeRepaints, 1);
 }
 
 TEST_F(Gestures, PanFollowsTheScreenCursorWithinTheRange)
