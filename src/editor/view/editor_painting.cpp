@@ -98,7 +98,15 @@ void paintLayer(QPainter &p, const PaintLayer &layer, const QRectF &area)
             p.drawRect(e.Rect);
             break;
         case PaintElement::Kind::Image:
-            p.drawImage(e.Rect, e.Picture);
+            if (e.Mirrored) {
+                p.save();
+                p.translate(e.Rect.left() + e.Rect.right(), 0);
+                p.scale(-1, 1);
+                p.drawImage(e.Rect, e.Picture);
+                p.restore();
+            } else {
+                p.drawImage(e.Rect, e.Picture);
+            }
             break;
         }
     }

@@ -61,6 +61,7 @@ struct PaintElement {
     bool Dotted = false;
     bool Visible = true;
     QImage Picture;
+    bool Mirrored = false; // an image drawn turned left to right within Rect
 
     QRectF bounds() const;
 };

@@ -9,6 +9,7 @@
 #include "editor/core/trace_file_loading.h"
 #include "editor/ops/point_cleanup.h"
 #include "editor/ops/smoothing.h"
+#include "editor/view/lens_overlay.h"
 #include "records/record_editor_link.h"
 
 #include <QDir>
@@ -193,10 +194,14 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
     const QString photo = dir.filePath(LensImageFileName);
     if (QFileInfo::exists(photo)) {
         host.ReadImageInfoFile(folder);
-        state.OriginalLensPhoto = QImage(photo);
+        QString error;
+        state.OriginalLensPhoto = ReadLensPhoto(photo, error);
         state.WorkingLensPhoto = state.OriginalLensPhoto;
         QFile::remove(photo);
         controls.ShowOverlayCheck = 1;
+        if (!error.isEmpty()) // the outline comes in without its photo
+            host.MessageBox(error, platform::Buttons::Ok, Translate(QStringLiteral("Import Image")),
+                            platform::Icon::Exclamation);
     }
     controls.EditingPanelVisible = true;
     host.ShowControls();

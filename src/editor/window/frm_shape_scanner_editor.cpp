@@ -1,5 +1,6 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/magnified_mouse_binding.h"
+#include "editor/window/zoom_overlay_binding.h"
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
@@ -19,6 +20,7 @@
 #include "editor/ops/shelf_segments.h"
 #include "editor/ops/smoothing.h"
 #include "editor/view/editor_painting.h"
+#include "editor/view/life_size_zoom.h"
 #include "editor/view/curve_measures.h"
 #include "editor/view/redraw_cycle.h"
 #include "editor/view/selection.h"
@@ -182,6 +184,7 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     buildMenus();
     // Press, move and release on the magnified view; the zoom menu items.
     magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
+    zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
     if (importerFactory)
         m_importer = importerFactory();
 }
@@ -908,7 +911,7 @@ public:
         options.PictureWidth = w.state.MagnifiedWidth;
         options.PictureHeight = w.state.MagnifiedHeight;
         options.HideOriginal = w.controls.HideOriginalShapeCheck != 0;
-        options.AtLifeSize = w.state.LifeSizeScale > 0 && w.state.ViewScale <= w.state.LifeSizeScale;
+        options.AtLifeSize = IsAtLifeSizeZoom(w.state);
         ::DrawGrid(w.state, options, w.grid);
     }
     void CopyOverview() override { w.CopyOverview(); }
@@ -945,7 +948,7 @@ HandleOptions frmShapeScannerEditor::handleOptions() const
     HandleOptions options;
     options.HideCircumferenceLines = HideCircumferenceLinesCheck->isChecked();
     options.HideRadiusLines = HideRadiusLinesCheck->isChecked();
-    options.AtLifeSize = state.LifeSizeScale > 0 && state.ViewScale <= state.LifeSizeScale + 0.01;
+    options.AtLifeSize = IsAtLifeSizeZoom(state);
     return options;
 }
 
@@ -983,8 +986,6 @@ void frmShapeScannerEditor::UpdateShelfHandle(int point, bool suppressMsg)
 }
 
 void frmShapeScannerEditor::RotateImage_Click(int index) { ::RotateImage_Click(state, *this, index); }
-
-void frmShapeScannerEditor::ShowOverlayImage() { TracePicMagnified->update(); }
 
 void frmShapeScannerEditor::SetLabelVisible(int index, bool visible)
 {
@@ -1169,13 +1170,6 @@ int frmShapeScannerEditor::GetBevelColorEdgeAndIndex(double cx, double cy, doubl
                                                      QString &edgeAndIndex)
 {
     return int(::GetBevelColorEdgeAndIndex(state, cx, cy, x1, y1, x2, y2, edgeAndIndex));
-}
-
-double frmShapeScannerEditor::GetScreenPixelsPerMM()
-{
-    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const double dpi = s ? s->physicalDotsPerInchX() : 0.0;
-    return std::isfinite(dpi) && dpi > 0 ? dpi / 25.4 : 96.0 / 25.4;
 }
 
 QImage frmShapeScannerEditor::MagnifiedBackground() const { return TracePicMagnified->background; }

@@ -45,6 +45,7 @@ class QTabWidget;
 class QTimer;
 class TracePictureBox;
 class MagnifiedMouseBinding;
+class ZoomOverlayBinding;
 
 namespace records
 {
@@ -160,6 +161,17 @@ public:
     QString ThresholdText() const override;
     TracePicture *PenTracePicture() override;
     void SetImage1Visible(bool visible) override;
+    // Zoom, wheel and overlay photo (zoom_overlay_binding.cpp).
+    void ZoomToLifeSize() override;
+    void ActivateMouseWheel() override;
+    void DeactivateMouseWheel() override;
+    void LoadOverlayPicture() override;
+    void SaveOverlayPicture() override;
+    void ReadImageInfoFile(const QString &folder) override;
+    void RotateOverlayImage() override;
+    void ZoomToOverviewSelection();
+    // Hides the drill shapes, point handles and radius lines before a rescale.
+    void RemoveAllFeatures();
 
     // ---- capture::CaptureWindow ----
     void BringToFront() override;
@@ -183,6 +195,8 @@ public:
     GridLayout grid;
     // The mouse gestures and zoom commands of the magnified view.
     std::unique_ptr<MagnifiedMouseBinding> magnifiedMouse;
+    // The zoom buttons, the wheel and the overlay's move buttons.
+    std::unique_ptr<ZoomOverlayBinding> zoomOverlay;
     // TracePic replays tracePicture; TracePicSmall shows a smooth copy of it
     // under overviewMarks; TracePicMagnified paints magnifiedLayers, grid and
     // handles for the exposed region.

@@ -270,6 +270,8 @@ void MagnifiedMouseBinding::RepositionWindow(const SelectionBox &box)
     w.RepositionWindow();
 }
 
+void MagnifiedMouseBinding::ZoomToOverviewSelection() { w.ZoomToOverviewSelection(); }
+
 void MagnifiedMouseBinding::OverviewChanged() { w.TracePicSmall->update(); }
 
 void MagnifiedMouseBinding::UpdateMagnifierAtCursor()

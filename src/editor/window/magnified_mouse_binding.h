@@ -75,6 +75,7 @@ public:
     OverviewSize SmallSize() override;
     void FocusOverview() override;
     void RepositionWindow(const SelectionBox &box) override;
+    void ZoomToOverviewSelection() override;
     void OverviewChanged() override;
 
     // ---- MagnifierView ----

@@ -1,0 +1,115 @@
+#include "base/mouse_wheel.h"
+#include "editor/window/frm_shape_scanner_editor.h"
+#include "editor/window/zoom_overlay_binding.h"
+#include "session_host.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+class ZoomOverlayWindow : public EditorRun
+{
+protected:
+    // Loads the record for editing and shows the magnified tab.
+    void openMagnified(frmShapeScannerEditor &editor)
+    {
+        ASSERT_TRUE(editor.Form_Load());
+        editor.resize(1000, 760);
+        editor.show();
+        editor.SSTab2->setCurrentIndex(1);
+    }
+};
+
+namespace
+{
+
+// One wheel event of `delta` over the middle of the picture.
+void wheel(QWidget *picture, int delta)
+{
+    const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+    QWheelEvent event(at, picture->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &event);
+}
+
+// +1 for each event that zoomed in, -1 for each that zoomed out.
+std::vector<int> wheelSteps(frmShapeScannerEditor &editor, const std::vector<int> &deltas)
+{
+    std::vector<int> steps;
+    for (int delta : deltas) {
+        const double before = editor.state.ViewScale;
+        wheel(editor.TracePicMagnified, delta);
+        const double after = editor.state.ViewScale;
+        if (after != before)
+            steps.push_back(after > before ? 1 : -1);
+    }
+    return steps;
+}
+
+} // namespace
+
+TEST_F(ZoomOverlayWindow, WheelNotchesAreZoomSteps)
+{
+    record(40, false, false);
+    frmShapeScannerEditor editor(host.record);
+    openMagnified(editor);
+    ShapeEditorState &s = editor.state;
+    ASSERT_GT(s.LifeSizeScale, 0);
+    editor.zoomOverlay->SetMagnifiedRect({0, 0, 200, 200}); // room for five steps in
+
+    EXPECT_EQ(wheelSteps(editor, {120, 120, 120, 120, 120, -120, -120}), std::vector<int>({1, 1, 1, 1, 1, -1, -1}));
+    EXPECT_EQ(wheelSteps(editor, std::vector<int>(8, 30)), std::vector<int>({1, 1})); // a touchpad
+    EXPECT_TRUE(wheelSteps(editor, {30, 30, 30, 0}).empty());
+    EXPECT_EQ(mod_Quarn_MouseWheel::WheelDelta, 0);
+    EXPECT_TRUE(editor.isEnabled());
+    EXPECT_TRUE(editor.TracePicMagnified->updatesEnabled());
+
+    // The buttons, and life size from anywhere.
+    const double scale = s.ViewScale;
+    editor.zoomOverlay->ZoomButton[0]->click();
+    EXPECT_NEAR(s.ViewScale, scale * 1.5, 1e-9);
+    editor.zoomOverlay->ZoomButton[2]->click();
+    EXPECT_NEAR(s.ViewScale, s.LifeSizeScale, 1e-9);
+    EXPECT_TRUE(editor.TracePicMagnified->updatesEnabled());
+    EXPECT_TRUE(editor.isEnabled());
+
+    // Unloading removes the wheel: the picture's events go on unhandled.
+    editor.DeactivateMouseWheel();
+    EXPECT_TRUE(wheelSteps(editor, {120}).empty());
+}
+
+TEST_F(ZoomOverlayWindow, StoredPhotoLiesUnderTheOutlineAndFollowsTheZoom)
+{
+    record(40, false, false);
+    QImage photo(300, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    host.record.picture = photo;
+    host.record.scannedImage = true;
+    host.record.fields[records::exchange::OverlayAdjustX] = QStringLiteral("1.5");
+    frmShapeScannerEditor editor(host.record);
+    openMagnified(editor);
+    ShapeEditorState &s = editor.state;
+    EXPECT_EQ(s.OverlayOffsetX, 1.5);
+    ASSERT_EQ(s.WorkingLensPhoto.size(), QSize(300, 300));
+    ASSERT_EQ(editor.magnifiedLayers.Overlay.size(), 1u);
+    const QRectF before = editor.magnifiedLayers.Overlay[0].Rect;
+
+    editor.zoomOverlay->ZoomButton[0]->click();
+    ASSERT_EQ(editor.magnifiedLayers.Overlay.size(), 1u);
+    EXPECT_NEAR(editor.magnifiedLayers.Overlay[0].Rect.width(), before.width() * 1.5, 1);
+
+    // Moving it is one undo point; saving stores it with its offsets.
+    const double y = s.OverlayOffsetY;
+    editor.zoomOverlay->MoveOverlayCommand[0]->click();
+    EXPECT_NEAR(s.OverlayOffsetY, y + 0.1, 1e-12);
+    editor.Command5_Click();
+    EXPECT_NEAR(s.OverlayOffsetY, y, 1e-12);
+
+    editor.ShowOverlayCheck->click(); // unticked: gone at the redraw
+    EXPECT_TRUE(editor.magnifiedLayers.Overlay.empty());
+    editor.SaveOverlayPicture();
+    EXPECT_EQ(host.record.picture.size(), QSize(300, 300));
+    EXPECT_EQ(host.record.fields[records::exchange::OverlayAdjustX], "1.5");
+}
