@@ -237,16 +237,3 @@ private:
     ShapeEditorHost &m_host;
     std::optional<app::BusyPointer> m_pointer;
 };
-
-// Stops Timer1 while it lives and starts it again on every path out.
-class Timer1Pause
-{
-public:
-    explicit Timer1Pause(ShapeEditorHost &host) : m_host(host) { m_host.SetTimerEnabled(EditorTimer::Timer1, false); }
-    ~Timer1Pause() { m_host.SetTimerEnabled(EditorTimer::Timer1, true); }
-    Timer1Pause(const Timer1Pause &) = delete;
-    Timer1Pause &operator=(const Timer1Pause &) = delete;
-
-private:
-    ShapeEditorHost &m_host;
-};
