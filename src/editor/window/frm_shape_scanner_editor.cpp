@@ -1,6 +1,7 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/magnified_mouse_binding.h"
 #include "editor/window/zoom_overlay_binding.h"
+#include "editor/window/edge_finish_binding.h"
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
@@ -31,6 +32,7 @@
 #include "records/frm_edit_man_frame_eye.h"
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
+#include "widgets/frm_keypad.h"
 #include "widgets/translate_form.h"
 
 #include <QAction>
@@ -185,6 +187,7 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     // Press, move and release on the magnified view; the zoom menu items.
     magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
     zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
+    edgeFinish = std::make_unique<EdgeFinishBinding>(*this);
     if (importerFactory)
         m_importer = importerFactory();
 }
@@ -333,25 +336,7 @@ void frmShapeScannerEditor::buildWidgets()
     buildDrillPanel(drillPage, drillLayout);
     SSTab1->addTab(drillPage, QStringLiteral("Drilling"));
     SSTab1->addTab(new QWidget, QStringLiteral("Side Drilling"));
-    auto *edgePage = new QWidget;
-    auto *edgeLayout = new QGridLayout(edgePage);
-    const std::pair<const char *, long> legend[] = {{"Bevel", BevelColour},
-                                                    {"Groove", GrooveColour},
-                                                    {"Grooved Bevel", GroovedBevelColour},
-                                                    {"Rimless", RimlessColour},
-                                                    {"Shelf", mod_Quarn_Config::GetShelfColor()}};
-    int row = 0;
-    for (const auto &[caption, colour] : legend) {
-        auto *swatch = new QLabel(edgePage);
-        swatch->setFixedSize(24, 14);
-        swatch->setStyleSheet(
-            QStringLiteral("background-color: %1").arg(mod_Quarn_Config::colorFromNumber(colour).name()));
-        edgeLayout->addWidget(swatch, row, 0);
-        edgeLayout->addWidget(new QLabel(QString::fromLatin1(caption), edgePage), row, 1);
-        ++row;
-    }
-    edgeLayout->setRowStretch(row, 1);
-    SSTab1->addTab(edgePage, QStringLiteral("Edge Finish"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Edge Finish"));
     auto *overlayPage = new QWidget;
     auto *overlayLayout = new QVBoxLayout(overlayPage);
     ShowOverlayCheck = checkBox("Show Lens Image Overlay", overlayPage);
@@ -368,6 +353,8 @@ void frmShapeScannerEditor::buildWidgets()
     overlayLayout->addStretch();
     SSTab1->addTab(overlayPage, QStringLiteral("Overlay"));
     right->addWidget(SSTab1);
+    EdgeColorFrame = new QGroupBox(SaveTraceFrame);
+    right->addWidget(EdgeColorFrame);
     m_measurePanel = new QWidget(SaveTraceFrame);
     new QGridLayout(m_measurePanel);
     right->addWidget(m_measurePanel);
@@ -901,7 +888,7 @@ class WindowRedrawSteps : public RedrawSteps
 public:
     explicit WindowRedrawSteps(frmShapeScannerEditor &w) : w(w) {}
 
-    void ShowSelectedBevelFeature(bool) override {}
+    void ShowSelectedBevelFeature(bool rewriteAngles) override { w.ShowSelectedBevelFeature(rewriteAngles); }
     void DrawTraceInBackGround() override { ::DrawTraceInBackGround(w.state, w); }
     void DrawShelfInBackGround() override { ::DrawShelfInBackGround(w.state, w); }
     void DrawDrillFeatures() override { w.DrawDrillFeatures(); }
@@ -1087,6 +1074,14 @@ void frmShapeScannerEditor::SetTimerEnabled(EditorTimer timer, bool enabled)
     else
         t->stop();
 }
+
+void frmShapeScannerEditor::ShowSelectedBevelFeature(bool PreventAngleRefresh)
+{
+    if (edgeFinish)
+        edgeFinish->ShowSelectedBevelFeature(PreventAngleRefresh);
+}
+
+void frmShapeScannerEditor::ShowKeypad() { frmKeypad::showKeypad(this); }
 
 void frmShapeScannerEditor::CreateBevelOnStartup() { ::CreateBevelOnStartup(state, *this); }
 

@@ -46,6 +46,7 @@ class QTimer;
 class TracePictureBox;
 class MagnifiedMouseBinding;
 class ZoomOverlayBinding;
+class EdgeFinishBinding;
 
 namespace records
 {
@@ -172,6 +173,8 @@ public:
     void ZoomToOverviewSelection();
     // Hides the drill shapes, point handles and radius lines before a rescale.
     void RemoveAllFeatures();
+    void ShowSelectedBevelFeature(bool PreventAngleRefresh) override;
+    void ShowKeypad() override;
 
     // ---- capture::CaptureWindow ----
     void BringToFront() override;
@@ -197,6 +200,8 @@ public:
     std::unique_ptr<MagnifiedMouseBinding> magnifiedMouse;
     // The zoom buttons, the wheel and the overlay's move buttons.
     std::unique_ptr<ZoomOverlayBinding> zoomOverlay;
+    // The "Edge Finish" tab and the colour legend.
+    std::unique_ptr<EdgeFinishBinding> edgeFinish;
     // TracePic replays tracePicture; TracePicSmall shows a smooth copy of it
     // under overviewMarks; TracePicMagnified paints magnifiedLayers, grid and
     // handles for the exposed region.
@@ -218,6 +223,7 @@ public:
     QWidget *SaveTraceFrame = nullptr;
     QWidget *Frame2 = nullptr;
     QTabWidget *SSTab1 = nullptr;
+    QWidget *EdgeColorFrame = nullptr; // the edge-finish colour legend under SSTab1
     QTabWidget *SSTab2 = nullptr;
     QTabWidget *SSTab3 = nullptr;
     EditorPicture *TracePic = nullptr;
@@ -311,6 +317,7 @@ protected:
 
 private:
     friend class MagnifiedMouseBinding;
+    friend class EdgeFinishBinding;
     void buildWidgets();
     void buildDrillPanel(QWidget *page, QVBoxLayout *layout);
     // The drill step multiplier of the "10x" box; refreshes the rotation label.

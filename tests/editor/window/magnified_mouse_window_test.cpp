@@ -1,6 +1,6 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/magnified_mouse_binding.h"
-#include "session_host.h"
+#include "editor_window_run.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,17 +9,12 @@
 #include <QTabWidget>
 #include <QTest>
 
-struct MagnifiedMouseWindow : EditorRun {
+struct MagnifiedMouseWindow : EditorWindowRun {
     // A 40-point outline opened for editing, zoomed `zoom` times life size
     // (0 leaves the zoom), the magnified tab showing.
     std::unique_ptr<frmShapeScannerEditor> open(double zoom = 0)
     {
-        record(40, false, false);
-        host.record.editAction = QStringLiteral("EDIT");
-        auto editor = std::make_unique<frmShapeScannerEditor>(host.record);
-        EXPECT_TRUE(editor->Form_Load());
-        editor->resize(1000, 760);
-        editor->show();
+        auto editor = openEditor();
         if (zoom > 0)
             editor->state.ViewScale = std::max(editor->state.LifeSizeScale, 1.0) * zoom;
         editor->SSTab2->setCurrentIndex(1);
