@@ -1337,7 +1337,11 @@ void frmShapeScannerEditor::paintDrillLayer(QPainter &p)
         if (e.Visible) {
             p.setPen(QPen(mod_Quarn_Config::colorFromNumber(e.Colour), e.PenWidth / app::HBias, Qt::SolidLine,
                           Qt::RoundCap));
-            p.drawLine(QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2));
+            // Qt draws no cap for a line of no length: a hole is its round end alone.
+            if (e.X1 == e.X2 && e.Y1 == e.Y2)
+                p.drawPoint(QPointF(e.X1, e.Y1));
+            else
+                p.drawLine(QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2));
         }
 }
 

@@ -13,11 +13,14 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -115,6 +118,10 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     EXPECT_EQ(editor.DrillWidth->text(), "1.5");
     EXPECT_TRUE(editor.DrillReferenceOption[1]->isChecked());
     EXPECT_EQ(editor.SSTab3->currentIndex(), 1);
+    // The hole shows on the magnified view, red while selected.
+    const QPoint hole(int(std::lround(editor.state.RightClickX * app::HBias)),
+                      int(std::lround(editor.state.RightClickY * app::VBias)));
+    EXPECT_EQ(editor.TracePicMagnified->grab(QRect(hole, QSize(1, 1))).toImage().pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
     QPushButton *right = nullptr;
     for (QPushButton *b : editor.findChildren<QPushButton *>())
         if (b->text() == QStringLiteral("Right"))
