@@ -173,6 +173,7 @@ frmUserDetails::frmUserDetails(QWidget *parent) : QDialog(parent)
     m_guard = new FocusGuard(this, [this](QWidget *leaving) { return validateControl(leaving); });
     m_guard->exempt(cmdCancel);
     m_guard->exempt(cmdClose);
+    adjustSize(); // the fixed size, before centring
     app::centerOnScreen(this);
     txtFields[box::EmployeeId]->setFocus();
 }

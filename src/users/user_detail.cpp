@@ -19,6 +19,7 @@ namespace
 {
 
 const QString PhotoColumn = QStringLiteral("Photo");
+const QString OnlineColumn = QStringLiteral("OnLine Now");
 
 bool fail(QString *error, const QString &text)
 {
@@ -114,7 +115,8 @@ bool UserDetail::open(const QString &recordId, QString *error)
         return fail(error, rs.lastError());
     for (int i = 0; i < box::Count; ++i)
         m_values.insert(DetailColumn(i), rs.value(DetailColumn(i)));
-    m_values.insert(PhotoColumn, rs.value(PhotoColumn));
+    for (const QString &column : {PhotoColumn, OnlineColumn})
+        m_values.insert(column, rs.value(column));
     m_loggedInUser = !rs.isEmpty() && app::LoggedInUserRs && app::LoggedInUserRs->ID == m_id;
     return true;
 }

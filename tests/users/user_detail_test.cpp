@@ -69,7 +69,7 @@ TEST_F(UserDetailTest, ANewUserIsCheckedOnLeavingAndStoredWithAHashThatLogsIn)
 
 TEST_F(UserDetailTest, AnEditWritesOnlyItsChangesAndKeepsTheStoredPassword)
 {
-    const qlonglong id = addUser(QStringLiteral("ann"), QStringLiteral("tulip"));
+    const qlonglong id = addUser(QStringLiteral("ann"), QStringLiteral("tulip"), true, QStringLiteral("LAB"));
     db::Execute(QStringLiteral("update [Users] set [Security] = '1', [User Expire Days] = 5, "
                                "[Last Time In] = '09 30 PM' where [ID] = ?"),
                 {id});
@@ -79,6 +79,8 @@ TEST_F(UserDetailTest, AnEditWritesOnlyItsChangesAndKeepsTheStoredPassword)
     EXPECT_EQ(detail.boxText(box::UserExpireDays), QStringLiteral("5"));
     EXPECT_EQ(detail.boxText(box::LastDateOut), QStringLiteral("01/02/2020"));
     EXPECT_EQ(detail.boxText(box::LastTimeIn), QStringLiteral("09:30 PM"));
+    EXPECT_EQ(detail.boxText(box::ComputerName), QStringLiteral("LAB"));
+    EXPECT_TRUE(detail.value(QStringLiteral("OnLine Now")).toBool());
     // An empty password box of a stored user is not checked.
     EXPECT_EQ(detail.leaveBox(box::Password, March7), FieldCheck::Accepted);
     EXPECT_TRUE(detail.value(QStringLiteral("Last Password Change Date")).toString().isEmpty());
