@@ -1335,13 +1335,19 @@ void frmShapeScannerEditor::paintDrillLayer(QPainter &p)
     p.setBrush(Qt::NoBrush);
     for (const DrillElement &e : m_drillLayer.LineShape)
         if (e.Visible) {
-            p.setPen(QPen(mod_Quarn_Config::colorFromNumber(e.Colour), e.PenWidth / app::HBias, Qt::SolidLine,
-                          Qt::RoundCap));
-            // Qt draws no cap for a line of no length: a hole is its round end alone.
-            if (e.X1 == e.X2 && e.Y1 == e.Y2)
-                p.drawPoint(QPointF(e.X1, e.Y1));
-            else
+            const QColor colour = mod_Quarn_Config::colorFromNumber(e.Colour);
+            const double width = e.PenWidth / app::HBias;
+            // Qt draws no cap for a line of no length, and culls a point whose centre lies outside a partial
+            // repaint: a hole is a filled disc of the pen's width.
+            if (e.X1 == e.X2 && e.Y1 == e.Y2) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                p.drawEllipse(QPointF(e.X1, e.Y1), width / 2, width / 2);
+                p.setBrush(Qt::NoBrush);
+            } else {
+                p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
                 p.drawLine(QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2));
+            }
         }
 }
 
