@@ -22,3 +22,9 @@ ScreenPoint MagnifiedPosition(const ShapeEditorState &state, double radius, doub
 
 // Inside SelectShape, borders included; whether the box is shown is not looked at.
 bool InSelectionBox(const SelectionBox &box, const ScreenPoint &point);
+
+// Whether point i of an outline, drawn about the picture's centre rounded to
+// whole units (a radius below 0 at the centre), lies inside SelectShape,
+// compared in single precision with the borders inside.
+bool DrawnInSelectionBox(const ShapeEditorState &state, const std::vector<double> &radii,
+                         const std::vector<double> &angles, std::size_t i);

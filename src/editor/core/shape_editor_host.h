@@ -75,6 +75,10 @@ public:
     virtual void SetTimerEnabled(EditorTimer /*timer*/, bool /*enabled*/) {}
     // Shows the on-screen keypad modally over app::KeypadExchange.
     virtual void ShowKeypad() {}
+    // The text of the status-bar panel "Help".
+    virtual void ShowStatusHelp(const QString & /*text*/) {}
+    // The screen calibration window, modal.
+    virtual void ShowScreenCalibration() {}
     virtual QString GetSetting(const QString &key, const QString &defaultValue);
     virtual void SaveSetting(const QString &key, const QString &value);
 
@@ -88,6 +92,8 @@ public:
     virtual void CheckBevelOnExit() {}
     // The "Select Area" button's click: toggles the area selection.
     virtual void cmdSelectArea_Click() {}
+    // Shows and enables the point items of the right-click menu for the editing state.
+    virtual void EnableRightClickMenuItems() {}
     // The colour of the trace segment (x1, y1)-(x2, y2) seen from the centre
     // (cx, cy), picture coordinates with Y downward, from the edge-finish
     // segments: bevel only 65280, groove only 16711935, both 65535, neither

@@ -62,22 +62,12 @@ void RemoveSelectedShelfPoints(ShapeEditorState &state)
     if (m < 2)
         return;
     const bool ownAngles = state.IsShelfUnevenlySpaced();
-    const double cx = double(numtext::roundToInteger(state.MagnifiedWidth / 2.0));
-    const double cy = double(numtext::roundToInteger(state.MagnifiedHeight / 2.0));
-    const SelectionBox &box = state.SelectShape;
     std::vector<double> radii;
     std::vector<double> angles;
     for (std::size_t i = 0; i < m; ++i) {
-        const double r = state.ShelfRadii[i];
-        const double a = PointAngle(state.ShelfRadii, state.ShelfAngles, i) * mod_Quarn_Config::RadiansPerDegree();
-        // A gap is drawn at the centre.
-        const double drawn = std::max(r, 0.0) * state.ViewScale;
-        const float x = float(cx + drawn * std::cos(a));
-        const float y = float(cy - drawn * std::sin(a));
-        const bool outside = x < float(box.Left) || x > float(box.Left + box.Width) || y < float(box.Top) ||
-                             y > float(box.Top + box.Height);
-        if (!outside)
+        if (DrawnInSelectionBox(state, state.ShelfRadii, state.ShelfAngles, i))
             continue;
+        const double r = state.ShelfRadii[i];
         radii.push_back(r);
         if (ownAngles)
             angles.push_back(state.ShelfAngles[i]);

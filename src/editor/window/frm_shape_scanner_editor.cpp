@@ -2,6 +2,7 @@
 #include "editor/window/magnified_mouse_binding.h"
 #include "editor/window/zoom_overlay_binding.h"
 #include "editor/window/edge_finish_binding.h"
+#include "editor/window/value_entry_binding.h"
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
@@ -20,6 +21,7 @@
 #include "editor/ops/shelf_creation.h"
 #include "editor/ops/shelf_segments.h"
 #include "editor/ops/smoothing.h"
+#include "editor/ops/value_entry.h"
 #include "editor/view/editor_painting.h"
 #include "editor/view/life_size_zoom.h"
 #include "editor/view/curve_measures.h"
@@ -33,6 +35,7 @@
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
 #include "widgets/frm_keypad.h"
+#include "capture/frm_calibrate.h"
 #include "widgets/translate_form.h"
 
 #include <QAction>
@@ -188,6 +191,7 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
     zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
     edgeFinish = std::make_unique<EdgeFinishBinding>(*this);
+    valueEntry = std::make_unique<ValueEntryBinding>(*this);
     if (importerFactory)
         m_importer = importerFactory();
 }
@@ -618,6 +622,9 @@ QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
     sizeLayout->addWidget(cmdShapeChange[SizeA], 3, 0);
     sizeLayout->addWidget(cmdShapeChange[SizeB], 3, 1);
     sizeLayout->addWidget(cmdShapeChange[SizeC], 3, 2);
+    cmdReCenter = button("Re-Center", size);
+    sizeLayout->addWidget(cmdReCenter, 0, 2);
+    sizeLayout->addWidget(new QLabel(QStringLiteral("Enter new value then click button to apply"), size), 4, 0, 1, 3);
     layout->addWidget(size);
     return panel;
 }
@@ -727,10 +734,6 @@ void frmShapeScannerEditor::buildMenus()
             [addDrill] { addDrill(false); });
     connect(rightClickItems[QStringLiteral("mnuAddRectangleDrillFeature")], &QAction::triggered, this,
             [addDrill] { addDrill(true); });
-    connect(rightClickItems[QStringLiteral("mnuDeleteDrillFeature")], &QAction::triggered, this, [this] {
-        state.BackupRadius();
-        DeleteSelectedDrillFeature(state, *this);
-    });
     connect(DrillRectangleCheck, &QCheckBox::clicked, this,
             [this](bool checked) { DrillRectangleCheck_Click(state, *this, checked); });
     connect(rightClickItems[QStringLiteral("mnuSmooth")], &QAction::triggered, this,
@@ -745,12 +748,6 @@ void frmShapeScannerEditor::buildMenus()
             [this] { edgeFinishCommand(QStringLiteral("3")); });
     connect(rightClickItems[QStringLiteral("mnuRimlessSelectedArea")], &QAction::triggered, this,
             [this] { edgeFinishCommand(QStringLiteral("2")); });
-    connect(rightClickItems[QStringLiteral("mnuRemoveSelectedShelfPoints")], &QAction::triggered, this, [this] {
-        const EditorBusyGuard busy(*this);
-        state.BackupRadius();
-        RemoveSelectedShelfPoints(state);
-        RefreshShape();
-    });
 }
 
 bool frmShapeScannerEditor::Form_Load()
@@ -1051,6 +1048,8 @@ void frmShapeScannerEditor::ShowCursorPosition(double x, double y)
 }
 
 void frmShapeScannerEditor::ShowStatusHelp(const QString &text) { HelpPanel->setText(text); }
+
+void frmShapeScannerEditor::ShowScreenCalibration() { frmCalibrate::ShowCalibrate(this); }
 
 void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
 {
@@ -1410,8 +1409,7 @@ void frmShapeScannerEditor::SetShapeChangeCaption(int index, const QString &capt
 
 void frmShapeScannerEditor::cmdShapeChange_Click(int index)
 {
-    if (ApplySizeChange(state, *this, index, NewValuetxt->text()))
-        NewValuetxt->clear();
+    NewValuetxt->setText(::cmdShapeChange_Click(state, *this, index, NewValuetxt->text()));
 }
 
 void frmShapeScannerEditor::cmdCreateShelf_Click()

@@ -47,6 +47,7 @@ class TracePictureBox;
 class MagnifiedMouseBinding;
 class ZoomOverlayBinding;
 class EdgeFinishBinding;
+class ValueEntryBinding;
 
 namespace records
 {
@@ -192,7 +193,8 @@ public:
     // Drill shapes follow the scrolled picture (drawn by the drill features).
     virtual void RefreshDrillFeatures() {}
     void ShowCursorPosition(double x, double y);
-    void ShowStatusHelp(const QString &text);
+    void ShowStatusHelp(const QString &text) override;
+    void ShowScreenCalibration() override;
     // The handle layout and the grid with the loaded outline, as the last redraw left them.
     HandleLayout handles;
     GridLayout grid;
@@ -202,6 +204,8 @@ public:
     std::unique_ptr<ZoomOverlayBinding> zoomOverlay;
     // The "Edge Finish" tab and the colour legend.
     std::unique_ptr<EdgeFinishBinding> edgeFinish;
+    // The value boxes' keypad and limits, the context menu's point commands.
+    std::unique_ptr<ValueEntryBinding> valueEntry;
     // TracePic replays tracePicture; TracePicSmall shows a smooth copy of it
     // under overviewMarks; TracePicMagnified paints magnifiedLayers, grid and
     // handles for the exposed region.
@@ -215,7 +219,7 @@ public:
     void RotateImage_Click(int index);
 
     // Outline transforms and shelves.
-    void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt
+    void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt, 8 Re-Center
     void cmdCreateShelf_Click();
     void CmdModifyShelf_Click();
 
@@ -300,6 +304,7 @@ public:
     QPushButton *ImageRight = nullptr;
     QLineEdit *NewValuetxt = nullptr;
     std::array<QPushButton *, 7> cmdShapeChange{};
+    QPushButton *cmdReCenter = nullptr; // cmdShapeChange(8) "Re-Center"
     QLineEdit *ShelfWidthtxt = nullptr;
     std::array<QLineEdit *, 2> ShelfDisttxt{};
     QCheckBox *CheckOptimizeShelfAccuracy = nullptr;
@@ -318,6 +323,7 @@ protected:
 private:
     friend class MagnifiedMouseBinding;
     friend class EdgeFinishBinding;
+    friend class ValueEntryBinding;
     void buildWidgets();
     void buildDrillPanel(QWidget *page, QVBoxLayout *layout);
     // The drill step multiplier of the "10x" box; refreshes the rotation label.

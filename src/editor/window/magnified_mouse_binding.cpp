@@ -145,8 +145,7 @@ void MagnifiedMouseBinding::SetPanPointer(bool on)
 
 void MagnifiedMouseBinding::OpenContextMenu()
 {
-    w.state.RightClickX = w.state.MouseDownX;
-    w.state.RightClickY = w.state.MouseDownY;
+    // Opening the menu takes the right-click position (mnuRightClick_Click).
     w.mnuRightClick->popup(QCursor::pos());
 }
 
