@@ -1,11 +1,12 @@
 // Parse time of a two-eye packet with the side measures, against a plain
 // reader of the same packet's radius numbers: the "ratio" counter is the
-// parse time over the plain read, and the rows should grow linearly.
+// parse time over the plain read (thread CPU time, the two interleaved), and
+// the rows should grow linearly.
 #include "trace/vca_trace.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -69,12 +70,13 @@ double measures(const clsVCATrace &trace)
     return sum;
 }
 
-template <typename F> double secondsPerRun(F f, int runs)
+// CPU seconds of this thread: a run preempted by other work on the machine
+// does not count the time it waited.
+double threadSeconds()
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void BM_PlainRadii(benchmark::State &state)
@@ -94,13 +96,20 @@ void BM_ProcessTraceWithMeasures(benchmark::State &state)
         trace.ProcessTrace(packet);
         benchmark::DoNotOptimize(measures(trace));
     };
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
+    // The plain read runs beside each parse, so both see the same load.
+    double parseTime = 0, plainTime = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
         parse();
-    const double perParse =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-    const double plain = secondsPerRun([&packet] { benchmark::DoNotOptimize(readRadii(packet)); }, 2000);
-    state.counters["ratio"] = perParse / plain;
+        parseTime += threadSeconds() - t0;
+        state.PauseTiming();
+        const double t1 = threadSeconds();
+        for (int i = 0; i < 4; ++i)
+            benchmark::DoNotOptimize(readRadii(packet));
+        plainTime += (threadSeconds() - t1) / 4;
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = parseTime / plainTime;
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * packet.size());
 }

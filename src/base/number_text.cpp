@@ -8,8 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace numtext {
 
@@ -23,24 +25,92 @@ bool continuesNumber(char c)
     return isBlank(c) || isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D';
 }
 
+constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int MaxPow10 = 22;
+
+// A byte or UTF-16 unit as the readers see it: beyond ASCII it is no part of
+// a number.
+template <typename Char> char asciiOf(Char c)
+{
+    const auto u = static_cast<std::make_unsigned_t<Char>>(c);
+    return u < 0x80 ? static_cast<char>(u) : '?';
+}
+
+// A plain number with at most 15 digits at the start of [first, last):
+// optional "-", digits and one "."; `end` is where it stops. Such a number is
+// a whole number below 2^53 over an exact power of ten, and their correctly
+// rounded quotient is the double nearest to it, as from_chars gives it.
+// False for anything longer or without a digit.
+template <typename Char> bool readShortPlain(const Char *first, const Char *last, double &value, const Char *&end)
+{
+    const Char *p = first;
+    const bool negative = p != last && p[0] == Char('-');
+    if (negative)
+        ++p;
+    std::uint64_t whole = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; p != last; ++p) {
+        const char c = asciiOf(*p);
+        if (isDigit(c)) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    const double v = static_cast<double>(whole) / Pow10[decimals];
+    value = negative && v != 0.0 ? -v : v;
+    end = p;
+    return true;
+}
+
 // A plain number (optional "-", digits, one ".") at the start of the text,
 // read when nothing follows it (wholeText) or nothing the full readers would
 // take as part of it; false when the full readers must decide.
-bool readPlain(std::string_view text, bool wholeText, double &value)
+template <typename Char> bool readPlain(const Char *first, const Char *last, bool wholeText, double &value)
 {
-    if (text.empty())
+    if (first == last)
         return false;
-    const char *first = text.data();
-    const char *last = first + text.size();
-    const char *p = *first == '-' ? first + 1 : first;
-    if (p == last || !(isDigit(*p) || *p == '.'))
+    const Char *p = *first == Char('-') ? first + 1 : first;
+    if (p == last || !(isDigit(asciiOf(*p)) || *p == Char('.')))
         return false;
+    const Char *end = last;
     double v = 0.0;
-    const auto res = std::from_chars(first, last, v, std::chars_format::fixed);
-    if (res.ec != std::errc() || (res.ptr != last && (wholeText || continuesNumber(*res.ptr))))
+    if (!readShortPlain(first, last, v, end)) {
+        if constexpr (!std::is_same_v<Char, char>)
+            return false;
+        else {
+            const auto res = std::from_chars(first, last, v, std::chars_format::fixed);
+            if (res.ec != std::errc())
+                return false;
+            end = res.ptr;
+        }
+    }
+    if (end != last && (wholeText || continuesNumber(asciiOf(*end))))
         return false;
     value = v == 0.0 ? 0.0 : v;
     return true;
+}
+
+bool readPlain(std::string_view text, bool wholeText, double &value)
+{
+    return readPlain(text.data(), text.data() + text.size(), wholeText, value);
+}
+
+// A UTF-16 text as the byte readers see it.
+std::string asciiText(QStringView text)
+{
+    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[static_cast<std::size_t>(i)] = asciiOf(text[i].unicode());
+    return out;
 }
 
 // The decimal number at the start of a blank-free text: sign, digits, one "."
@@ -91,7 +161,7 @@ double readDecimal(const std::string &s, bool allowExponent, bool overflowToInfi
     if (num == "-" || num.empty())
         return 0.0;
     if (num[0] == '.' || (num[0] == '-' && num.size() > 1 && num[1] == '.'))
-        num.insert(num[0] == '-' ? 1 : 0, "0");
+        num.insert(num.begin() + (num[0] == '-' ? 1 : 0), '0');
     double v = decimal::toDouble(num, overflowToInfinity);
     return v == 0.0 ? 0.0 : v;
 }
@@ -158,9 +228,19 @@ double leadingPlainNumber(const QString &text)
 
 double leadingNumber(const QString &text, bool allowRadix)
 {
+    if (!allowRadix)
+        return leadingNumber(QStringView(text));
     QByteArray bytes = text.toLatin1();
     return leadingNumber(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                          allowRadix);
+}
+
+double leadingNumber(QStringView text)
+{
+    const char16_t *first = text.utf16();
+    if (double v = 0.0; readPlain(first, first + text.size(), false, v))
+        return v;
+    return leadingNumber(std::string_view(asciiText(text)));
 }
 
 std::optional<double> parseNumber(std::string_view text)
@@ -224,18 +304,22 @@ std::optional<double> parseNumber(std::string_view text)
     if (!num.empty() && num.back() == '.')
         num.pop_back();
     if (num[0] == '.' || (num[0] == '-' && num.size() > 1 && num[1] == '.'))
-        num.insert(num[0] == '-' ? 1 : 0, "0");
+        num.insert(num.begin() + (num[0] == '-' ? 1 : 0), '0');
     double v = decimal::toDouble(num);
     return v == 0.0 ? 0.0 : v;
 }
 
-std::optional<double> parseNumber(const QString &text)
+std::optional<double> parseNumber(const QString &text) { return parseNumber(QStringView(text)); }
+
+std::optional<double> parseNumber(QStringView text)
 {
+    const char16_t *first = text.utf16();
+    if (double v = 0.0; readPlain(first, first + text.size(), true, v))
+        return v;
     for (QChar c : text)
         if (c.unicode() > 0x7F)
             return std::nullopt;
-    QByteArray bytes = text.toLatin1();
-    return parseNumber(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return parseNumber(std::string_view(asciiText(text)));
 }
 
 bool isNumeric(const QString &text) { return parseNumber(text).has_value(); }
@@ -258,10 +342,6 @@ std::optional<qint64> parseWholeNumber(const QString &text)
 }
 
 namespace {
-
-constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int MaxPow10 = 22;
 
 constexpr std::uint64_t WholePow10[] = {1ull,
                                         10ull,
@@ -289,7 +369,8 @@ bool digits15Of(double magnitude, std::uint64_t &digits, int &scale)
     if (!(magnitude >= 1e-8 && magnitude < 1e15))
         return false;
     // floor(log10) of the magnitude or one less.
-    int m = 14 - static_cast<int>(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023;
+    int m = 14 - static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
     if (m > MaxPow10)
         return false;
     double y = magnitude * Pow10[m];
@@ -428,13 +509,24 @@ void readScientific(const char *first, const char *last, Digits &d)
 
 void digits15(double value, Digits &d)
 {
+    std::uint64_t whole = 0;
+    int scale = 0;
+    if (digits15Of(std::fabs(value), whole, scale)) {
+        d.negative = value < 0;
+        std::to_chars(d.digits, d.digits + sizeof d.digits, whole); // 15 digits
+        d.count = 15;
+        while (d.count > 1 && d.digits[d.count - 1] == '0')
+            --d.count;
+        d.exp = 14 - scale;
+        return;
+    }
     char buf[48];
     // The shortest text that reads back as the value: when it needs at most
     // 15 digits it is the 15-digit form itself (the 15-digit grid is coarser
-    // than the doubles there).
+    // than the doubles there; not so among the subnormal values).
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     readScientific(buf, res.ptr, d);
-    if (d.count <= 15)
+    if (d.count <= 15 && std::fabs(value) >= std::numeric_limits<double>::min())
         return;
     res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     readScientific(buf, res.ptr, d);
@@ -572,107 +664,171 @@ QString formatText(const QString &text, const QString &pattern)
 
 namespace {
 
-// A value with at most four decimals whose scaled value is a whole number
-// below 1E15 in binary: that whole number over 10^decimals is its 15-digit
-// form (it lies within a tenth of a unit of the 15th digit of the value).
+// A value with at most four decimals: when value * 10^4 is a whole number
+// below 1E15 in binary, that number over 10^4 is the value's 15-digit form
+// (it lies within a tenth of a unit of the 15th digit of the value). The
+// result has its trailing zeros of the fraction dropped.
 bool fewDecimals(double magnitude, std::uint64_t &whole, int &decimals)
 {
-    for (int d = 0; d <= 4; ++d) {
-        const double y = magnitude * Pow10[d];
-        if (!(y < 1e15))
-            return false;
-        if (y == std::floor(y)) {
-            whole = static_cast<std::uint64_t>(y);
-            decimals = d;
-            return whole != 0;
-        }
+    const double y = magnitude * 1e4;
+    if (!(y < 1e15 && y >= 1))
+        return false;
+    const auto w = static_cast<std::uint64_t>(y);
+    if (static_cast<double>(w) != y)
+        return false;
+    int d = 4;
+    std::uint64_t q = w;
+    while (d > 0 && q % 10 == 0) {
+        q /= 10;
+        --d;
     }
-    return false;
+    whole = q;
+    decimals = d;
+    return true;
 }
 
 } // namespace
 
 namespace {
 
-// The 15-significant-digit text of a value, in E notation below 1E-4 and
-// from 1E15 when eNotation is set, else always plain.
-void appendDigits(std::string &out, double value, bool eNotation)
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes v as exactly `width` digits, with leading zeros; returns the end.
+char *writePadded(char *p, std::uint64_t v, int width)
 {
-    if (value == 0.0) {
-        out.push_back('0');
+    char *end = p + width;
+    char *q = end;
+    for (; q - p >= 2; v /= 100) {
+        q -= 2;
+        std::memcpy(q, DigitPairs + 2 * (v % 100), 2);
+    }
+    if (q != p)
+        *p = static_cast<char>('0' + v % 10);
+    return end;
+}
+
+// v / 10^k for k from 0 to 15, each a division by a constant (a multiplication).
+template <std::size_t... K> std::uint64_t divPow10(std::uint64_t v, int k, std::index_sequence<K...>)
+{
+    std::uint64_t q = v;
+    static_cast<void>(((k == static_cast<int>(K) && (q = v / WholePow10[K], true)) || ...));
+    return q;
+}
+
+// Splits v into v / 10^k and v % 10^k.
+std::uint64_t splitPow10(std::uint64_t v, int k, std::uint64_t &low)
+{
+    const std::uint64_t high = divPow10(v, k, std::make_index_sequence<16>());
+    low = v - high * WholePow10[k];
+    return high;
+}
+
+// The number of digits of v below 1E15.
+int digitCount(std::uint64_t v)
+{
+    int n = 1;
+    while (n < 15 && v >= WholePow10[n])
+        ++n;
+    return n;
+}
+
+// The 15-significant-digit form of a finite non-zero magnitude as a whole
+// number of `count` digits (no trailing zeros after the point) whose first
+// digit weighs 10^exp.
+void digitsOf(double magnitude, std::uint64_t &whole, int &count, int &exp)
+{
+    int decimals = 0;
+    if (fewDecimals(magnitude, whole, decimals)) {
+        count = digitCount(whole);
+        exp = count - 1 - decimals;
         return;
     }
+    int scale = 0;
+    if (digits15Of(magnitude, whole, scale)) {
+        count = 15;
+        while (whole % 10 == 0) {
+            whole /= 10;
+            --count;
+        }
+        exp = 14 - scale;
+        return;
+    }
+    Digits d;
+    digits15(magnitude, d);
+    std::from_chars(d.digits, d.digits + d.count, whole);
+    count = d.count;
+    exp = d.exp;
+}
+
+// Writes the 15-significant-digit text of a finite value at p (room for 360
+// characters), in E notation below 1E-4 and from 1E15 when eNotation is set,
+// else always plain; returns the end. Digits are written in place, never
+// copied: the texts are short and a call to memcpy costs more than they do.
+char *writeDigits(char *p, double value, bool eNotation)
+{
+    if (value == 0.0) {
+        *p++ = '0';
+        return p;
+    }
+    std::uint64_t whole = 0;
+    int count = 0, exp = 0;
+    digitsOf(std::fabs(value), whole, count, exp);
+    if (value < 0)
+        *p++ = '-';
+    if (eNotation && (exp < -4 || exp >= 15)) {
+        std::uint64_t rest = 0;
+        *p++ = static_cast<char>('0' + splitPow10(whole, count - 1, rest));
+        if (count > 1) {
+            *p++ = '.';
+            p = writePadded(p, rest, count - 1);
+        }
+        *p++ = 'E';
+        *p++ = exp < 0 ? '-' : '+';
+        const int a = exp < 0 ? -exp : exp;
+        return writePadded(p, static_cast<std::uint64_t>(a), a < 100 ? 2 : 3);
+    }
+    if (exp < 0) { // "0." and the digits after -exp - 1 zeros
+        *p++ = '0';
+        *p++ = '.';
+        return writePadded(p, whole, count - exp - 1);
+    }
+    const int wholeDigits = exp + 1;
+    if (count <= wholeDigits) {
+        p = std::to_chars(p, p + 24, whole).ptr;
+        for (int i = count; i < wholeDigits; ++i)
+            *p++ = '0';
+        return p;
+    }
+    std::uint64_t fraction = 0;
+    p = std::to_chars(p, p + 24, splitPow10(whole, count - wholeDigits, fraction)).ptr;
+    *p++ = '.';
+    return writePadded(p, fraction, count - wholeDigits);
+}
+
+void appendDigits(std::string &out, double value, bool eNotation)
+{
     if (!std::isfinite(value)) {
         out += decimal::shortest(value);
         return;
     }
-    std::uint64_t scaled = 0;
-    int decimals = 0;
-    if (fewDecimals(std::fabs(value), scaled, decimals)) {
-        char buf[24];
-        char *end = std::to_chars(buf, buf + sizeof buf, scaled).ptr;
-        auto count = static_cast<int>(end - buf);
-        while (decimals > 0 && end[-1] == '0') { // trailing zeros of the fraction
-            --end;
-            --count;
-            --decimals;
-        }
-        if (value < 0)
-            out.push_back('-');
-        if (decimals == 0) {
-            out.append(buf, end);
-        } else if (count > decimals) {
-            out.append(buf, end - decimals);
-            out.push_back('.');
-            out.append(end - decimals, end);
-        } else {
-            out.append("0.");
-            out.append(static_cast<std::size_t>(decimals - count), '0');
-            out.append(buf, end);
-        }
-        return;
-    }
-    Digits d;
-    digits15(value, d);
-    if (d.negative)
-        out.push_back('-');
-    if (eNotation && (d.exp < -4 || d.exp >= 15)) {
-        out.push_back(d.digits[0]);
-        if (d.count > 1) {
-            out.push_back('.');
-            out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
-        }
-        out.push_back('E');
-        out.push_back(d.exp < 0 ? '-' : '+');
-        const int a = d.exp < 0 ? -d.exp : d.exp;
-        if (a < 10)
-            out.push_back('0');
-        char buf[8];
-        const auto res = std::to_chars(buf, buf + sizeof buf, a);
-        out.append(buf, res.ptr);
-        return;
-    }
-    const auto count = static_cast<std::size_t>(d.count);
-    if (d.exp < 0) {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-d.exp - 1), '0');
-        out.append(d.digits, count);
-        return;
-    }
-    const auto whole = static_cast<std::size_t>(d.exp) + 1;
-    if (count <= whole) {
-        out.append(d.digits, count);
-        out.append(whole - count, '0');
-        return;
-    }
-    out.append(d.digits, whole);
-    out.push_back('.');
-    out.append(d.digits + whole, count - whole);
+    // Plain texts of the largest and smallest doubles take over 300.
+    char buf[360];
+    out.append(buf, writeDigits(buf, value, eNotation));
 }
 
 } // namespace
 
 void appendShortest(std::string &out, double value) { appendDigits(out, value, true); }
+
+char *writeShortest(char *p, double value)
+{
+    if (std::isfinite(value))
+        return writeDigits(p, value, true);
+    const std::string text = decimal::shortest(value);
+    return std::copy(text.begin(), text.end(), p);
+}
 
 void appendPlain(std::string &out, double value) { appendDigits(out, value, false); }
 

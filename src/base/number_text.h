@@ -18,6 +18,7 @@ namespace numtext {
 // and octal (16-bit or 32-bit signed, as written). No number reads 0.
 double leadingNumber(std::string_view text, bool allowRadix = false);
 double leadingNumber(const QString &text, bool allowRadix = false);
+double leadingNumber(QStringView text);
 inline double leadingNumber(const char *text, bool allowRadix = false)
 {
     return leadingNumber(std::string_view(text), allowRadix);
@@ -36,6 +37,7 @@ double leadingPlainNumber(const QString &text);
 // one "." and optional "," group separators, optional exponent.
 std::optional<double> parseNumber(std::string_view text);
 std::optional<double> parseNumber(const QString &text);
+std::optional<double> parseNumber(QStringView text);
 inline std::optional<double> parseNumber(const char *text) { return parseNumber(std::string_view(text)); }
 bool isNumeric(const QString &text);
 // A whole-text whole number: optional sign and decimal digits only, nothing
@@ -81,6 +83,10 @@ std::string shortestStd(double value);
 // The same without the "0" before the point: ".25", "-.1"; 0 stays "0".
 QString shortestWithoutLeadingZero(double value);
 void appendShortest(std::string &out, double value);
+// Writes the shortest text at p, which has room for ShortestRoom characters;
+// returns its end.
+constexpr std::size_t ShortestRoom = 24;
+char *writeShortest(char *p, double value);
 // The same digits always as a plain decimal ("0.00001", "1000000000000000"):
 // the texts written into packets.
 QString plain(double value);

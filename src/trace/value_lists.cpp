@@ -57,40 +57,12 @@ std::vector<QStringView> listItems(QStringView text)
     return items;
 }
 
-// An item as 8-bit text for the number readers in `out`, each character
-// beyond ASCII as "?"; false when there was one.
-bool asciiItem(QStringView item, std::string &out)
-{
-    out.resize(static_cast<std::size_t>(item.size()));
-    bool ascii = true;
-    for (qsizetype i = 0; i < item.size(); ++i) {
-        const char16_t c = item[i].unicode();
-        ascii = ascii && c < 0x80;
-        out[static_cast<std::size_t>(i)] = c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return ascii;
-}
-
-double leadingNumberOf(QStringView item, std::string &scratch)
-{
-    asciiItem(item, scratch);
-    return numtext::leadingNumber(std::string_view(scratch));
-}
-
-std::optional<double> parseNumberOf(QStringView item, std::string &scratch)
-{
-    if (!asciiItem(item, scratch))
-        return std::nullopt;
-    return numtext::parseNumber(std::string_view(scratch));
-}
-
 std::vector<double> readNumbers(const std::vector<QStringView> &items)
 {
     std::vector<double> out;
     out.reserve(items.size());
-    std::string scratch;
     for (QStringView item : items)
-        out.push_back(leadingNumberOf(item, scratch));
+        out.push_back(numtext::leadingNumber(item));
     return out;
 }
 
@@ -98,14 +70,16 @@ std::vector<double> readNumbers(const std::vector<QStringView> &items)
 template <typename Order> QString joinItems(const std::vector<QStringView> &items, qsizetype count, Order order)
 {
     QString out;
-    qsizetype size = count;
-    for (QStringView item : items)
-        size += item.size();
-    out.reserve(size);
+    qsizetype size = count > 0 ? count - 1 : 0;
+    for (qsizetype k = 0; k < count; ++k)
+        size += items[at(order(k))].size();
+    out.resize(size);
+    QChar *p = out.data();
     for (qsizetype k = 0; k < count; ++k) {
         if (k > 0)
-            out += QLatin1Char(';');
-        out += items[at(order(k))];
+            *p++ = QLatin1Char(';');
+        for (QChar c : items[at(order(k))]) // short items: a loop beats a call to memmove
+            *p++ = c;
     }
     return out;
 }
@@ -215,12 +189,12 @@ QString ConvertValueList(const QString &list, int mode, int reverse)
         return joinItems(items, n, [&](qsizetype k) { return reverse == ListForward ? k : n - 1 - k; });
     static const numtext::FormatPattern toMillimetres(u"####.00");
     static const numtext::FormatPattern toHundredths(u"#####0");
-    std::string out, scratch;
+    std::string out;
     out.reserve(static_cast<std::size_t>(list.size()) + items.size() * 2);
     for (qsizetype k = 0; k < n; ++k) {
         if (k > 0)
             out.push_back(';');
-        const double value = leadingNumberOf(item(k), scratch);
+        const double value = numtext::leadingNumber(item(k));
         if (mode == 1)
             numtext::appendFormat(out, value / 100, toMillimetres);
         else
@@ -239,37 +213,47 @@ qsizetype MirrorEvenIndex(qsizetype i, qsizetype n)
 
 void MirrorTraceText(QString &radii, QString &angles)
 {
-    const QString radiusText = QString(radii).remove(QLatin1Char(' '));
-    const QString angleText = QString(angles).remove(QLatin1Char(' '));
+    // Blanks are no part of the items; most lists have none, and are read in place.
+    auto withoutBlanks = [](const QString &text) {
+        return text.contains(QLatin1Char(' ')) ? QString(text).remove(QLatin1Char(' ')) : text;
+    };
+    const QString radiusText = withoutBlanks(radii);
+    const QString angleText = withoutBlanks(angles);
     const std::vector<QStringView> radiusItems = listItems(radiusText);
-    const std::vector<QStringView> angleItems = listItems(angleText);
     const auto n = static_cast<qsizetype>(radiusItems.size());
 
-    if (angleItems.size() >= 3 && static_cast<qsizetype>(angleItems.size()) == n) {
-        std::string scratch;
+    if (n >= 3 && angleText.count(QLatin1Char(';')) + 1 == n) {
         std::vector<double> mirrored(at(n));
         double previous = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (auto a = parseNumberOf(angleItems[at(i)], scratch))
-                previous = mod_Quarn_Angles::MirrorAngle(*a);
-            mirrored[at(i)] = previous;
-        }
         qsizetype start = 0;
         double smallest = 360;
+        qsizetype from = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            if (mirrored[at(i)] < smallest && leadingNumberOf(radiusItems[at(i)], scratch) > 0) {
-                smallest = mirrored[at(i)];
+            qsizetype semi = angleText.indexOf(QLatin1Char(';'), from);
+            if (semi < 0)
+                semi = angleText.size();
+            if (auto a = numtext::parseNumber(QStringView(angleText).sliced(from, semi - from)))
+                previous = mod_Quarn_Angles::MirrorAngle(*a);
+            from = semi + 1;
+            mirrored[at(i)] = previous;
+            if (previous < smallest && numtext::leadingNumber(radiusItems[at(i)]) > 0) {
+                smallest = previous;
                 start = i;
             }
         }
-        std::string newAngles;
-        newAngles.reserve(at(n) * 7);
+        // Position k takes point start - k, wrapping below 0.
+        std::vector<qsizetype> order(at(n));
+        for (qsizetype k = 0, j = start; k < n; ++k, j = j > 0 ? j - 1 : n - 1)
+            order[at(k)] = j;
+        std::string newAngles(at(n) * (numtext::ShortestRoom + 1), '\0');
+        char *p = newAngles.data();
         for (qsizetype k = 0; k < n; ++k) {
             if (k > 0)
-                newAngles.push_back(';');
-            numtext::appendShortest(newAngles, mirrored[at(wrap(start - k, n))]);
+                *p++ = ';';
+            p = numtext::writeShortest(p, mirrored[at(order[at(k)])]);
         }
-        radii = joinItems(radiusItems, n, [&](qsizetype k) { return wrap(start - k, n); });
+        newAngles.resize(static_cast<std::size_t>(p - newAngles.data()));
+        radii = joinItems(radiusItems, n, [&](qsizetype k) { return order[at(k)]; });
         angles = latin1(newAngles);
         return;
     }

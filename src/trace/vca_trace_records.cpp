@@ -578,7 +578,15 @@ void clsVCATrace::ComputeSideDimensions(int side)
     auto inUnits = [divisor](const std::vector<double> &items) {
         std::vector<double> out(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const double value = numtext::roundTo(items[i] / divisor, 12);
+            const double item = items[i];
+            // A whole number below 1E15 over 1 or 100 is already the double
+            // nearest its decimal value, which has at most 15 digits and 2
+            // places: both roundings below give it back.
+            if (std::fabs(item) < 1e15 && item == std::trunc(item)) {
+                out[i] = item / divisor;
+                continue;
+            }
+            const double value = numtext::roundTo(item / divisor, 12);
             out[i] = std::fabs(value) < 1000 ? value : numtext::shortestValue(value);
         }
         return out;

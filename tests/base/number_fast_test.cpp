@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -177,4 +179,110 @@ TEST(NumberTextFast, RoundsValuesOfThreeAndMoreWholeDigits)
             << show(c.value) << " to " << c.places << " gave " << show(roundTo(c.value, c.places));
         EXPECT_TRUE(sameDouble(decimal::roundTo(c.value, c.places), c.expected)) << show(c.value);
     }
+}
+
+namespace {
+
+// The plain decimal of a shortest text: "1.5E-05" -> "0.000015".
+std::string expandExponent(const std::string &text)
+{
+    const std::size_t e = text.find('E');
+    if (e == std::string::npos)
+        return text;
+    const bool negative = text[0] == '-';
+    std::string digits = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exp = std::stoi(text.substr(e + 1));
+    std::string out;
+    if (exp < 0)
+        out = "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    else
+        out = digits + std::string(static_cast<std::size_t>(exp + 1) - std::min(digits.size(), std::size_t(exp + 1)), '0');
+    return negative ? "-" + out : out;
+}
+
+} // namespace
+
+TEST(NumberTextFast, ShortestAndPlainTextsMatchTheDecimalForm)
+{
+    std::vector<double> values = {
+        0.5, 2.5, 0.05, 0.125, 1.005, 359.9999999999999, 360, 179.85, 0.15, 1e-4, 9.9999e-5, 1.5e-5,
+        1e-8, 9.99999999999999e-9, 1e15, 999999999999999, 999999999999999.5, 1e15 + 2, 123456789012345.6,
+        0.1 + 0.2, 1.0 / 3, 2.0 / 3, 25.123456789012, 4.9e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+        1e22, 1e23, 12345678901234567890.0, 0.000123456789012345, 100, 2500, 1e14, 5e-5};
+    // Short decimals with up to six places, as outlines hold them: the mirrored
+    // angles of 2400 and 4000 points, hundredths and halves.
+    for (int i = 0; i < 4000; ++i) {
+        values.push_back(roundTo(i < 2400 ? 180 - i * 0.15 : 540 - (i - 2400) * 0.09, 12));
+        values.push_back(i / 100.0);
+        values.push_back((i + 0.5) / 1000.0);
+        values.push_back(i * 1e-6);
+        values.push_back(i * 1e10 + 0.25);
+    }
+    int failures = 0;
+    for (double value : values) {
+        for (double v = std::nextafter(value, 0), k = 0; k < 3 && failures < 20; ++k, v = std::nextafter(v, HUGE_VAL)) {
+            for (const double signed_ : {v, -v}) {
+                const std::string expected = decimal::shortest(signed_);
+                const std::string text = shortestStd(signed_);
+                char buf[ShortestRoom];
+                const std::string written(buf, writeShortest(buf, signed_));
+                const std::string plainText = plain(signed_).toStdString();
+                if (text != expected || written != expected || plainText != expandExponent(expected)) {
+                    ADD_FAILURE() << show(signed_) << ": " << text << " / " << written << " / " << plainText
+                                  << " vs " << expected;
+                    ++failures;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(shortestStd(359.9999999999999), "360");
+    EXPECT_EQ(shortestStd(-1.5e-5), "-1.5E-05");
+    EXPECT_EQ(shortestStd(1.7976931348623157e308), "1.79769313486232E+308");
+    EXPECT_EQ(plain(1.5e-5), QStringLiteral("0.000015"));
+}
+
+TEST(NumberTextFast, ReadsUtf16TextsAsTheByteReadersDo)
+{
+    const char *texts[] = {"179.85", "-0.15", "2534", "5.", ".5", "-.5", "-0", "0.000", "123456789012345",
+                           "1234567890123456", "12345678901234567890", "0.1234567890123456789", "1e5", "1E-3",
+                           "12 34", " 12", "12 ", "1.2.3", "-", ".", "", "+7", "3,000", "12abc", "1d2", "&H10",
+                           "9007199254740993", "1.00000000000000005", "-12.50;"};
+    for (const char *t : texts) {
+        const QString text = QString::fromLatin1(t);
+        const double lead = leadingNumber(QStringView(text));
+        EXPECT_TRUE(sameDouble(lead, leadingNumber(std::string_view(t)))) << t << " read " << show(lead);
+        EXPECT_TRUE(sameDouble(leadingNumber(text), lead)) << t;
+        const std::optional<double> whole = parseNumber(QStringView(text)), bytes = parseNumber(std::string_view(t));
+        EXPECT_EQ(whole.has_value(), bytes.has_value()) << t;
+        if (whole && bytes) {
+            EXPECT_TRUE(sameDouble(*whole, *bytes)) << t;
+        }
+    }
+    // Plain numbers of up to 17 digits with the point anywhere, against from_chars.
+    ValueSource source(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = i % 2 ? "-" : "";
+        const int digits = 1 + source.pick(17), point = source.pick(digits + 1);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += static_cast<char>('0' + source.pick(10));
+        }
+        double expected = 0;
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        expected = expected == 0 ? 0.0 : expected;
+        const QString text = QString::fromLatin1(t);
+        ASSERT_TRUE(sameDouble(leadingNumber(QStringView(text)), expected)) << t;
+        ASSERT_TRUE(sameDouble(leadingNumber(std::string_view(t)), expected)) << t;
+        ASSERT_TRUE(sameDouble(parseNumber(QStringView(text)).value_or(-1), expected)) << t;
+    }
+    // Beyond ASCII a character ends the number and makes no whole-text number.
+    EXPECT_EQ(leadingNumber(QStringView(u"12\u00b0")), 12);
+    EXPECT_FALSE(parseNumber(QStringView(u"12\u00b0")).has_value());
+    // Up to 15 digits read as a whole number over a power of ten; a longer one
+    // is read in full.
+    EXPECT_TRUE(sameDouble(leadingNumber(QStringView(u"0.1")), 0.1));
+    EXPECT_TRUE(sameDouble(leadingNumber(QStringView(u"9007199254740993")), 9007199254740992.0));
+    EXPECT_TRUE(sameDouble(leadingNumber(QStringView(u"-0")), 0.0));
 }
