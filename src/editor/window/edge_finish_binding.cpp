@@ -158,10 +158,9 @@ void EdgeFinishBinding::buildLegend()
 
 void EdgeFinishBinding::ShowSelectedBevelFeature(bool PreventAngleRefresh)
 {
+    // The redraw and the drag that call this repaint the handles themselves.
     ::ShowSelectedBevelFeature(w.state, panel, w.magnifiedLayers.Segment, PreventAngleRefresh);
     showPanel();
-    if (!PreventAngleRefresh) // a redraw or a drag moved the handles
-        w.TracePicMagnified->update();
 }
 
 void EdgeFinishBinding::showPanel()
