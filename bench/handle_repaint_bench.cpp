@@ -33,23 +33,22 @@ void BM_MovePointAndRepaint(benchmark::State &bench)
     MagnifiedLayers layers;
     const GridLayout grid;
     QImage screen(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    MagnifiedRepaint repaint;
+    repaint.Take(layout, layers.Segment, s.SelectShape, app::HBias, app::VBias);
     const int point = int(points / 8);
     int step = 0;
     for (auto _ : bench) {
         s.TraceRadii[std::size_t(point)] = 25 + (++step % 2) * 0.2;
-        const QRectF before = TracePointArea(layout, point);
-        bool suppress = true;
-        DrawThisTraceHandle(s, host, layout, options, point, suppress);
-        const QRect dirty = PixelArea(before.united(TracePointArea(layout, point)), app::HBias, app::VBias);
-        // The window paints the dirty rectangle; here it lands in a screen-sized image.
+        DrawThisTraceHandle(s, host, layout, options, point, true);
+        const QRegion dirty = *repaint.Take(layout, layers.Segment, s.SelectShape, app::HBias, app::VBias);
+        // The window paints the dirty region; here it lands in a screen-sized image.
         QPainter p(&screen);
-        p.translate(-dirty.topLeft() + QPoint(10, 10));
+        p.translate(-dirty.boundingRect().topLeft() + QPoint(10, 10));
         PaintMagnified(p, dirty, app::HBias, app::VBias, 0, layers, grid, layout);
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-// Second argument 1: radius lines hidden. Shown, the moved radius line's
-// rectangle reaches the centre, where every radius line meets.
+// Second argument 1: radius lines hidden.
 BENCHMARK(BM_MovePointAndRepaint)->Args({400, 0})->Args({2400, 0})->Args({400, 1})->Args({2400, 1});
 
 } // namespace

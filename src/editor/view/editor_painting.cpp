@@ -44,10 +44,67 @@ bool touches(const QRectF &box, const QRectF &area)
            box.bottom() >= area.top();
 }
 
+// Widest pen plus antialiasing, in pixels: what a line or circle paints
+// beyond its geometric bounds.
+constexpr double PenReach = 4.0;
+
+// The exposed region as element tests see it: its bounding box in picture
+// units first, then its rectangles in pixels.
+class Exposure
+{
+public:
+    Exposure(const QRegion &region, double h, double v) : m_region(region), m_h(h), m_v(v)
+    {
+        const QRect b = region.boundingRect();
+        m_area = QRectF((b.x() - PenReach) / h, (b.y() - PenReach) / v, (b.width() + 2 * PenReach) / h,
+                        (b.height() + 2 * PenReach) / v);
+    }
+
+    bool meets(const QRectF &bounds) const
+    {
+        if (!touches(bounds, m_area))
+            return false;
+        if (m_region.rectCount() <= 1)
+            return true;
+        const QRectF pixels(bounds.x() * m_h, bounds.y() * m_v, bounds.width() * m_h, bounds.height() * m_v);
+        return m_region.intersects(pixels.toAlignedRect().adjusted(-int(PenReach), -int(PenReach),
+                                                                   int(PenReach) + 1, int(PenReach) + 1));
+    }
+
+private:
+    const QRegion &m_region;
+    double m_h, m_v;
+    QRectF m_area;
+};
+
 void paintLine(QPainter &p, const LayoutLine &l)
 {
     p.setPen(cosmeticPen(l.Colour, l.Width));
     p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
+}
+
+// Radius lines are drawn as rays from the centre cut at their point, so the
+// pixels of a ray do not depend on where it ends: a point dragged along its
+// ray changes only the pixels between its old and new place.
+constexpr double RayReach = 16384.0; // picture units, beyond any picture's corner
+
+void paintRay(QPainter &p, const LayoutLine &l)
+{
+    const double dx = l.X2 - l.X1, dy = l.Y2 - l.Y1;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) {
+        paintLine(p, l);
+        return;
+    }
+    const QTransform world = p.worldTransform();
+    const QRect cut = world.mapRect(lineBounds(l.X1, l.Y1, l.X2, l.Y2)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.setClipRect(cut, Qt::IntersectClip);
+    p.setWorldTransform(world);
+    p.setPen(cosmeticPen(l.Colour, l.Width));
+    p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X1 + dx / length * RayReach, l.Y1 + dy / length * RayReach));
+    p.restore();
 }
 
 void paintHandle(QPainter &p, const HandleShape &h, bool filled)
@@ -74,10 +131,10 @@ void paintSelection(QPainter &p, const SelectionBox &box, int colour)
     p.drawRect(QRectF(box.Left, box.Top, box.Width, box.Height));
 }
 
-void paintLayer(QPainter &p, const PaintLayer &layer, const QRectF &area)
+void paintLayer(QPainter &p, const PaintLayer &layer, const Exposure &area)
 {
     for (const PaintElement &e : layer) {
-        if (!e.Visible || !touches(e.bounds(), area))
+        if (!e.Visible || !area.meets(e.bounds()))
             continue;
         if (e.Colour >= 0)
             p.setPen(cosmeticPen(e.Colour, e.Width, e.Dotted));
@@ -112,12 +169,13 @@ void paintLayer(QPainter &p, const PaintLayer &layer, const QRectF &area)
     }
 }
 
-void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLine> *> lists, const QRectF &area)
+void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLine> *> lists,
+                   const Exposure &area)
 {
     std::vector<const LayoutLine *> shown;
     for (const auto *list : lists)
         for (const LayoutLine &l : *list)
-            if (l.Visible && touches(bounds(l), area))
+            if (l.Visible && area.meets(bounds(l)))
                 shown.push_back(&l);
     std::stable_sort(shown.begin(), shown.end(),
                      [](const LayoutLine *a, const LayoutLine *b) { return a->Z < b->Z; });
@@ -127,37 +185,39 @@ void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLi
 
 // The handle layout's elements that meet the area, in ascending Z; trace
 // elements before shelf elements of the same Z.
-void paintHandleLayout(QPainter &p, const HandleLayout &layout, const QRectF &area)
+void paintHandleLayout(QPainter &p, const HandleLayout &layout, const Exposure &area)
 {
     struct Item {
         long Z;
         const LayoutLine *line;
         const HandleShape *handle;
-        bool filled;
+        bool flag; // filled handle, or a line drawn as a ray
     };
     std::vector<Item> items;
-    const auto lines = [&](const std::vector<LayoutLine> &list) {
+    const auto lines = [&](const std::vector<LayoutLine> &list, bool rays) {
         for (const LayoutLine &l : list)
-            if (l.Visible && touches(bounds(l), area))
-                items.push_back({l.Z, &l, nullptr, false});
+            if (l.Visible && area.meets(bounds(l)))
+                items.push_back({l.Z, &l, nullptr, rays});
     };
     const auto handles = [&](const std::vector<HandleShape> &list, bool filled) {
         for (const HandleShape &h : list)
-            if (h.Visible && touches(bounds(h), area))
+            if (h.Visible && area.meets(bounds(h)))
                 items.push_back({h.Z, nullptr, &h, filled});
     };
     handles(layout.Pointshape, false);
-    lines(layout.TRLine);
-    lines(layout.TLine);
+    lines(layout.TRLine, true);
+    lines(layout.TLine, false);
     handles(layout.sPointshape, true);
-    lines(layout.SRLine);
-    lines(layout.SLine);
+    lines(layout.SRLine, true);
+    lines(layout.SLine, false);
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.Z < b.Z; });
     for (const Item &item : items) {
-        if (item.line)
+        if (item.line && item.flag)
+            paintRay(p, *item.line);
+        else if (item.line)
             paintLine(p, *item.line);
         else
-            paintHandle(p, *item.handle, item.filled);
+            paintHandle(p, *item.handle, item.flag);
     }
 }
 
@@ -184,6 +244,94 @@ QRectF pointArea(const std::vector<HandleShape> &handles, const std::vector<Layo
             area = unite(area, bounds(*l));
     area = unite(area, bounds(layout.HLine));
     return unite(area, bounds(layout.VLine));
+}
+
+// ---- Repaint regions (device pixels) ----
+
+constexpr double ChainStep = 24.0; // pixels of line per rectangle
+
+QPointF pixel(double x, double y, double h, double v) { return {x * h, y * v}; }
+
+// A line from a to b as a chain of small rectangles along it, so a long
+// diagonal does not drag in the whole box it spans.
+void addLine(QRegion &region, QPointF a, QPointF b, int width)
+{
+    const double pad = width / 2.0 + PenReach;
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const int steps = std::max(1, int(std::ceil(length / ChainStep)));
+    QPointF from = a;
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF to = a + (b - a) * (double(i) / steps);
+        region += QRectF(QPointF(std::min(from.x(), to.x()) - pad, std::min(from.y(), to.y()) - pad),
+                         QPointF(std::max(from.x(), to.x()) + pad, std::max(from.y(), to.y()) + pad))
+                      .toAlignedRect();
+        from = to;
+    }
+}
+
+void addLine(QRegion &region, const LayoutLine &l, double h, double v)
+{
+    if (l.Visible)
+        addLine(region, pixel(l.X1, l.Y1, h, v), pixel(l.X2, l.Y2, h, v), l.Width);
+}
+
+// A line that kept its start, look and direction and only changed length
+// changes only between its two ends.
+bool onlyLengthChanged(const LayoutLine &a, const LayoutLine &b)
+{
+    if (!a.Visible || !b.Visible || a.X1 != b.X1 || a.Y1 != b.Y1 || a.Colour != b.Colour || a.Width != b.Width ||
+        a.Z != b.Z)
+        return false;
+    const double ax = a.X2 - a.X1, ay = a.Y2 - a.Y1, bx = b.X2 - b.X1, by = b.Y2 - b.Y1;
+    const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+    return dot > 0 && std::abs(cross) <= 1e-9 * dot;
+}
+
+void addChange(QRegion &region, const LayoutLine &before, const LayoutLine &after, double h, double v)
+{
+    if (before == after)
+        return;
+    if (onlyLengthChanged(before, after)) {
+        addLine(region, pixel(before.X2, before.Y2, h, v), pixel(after.X2, after.Y2, h, v), after.Width);
+        return;
+    }
+    addLine(region, before, h, v);
+    addLine(region, after, h, v);
+}
+
+void addShape(QRegion &region, const HandleShape &s, double h, double v)
+{
+    if (s.Visible)
+        region += QRectF(s.Left * h - PenReach, s.Top * v - PenReach, s.Width * h + 2 * PenReach,
+                         s.Height * v + 2 * PenReach)
+                      .toAlignedRect();
+}
+
+void addChange(QRegion &region, const HandleShape &before, const HandleShape &after, double h, double v)
+{
+    if (before == after)
+        return;
+    addShape(region, before, h, v);
+    addShape(region, after, h, v);
+}
+
+bool sameBox(const SelectionBox &a, const SelectionBox &b)
+{
+    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
+           a.Visible == b.Visible;
+}
+
+// The selection box's border only.
+void addBox(QRegion &region, const SelectionBox &box, double h, double v)
+{
+    if (!box.Visible)
+        return;
+    const QPointF a = pixel(box.Left, box.Top, h, v), c = pixel(box.Left + box.Width, box.Top + box.Height, h, v);
+    const QPointF b(c.x(), a.y()), d(a.x(), c.y());
+    addLine(region, a, b, 1);
+    addLine(region, b, c, 1);
+    addLine(region, c, d, 1);
+    addLine(region, d, a, 1);
 }
 
 } // namespace
@@ -252,35 +400,34 @@ void PaintOverviewMarks(QPainter &painter, const OverviewMarks &marks)
     painter.restore();
 }
 
-void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, double vBias, int backColour,
+void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, double vBias, int backColour,
                     const MagnifiedLayers &layers, const GridLayout &grid, const HandleLayout &layout)
 {
+    if (exposed.isEmpty())
+        return;
     const double h = hBias > 0 ? hBias : 1.0, v = vBias > 0 ? vBias : 1.0;
     painter.save();
-    painter.setClipRect(exposed, Qt::IntersectClip);
+    painter.setClipRegion(exposed, Qt::IntersectClip);
     if (backColour >= 0)
-        painter.fillRect(exposed, colorFromNumber(backColour));
+        for (const QRect &r : exposed)
+            painter.fillRect(r, colorFromNumber(backColour));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(h, v);
-    // Picture units, grown by the widest pen so line ends just outside count.
-    const double margin = 4.0;
-    const QRectF area(exposed.x() / h - margin / h, exposed.y() / v - margin / v,
-                      (exposed.width() + 2 * margin) / h, (exposed.height() + 2 * margin) / v);
+    const Exposure area(exposed, h, v);
     paintLayer(painter, layers.Overlay, area);
-    paintLinesByZ(painter, {&grid.TLineOriginal, &grid.SLineOriginal, &grid.GridLine},
-                  area);
+    paintLinesByZ(painter, {&grid.TLineOriginal, &grid.SLineOriginal, &grid.GridLine}, area);
     paintLayer(painter, layers.Drills, area);
     paintHandleLayout(painter, layout, area);
     const SegmentHandles &segment = layers.Segment;
     for (const LayoutLine &l : segment.BevelAxisLine)
-        if (l.Visible && touches(bounds(l), area))
+        if (l.Visible && area.meets(bounds(l)))
             paintLine(painter, l);
     for (const HandleShape *m : {&segment.BevelStartMarker, &segment.BevelEndMarker})
-        if (m->Visible && touches(bounds(*m), area))
+        if (m->Visible && area.meets(bounds(*m)))
             paintHandle(painter, *m, true);
     paintSelection(painter, layers.SelectShape, 0);
     for (const LayoutLine *l : {&layout.HLine, &layout.VLine})
-        if (l->Visible && touches(bounds(*l), area))
+        if (l->Visible && area.meets(bounds(*l)))
             paintLine(painter, *l);
     painter.restore();
 }
@@ -308,6 +455,38 @@ QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin)
 {
     const QRectF pixels(area.x() * hBias, area.y() * vBias, area.width() * hBias, area.height() * vBias);
     return pixels.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+std::optional<QRegion> MagnifiedRepaint::Take(HandleLayout &layout, const SegmentHandles &segment,
+                                              const SelectionBox &selection, double hBias, double vBias)
+{
+    const double h = hBias > 0 ? hBias : 1.0, v = vBias > 0 ? vBias : 1.0;
+    const Marks now{layout.HLine,           layout.VLine,          segment.BevelAxisLine,
+                    segment.BevelStartMarker, segment.BevelEndMarker, selection};
+    const bool whole = !m_seen || layout.Moved.All;
+    std::optional<QRegion> region;
+    if (!whole) {
+        region.emplace();
+        for (const auto &[before, after] : layout.Moved.Lines)
+            addChange(*region, before, after, h, v);
+        for (const auto &[before, after] : layout.Moved.Shapes)
+            addChange(*region, before, after, h, v);
+        const Marks &seen = *m_seen;
+        addChange(*region, seen.HLine, now.HLine, h, v);
+        addChange(*region, seen.VLine, now.VLine, h, v);
+        for (std::size_t i = 0; i < now.BevelAxisLine.size(); ++i)
+            addChange(*region, seen.BevelAxisLine[i], now.BevelAxisLine[i], h, v);
+        addChange(*region, seen.BevelStartMarker, now.BevelStartMarker, h, v);
+        addChange(*region, seen.BevelEndMarker, now.BevelEndMarker, h, v);
+        if (!sameBox(seen.SelectShape, now.SelectShape)) {
+            addBox(*region, seen.SelectShape, h, v);
+            addBox(*region, now.SelectShape, h, v);
+        }
+    }
+    layout.Moved.everything();
+    layout.Moved.All = false;
+    m_seen = now;
+    return region;
 }
 
 QImage RotatePicture(const QImage &source, double degrees, double offset)

@@ -13,8 +13,9 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QRegion>
 
-#include <array>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -84,8 +85,9 @@ struct MagnifiedLayers {
 // when backColour is -1), the overlay, the grid lines and original outlines
 // (in ascending Z), the drill layer, the trace then the shelf elements of the
 // handle layout (each in its own order), the segment handles, the selection
-// box and the cross-hair. hBias and vBias map picture units to pixels.
-void PaintMagnified(QPainter &painter, const QRect &exposed, double hBias, double vBias, int backColour,
+// box and the cross-hair. hBias and vBias map picture units to
+// pixels. Only elements that meet one of the region's rectangles are drawn.
+void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, double vBias, int backColour,
                     const MagnifiedLayers &layers, const GridLayout &grid, const HandleLayout &layout);
 
 // The picture-unit rectangle covering a trace point's handle, its radius line
@@ -98,6 +100,30 @@ QRectF ShelfPointArea(const HandleLayout &layout, int point);
 QRectF CrossHairArea(const HandleLayout &layout);
 // A picture-unit rectangle as device pixels, grown by `margin` pixels.
 QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin = 8);
+
+// What to repaint of the magnified view after gestures and per-point
+// updates: the layout's noted changes, and the cross-hair, segment handles
+// and selection box against how the previous call saw them. A line that only
+// grew or shrank along its own direction (a dragged point's radius line)
+// repaints just the part between its old and new end.
+class MagnifiedRepaint
+{
+public:
+    // The device-pixel region covering what changed since the previous call,
+    // or nothing when the whole picture is to be repainted (the first call,
+    // or a full layout ran). Takes the layout's noted changes.
+    std::optional<QRegion> Take(HandleLayout &layout, const SegmentHandles &segment, const SelectionBox &selection,
+                                double hBias, double vBias);
+
+private:
+    struct Marks {
+        LayoutLine HLine, VLine;
+        std::array<LayoutLine, 2> BevelAxisLine;
+        HandleShape BevelStartMarker, BevelEndMarker;
+        SelectionBox SelectShape;
+    };
+    std::optional<Marks> m_seen;
+};
 
 // ---- Overlay rotation ----
 

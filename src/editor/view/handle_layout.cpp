@@ -13,6 +13,8 @@ namespace
 {
 
 constexpr double HandlePixels = 10;
+// Beyond this many changed elements a repaint of everything is cheaper.
+constexpr std::size_t MaxNotedChanges = 4096;
 
 double round12(double v)
 {
@@ -70,21 +72,57 @@ template <class T> bool has(const std::vector<T> &elements, std::size_t i)
     return i < elements.size();
 }
 
+// Changes an element through `change` and notes its before and after.
+template <class T, class F> void noted(LayoutChanges &changes, T &element, F &&change)
+{
+    const T before = element;
+    change(element);
+    changes.note(before, element);
+}
+
 // The circumference lines into and out of point p, between the centres of the
 // neighbouring handles as they stand.
 void joinNeighbours(std::vector<LayoutLine> &lines, const std::vector<HandleShape> &handles, std::size_t p,
-                    std::size_t n)
+                    std::size_t n, LayoutChanges &changes)
 {
     const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
     if (!has(handles, p))
         return;
     if (has(lines, p) && has(handles, q))
-        setLine(lines[p], centreOf(handles[q]), centreOf(handles[p]));
+        noted(changes, lines[p], [&](LayoutLine &l) { setLine(l, centreOf(handles[q]), centreOf(handles[p])); });
     if (has(lines, next) && has(handles, next))
-        setLine(lines[next], centreOf(handles[p]), centreOf(handles[next]));
+        noted(changes, lines[next],
+              [&](LayoutLine &l) { setLine(l, centreOf(handles[p]), centreOf(handles[next])); });
 }
 
 } // namespace
+
+void LayoutChanges::everything()
+{
+    All = true;
+    Lines.clear();
+    Shapes.clear();
+}
+
+template <class T>
+static void noteChange(LayoutChanges &changes, std::vector<std::pair<T, T>> &list, const T &before, const T &after)
+{
+    if (changes.All)
+        return;
+    list.emplace_back(before, after);
+    if (list.size() > MaxNotedChanges)
+        changes.everything();
+}
+
+void LayoutChanges::note(const LayoutLine &before, const LayoutLine &after)
+{
+    noteChange(*this, Lines, before, after);
+}
+
+void LayoutChanges::note(const HandleShape &before, const HandleShape &after)
+{
+    noteChange(*this, Shapes, before, after);
+}
 
 HandleLayout::HandleLayout()
 {
@@ -115,6 +153,7 @@ HandleLayout::HandleLayout()
 void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
                       const HandleOptions &o)
 {
+    l.Moved.everything();
     keepElementZero(l.Pointshape);
     keepElementZero(l.TRLine);
     keepElementZero(l.TLine);
@@ -166,6 +205,7 @@ void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLa
 
 void DrawShelfHandles(const ShapeEditorState &s, HandleLayout &l, const HandleOptions &o)
 {
+    l.Moved.everything();
     keepElementZero(l.sPointshape);
     keepElementZero(l.SRLine);
     keepElementZero(l.SLine);
@@ -229,13 +269,14 @@ void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     Point at = place(s, s.TraceRadii, s.TraceAngles, p, cx, cy);
     at = {round12(at.x), round12(at.y)};
     if (has(l.Pointshape, p))
-        centreOn(l.Pointshape[p], at, 0);
-    if (has(l.TRLine, p)) {
-        setLine(l.TRLine[p], {cx, cy}, at);
-        l.TRLine[p].Visible = !o.HideRadiusLines;
-    }
+        noted(l.Moved, l.Pointshape[p], [&](HandleShape &h) { centreOn(h, at, 0); });
+    if (has(l.TRLine, p))
+        noted(l.Moved, l.TRLine[p], [&](LayoutLine &line) {
+            setLine(line, {cx, cy}, at);
+            line.Visible = !o.HideRadiusLines;
+        });
     if (!o.HideCircumferenceLines)
-        joinNeighbours(l.TLine, l.Pointshape, p, n);
+        joinNeighbours(l.TLine, l.Pointshape, p, n, l.Moved);
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!SuppressMsg) {
@@ -255,18 +296,20 @@ void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     Point at = place(s, s.ShelfRadii, s.ShelfAngles, p, cx, cy);
     at = {round12(at.x), round12(at.y)};
     const bool shown = s.ShelfRadii[p] > 0;
-    if (has(l.sPointshape, p)) {
-        centreOn(l.sPointshape[p], at, 0);
-        l.sPointshape[p].Visible = shown;
-    }
-    if (has(l.SRLine, p)) {
-        setLine(l.SRLine[p], {cx, cy}, at);
-        l.SRLine[p].Visible = shown && !o.HideRadiusLines;
-    }
+    if (has(l.sPointshape, p))
+        noted(l.Moved, l.sPointshape[p], [&](HandleShape &h) {
+            centreOn(h, at, 0);
+            h.Visible = shown;
+        });
+    if (has(l.SRLine, p))
+        noted(l.Moved, l.SRLine[p], [&](LayoutLine &line) {
+            setLine(line, {cx, cy}, at);
+            line.Visible = shown && !o.HideRadiusLines;
+        });
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!o.HideCircumferenceLines)
-        joinNeighbours(l.SLine, l.sPointshape, p, n);
+        joinNeighbours(l.SLine, l.sPointshape, p, n, l.Moved);
     if (!SuppressMsg) {
         const double height =
             host.MeasureShelfHeight(round12((at.x - cx) / s.ViewScale), round12((cy - at.y) / s.ViewScale));

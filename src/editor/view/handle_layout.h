@@ -12,6 +12,8 @@
 
 #include "editor/core/shape_editor_state.h"
 
+#include <array>
+#include <utility>
 #include <vector>
 
 class ShapeEditorHost;
@@ -25,6 +27,8 @@ struct HandleShape {
     int FillColour = 0;   // shelf handles: filled, no border
     bool Visible = false;
     long Z = 0;
+
+    bool operator==(const HandleShape &) const = default;
 };
 
 struct LayoutLine {
@@ -36,6 +40,21 @@ struct LayoutLine {
     int Width = 1;
     bool Visible = false;
     long Z = 0;
+
+    bool operator==(const LayoutLine &) const = default;
+};
+
+// What the per-point updates moved since a repaint last took it: each changed
+// element as it was and as it is. A full layout sets All instead (and a long
+// run of updates falls back to it).
+struct LayoutChanges {
+    bool All = true;
+    std::vector<std::pair<LayoutLine, LayoutLine>> Lines;
+    std::vector<std::pair<HandleShape, HandleShape>> Shapes;
+
+    void everything();
+    void note(const LayoutLine &before, const LayoutLine &after);
+    void note(const HandleShape &before, const HandleShape &after);
 };
 
 // The display boxes and the zoom test the layouts read.
@@ -56,6 +75,7 @@ struct HandleLayout {
     std::vector<LayoutLine> SRLine;       // shelf radius lines
     LayoutLine HLine;                     // cross-hair through the moved point
     LayoutLine VLine;
+    LayoutChanges Moved;
     long TopZ = 0; // the Z of the element brought to the front last
 
     long toFront() { return ++TopZ; }

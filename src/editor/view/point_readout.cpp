@@ -1,11 +1,13 @@
 #include "editor/view/point_readout.h"
 
+#include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "editor/core/shape_editor_host.h"
 #include "trace/angle_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -15,6 +17,8 @@ QString T(const char *text)
 {
     return modTranslate::Translate(QString::fromLatin1(text));
 }
+
+constexpr double MarkerPixels = 14;
 
 QString general(double value)
 {
@@ -34,17 +38,30 @@ BevelHandles::BevelHandles()
         line.Width = 3;
         line.Colour = 65280;
     }
-    BevelStartMarker.Width = BevelStartMarker.Height = 14;
+    BevelStartMarker.Width = MarkerPixels / app::HBias;
+    BevelStartMarker.Height = MarkerPixels / app::VBias;
     BevelStartMarker.FillColour = 65280;
     BevelEndMarker = BevelStartMarker;
 }
 
-void DrawThisBevelHandle(const ShapeEditorState &s, ShapeEditorHost &host, BevelHandles &h,
-                         double markerLength)
+double BestBevelMarkerLength(const ShapeEditorState &s)
+{
+    double largest = 0;
+    for (const double r : s.TraceRadii)
+        largest = std::max(largest, r);
+    return largest + 2;
+}
+
+void HideBevelHandles(BevelHandles &h)
+{
+    h.BevelAxisLine[0].Visible = h.BevelAxisLine[1].Visible = false;
+    h.BevelStartMarker.Visible = h.BevelEndMarker.Visible = false;
+}
+
+void DrawThisBevelHandle(const ShapeEditorState &s, ShapeEditorHost &host, BevelHandles &h)
 {
     if (s.SelectedSegment < 1) {
-        h.BevelAxisLine[0].Visible = h.BevelAxisLine[1].Visible = false;
-        h.BevelStartMarker.Visible = h.BevelEndMarker.Visible = false;
+        HideBevelHandles(h);
         return;
     }
     host.ShowSelectedBevelFeature(false);
@@ -63,7 +80,7 @@ void DrawThisBevelHandle(const ShapeEditorState &s, ShapeEditorHost &host, Bevel
         h.BevelStartMarker.FillColour = h.BevelEndMarker.FillColour = colour;
     }
     const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
-    const double length = markerLength * s.ViewScale;
+    const double length = BestBevelMarkerLength(s) * s.ViewScale;
     const auto axis = [&](LayoutLine &line, HandleShape &marker, double degrees) {
         const double a = degrees * mod_Quarn_Config::RadiansPerDegree();
         line.X1 = cx;
@@ -111,4 +128,9 @@ PointReadout MakePointReadout(const ShapeEditorState &s, int p, double x, double
             QStringLiteral("; ") + T("SH") + QLatin1Char(':') + general(numtext::roundTo(shelfHeight, 3));
     r.Short += QLatin1Char(')');
     return r;
+}
+
+QPoint LabelAbovePoint(double x, double y, QSize size, int heightsAbove)
+{
+    return {int(std::lround(x - size.width() / 2.0)), int(std::lround(y - double(heightsAbove) * size.height()))};
 }

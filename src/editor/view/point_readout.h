@@ -5,6 +5,8 @@
 #include "editor/core/shape_editor_state.h"
 #include "editor/view/handle_layout.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 class ShapeEditorHost;
@@ -17,12 +19,16 @@ struct BevelHandles {
     HandleShape BevelEndMarker;
 };
 
+// How far the segment handles reach from the centre, in mm: the largest trace
+// radius (0 when none is above 0) plus 2.
+double BestBevelMarkerLength(const ShapeEditorState &state);
 // Shows the axis lines of the selected segment's start and end angles,
-// `markerLength` mm long from the centre, coloured by its edge type ("1"
-// 65280, "2" 16711680, "3" 16711935; others keep their colour). No segment
-// selected: all hidden. A selection beyond the list leaves them as they were.
-void DrawThisBevelHandle(const ShapeEditorState &state, ShapeEditorHost &host, BevelHandles &handles,
-                         double markerLength);
+// BestBevelMarkerLength from the centre, coloured by its edge type ("1"
+// 65280, "2" 16711680, "3" 16711935; others keep their colour), and the
+// markers on their outer ends, at every zoom. No segment selected: all
+// hidden. A selection beyond the list leaves them as they were.
+void DrawThisBevelHandle(const ShapeEditorState &state, ShapeEditorHost &host, BevelHandles &handles);
+void HideBevelHandles(BevelHandles &handles);
 
 struct PointReadout {
     QString Full;  // EditPositionlbl(0) and (1): three lines
@@ -35,3 +41,7 @@ struct PointReadout {
 // (`shelfHeight`). A value that cannot be read counts as 0.
 PointReadout MakePointReadout(const ShapeEditorState &state, int p, double x, double y, bool shelf,
                               double shelfHeight = 0);
+
+// Where a readout label of `size` pixels goes: centred on x, its top
+// `heightsAbove` label heights above y (pixel positions on the picture).
+QPoint LabelAbovePoint(double x, double y, QSize size, int heightsAbove);

@@ -25,6 +25,7 @@
 #include "editor/view/editor_painting.h"
 #include "editor/view/life_size_zoom.h"
 #include "editor/view/curve_measures.h"
+#include "editor/view/point_readout.h"
 #include "editor/view/redraw_cycle.h"
 #include "editor/view/selection.h"
 #include "editor/view/selection_queries.h"
@@ -149,6 +150,7 @@ void EditorPicture::paintEvent(QPaintEvent *event)
     p.fillRect(event->rect(), Qt::white);
     if (!background.isNull())
         p.drawImage(rect(), background);
+    exposedRegion = event->region();
     if (paint)
         paint(p, event->rect());
 }
@@ -196,7 +198,14 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
         m_importer = importerFactory();
 }
 
-frmShapeScannerEditor::~frmShapeScannerEditor() = default;
+frmShapeScannerEditor::~frmShapeScannerEditor()
+{
+    // Closing the dialog moves the focus; the pictures' focus hooks reach into
+    // the bindings, which go before the widgets do.
+    for (EditorPicture *picture : {TracePic, TracePicSmall, TracePicMagnified})
+        if (picture)
+            picture->focusOut = nullptr;
+}
 
 void frmShapeScannerEditor::ShowEditor(records::RecordEditorLink &record, QWidget *parent)
 {
@@ -459,7 +468,8 @@ void frmShapeScannerEditor::buildWidgets()
         magnifiedLayers.SelectShape = state.SelectShape;
         const int back =
             TracePicMagnified->background.isNull() ? int(mod_Quarn_Config::GetTraceBackColor()) : -1;
-        PaintMagnified(p, exposed, app::HBias, app::VBias, back, magnifiedLayers, grid, handles);
+        PaintMagnified(p, TracePicMagnified->exposedRegion, app::HBias, app::VBias, back, magnifiedLayers, grid,
+                       handles);
         p.save();
         p.setClipRect(exposed, Qt::IntersectClip);
         p.scale(app::HBias, app::VBias);
@@ -955,20 +965,6 @@ void frmShapeScannerEditor::CopyOverview()
     TracePicSmall->update();
 }
 
-void frmShapeScannerEditor::UpdateTraceHandle(int point, bool suppressMsg)
-{
-    const QRectF before = TracePointArea(handles, point);
-    ::DrawThisTraceHandle(state, *this, handles, handleOptions(), point, suppressMsg);
-    TracePicMagnified->update(PixelArea(before.united(TracePointArea(handles, point)), app::HBias, app::VBias));
-}
-
-void frmShapeScannerEditor::UpdateShelfHandle(int point, bool suppressMsg)
-{
-    const QRectF before = ShelfPointArea(handles, point);
-    ::DrawThisShelfHandle(state, *this, handles, handleOptions(), point, suppressMsg);
-    TracePicMagnified->update(PixelArea(before.united(ShelfPointArea(handles, point)), app::HBias, app::VBias));
-}
-
 void frmShapeScannerEditor::RotateImage_Click(int index) { ::RotateImage_Click(state, *this, index); }
 
 void frmShapeScannerEditor::SetLabelVisible(int index, bool visible)
@@ -1042,8 +1038,7 @@ void frmShapeScannerEditor::ShowCursorPosition(double x, double y)
         return;
     Positionlbl->setText(CursorPositionText(state, x, y, state.MagnifiedWidth, state.MagnifiedHeight));
     Positionlbl->adjustSize();
-    Positionlbl->move(int(std::lround(x * app::HBias - Positionlbl->width() / 2.0)),
-                      int(std::lround(y * app::VBias - 2.0 * Positionlbl->height())));
+    Positionlbl->move(LabelAbovePoint(x * app::HBias, y * app::VBias, Positionlbl->size(), 2));
     Positionlbl->raise();
 }
 

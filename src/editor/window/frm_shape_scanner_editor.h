@@ -64,6 +64,7 @@ public:
     std::function<void(QMouseEvent *)> mousePress, mouseMove, mouseRelease;
     std::function<void()> focusOut;
     QImage background; // the scanned image behind the drawing, if any
+    QRegion exposedRegion; // the region of the paint in progress
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -216,6 +217,12 @@ public:
     // Per-point updates of the handle layout, repainting only what moved.
     void UpdateTraceHandle(int point, bool suppressMsg);
     void UpdateShelfHandle(int point, bool suppressMsg);
+    // Repaints what changed on the magnified view since the last repaint.
+    void RepaintMagnifiedChanges();
+    MagnifiedRepaint magnifiedRepaint;
+    void ShowPointReadout(const QString &full, const QString &shortText, double x, double y) override;
+    void DrawThisBevelHandle() override;
+    void HideBevelHandles() override;
     void RotateImage_Click(int index);
 
     // Outline transforms and shelves.

@@ -197,11 +197,9 @@ int MagnifiedMouseBinding::GetBevelIndexFromRadiusPoint(int index)
     return ::GetBevelIndexFromRadiusPoint(w.state, index);
 }
 void MagnifiedMouseBinding::RevertIfOverMaximumSize() { ::RevertIfOverMaximumSize(w.state, w); }
-void MagnifiedMouseBinding::LayoutChanged() { w.TracePicMagnified->update(); }
-void MagnifiedMouseBinding::RepaintArea(const QRectF &area)
-{
-    w.TracePicMagnified->update(PixelArea(area, app::HBias, app::VBias));
-}
+void MagnifiedMouseBinding::LayoutChanged() { w.RepaintMagnifiedChanges(); }
+// The repaint tracks every element the gesture changed, the area included.
+void MagnifiedMouseBinding::RepaintArea(const QRectF &) { w.RepaintMagnifiedChanges(); }
 
 PictureRect MagnifiedMouseBinding::MagnifiedRect()
 {

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -302,45 +304,126 @@ TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
     EXPECT_EQ(image.pixelColor(160, 160).alpha(), 0);
 }
 
-TEST_F(MagnifiedPaintingTest, SegmentHandlesPaintOnlyWhenShown)
+TEST_F(MagnifiedPaintingTest, SelectedSegmentHandlesStandAtItsAnglesInItsColour)
 {
+    // A groove from 90 to 180 degrees: axis lines 22 mm (220 units) up and left
+    // of the centre, magenta, with markers at their ends; none without a selection.
+    s.EdgeFinishSegments.append({QStringLiteral("R"), QStringLiteral("3"), 90, 180});
+    s.SelectedSegment = 1;
     layOut();
-    LayoutLine axis{500, 500, 500, 100, 65280, 3, true, 0};
-    layers.Segment.BevelAxisLine = {axis, axis};
-    layers.Segment.BevelAxisLine[1].X2 = 900;
-    layers.Segment.BevelAxisLine[1].Y2 = 500;
-    layers.Segment.BevelStartMarker = {493, 93, 14, 14, 0, 65280, true, 0};
+    DrawThisBevelHandle(s, host, layers.Segment);
     QImage image = paint();
-    EXPECT_TRUE(near(image.pixelColor(501, 150), Green));
-    EXPECT_TRUE(near(image.pixelColor(850, 500), Green));
-    EXPECT_TRUE(near(image.pixelColor(496, 100), Green));
+    const QColor magenta = colorFromNumber(16711935);
+    EXPECT_TRUE(near(image.pixelColor(501, 380), magenta));  // start axis, above the outline
+    EXPECT_TRUE(near(image.pixelColor(380, 500), magenta));  // end axis, left of it
+    EXPECT_TRUE(near(image.pixelColor(500 - 4, 280), magenta)); // start marker beside the line's end
+    EXPECT_FALSE(near(image.pixelColor(620, 500), magenta));
 
-    layers.Segment = SegmentHandles{};
+    s.SelectedSegment = 0;
+    DrawThisBevelHandle(s, host, layers.Segment);
     image = paint();
-    EXPECT_FALSE(near(image.pixelColor(501, 150), Green));
+    EXPECT_FALSE(near(image.pixelColor(501, 380), magenta));
+    EXPECT_FALSE(near(image.pixelColor(500 - 4, 280), magenta));
 }
 
-TEST_F(MagnifiedPaintingTest, PerPointRepaintCoversEveryChangedPixel)
+TEST_F(MagnifiedPaintingTest, RepaintOfTheChangedRegionGivesTheFullPicture)
 {
-    s.ShelfRadii = std::vector<double>(12, 15);
-    layOut();
-    const QImage before = paint();
-    const QRectF oldArea = TracePointArea(layout, 0);
-    s.TraceRadii[0] = 26;
-    bool suppress = true;
-    DrawThisTraceHandle(s, host, layout, options, 0, suppress);
-    layout.HLine.Visible = layout.VLine.Visible = true;
-    const QRect dirty = PixelArea(oldArea.united(TracePointArea(layout, 0)), 1.0, 1.0);
-    const QImage after = paint();
-    int changed = 0;
-    for (int y = 0; y < 1000; ++y)
-        for (int x = 0; x < 1000; ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                ++changed;
-                ASSERT_TRUE(dirty.contains(x, y)) << x << "," << y;
-            }
-    EXPECT_GT(changed, 0);
-    EXPECT_LT(dirty.width() * dirty.height(), 1000 * 1000 / 4);
+    // Each change, repainted only in the region MagnifiedRepaint hands out over
+    // the picture as it was, must give the picture painted whole afterwards.
+    struct Case {
+        const char *name;
+        std::size_t points;
+        std::function<void()> change;
+    };
+    const auto moveTrace = [&](std::size_t p, double r) {
+        s.TraceRadii[p] = r;
+        DrawThisTraceHandle(s, host, layout, options, int(p), true);
+    };
+    const Case cases[] = {
+        {"trace point out", 12, [&] { moveTrace(3, 26); }},
+        {"trace point in, closing line", 12, [&] { moveTrace(0, 14.5); }},
+        {"last trace point", 12, [&] { moveTrace(11, 23); }},
+        {"shelf point", 12,
+         [&] {
+             s.ShelfRadii[4] = 17.3;
+             DrawThisShelfHandle(s, host, layout, options, 4, true);
+         }},
+        {"shelf point into a gap", 12,
+         [&] {
+             s.ShelfRadii[6] = 0;
+             DrawThisShelfHandle(s, host, layout, options, 6, true);
+         }},
+        {"point turned as well", 12,
+         [&] {
+             s.TraceAngles = std::vector<double>(12, 0);
+             for (std::size_t i = 0; i < 12; ++i)
+                 s.TraceAngles[i] = 30.0 * double(i);
+             s.TraceAngles[5] = 140;
+             moveTrace(5, 21);
+         }},
+        {"dense outline, many points", 2400,
+         [&] {
+             for (std::size_t p = 7; p < 2400; p += 97)
+                 moveTrace(p, 40 + double(p % 5) * 0.37);
+         }},
+        {"cross-hair and selection box", 12,
+         [&] {
+             layout.HLine = {480, 300, 520, 300, 0, 1, true, 0};
+             layout.VLine = {500, 280, 500, 320, 0, 1, true, 0};
+             s.SelectShape = {200, 220, 150, 90, true};
+         }},
+        {"segment handles", 12,
+         [&] {
+             s.SelectedSegment = 1;
+             DrawThisBevelHandle(s, host, layers.Segment);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s = ShapeEditorState();
+        s.MagnifiedWidth = s.MagnifiedHeight = 1000;
+        s.LifeSizeScale = 10.0 / 1.5;
+        s.ViewScale = 10;
+        s.TraceRadii = std::vector<double>(c.points, c.points > 12 ? 40 : 20);
+        s.ShelfRadii = std::vector<double>(c.points, c.points > 12 ? 38 : 15);
+        s.EdgeFinishSegments.append({QStringLiteral("R"), QStringLiteral("1"), 20, 75});
+        layout = HandleLayout();
+        layers.Segment = SegmentHandles();
+        layOut();
+        MagnifiedRepaint repaint;
+        ASSERT_FALSE(repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0)); // first: everything
+        layers.SelectShape = s.SelectShape;
+        QImage picture = paint();
+
+        c.change();
+        layers.SelectShape = s.SelectShape;
+        const std::optional<QRegion> region = repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
+        ASSERT_TRUE(region);
+        EXPECT_FALSE(region->isEmpty());
+        {
+            QPainter p(&picture);
+            PaintMagnified(p, *region, 1.0, 1.0, 16777215, layers, grid, layout);
+        }
+        const QImage whole = paint();
+        if (picture != whole) {
+            int wrong = 0;
+            for (int y = 0; y < 1000; ++y)
+                for (int x = 0; x < 1000; ++x)
+                    if (picture.pixel(x, y) != whole.pixel(x, y) && ++wrong < 4)
+                        ADD_FAILURE() << "pixel " << x << "," << y;
+            EXPECT_EQ(wrong, 0);
+        }
+        long area = 0;
+        for (const QRect &r : *region)
+            area += long(r.width()) * r.height();
+        EXPECT_LT(area, 1000L * 1000 / 10);
+        // Nothing changed since: nothing to repaint; a full layout: everything.
+        const std::optional<QRegion> again = repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isEmpty());
+        DrawTraceHandles(s, host, layout, options);
+        EXPECT_FALSE(repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0));
+    }
 }
 
 TEST(RotatePicture, TurnsClockwiseIntoASquareAboutTheCentre)

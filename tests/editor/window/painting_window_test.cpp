@@ -2,12 +2,19 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using PaintingWindow = EditorRun;
 
@@ -80,4 +87,46 @@ TEST_F(PaintingWindow, RotateButtonsAndScroll)
     editor.HScroll1->setValue(250);
     EXPECT_EQ(editor.TracePicMagnified->x(), -250);
 
+}
+
+// Dragging a handle: the short readout hangs centred three label heights
+// above the point, the full one fills both boxes, and the moves repaint only
+// around the point.
+TEST_F(PaintingWindow, DraggedPointShowsItsReadoutAboveIt)
+{
+    record(40, false, false);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    showMagnified(editor);
+    ShapeEditorState &s = editor.state;
+    ASSERT_EQ(editor.handles.Pointshape.size(), 40u);
+    QCoreApplication::processEvents();
+
+    const HandleShape &h = editor.handles.Pointshape[10];
+    const QPoint from(int(std::lround((h.Left + h.Width / 2) * app::HBias)),
+                      int(std::lround((h.Top + h.Height / 2) * app::VBias)));
+    QWidget *pic = editor.TracePicMagnified;
+    QTest::mousePress(pic, Qt::LeftButton, {}, from);
+    const QPoint to = from + QPoint(0, -15);
+    QMouseEvent move(QEvent::MouseMove, to, pic->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(pic, &move);
+
+    EXPECT_TRUE(editor.Positionlbl->text().startsWith(QStringLiteral("(Change:")))
+        << editor.Positionlbl->text().toStdString();
+    EXPECT_TRUE(editor.EditPositionlbl[0]->text().startsWith(QStringLiteral("New/Previous/Original: ")));
+    EXPECT_EQ(editor.EditPositionlbl[1]->text(), editor.EditPositionlbl[0]->text());
+    const QRect label = editor.Positionlbl->geometry();
+    const double x = (h.Left + h.Width / 2) * app::HBias, y = (h.Top + h.Height / 2) * app::VBias;
+    EXPECT_NEAR(label.x() + label.width() / 2.0, x, 1);
+    EXPECT_NEAR(label.y(), y - 3.0 * label.height(), 1);
+
+    // A further move changes nothing beyond a small region around the point.
+    MagnifiedRepaint probe = editor.magnifiedRepaint;
+    s.TraceRadii[10] += 0.5;
+    DrawThisTraceHandle(s, editor, editor.handles, HandleOptions{}, 10, true);
+    const std::optional<QRegion> region = probe.Take(editor.handles, editor.magnifiedLayers.Segment, s.SelectShape, app::HBias, app::VBias);
+    ASSERT_TRUE(region);
+    EXPECT_LT(region->boundingRect().width(), 200);
+    QTest::mouseRelease(pic, Qt::LeftButton, {}, to);
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class SessionHost : public testsupport::RecordingEditorHost
 {
 public:
@@ -76,6 +78,15 @@ protected:
         state.ResetToLoadValues();
         controls = EditorControls();
         return LoadShapeEditor(state, controls, host, importer, run.path());
+    }
+    // The loaded editor shown on the magnified tab at twice life size, no point selected.
+    template <class Editor> void showMagnified(Editor &editor)
+    {
+        editor.resize(1000, 760);
+        editor.show();
+        editor.state.ViewScale = std::max(editor.state.LifeSizeScale, 1.0) * 2;
+        editor.SSTab2->setCurrentIndex(1);
+        std::fill(editor.state.TracePointSelected.begin(), editor.state.TracePointSelected.end(), false);
     }
     int logIndex(const char *entry) const { return int(host.log.indexOf(QString::fromLatin1(entry))); }
 
