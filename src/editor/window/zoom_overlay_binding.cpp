@@ -53,9 +53,11 @@ ZoomOverlayBinding::ZoomOverlayBinding(frmShapeScannerEditor &window) : QObject(
     for (int i = 0; i < 4; ++i) {
         QPushButton *&b = MoveOverlayCommand[std::size_t(i)];
         b = plainButton(QString(arrows[i]), MoveOverlayFrame);
+        b->setFixedSize(36, 28);
         grid->addWidget(b, cells[i].y(), cells[i].x());
         connect(b, &QPushButton::clicked, this, [this, i] { MoveOverlayCommand_Click(w.state, w, i); });
     }
+    grid->setColumnStretch(3, 1);
     if (auto *layout = qobject_cast<QVBoxLayout *>(page->layout()))
         layout->insertWidget(std::max(0, layout->count() - 1), MoveOverlayFrame);
 }

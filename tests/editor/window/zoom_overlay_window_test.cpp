@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 class ZoomOverlayWindow : public EditorRun
@@ -112,4 +113,34 @@ TEST_F(ZoomOverlayWindow, StoredPhotoLiesUnderTheOutlineAndFollowsTheZoom)
     editor.SaveOverlayPicture();
     EXPECT_EQ(host.record.picture.size(), QSize(300, 300));
     EXPECT_EQ(host.record.fields[records::exchange::OverlayAdjustX], "1.5");
+}
+
+TEST_F(ZoomOverlayWindow, ARectangleOnTheOverviewZoomsTowardsIt)
+{
+    record(40, false, false);
+    frmShapeScannerEditor editor(host.record);
+    openMagnified(editor);
+    ShapeEditorState &s = editor.state;
+    s.BaseViewScale = s.LifeSizeScale * 40; // a scan calibrated well above the screen
+    editor.zoomOverlay->SetMagnifiedRect({0, 0, 200, 200});
+    const double before = s.ViewScale;
+
+    QWidget *small = editor.TracePicSmall;
+    const QPoint from(small->width() / 2 - 10, small->height() / 2 - 10);
+    QTest::mousePress(small, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(8, 8), small->mapToGlobal(from + QPoint(8, 8)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(small, &move);
+    QTest::mouseRelease(small, Qt::LeftButton, {}, from + QPoint(8, 8));
+    EXPECT_EQ(s.ViewScale, before); // a box under 20 pixels does not zoom
+
+    QTest::mousePress(small, Qt::LeftButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, from + QPoint(30, 20), small->mapToGlobal(from + QPoint(30, 20)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(small, &drag);
+    QTest::mouseRelease(small, Qt::LeftButton, {}, from + QPoint(30, 20));
+    EXPECT_GT(s.ViewScale, before);
+    EXPECT_EQ(s.ZoomStep, 0.5);
+    EXPECT_TRUE(editor.isEnabled());
+    EXPECT_TRUE(editor.TracePicMagnified->updatesEnabled());
 }
