@@ -23,12 +23,6 @@ constexpr double NewFeatureWidth = 1.5;
 constexpr double RectangleWidth = 1.0;
 constexpr double LeastWidth = 0.8;
 
-bool hasSelection(const ShapeEditorState &state)
-{
-    const int s = state.SelectedDrill;
-    return s >= 1 && s < state.CentreDrills.size() && s < state.EdgeDrills.size() && s < state.BoxDrills.size();
-}
-
 DrillFeature &selected(ShapeEditorState &state)
 {
     return state.CentreDrills[state.SelectedDrill];
@@ -126,7 +120,7 @@ void AddDrillFeature(ShapeEditorState &state, ShapeEditorHost &host, bool rectan
 
 void DrillRectangleCheck_Click(ShapeEditorState &state, ShapeEditorHost &host, bool checked)
 {
-    if (!hasSelection(state))
+    if (!HasSelectedDrill(state))
         return;
     if (state.FormLoading) {
         state.FormLoading = false;
@@ -153,7 +147,7 @@ void DrillRectangleCheck_Click(ShapeEditorState &state, ShapeEditorHost &host, b
 
 void DeleteSelectedDrillFeature(ShapeEditorState &state, ShapeEditorHost &host)
 {
-    if (!hasSelection(state))
+    if (!HasSelectedDrill(state))
         return;
     for (DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
         list->remove(state.SelectedDrill);
@@ -168,7 +162,7 @@ void MoveDrillFeature(ShapeEditorState &state, ShapeEditorHost &host, double dx,
         EditorBusyGuard guard(host);
         host.ProcessEvents();
         state.BackupRadius();
-        if (!hasSelection(state))
+        if (!HasSelectedDrill(state))
             return;
         DrillFeature &f = selected(state);
         f.StartX += dx;
@@ -181,7 +175,7 @@ void MoveDrillFeature(ShapeEditorState &state, ShapeEditorHost &host, double dx,
 
 void RotateDrillFeature(ShapeEditorState &state, ShapeEditorHost &host, double degrees)
 {
-    if (!hasSelection(state) || selected(state).Rectangle)
+    if (!HasSelectedDrill(state) || selected(state).Rectangle)
         return;
     {
         state.BackupRadius();
@@ -197,7 +191,7 @@ void RotateDrillFeature(ShapeEditorState &state, ShapeEditorHost &host, double d
 
 void DrillLarger(ShapeEditorState &state, ShapeEditorHost &host, double step)
 {
-    if (!hasSelection(state))
+    if (!HasSelectedDrill(state))
         return;
     orderSelected(state);
     {
@@ -214,7 +208,7 @@ void DrillLarger(ShapeEditorState &state, ShapeEditorHost &host, double step)
 
 void DrillSmaller(ShapeEditorState &state, ShapeEditorHost &host, double step)
 {
-    if (!hasSelection(state))
+    if (!HasSelectedDrill(state))
         return;
     {
         EditorBusyGuard guard(host);
@@ -237,7 +231,7 @@ void DrillLonger(ShapeEditorState &state, ShapeEditorHost &host, double step)
         EditorBusyGuard guard(host);
         host.ProcessEvents();
         state.BackupRadius();
-        if (!hasSelection(state))
+        if (!HasSelectedDrill(state))
             return;
         DrillFeature &f = selected(state);
         if (f.Rectangle) {
@@ -257,7 +251,7 @@ void DrillShorter(ShapeEditorState &state, ShapeEditorHost &host, double step)
     {
         EditorBusyGuard guard(host);
         host.ProcessEvents();
-        if (!hasSelection(state))
+        if (!HasSelectedDrill(state))
             return;
         state.BackupRadius();
         DrillFeature &f = selected(state);

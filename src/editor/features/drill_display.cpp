@@ -27,12 +27,6 @@ int penPixels(double pixels)
     return static_cast<int>(numtext::roundToInteger(std::clamp(pixels, 1.0, WidestPen)));
 }
 
-bool hasSelection(const ShapeEditorState &state)
-{
-    return state.SelectedDrill >= 1 && state.SelectedDrill < state.CentreDrills.size() &&
-           state.SelectedDrill < state.EdgeDrills.size() && state.SelectedDrill < state.BoxDrills.size();
-}
-
 std::array<QString, 4> texts(const DrillFeature &f)
 {
     using numtext::shortest;
@@ -44,11 +38,17 @@ void selectOption(ShapeEditorState &state, DrillPanel &panel, int option)
 {
     panel.Option = option;
     panel.Page = option;
-    if (hasSelection(state))
+    if (HasSelectedDrill(state))
         state.CentreDrills[state.SelectedDrill].PreferredReferenceMethod = option;
 }
 
 } // namespace
+
+bool HasSelectedDrill(const ShapeEditorState &state)
+{
+    return state.SelectedDrill >= 1 && state.SelectedDrill < state.CentreDrills.size() &&
+           state.SelectedDrill < state.EdgeDrills.size() && state.SelectedDrill < state.BoxDrills.size();
+}
 
 void DrawDrillFeatures(ShapeEditorState &state, DrillLayer &layer, QVector<DrillMark> &marks)
 {
@@ -124,7 +124,7 @@ void RemoveAllFeatures(DrillLayer &layer)
 DrillPanel ShowSelectedDrillFeature(ShapeEditorState &state)
 {
     DrillPanel panel;
-    if (!hasSelection(state))
+    if (!HasSelectedDrill(state))
         return panel;
     const int s = state.SelectedDrill;
     const DrillFeature &centre = state.CentreDrills[s];
@@ -152,7 +152,7 @@ DrillPanel ShowSelectedDrillFeature(ShapeEditorState &state)
 
 void SelectDrillReference(ShapeEditorState &state, int option)
 {
-    if (hasSelection(state) && option >= 0 && option <= 2)
+    if (HasSelectedDrill(state) && option >= 0 && option <= 2)
         state.CentreDrills[state.SelectedDrill].PreferredReferenceMethod = option;
 }
 

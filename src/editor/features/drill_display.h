@@ -67,6 +67,9 @@ struct DrillPanel {
     int Page = 0; // the SSTab3 page shown
 };
 
+// A feature is selected and names an element of all three lists.
+bool HasSelectedDrill(const ShapeEditorState &state);
+
 // The page for the selected feature; hidden when none is selected. Storing
 // the option it selects as the feature's reference method, as a click on the
 // option does; an impossible edge reference or the Quarn edger software

@@ -2,6 +2,7 @@
 #include "editor/window/magnified_mouse_binding.h"
 #include "editor/window/zoom_overlay_binding.h"
 #include "editor/window/edge_finish_binding.h"
+#include "editor/window/drill_entry_binding.h"
 #include "editor/window/value_entry_binding.h"
 
 #include "base/app_globals.h"
@@ -194,6 +195,7 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
     edgeFinish = std::make_unique<EdgeFinishBinding>(*this);
     valueEntry = std::make_unique<ValueEntryBinding>(*this);
+    drillEntry = std::make_unique<DrillEntryBinding>(*this);
     if (importerFactory)
         m_importer = importerFactory();
 }
@@ -1269,6 +1271,8 @@ double frmShapeScannerEditor::drillStep()
 
 void frmShapeScannerEditor::DrillReferenceOption_Click(int index)
 {
+    if (!HasSelectedDrill(state))
+        return;
     SelectDrillReference(state, index);
     SSTab3->setCurrentIndex(index);
 }

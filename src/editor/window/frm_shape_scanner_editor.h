@@ -48,6 +48,7 @@ class MagnifiedMouseBinding;
 class ZoomOverlayBinding;
 class EdgeFinishBinding;
 class ValueEntryBinding;
+class DrillEntryBinding;
 
 namespace records
 {
@@ -207,6 +208,8 @@ public:
     std::unique_ptr<EdgeFinishBinding> edgeFinish;
     // The value boxes' keypad and limits, the context menu's point commands.
     std::unique_ptr<ValueEntryBinding> valueEntry;
+    // The Drilling page's keypad entry.
+    std::unique_ptr<DrillEntryBinding> drillEntry;
     // TracePic replays tracePicture; TracePicSmall shows a smooth copy of it
     // under overviewMarks; TracePicMagnified paints magnifiedLayers, grid and
     // handles for the exposed region.

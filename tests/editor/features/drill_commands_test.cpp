@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "editor/features/drill_references.h"
 #include "platform/prompt.h"
+#include "drill_test_state.h"
 #include "support/editor_state_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@ protected:
         EditorStateTest::SetUp();
         app::EyeEditMode = 0;
         app::CurrentRecordId = QStringLiteral("7");
-        state.TraceRadii.assign(360, 25.0);
-        state.TraceAngles = {0.0};
-        state.ShapeA = 50;
-        state.ShapeHalfA = {25.0, 25.0};
-        state.ShapeHalfB = {25.0, 25.0};
+        setCircleOutline(state, 25.0);
         state.FormLoading = false;
     }
     // Right-click at (x, y) millimetres on the 1000 x 1000 picture at 10 per mm.

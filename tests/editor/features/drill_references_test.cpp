@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "platform/prompt.h"
+#include "drill_test_state.h"
 #include "support/editor_state_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,15 +61,7 @@ protected:
         app::EyeEditMode = 0;
         outline(25.0);
     }
-    // A circle of `radius` as 360 points, with the box of its last redraw.
-    void outline(double radius)
-    {
-        state.TraceRadii.assign(360, radius);
-        state.TraceAngles = {0.0};
-        state.ShapeA = 2 * radius;
-        state.ShapeHalfA = {radius, radius};
-        state.ShapeHalfB = {radius, radius};
-    }
+    void outline(double radius) { setCircleOutline(state, radius); }
     // Adds a feature by its centre record and derives the other two.
     int add(const DrillFeature &centre)
     {

@@ -5,11 +5,13 @@
 #include "db/recordset.h"
 #include "drill/drill_row.h"
 #include "support/fake_shape_editor.h"
+#include "support/scripted_keypad.h"
 #include "support/test_database.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
@@ -136,6 +138,41 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
     EXPECT_EQ(editor.state.CentreDrills.size(), 1);
     EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
+    editor.state.ShapeUnchanged = true;
+}
+
+TEST_F(DrillingWindow, AClickOnAValueBoxTypesItThroughTheKeypad)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
+    editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
+    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    ASSERT_EQ(editor.state.SelectedDrill, 1);
+
+    testsupport::ScriptedKeypad keypad({"0.5\n", "3\n"});
+    const auto click = [](QLineEdit *box) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        QApplication::processEvents();
+    };
+    click(editor.DrillWidth);
+    EXPECT_EQ(editor.DrillWidth->text(), "0.8");
+    EXPECT_EQ(editor.state.BoxDrills[1].Diameter, 0.8);
+
+    click(editor.DrillCentreBoxes[1]); // start Y
+    EXPECT_EQ(keypad.runs(), 2);
+    EXPECT_EQ(editor.state.CentreDrills[1].StartY, 3.0);
+    EXPECT_EQ(editor.DrillCentreBoxes[1]->text(), "3");
+    EXPECT_EQ(editor.DrillCentreBoxes[3]->text(), "0");
+
+    editor.DrillAngleCombo->activated(1);
+    EXPECT_EQ(editor.state.EdgeDrills[1].AngleMode, 1);
+    editor.DrillReferenceOption[2]->click();
+    EXPECT_EQ(std::pair(editor.state.CentreDrills[1].PreferredReferenceMethod, editor.SSTab3->currentIndex()),
+              std::pair(2, 2));
     editor.state.ShapeUnchanged = true;
 }
 
