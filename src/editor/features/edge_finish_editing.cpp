@@ -160,8 +160,7 @@ void ShowSelectedBevelFeature(const ShapeEditorState &state, EdgeFinishPanel &pa
     const EdgeFinishSegment *segment = SelectedBevelSegment(state);
     if (!segment) {
         panel.TabVisible = false;
-        handles.BevelAxisLine[0].Visible = handles.BevelAxisLine[1].Visible = false;
-        handles.BevelStartMarker.Visible = handles.BevelEndMarker.Visible = false;
+        HideBevelHandles(handles);
         return;
     }
     if (PreventAngleRefresh) {
