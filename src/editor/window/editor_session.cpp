@@ -547,7 +547,11 @@ void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, Shap
 
 void ToggleSelectArea(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
 {
-    if (controls.SelectAreaTag == QLatin1String("1")) {
+    // The number in the tag: 0 (or none) switches on, 1 off, anything else nothing.
+    const double tag = numtext::leadingNumber(controls.SelectAreaTag);
+    if (tag != 0 && tag != 1)
+        return;
+    if (tag == 1) {
         controls.SelectAreaTag = QStringLiteral("0");
         controls.SelectAreaCaption = Translate(QStringLiteral("Select Area"));
         state.SelectionMode = 0;

@@ -16,6 +16,7 @@
 #include "editor/features/drill_features.h"
 #include "editor/features/drill_references.h"
 #include "editor/features/edge_finish_segments.h"
+#include "editor/ops/editing_commands.h"
 #include "editor/ops/outline_transforms.h"
 #include "editor/ops/point_cleanup.h"
 #include "editor/ops/resize.h"
@@ -190,6 +191,7 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     setModal(true);
     buildWidgets();
     buildMenus();
+    buildEditingButtons();
     // Press, move and release on the magnified view; the zoom menu items.
     magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
     zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
@@ -441,7 +443,7 @@ void frmShapeScannerEditor::buildWidgets()
     UndoTimer = new QTimer(this);
     UndoTimer->setInterval(200);
     UndoTimer->setSingleShot(true);
-    connect(UndoTimer, &QTimer::timeout, this, [this] { state.RestoreRadius(*this); });
+    connect(UndoTimer, &QTimer::timeout, this, [this] { UndoTimerTick(*this); });
     BlinkTimer = new QTimer(this);
     BlinkTimer->setInterval(250);
     connect(BlinkTimer, &QTimer::timeout, this, [this] { m_drillBlink.Tick(*this); });
@@ -487,8 +489,8 @@ void frmShapeScannerEditor::buildWidgets()
         if (m_syncing)
             return;
         controls.SSTab2 = i;
-        if (i == 1 && !state.FormLoading)
-            RefreshShape();
+        if (!state.FormLoading)
+            SSTab2_Click();
     });
     connect(SSTab3, &QTabWidget::currentChanged, this, [this](int i) {
         if (!m_syncing)
@@ -574,7 +576,7 @@ void frmShapeScannerEditor::buildWidgets()
         connect(cmdShapeChange[std::size_t(i)], &QPushButton::clicked, this, [this, i] { cmdShapeChange_Click(i); });
     connect(cmdCreateShelf, &QPushButton::clicked, this, &frmShapeScannerEditor::cmdCreateShelf_Click);
     connect(CmdModifyShelf, &QPushButton::clicked, this, &frmShapeScannerEditor::CmdModifyShelf_Click);
-    connect(Timer1, &QTimer::timeout, this, [this] { ShowRotationValue(state, *this); });
+    connect(Timer1, &QTimer::timeout, this, &frmShapeScannerEditor::Timer1_Timer);
 }
 
 QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
@@ -937,6 +939,7 @@ void frmShapeScannerEditor::RefreshShape()
 {
     WindowRedrawSteps steps(*this);
     ::RefreshShape(state, steps);
+    showUndoButtons();
 }
 
 HandleOptions frmShapeScannerEditor::handleOptions() const
@@ -1069,6 +1072,8 @@ void frmShapeScannerEditor::SetTimerEnabled(EditorTimer timer, bool enabled)
         t->start();
     else
         t->stop();
+    if (timer == EditorTimer::Timer1 && enabled)
+        Timer1_Timer(); // the controls follow at once when a command or the load has ended
 }
 
 void frmShapeScannerEditor::ShowSelectedBevelFeature(bool PreventAngleRefresh)
@@ -1169,11 +1174,21 @@ void frmShapeScannerEditor::cmdSmooth_Click() { SmoothCommand(state, *this, 1); 
 
 void frmShapeScannerEditor::CmdBlend_Click() { SmoothCommand(state, *this, 10); }
 
-void frmShapeScannerEditor::Command5_Click() { state.RestoreRadius(*this); }
+void frmShapeScannerEditor::Command5_Click()
+{
+    UndoCommand(state, *this, controls.LockAxisCheck);
+    showLockBoxes();
+    showUndoButtons();
+}
 
 void frmShapeScannerEditor::UpdateRemarksLabel() { RemarksLabel->setText(RemarksLabelText(m_record)); }
 
-void frmShapeScannerEditor::Command12_Click() { state.RestoreRadiusRedo(*this); }
+void frmShapeScannerEditor::Command12_Click()
+{
+    RedoCommand(state, *this, controls.LockAxisCheck);
+    showLockBoxes();
+    showUndoButtons();
+}
 
 std::vector<ScreenPoint> frmShapeScannerEditor::traceHandleCentres() const
 {

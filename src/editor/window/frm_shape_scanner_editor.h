@@ -6,6 +6,7 @@
 // ShapeEditorHost this window implements.
 
 #include "capture/capture_commands.h"
+#include "editor/core/control_states.h"
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
@@ -229,7 +230,7 @@ public:
     void RotateImage_Click(int index);
 
     // Outline transforms and shelves.
-    void cmdShapeChange_Click(int index); // the size buttons 0 to 6 on NewValuetxt, 8 Re-Center
+    void cmdShapeChange_Click(int index) override; // the size buttons 0 to 6 on NewValuetxt, 8 Re-Center
     void cmdCreateShelf_Click();
     void CmdModifyShelf_Click();
 
@@ -324,6 +325,43 @@ public:
     QTimer *UndoTimer = nullptr;
     QTimer *BlinkTimer = nullptr;
 
+    // ---- The state timer, the editing buttons and the lock boxes (editing_controls.cpp) ----
+    void Timer1_Timer();
+    ControlInputs controlInputs() const;
+    void applyControlStates(const ControlStates &states);
+    void SSTab2_Click();
+    void ApplyChangeCheck_Click(int index);
+    void EnableRightClickMenuItems() override;
+    void ShowNasalLabelForSide() override;
+    void ChangeSizeCommand_Click(int index);
+    void CmdChangeTraceResolution_Click(int index);
+    void CmdChangeShelfResolution_Click(int index);
+    void CmdImportShelf_Click();
+    void cmdRemoveShelf_Click();
+    void Command3_Click();
+    void Command9_Click();
+    void LockAxisCheck_Click(int index);
+    void SetNewValueText(const QString &text) override;
+    void ShowImportShelf() override;
+    // Undo and Redo show the enabled state the editor state keeps.
+    void showUndoButtons();
+    void showLockBoxes();
+    std::array<QPushButton *, 18> ChangeSizeCommand{}; // "+" and "-" beside the measures, 14 to 17 on "Overlay"
+    std::array<QPushButton *, 2> CmdChangeTraceResolution{};
+    std::array<QPushButton *, 2> CmdChangeShelfResolution{};
+    QPushButton *CmdImportShelf = nullptr;
+    QPushButton *cmdRemoveShelf = nullptr;
+    QPushButton *Command3 = nullptr; // "Mirror", hidden
+    QPushButton *Command9 = nullptr; // "x": hides and shows the tool tabs
+    QWidget *Picture3 = nullptr;     // the right-hand panel
+    QWidget *EditShelfFrame = nullptr;
+    std::array<QLabel *, 3> BevelLabel{}; // "Bevel", "Rimless", "Groove"
+    QLabel *LateralLabel = nullptr;
+    QLabel *VerticalLabel = nullptr;
+    QLabel *DrillWidthLabel = nullptr;
+    QPushButton *DrillRotateLeft = nullptr;
+    QPushButton *DrillRotateRight = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -334,6 +372,8 @@ private:
     friend class MagnifiedMouseBinding;
     friend class EdgeFinishBinding;
     friend class ValueEntryBinding;
+    void buildEditingButtons();
+    void connectEditingControls();
     void buildWidgets();
     void buildDrillPanel(QWidget *page, QVBoxLayout *layout);
     // The drill step multiplier of the "10x" box; refreshes the rotation label.

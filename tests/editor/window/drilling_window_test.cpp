@@ -135,6 +135,7 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     EXPECT_NEAR(editor.state.CentreDrills[1].StartX, before + 1.0, 1e-9);
     EXPECT_EQ(editor.DrillCentreBoxes[0]->text().toDouble(), editor.state.CentreDrills[1].StartX);
     EXPECT_EQ(editor.DrillRotatelbl->text(), QString::fromUtf8("Rotate 20\u00B0"));
+    editor.Timer1_Timer(); // the state timer enables the item for the selected feature
     editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
     EXPECT_EQ(editor.state.CentreDrills.size(), 1);
     EXPECT_FALSE(editor.SSTab1->isTabVisible(4));

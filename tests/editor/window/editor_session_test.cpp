@@ -339,6 +339,13 @@ TEST_F(EditorRun, SelectAreaTogglesTheBoxAndSmoothingActsOnIt)
     ToggleSelectArea(state, controls, host);
     EXPECT_FALSE(state.SelectShape.Visible);
     EXPECT_EQ(state.SelectShape.Height, 1);
+    EXPECT_EQ(controls.SelectAreaCaption, QStringLiteral("Select Area"));
+    // A tag that is neither 0 nor 1 changes nothing.
+    controls.SelectAreaTag = QStringLiteral("2");
+    ToggleSelectArea(state, controls, host);
+    EXPECT_FALSE(state.SelectShape.Visible);
+    EXPECT_EQ(controls.SelectAreaTag, QStringLiteral("2"));
+    controls.SelectAreaTag = QStringLiteral("0");
     SmoothCommand(state, host, 1);
     EXPECT_DOUBLE_EQ(state.TraceRadii[10], 27.5);
 }

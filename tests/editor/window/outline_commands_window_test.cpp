@@ -37,6 +37,7 @@ TEST_F(OutlineCommandsWindow, ButtonsMoveTurnResizeAndBuildAShelf)
         platform::ScopedScriptedPrompt prompt;
         prompt->answers = {platform::Answer::Yes};
         editor.ShelfWidthtxt->setText(QStringLiteral("2"));
+        editor.Timer1_Timer(); // a height enables "Create New Shelf"
         editor.SSTab1->setCurrentIndex(2);
         editor.cmdCreateShelf->click();
         ASSERT_EQ(prompt->shown.size(), 1u);
