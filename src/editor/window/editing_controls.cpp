@@ -12,6 +12,7 @@
 #include "editor/ops/outline_transforms.h"
 #include "editor/ops/shelf_creation.h"
 #include "editor/ops/shelf_segments.h"
+#include "editor/window/edge_finish_binding.h"
 #include "editor/view/selection_queries.h"
 #include "import/edger/frm_import_shelf.h"
 
@@ -144,10 +145,6 @@ void frmShapeScannerEditor::buildEditingButtons()
     for (auto *group : SaveTraceFrame->findChildren<QGroupBox *>())
         if (group->title() == QLatin1String("Move Lens/Shelf"))
             EditShelfFrame = group;
-    QWidget *edgePage = SSTab1->widget(6);
-    BevelLabel = {childWithText<QLabel>(edgePage, QStringLiteral("Bevel")),
-                  childWithText<QLabel>(edgePage, QStringLiteral("Rimless")),
-                  childWithText<QLabel>(edgePage, QStringLiteral("Groove"))};
     QWidget *drillPage = SSTab1->widget(4);
     LateralLabel = childWithText<QLabel>(drillPage, QStringLiteral("Lateral Angle"));
     VerticalLabel = childWithText<QLabel>(drillPage, QStringLiteral("Vertical Angle"));
@@ -215,7 +212,7 @@ void frmShapeScannerEditor::applyControlStates(const ControlStates &c)
     SSTab1->setTabVisible(5, false);
     SSTab1->setTabEnabled(5, false);
     SSTab1->setTabVisible(7, c.OverlayTabVisible);
-    ShowSelectedBevelFeature(true);
+    // The edge-finish panel follows the same tick through its own binding.
     for (std::size_t i = 0; i < 3; ++i) {
         if (!c.ApplyChangeEnabled[i])
             ApplyChangeCheck[i]->setChecked(false); // raises its click
@@ -253,9 +250,9 @@ void frmShapeScannerEditor::applyControlStates(const ControlStates &c)
     if (c.EdgeTypeItemsEnabled)
         for (const char *item : {"mnuBevelSelectedArea", "mnuGrooveSelectedArea", "mnuRimlessSelectedArea"})
             rightClickItems[QString::fromLatin1(item)]->setEnabled(*c.EdgeTypeItemsEnabled);
-    if (c.BevelLabelsBold)
-        for (QLabel *label : BevelLabel)
-            if (label) {
+    if (c.BevelLabelsBold && edgeFinish)
+        for (std::size_t i = 0; i < 3; ++i) // "Bevel", "Rimless", "Groove"
+            if (QLabel *label = edgeFinish->BevelLabel[i]) {
                 QFont font = label->font();
                 font.setBold(*c.BevelLabelsBold);
                 label->setFont(font);

@@ -355,7 +355,6 @@ public:
     QPushButton *Command9 = nullptr; // "x": hides and shows the tool tabs
     QWidget *Picture3 = nullptr;     // the right-hand panel
     QWidget *EditShelfFrame = nullptr;
-    std::array<QLabel *, 3> BevelLabel{}; // "Bevel", "Rimless", "Groove"
     QLabel *LateralLabel = nullptr;
     QLabel *VerticalLabel = nullptr;
     QLabel *DrillWidthLabel = nullptr;
