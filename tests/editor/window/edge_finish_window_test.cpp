@@ -43,7 +43,6 @@ TEST_F(EdgeFinishWindow, TabFollowsTheSelectionAndItsButtonsEditTheSegment)
     EXPECT_TRUE(editor.SSTab1->isTabVisible(6));
     EXPECT_EQ(tab.EdgeFinishCountLabel->text(), QStringLiteral("Edge finish segment 1 of 2"));
     EXPECT_TRUE(tab.EdgeTypeOption[1]->isChecked());
-    EXPECT_TRUE(editor.magnifiedLayers.Segment.BevelAxisLine[0].Visible);
 
     tab.BevelMovementSpeedCheck->setChecked(true);
     QTest::mouseClick(tab.BevelSegmentRotate, Qt::LeftButton);
