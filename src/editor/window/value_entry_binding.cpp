@@ -69,6 +69,8 @@ ValueEntryBinding::ValueEntryBinding(frmShapeScannerEditor &window) : w(window)
     connect(w.mnuScreenCalibration, &QAction::triggered, this, [this] { mnuScreenCalibration_Click(w); });
 }
 
+ValueEntryBinding::~ValueEntryBinding() { delete m_guard; }
+
 bool ValueEntryBinding::eventFilter(QObject *watched, QEvent *event)
 {
     const auto it = m_boxes.find(watched);

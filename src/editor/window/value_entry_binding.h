@@ -19,6 +19,8 @@ class ValueEntryBinding : public QObject
 {
 public:
     explicit ValueEntryBinding(frmShapeScannerEditor &window);
+    // Takes the focus guard with it: the window's closing moves the focus after the binding has gone.
+    ~ValueEntryBinding() override;
 
     // True while a keypad of a value box is open.
     bool KeypadOpen() const { return m_keypadOpen; }
@@ -37,7 +39,7 @@ private:
     frmShapeScannerEditor &w;
     std::map<QObject *, ValueBox> m_boxes;
     bool m_keypadOpen = false;
-    FocusGuard *m_guard = nullptr; // owned by the window
+    FocusGuard *m_guard = nullptr; // a child of the window, deleted with the binding
     // The focus goes back to a shelf box left out of range: its entry steps do not run.
     QObject *m_returningTo = nullptr;
 };
