@@ -3,7 +3,8 @@
 // each search field, the whole list ordered by each field, the type check, a
 // no-change upgrade and the left-eye conversion of 10,000 frames, each next to
 // the same SQL through the bare SQLite API ("bare/..."). The counter peak_mb
-// is the process's peak resident memory after the step.
+// is the process's peak resident memory after the step; a list step's
+// "ratio" is its thread time over the bare query's, measured side by side.
 
 #include "base/app_globals.h"
 #include "db/clean_database.h"
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <sys/resource.h>
 
@@ -224,17 +226,42 @@ const ListCase ListCases[] = {
     {"Type", "", "ASC"},
 };
 
+// CPU seconds of this thread: time spent waiting for other work on the
+// machine does not count.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The list step; its "ratio" counter is its time over the bare query's, the
+// two run one after the other in every iteration so both see the same load.
 void BM_List(benchmark::State &state)
 {
     const ListCase &c = ListCases[state.range(0)];
     openProgramDatabase();
+    const QString field = QString::fromLatin1(c.field), text = QString::fromLatin1(c.text),
+                  direction = QString::fromLatin1(c.direction);
+    const std::optional<inventory::ListQuery> q = inventory::BuildListQuery(field, text, direction);
+    sqlite3 *db = bareOpen(inventory().frames);
     inventory::FrameList list;
+    double listTime = 0, bareTime = 0;
     for (auto _ : state) {
-        list.Refresh(QString::fromLatin1(c.field), QString::fromLatin1(c.text), QString::fromLatin1(c.direction));
+        const double t0 = threadSeconds();
+        list.Refresh(field, text, direction);
         benchmark::DoNotOptimize(list.RowCount());
+        listTime += threadSeconds() - t0;
+        state.PauseTiming();
+        const double t1 = threadSeconds();
+        bareQuery(db, q->sql, q->values);
+        bareTime += threadSeconds() - t1;
+        state.ResumeTiming();
     }
+    sqlite3_close(db);
     state.SetLabel(QStringLiteral("%1 '%2' %3").arg(c.field, c.text, c.direction).toStdString());
     state.counters["rows"] = list.RowCount();
+    state.counters["ratio"] = listTime / bareTime;
     state.counters["peak_mb"] = peakMegabytes();
 }
 

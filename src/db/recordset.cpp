@@ -130,11 +130,11 @@ bool yesNoOf(const QVariant &value)
     return n && *n != 0.0;
 }
 
-QVariant readValue(const FieldInfo &field, const QSqlQuery &query, int column)
+// A value as read (NULL an invalid QVariant) in the form of its field.
+QVariant readValue(const FieldInfo &field, QVariant value)
 {
-    if (query.isNull(column))
-        return QVariant();
-    QVariant value = query.value(column);
+    if (!value.isValid())
+        return value;
     switch (field.kind) {
     case FieldKind::YesNo:
         return yesNoOf(value);
@@ -149,6 +149,155 @@ QVariant readValue(const FieldInfo &field, const QSqlQuery &query, int column)
     default:
         return value;
     }
+}
+
+sqlite3 *handleOf(const QSqlDatabase &database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The columns of a table by upper-case name.
+using TableShape = QHash<QString, FieldInfo>;
+
+// The column names and rows of a query (NULL as an invalid QVariant).
+struct QueryResult {
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+};
+
+// A statement of the engine's own interface, finalized when it goes.
+struct Statement {
+    sqlite3_stmt *handle = nullptr;
+    Statement(sqlite3 *db, const QString &sql)
+    {
+        if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * 2), &handle, nullptr) != SQLITE_OK)
+            handle = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(handle); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+};
+
+// Runs a query through the engine's own interface and reads its rows as the
+// driver reads them (whole numbers as qlonglong, numbers as double, texts as
+// QString, blobs as QByteArray), decoding each text once from its stored
+// UTF-8. nullopt where the driver must run it: a bound value the driver binds
+// in a way of its own (anything but NULL, a text, a whole number or a
+// number), a column name it would respell, or any engine error, which the
+// driver then reports as it always has.
+std::optional<QueryResult> readDirect(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    Statement statement(db, sql);
+    sqlite3_stmt *st = statement.handle;
+    if (!st || sqlite3_bind_parameter_count(st) != values.size())
+        return std::nullopt;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        int rc = SQLITE_MISUSE;
+        switch (v.isValid() ? v.typeId() : QMetaType::UnknownType) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(st, i + 1);
+            break;
+        case QMetaType::QString: {
+            const QString *text = static_cast<const QString *>(v.constData());
+            if (!text->isNull())
+                rc = sqlite3_bind_text16(st, i + 1, text->utf16(), static_cast<int>(text->size() * 2), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
+        default:
+            break;
+        }
+        if (rc != SQLITE_OK)
+            return std::nullopt;
+    }
+    // The columns are known after the first step: a statement prepared before
+    // another connection changed the table is prepared again there.
+    int rc = sqlite3_step(st);
+    QueryResult result;
+    const int columns = sqlite3_column_count(st);
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+        if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('.')))
+            return std::nullopt;
+        result.names.append(name);
+    }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        QVector<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            case SQLITE_INTEGER:
+                row.append(QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c))));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QVariant(sqlite3_column_double(st, c)));
+                break;
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(st, c));
+                row.append(QVariant(QByteArray(bytes, sqlite3_column_bytes(st, c))));
+                break;
+            }
+            default: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                const int size = sqlite3_column_bytes(st, c);
+                row.append(QVariant(size > 0 ? QString::fromUtf8(text, size)
+                                             : (text ? QStringLiteral("") : QString())));
+                break;
+            }
+            }
+        }
+        result.rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return result;
+}
+
+// Runs a query through the connection's driver, or directly where it can;
+// nullopt with the error when the engine refused it.
+std::optional<QueryResult> runSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &values,
+                                     QSqlError &error)
+{
+    if (sqlite3 *handle = handleOf(database))
+        if (std::optional<QueryResult> result = readDirect(handle, sql, values))
+            return result;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!runQuery(query, sql, values)) {
+        error = query.lastError();
+        return std::nullopt;
+    }
+    QueryResult result;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        result.names.append(record.fieldName(i));
+    while (query.next()) {
+        QVector<QVariant> row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row.append(query.isNull(i) ? QVariant() : query.value(i));
+        result.rows.append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        error = query.lastError();
+        return std::nullopt;
+    }
+    return result;
 }
 
 // The value as bound to SQL: yes/no as 0 or 1.
@@ -232,6 +381,79 @@ FieldInfo fieldInfoForType(const QString &declaredType)
     return info;
 }
 
+namespace
+{
+
+// Shapes already read, by the statement that defines the table.
+struct ShapeCache {
+    QMutex mutex;
+    QHash<QString, TableShape> shapes;
+};
+
+ShapeCache &shapeCache()
+{
+    static ShapeCache cache;
+    return cache;
+}
+
+// The columns of a table as PRAGMA table_info gives them.
+bool tableShape(const QSqlDatabase &database, const QString &table, TableShape &shape, QSqlError &error)
+{
+    // A table's shape follows from the statement that defines it, which the
+    // engine rewrites with every change of the table: the same statement, the
+    // same shape, in any file. A temporary table comes first, as it hides a
+    // table of the same name.
+    QString definition;
+    if (!table.contains(QLatin1Char('.'))) {
+        const std::optional<QueryResult> defined =
+            runSelect(database,
+                      QStringLiteral("select 'temp:' || [sql] from sqlite_temp_master where [name] = ?1 collate nocase "
+                                     "union all select 'main:' || [sql] from main.sqlite_master "
+                                     "where [name] = ?1 collate nocase"),
+                      {table}, error);
+        for (const QVector<QVariant> &row : defined ? defined->rows : QVector<QVector<QVariant>>()) {
+            const QString text = row.value(0).toString();
+            if (text.startsWith(u"temp:")) {
+                definition.clear();
+                break;
+            }
+            definition = text;
+        }
+    }
+    if (!definition.isEmpty()) {
+        ShapeCache &cache = shapeCache();
+        QMutexLocker lock(&cache.mutex);
+        const auto held = cache.shapes.constFind(definition);
+        if (held != cache.shapes.constEnd()) {
+            shape = *held;
+            return true;
+        }
+    }
+    // Table names in query text come from our own fixed lists.
+    const std::optional<QueryResult> info = runSelect(
+        database, QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QLatin1Char(')'), {}, error);
+    if (!info)
+        return false;
+    shape.clear();
+    for (const QVector<QVariant> &column : info->rows) {
+        FieldInfo field = fieldInfoForType(column.value(2).toString());
+        field.name = column.value(1).toString();
+        field.writable = true;
+        field.key = column.value(5).toInt() > 0 && field.kind == FieldKind::Integer;
+        shape.insert(field.name.toUpper(), field);
+    }
+    if (!definition.isEmpty() && !shape.isEmpty()) {
+        ShapeCache &cache = shapeCache();
+        QMutexLocker lock(&cache.mutex);
+        if (cache.shapes.size() >= 64)
+            cache.shapes.clear();
+        cache.shapes.insert(definition, shape);
+    }
+    return true;
+}
+
+} // namespace
+
 Recordset::~Recordset()
 {
     close();
@@ -294,32 +516,21 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
                       const QString &table)
 {
     const bool withRowid = !table.isEmpty();
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
     m_lastErrorCode = 0;
-    if (!runQuery(query, sql, values)) {
-        m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
-        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
+    QSqlError error;
+    std::optional<QueryResult> result = runSelect(database, sql, values, error);
+    if (!result) {
+        m_lastError = mod_Quarn_DB::EngineErrorText(error);
+        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(error) & 0xff);
         return false;
     }
 
-    const QSqlRecord record = query.record();
     const int first = withRowid ? 1 : 0;
-    QHash<QString, FieldInfo> columns; // upper-case name -> column of the table
+    TableShape columns; // upper-case name -> column of the table
     if (withRowid) {
-        QSqlQuery info(database);
-        info.setForwardOnly(true);
-        // Table names in query text come from our own fixed lists.
-        if (!info.exec(QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QLatin1Char(')'))) {
-            m_lastError = mod_Quarn_DB::EngineErrorText(info.lastError());
+        if (!tableShape(database, table, columns, error)) {
+            m_lastError = mod_Quarn_DB::EngineErrorText(error);
             return false;
-        }
-        while (info.next()) {
-            FieldInfo column = fieldInfoForType(info.value(2).toString());
-            column.name = info.value(1).toString();
-            column.writable = true;
-            column.key = info.value(5).toInt() > 0 && column.kind == FieldKind::Integer;
-            columns.insert(column.name.toUpper(), column);
         }
         if (columns.isEmpty()) {
             m_lastError = QStringLiteral("no such table");
@@ -329,8 +540,8 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
     }
 
     QVector<FieldInfo> fields;
-    for (int i = first; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
+    for (int i = first; i < result->names.size(); ++i) {
+        const QString &name = result->names[i];
         auto it = columns.constFind(name.toUpper());
         if (it != columns.constEnd()) {
             fields.append(*it);
@@ -343,21 +554,16 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
     }
 
     QVector<Row> rows;
-    while (query.next()) {
+    rows.reserve(result->rows.size());
+    for (QVector<QVariant> &values : result->rows) {
         Row row;
         if (withRowid)
-            row.rowid = query.value(0).toLongLong();
+            row.rowid = values[0].toLongLong();
         row.values.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            row.values.append(readValue(fields[i], query, i + first));
+            row.values.append(readValue(fields[i], std::move(values[i + first])));
         rows.append(std::move(row));
     }
-    if (query.lastError().isValid()) {
-        m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
-        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
-        return false;
-    }
-    query.finish();
 
     m_database = database;
     m_table = table;
@@ -751,7 +957,7 @@ bool Recordset::reloadRow(Row &row, const QList<int> &written)
         return false;
     }
     for (int k = 0; k < indexes.size(); ++k)
-        row.values[indexes[k]] = readValue(m_fields[indexes[k]], query, k);
+        row.values[indexes[k]] = readValue(m_fields[indexes[k]], query.isNull(k) ? QVariant() : query.value(k));
     query.finish();
     return true;
 }
@@ -909,15 +1115,6 @@ void changeState(const QSqlDatabase &database, int depth, int refused, const QSq
         states().remove(database.connectionName());
 }
 
-sqlite3 *handleOf(const QSqlDatabase &database)
-{
-    if (!database.isOpen() || !database.driver())
-        return nullptr;
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 const char *const LostTransaction = "The database engine rolled the transaction back after an error; nothing of it "
                                     "was stored.";

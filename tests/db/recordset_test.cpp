@@ -1,7 +1,10 @@
+#include "db/db_connection.h"
 #include "db/recordset.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -357,4 +360,103 @@ TEST(Recordset, ForEachSliceWalksEveryRowOnceInKeyOrder)
     EXPECT_FALSE(db::ForEachSlice(QStringLiteral("NoSuchTable"), QStringLiteral("*"), QString(), {},
                                   QStringLiteral("ID"), 10, [](Recordset &) { return true; }, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Recordset, RowsReadDirectlyMatchTheDriverValueForValue)
+{
+    testsupport::TestDatabase db;
+    QSqlQuery q(mod_Quarn_DB::DbConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("create table [Mix] ([ID] integer primary key, [T] varchar(50), [X] text, "
+                                      "[N] double, [I] integer, [B] blob, [Y] yesno, [U])")));
+    const QString longText = QString(20000, QChar(u'\u00e9')) + QStringLiteral("end");
+    const QStringList rows = {
+        QStringLiteral("null, null, null, null, null, null, null"),
+        QStringLiteral("'', '', 0.0, 0, x'', 0, ''"),
+        QStringLiteral("'Zo\u00eb \u6f22\u5b57 \U0001F642', 'x''y', -2.5, -7, x'00ff10', 1, 12"),
+        QStringLiteral("'12', 34, 'abc', '56', 'text', 'True', 1.25"),
+        QStringLiteral("'a', 9007199254740993, 1e300, 9007199254740993, 3, 2, x'41'"),
+    };
+    for (const QString &r : rows)
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into [Mix] ([T], [X], [N], [I], [B], [Y], [U]) values (") + r +
+                           QLatin1Char(')')))
+            << r.toStdString();
+    QSqlQuery insert(mod_Quarn_DB::DbConnection());
+    insert.prepare(QStringLiteral("insert into [Mix] ([X]) values (?)"));
+    insert.addBindValue(longText);
+    ASSERT_TRUE(insert.exec());
+
+    struct Case {
+        QString sql;
+        QVariantList values;
+    } cases[] = {
+        {QStringLiteral("select * from [Mix]"), {}},
+        {QStringLiteral("select [T], [N] * 2 as [Twice], [U] from [Mix]"), {}},
+        {QStringLiteral("select * from [Mix] where [T] = ? or [I] = ? or [N] = ? or [U] = ? or [X] = ?"),
+         {QStringLiteral("a"), -7, 1e300, QVariant(), longText}},
+        {QStringLiteral("select * from [Mix] where [I] = ?"), {qlonglong(9007199254740993LL)}},
+    };
+    for (const Case &c : cases) {
+        // A yes/no bound value is the driver's own to bind: that recordset is read through it.
+        const QString through = c.sql + (c.sql.contains(QLatin1String("where")) ? QStringLiteral(" and ? = 1")
+                                                                               : QStringLiteral(" where ? = 1"));
+        Recordset direct, driver;
+        ASSERT_TRUE(direct.open(c.sql, c.values)) << c.sql.toStdString();
+        ASSERT_TRUE(driver.open(through, QVariantList(c.values) << QVariant(true))) << c.sql.toStdString();
+        ASSERT_EQ(direct.recordCount(), driver.recordCount()) << c.sql.toStdString();
+        ASSERT_EQ(direct.fieldCount(), driver.fieldCount());
+        for (int f = 0; f < direct.fieldCount(); ++f)
+            EXPECT_EQ(direct.fieldName(f), driver.fieldName(f));
+        for (int row = 0; row < direct.recordCount(); ++row) {
+            for (int f = 0; f < direct.fieldCount(); ++f) {
+                const QVariant a = direct.valueAt(row, f), b = driver.valueAt(row, f);
+                EXPECT_TRUE(a.isValid() == b.isValid() && a.typeId() == b.typeId() && a == b &&
+                            (a.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull()))
+                    << c.sql.toStdString() << " row " << row << " " << direct.fieldName(f).toStdString() << ": "
+                    << a.toString().left(40).toStdString() << " vs " << b.toString().left(40).toStdString();
+            }
+        }
+    }
+    // The held rows stay writable: a change is stored and read back.
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [Mix] where [I] = ?"), {-7}));
+    ASSERT_TRUE(rs.setValue(QStringLiteral("T"), QStringLiteral("changed")));
+    ASSERT_TRUE(rs.update());
+    EXPECT_EQ(countRows(QStringLiteral("select * from [Mix] where [T] = ?"), {QStringLiteral("changed")}), 1);
+}
+
+TEST(Recordset, TheTableShapeFollowsEveryChangeOfTheTable)
+{
+    testsupport::TestDatabase db;
+    QSqlQuery q(mod_Quarn_DB::DbConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("create table [Shape] ([ID] integer primary key, [A] varchar(5))")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into [Shape] ([A]) values ('a')")));
+    auto kindAndSize = [](const QString &field) {
+        Recordset rs;
+        rs.open(QStringLiteral("select * from [Shape]"));
+        const int index = rs.fieldIndex(field);
+        return index < 0 ? QStringLiteral("none")
+                         : QStringLiteral("%1/%2/%3")
+                               .arg(int(rs.field(index).kind))
+                               .arg(rs.field(index).size)
+                               .arg(rs.field(index).writable);
+    };
+    const QString text5 = QStringLiteral("%1/5/1").arg(int(db::FieldKind::Text));
+    EXPECT_EQ(kindAndSize(QStringLiteral("A")), text5);
+    // A column added by another connection.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shape-other"));
+        other.setDatabaseName(db.databasePath());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("alter table [Shape] add column [B] varchar(9)")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("shape-other"));
+    EXPECT_EQ(kindAndSize(QStringLiteral("B")), QStringLiteral("%1/9/1").arg(int(db::FieldKind::Text)));
+    // A temporary table of the same name hides the table.
+    ASSERT_TRUE(q.exec(QStringLiteral("create temp table [Shape] ([ID] integer primary key, [A] double)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into temp.[Shape] ([A]) values (1)")));
+    EXPECT_EQ(kindAndSize(QStringLiteral("A")), QStringLiteral("%1/0/1").arg(int(db::FieldKind::Double)));
+    ASSERT_TRUE(q.exec(QStringLiteral("drop table temp.[Shape]")));
+    EXPECT_EQ(kindAndSize(QStringLiteral("A")), text5);
+    EXPECT_EQ(kindAndSize(QStringLiteral("B")), QStringLiteral("%1/9/1").arg(int(db::FieldKind::Text)));
 }
