@@ -8,6 +8,7 @@
 #include <QPointF>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -242,19 +243,17 @@ void MirrorTraceText(QString &radii, QString &angles)
             }
         }
         // Position k takes point start - k, wrapping below 0.
-        std::vector<qsizetype> order(at(n));
-        for (qsizetype k = 0, j = start; k < n; ++k, j = j > 0 ? j - 1 : n - 1)
-            order[at(k)] = j;
-        std::string newAngles(at(n) * (numtext::ShortestRoom + 1), '\0');
-        char *p = newAngles.data();
+        auto order = [start, n](qsizetype k) { return k <= start ? start - k : start - k + n; };
+        // Room for the longest texts, left unfilled: only what is written is touched.
+        const std::unique_ptr<char[]> newAngles(new char[at(n) * (numtext::ShortestRoom + 1)]);
+        char *p = newAngles.get();
         for (qsizetype k = 0; k < n; ++k) {
             if (k > 0)
                 *p++ = ';';
-            p = numtext::writeShortest(p, mirrored[at(order[at(k)])]);
+            p = numtext::writeShortest(p, mirrored[at(order(k))]);
         }
-        newAngles.resize(static_cast<std::size_t>(p - newAngles.data()));
-        radii = joinItems(radiusItems, n, [&](qsizetype k) { return order[at(k)]; });
-        angles = latin1(newAngles);
+        radii = joinItems(radiusItems, n, order);
+        angles = QString::fromLatin1(newAngles.get(), p - newAngles.get());
         return;
     }
 
