@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -31,6 +32,7 @@ protected:
         editor->show();
         editor->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        editor->Timer1->stop(); // the controls stay as the test sets them
         return editor;
     }
     static void settle()
@@ -121,14 +123,21 @@ TEST_F(ValueEntryWindow, RightPressOpensTheMenuAndAddsTheNearestTracePoint)
     const LayoutLine &line = editor->handles.TLine[1];
     const QPoint at(int(std::lround((line.X1 + line.X2) / 2 * app::HBias)),
                     int(std::lround((line.Y1 + line.Y2) / 2 * app::VBias)));
+    const auto item = [&](const char *name) { return editor->rightClickItems.at(QString::fromLatin1(name)); };
+    item("mnuAddTracePoints")->setEnabled(false);
+    item("mnuAddShelfPoints")->setEnabled(true);
     QTest::mousePress(editor->TracePicMagnified, Qt::RightButton, {}, at);
     EXPECT_TRUE(editor->mnuRightClick->isVisible());
+    // Enabled for an outline with its own angles and no shelf.
+    EXPECT_TRUE(item("mnuAddTracePoints")->isEnabled());
+    EXPECT_FALSE(item("mnuAddShelfPoints")->isEnabled());
+    EXPECT_FALSE(item("mnuDeleteSelectedShelfPoints")->isEnabled());
     EXPECT_EQ(s.GrabbedTracePoint, -1);
     EXPECT_EQ(s.RightClickX, s.MouseDownX);
     EXPECT_EQ(s.RightClickY, s.MouseDownY);
 
     const double before0 = s.TraceAngles[0], before1 = s.TraceAngles[1];
-    editor->rightClickItems.at(QStringLiteral("mnuAddTracePoints"))->trigger();
+    item("mnuAddTracePoints")->trigger();
     editor->mnuRightClick->hide();
     ASSERT_EQ(s.TraceRadii.size(), 41u);
     EXPECT_GT(s.TraceAngles[1], before0);
