@@ -913,7 +913,8 @@ public:
         ::DrawGrid(w.state, options, w.grid);
     }
     void CopyOverview() override { w.CopyOverview(); }
-    bool MagnifiedTabShowing() override { return w.SSTab2->currentIndex() == 1; }
+    // The tab the run has chosen: the load restores the magnified tab before the window shows it.
+    bool MagnifiedTabShowing() override { return w.controls.SSTab2 == 1; }
     void DrawTraceHandles() override { w.DrawTraceHandles(); }
     void DrawShelfHandles() override { w.DrawShelfHandles(); }
     HandleLayout *Handles() override { return &w.handles; }

@@ -4,6 +4,8 @@
 #include "session_host.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,4 +145,31 @@ TEST_F(ZoomOverlayWindow, ARectangleOnTheOverviewZoomsTowardsIt)
     EXPECT_EQ(s.ZoomStep, 0.5);
     EXPECT_TRUE(editor.isEnabled());
     EXPECT_TRUE(editor.TracePicMagnified->updatesEnabled());
+}
+
+// Reopened on the remembered magnified tab with a scanner calibration: the
+// outline is laid out at life size at once, not at the next redraw.
+TEST_F(ZoomOverlayWindow, ReopenedOnTheMagnifiedTabShowsTheOutlineAtLifeSize)
+{
+    {
+        QFile f(QDir(folder.path()).filePath(QStringLiteral("RadiusBias.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Calibration\r\n34.46\r\n34.46\r\n");
+    }
+    record(40, false, false);
+    for (int opening = 0; opening < 2; ++opening) {
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        EXPECT_NEAR(editor.state.ViewScale, editor.state.LifeSizeScale, 1e-9);
+        if (opening == 0) {
+            editor.SSTab2->setCurrentIndex(1); // remembered for the next opening
+        } else {
+            EXPECT_EQ(editor.SSTab2->currentIndex(), 1);
+            ASSERT_EQ(editor.handles.TLine.size(), 40u);
+            const LayoutLine &l = editor.handles.TLine[0]; // from the last point to point 0, right of the centre
+            EXPECT_TRUE(l.Visible);
+            EXPECT_NEAR(l.X2, editor.state.MagnifiedWidth / 2.0 + 20 * editor.state.ViewScale, 1);
+        }
+        editor.Command11_Click();
+    }
 }
