@@ -18,9 +18,12 @@ void BM_MovePointAndRepaint(benchmark::State &bench)
 {
     app::resetToDefaults();
     const auto points = static_cast<std::size_t>(bench.range(0));
+    // Third argument 1: zoomed in with the point count, so the handles stand
+    // as far apart on the screen as 400 points do at 100 pixels per mm.
+    const double zoom = bench.range(2) != 0 ? double(points) / 400 : 1.0;
     ShapeEditorState s;
-    s.MagnifiedWidth = s.MagnifiedHeight = 6000;
-    s.ViewScale = 100;
+    s.ViewScale = 100 * zoom;
+    s.MagnifiedWidth = s.MagnifiedHeight = int(60 * s.ViewScale);
     s.LifeSizeScale = 4;
     s.TraceRadii = std::vector<double>(points, 25);
     s.ShelfRadii = std::vector<double>(points, 23);
@@ -38,7 +41,7 @@ void BM_MovePointAndRepaint(benchmark::State &bench)
     const int point = int(points / 8);
     int step = 0;
     for (auto _ : bench) {
-        s.TraceRadii[std::size_t(point)] = 25 + (++step % 2) * 0.2;
+        s.TraceRadii[std::size_t(point)] = 25 + (++step % 2) * 0.2 / zoom; // 20 pixels
         DrawThisTraceHandle(s, host, layout, options, point, true);
         const QRegion dirty = *repaint.Take(layout, layers.Segment, s.SelectShape, app::HBias, app::VBias);
         // The window paints the dirty region; here it lands in a screen-sized image.
@@ -48,8 +51,16 @@ void BM_MovePointAndRepaint(benchmark::State &bench)
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-// Second argument 1: radius lines hidden.
-BENCHMARK(BM_MovePointAndRepaint)->Args({400, 0})->Args({2400, 0})->Args({400, 1})->Args({2400, 1});
+// Second argument 1: radius lines hidden. At one zoom 2400 points stand six
+// times closer than 400, so a repaint of the same few pixels meets more of
+// their elements; zoomed to the same spacing the cost is the same.
+BENCHMARK(BM_MovePointAndRepaint)
+    ->Args({400, 0, 0})
+    ->Args({2400, 0, 0})
+    ->Args({400, 1, 0})
+    ->Args({2400, 1, 0})
+    ->Args({2400, 0, 1})
+    ->Args({2400, 1, 1});
 
 } // namespace
 
