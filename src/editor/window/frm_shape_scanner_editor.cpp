@@ -1032,7 +1032,9 @@ void frmShapeScannerEditor::RepositionWindow()
     box.Width *= app::HBias;
     box.Top *= app::VBias;
     box.Height *= app::VBias;
-    const ScrollValues values = ::RepositionWindow(box, geometry, SSTab1->isVisible());
+    // The tool tabs stand beside the magnified frame, never over its right-hand
+    // part, so the box is brought to the middle of the frame.
+    const ScrollValues values = ::RepositionWindow(box, geometry, false);
     HScroll1->setValue(values.Horizontal);
     VScroll1->setValue(values.Vertical);
 }
