@@ -445,6 +445,20 @@ bool scaledWhole(double value, int places, bool halfEven, double &whole)
         whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
         return true;
     }
+    if (ax < 1e14) {
+        // Below 1E14 the 15-digit form is a multiple of step, a tenth or less:
+        // close enough to the half it is the half itself, and the rule for
+        // halves decides. Near a power of ten the step is not known.
+        const double above = decadeAbove(ax);
+        const double decade = ax >= above / 10 ? above : above / 10;
+        const double step = decade * 1e-15;
+        if (ax > decade * (0.1 + 1e-13) && ax < decade * (1 - 1e-13) &&
+            std::fabs(fraction - 0.5) < step * 0.495 - ax * 2.3e-16) {
+            const bool belowEven = (static_cast<std::uint64_t>(below) & 1) == 0;
+            whole = std::copysign(halfEven && belowEven ? below : below + 1, x);
+            return true;
+        }
+    }
     std::uint64_t digits = 0;
     int scale = 0;
     if (!digits15Of(std::fabs(value), digits, scale))
