@@ -62,6 +62,36 @@ BENCHMARK(BM_MovePointAndRepaint)
     ->Args({2400, 0, 1})
     ->Args({2400, 1, 1});
 
+// A whole screen of the magnified view around the lens centre, where every
+// radius line meets: what a scroll or a zoom repaints.
+void BM_RepaintScreenAroundCentre(benchmark::State &bench)
+{
+    app::resetToDefaults();
+    const auto points = static_cast<std::size_t>(bench.range(0));
+    ShapeEditorState s;
+    s.ViewScale = 20;
+    s.MagnifiedWidth = s.MagnifiedHeight = 3000;
+    s.LifeSizeScale = 4;
+    s.TraceRadii = std::vector<double>(points, 25);
+    s.ShelfRadii = std::vector<double>(points, 23);
+    testsupport::RecordingEditorHost host;
+    HandleLayout layout;
+    const HandleOptions options;
+    DrawTraceHandles(s, host, layout, options);
+    DrawShelfHandles(s, layout, options);
+    const MagnifiedLayers layers;
+    const GridLayout grid;
+    QImage screen(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    const QRect view(1500 - 600, 1500 - 450, 1200, 900);
+    for (auto _ : bench) {
+        QPainter p(&screen);
+        p.translate(-view.topLeft());
+        PaintMagnified(p, view, app::HBias, app::VBias, 0, layers, grid, layout);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_RepaintScreenAroundCentre)->Arg(400)->Arg(2400)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

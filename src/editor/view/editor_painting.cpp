@@ -77,9 +77,20 @@ private:
     QRectF m_area;
 };
 
+// The solid line pen, set only when it differs from the painter's: most
+// neighbouring elements share theirs.
+void useLinePen(QPainter &p, int colour, int width)
+{
+    const QPen &pen = p.pen();
+    if (pen.isCosmetic() && pen.width() == std::max(width, 1) && pen.style() == Qt::SolidLine &&
+        pen.capStyle() == Qt::RoundCap && pen.color() == colorFromNumber(colour))
+        return;
+    p.setPen(cosmeticPen(colour, width));
+}
+
 void paintLine(QPainter &p, const LayoutLine &l)
 {
-    p.setPen(cosmeticPen(l.Colour, l.Width));
+    useLinePen(p, l.Colour, l.Width);
     p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
 }
 
@@ -98,11 +109,11 @@ void paintRay(QPainter &p, const LayoutLine &l)
     }
     const QTransform world = p.worldTransform();
     const QRect cut = world.mapRect(lineBounds(l.X1, l.Y1, l.X2, l.Y2)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    useLinePen(p, l.Colour, l.Width);
     p.save();
     p.setWorldTransform(QTransform());
     p.setClipRect(cut, Qt::IntersectClip);
     p.setWorldTransform(world);
-    p.setPen(cosmeticPen(l.Colour, l.Width));
     p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X1 + dx / length * RayReach, l.Y1 + dy / length * RayReach));
     p.restore();
 }
