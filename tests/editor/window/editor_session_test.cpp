@@ -350,6 +350,31 @@ TEST_F(EditorRun, SelectAreaTogglesTheBoxAndSmoothingActsOnIt)
     EXPECT_DOUBLE_EQ(state.TraceRadii[10], 27.5);
 }
 
+TEST_F(EditorRun, SmartSmoothTakesOneUndoPointPerListAndNoneForAnEmptyBox)
+{
+    ASSERT_TRUE(load(QStringLiteral("NEW")));
+    state.TraceRadii.assign(36, 20.0);
+    state.TraceRadii[10] = 20.03; // within the corner limit of 0.05 mm
+    state.ShelfRadii.assign(36, 19.0);
+    state.ShelfRadii[5] = 19.03;
+    const qsizetype before = state.UndoStack.size();
+    state.SelectShape.Visible = true; // a box with no point in it: only the redraw
+    host.log.clear();
+    CmdSmartSmooth_Click(state, host);
+    EXPECT_EQ(state.UndoStack.size(), before);
+    EXPECT_EQ(host.log.count(QStringLiteral("RefreshShape")), 1);
+    EXPECT_EQ(state.TraceRadii[10], 20.03);
+    state.SelectShape.Visible = false;
+    CmdSmartSmooth_Click(state, host);
+    EXPECT_EQ(state.UndoStack.size(), before + 2);
+    EXPECT_LT(state.TraceRadii[10], 20.03);
+    EXPECT_LT(state.ShelfRadii[5], 19.03);
+    state.RestoreRadius(host);
+    state.RestoreRadius(host);
+    EXPECT_EQ(state.TraceRadii[10], 20.03);
+    EXPECT_EQ(state.ShelfRadii[5], 19.03);
+}
+
 TEST_F(EditorRun, TheRemarksLabelShowsTheRecordsTexts)
 {
     host.record.fields[records::exchange::Remarks] = QStringLiteral("left lens only");
