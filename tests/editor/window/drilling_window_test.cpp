@@ -177,4 +177,36 @@ TEST_F(DrillingWindow, AClickOnAValueBoxTypesItThroughTheKeypad)
     editor.state.ShapeUnchanged = true;
 }
 
+TEST_F(DrillingWindow, TheStateTimerShowsTheControlsTheSelectedFeatureUses)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
+    editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
+    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    ASSERT_EQ(editor.state.SelectedDrill, 1);
+    const auto shown = [&editor] {
+        editor.Timer1_Timer();
+        return std::array<bool, 4>{editor.DrillRotateLeft->isVisible(), editor.DrillRotatelbl->isVisible(),
+                                   editor.DrillWidth->isVisible(), editor.DrillLatAngle->isVisible()};
+    };
+    EXPECT_EQ(shown(), (std::array<bool, 4>{false, false, true, false})); // a round hole turns about itself
+
+    QPushButton *longer = nullptr;
+    for (QPushButton *b : editor.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Increase length"))
+            longer = b;
+    ASSERT_NE(longer, nullptr);
+    longer->click();
+    editor.DrillAngleCombo->setCurrentIndex(1);
+    editor.DrillAngleCombo->activated(1);
+    EXPECT_EQ(shown(), (std::array<bool, 4>{true, true, true, true})); // a slot, "Specify Angle"
+
+    editor.DrillRectangleCheck->click();
+    ASSERT_TRUE(editor.state.CentreDrills[1].Rectangle);
+    EXPECT_EQ(shown(), (std::array<bool, 4>{false, false, false, true}));
+    editor.state.ShapeUnchanged = true;
+}
+
 } // namespace
