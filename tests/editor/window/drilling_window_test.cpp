@@ -59,6 +59,21 @@ protected:
         ASSERT_TRUE(rs.update());
     }
 
+    // The context menu's "Add New Hole Drill Feature Here" 10 mm right of the centre.
+    static void addHoleAt10mm(frmShapeScannerEditor &editor)
+    {
+        editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
+        editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
+        editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    }
+    static QPushButton *button(frmShapeScannerEditor &editor, const QString &caption)
+    {
+        for (QPushButton *b : editor.findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
+
     testsupport::FreshSettings settings;
     testsupport::TestDatabase database;
     testsupport::FakeRecordEditor record;
@@ -110,9 +125,7 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     ASSERT_TRUE(editor.Form_Load());
     editor.show();
     ASSERT_EQ(editor.state.CentreDrills.size(), 1);
-    editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
-    editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
-    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    addHoleAt10mm(editor);
     ASSERT_EQ(editor.state.CentreDrills.size(), 2);
     EXPECT_EQ(editor.state.SelectedDrill, 1);
     EXPECT_TRUE(editor.SSTab1->isTabVisible(4));
@@ -124,10 +137,7 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     const QPoint hole(int(std::lround(editor.state.RightClickX * app::HBias)),
                       int(std::lround(editor.state.RightClickY * app::VBias)));
     EXPECT_EQ(editor.TracePicMagnified->grab(QRect(hole, QSize(1, 1))).toImage().pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
-    QPushButton *right = nullptr;
-    for (QPushButton *b : editor.findChildren<QPushButton *>())
-        if (b->text() == QStringLiteral("Right"))
-            right = b;
+    QPushButton *right = button(editor, QStringLiteral("Right"));
     ASSERT_NE(right, nullptr);
     editor.DrillMoveSpeedCheck->setChecked(true);
     const double before = editor.state.CentreDrills[1].StartX;
@@ -147,9 +157,7 @@ TEST_F(DrillingWindow, AClickOnAValueBoxTypesItThroughTheKeypad)
     frmShapeScannerEditor editor(record);
     ASSERT_TRUE(editor.Form_Load());
     editor.show();
-    editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
-    editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
-    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    addHoleAt10mm(editor);
     ASSERT_EQ(editor.state.SelectedDrill, 1);
 
     testsupport::ScriptedKeypad keypad({"0.5\n", "3\n"});
@@ -182,9 +190,7 @@ TEST_F(DrillingWindow, TheStateTimerShowsTheControlsTheSelectedFeatureUses)
     frmShapeScannerEditor editor(record);
     ASSERT_TRUE(editor.Form_Load());
     editor.show();
-    editor.state.RightClickX = int(editor.state.MagnifiedWidth / 2.0 + 10 * editor.state.ViewScale);
-    editor.state.RightClickY = int(editor.state.MagnifiedHeight / 2.0);
-    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+    addHoleAt10mm(editor);
     ASSERT_EQ(editor.state.SelectedDrill, 1);
     const auto shown = [&editor] {
         editor.Timer1_Timer();
@@ -193,10 +199,7 @@ TEST_F(DrillingWindow, TheStateTimerShowsTheControlsTheSelectedFeatureUses)
     };
     EXPECT_EQ(shown(), (std::array<bool, 4>{false, false, true, false})); // a round hole turns about itself
 
-    QPushButton *longer = nullptr;
-    for (QPushButton *b : editor.findChildren<QPushButton *>())
-        if (b->text() == QStringLiteral("Increase length"))
-            longer = b;
+    QPushButton *longer = button(editor, QStringLiteral("Increase length"));
     ASSERT_NE(longer, nullptr);
     longer->click();
     editor.DrillAngleCombo->setCurrentIndex(1);
