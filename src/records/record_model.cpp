@@ -285,17 +285,20 @@ void RecordModel::ReadImage()
     m_loadedImage.clear();
     const QByteArray bytes = storedBytes(adoPrimaryRs.value(QStringLiteral("ScannedImage")));
     QImage picture;
-    if (bytes.size() >= 1000 && picture.loadFromData(bytes)) {
+    if (bytes.size() >= 1000 && picture.loadFromData(bytes))
         m_picture = picture;
-        m_loadedImage = bytes;
-    } else if (bytes.size() < 1000) {
+    else
         m_picture = QImage();
-    }
+    // Bytes no decoder reads stay stored: the record still carries them.
+    if (bytes.size() >= 1000)
+        m_loadedImage = bytes;
 }
 
 bool RecordModel::SaveScannedImage()
 {
     const QString column = QStringLiteral("ScannedImage");
+    if (!m_pictureReplaced && !m_loadedImage.isEmpty() && m_picture.isNull())
+        return true; // undecodable stored bytes are kept
     if (m_picture.isNull() || m_picture.width() < 100) {
         m_picture = QImage();
         return adoPrimaryRs.setValue(column, QByteArray("", 0));

@@ -318,15 +318,18 @@ TEST_F(RecordModelTest, TheStoredPictureKeepsItsBytesAndObeysTheThresholds)
     QByteArray exactly1000 = encoded(picture(120, 2), "BMP");
     exactly1000.append(QByteArray(1000 - exactly1000.size(), '\0'));
     ASSERT_EQ(exactly1000.size(), 1000);
+    const QByteArray undecodable(2000, 'x');
     const struct {
         const char *name;
         QVariant column;
         bool loaded;
+        bool kept;
     } cases[] = {
-        {"NULL", QVariant(), false},
-        {"999 bytes", short999, false},
-        {"1000 bytes", exactly1000, true},
-        {"a JPEG", jpeg, true},
+        {"NULL", QVariant(), false, false},
+        {"999 bytes", short999, false, false},
+        {"1000 bytes", exactly1000, true, true},
+        {"a JPEG", jpeg, true, true},
+        {"bytes no decoder reads", undecodable, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +341,7 @@ TEST_F(RecordModelTest, TheStoredPictureKeepsItsBytesAndObeysTheThresholds)
         ASSERT_TRUE(model.SaveRecord());
         const QVariant after = stored(id, "ScannedImage");
         EXPECT_TRUE(after.isValid());
-        EXPECT_EQ(after.toByteArray(), c.loaded ? c.column.toByteArray() : QByteArray());
+        EXPECT_EQ(after.toByteArray(), c.kept ? c.column.toByteArray() : QByteArray());
     }
     // No scratch file in the program folder.
     EXPECT_EQ(QDir(db.folder()).entryList({QStringLiteral("*.bmp")}, QDir::Files).size(), 0);

@@ -27,6 +27,7 @@ public:
     int frameTypeClicks = 0;
     bool scannedImage = false;
     QImage picture;
+    int pictureSets = 0;
     int refreshBothCount = 0;
     QString editAction = QStringLiteral("EDIT");
 
@@ -57,7 +58,11 @@ public:
     bool HasScannedImage() const override { return scannedImage; }
     void ClearScannedImage() override { scannedImage = false; }
     QImage ScannedPicture() const override { return picture; }
-    void SetScannedPicture(const QImage &p) override { picture = p; }
+    void SetScannedPicture(const QImage &p) override
+    {
+        picture = p;
+        ++pictureSets;
+    }
     void RefreshBoth() override
     {
         ++refreshBothCount;

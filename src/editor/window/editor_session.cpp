@@ -423,7 +423,10 @@ bool ShapeEditorKeyUp(ShapeEditorState &state, EditorControls &controls, ShapeEd
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
 {
     records::RecordEditorLink &record = host.RecordEditor();
-    record.SetScannedPicture(host.MagnifiedBackground());
+    const QImage background = host.MagnifiedBackground();
+    // A stored image no decoder reads is kept unless there is a picture to replace it.
+    if (!background.isNull() || !record.HasScannedImage() || !record.ScannedPicture().isNull())
+        record.SetScannedPicture(background);
     record.SetFieldText(records::exchange::ScannedShapeCenterX, QString::number(state.LensCentreX));
     record.SetFieldText(records::exchange::ScannedShapeCenterY, QString::number(state.LensCentreY));
     if (SaveOMATrace(state, host) == DrillSaveResult::Failed)

@@ -286,6 +286,16 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     EXPECT_TRUE(DiscardShapeAndExit(state, controls, host));
     EXPECT_EQ(prompt->shown.size(), 2u);
 
+    // A stored image no decoder reads is not replaced by an empty picture.
+    host.record.scannedImage = true;
+    host.record.picture = QImage();
+    host.record.pictureSets = 0;
+    ASSERT_TRUE(load(QStringLiteral("EDIT")));
+    SaveShapeAndExit(state, controls, host, true);
+    EXPECT_EQ(host.record.pictureSets, 0);
+    EXPECT_TRUE(host.record.scannedImage);
+    host.record.scannedImage = false;
+
     // Drill features that were never read are not stored over the record's.
     host.log.clear();
     host.drillsLoad = false;
