@@ -425,26 +425,13 @@ double decadeAbove(double magnitude)
 // it: on the 15-significant-digit form, halves to even or away from zero.
 // False where only the decimal forms can tell (beyond the range of
 // digits15Of, or with more than 15 significant digits kept).
-bool scaledWhole(double value, int places, bool halfEven, double &whole)
+// scaledWhole for a scaled value x near a half, where the 15-digit form of
+// the value decides; kept apart so the common path stays short.
+[[gnu::noinline]] bool halfWhole(double value, int places, bool halfEven, double x, double &whole)
 {
-    if (places < 0 || places > MaxPow10)
-        return false;
-    const double x = value * Pow10[places];
     const double ax = std::fabs(x);
-    if (!(ax < 1e15))
-        return false;
     const double below = std::floor(ax);
-    const double fraction = ax - below; // exact below 2^52
-    // Away from a half the binary product decides as the 15-digit form does:
-    // below 1E14 that form lies within half a unit of its 15th digit of the
-    // value; from there on it is the rounded whole number itself.
-    double margin = ax * 4e-16;
-    if (ax < 1.000001e14) // half a unit of the 15th digit, with the product's own rounding
-        margin = decadeAbove(ax) * 5.05e-16 + ax * 2.3e-16;
-    if (std::fabs(fraction - 0.5) > margin) {
-        whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
-        return true;
-    }
+    const double fraction = ax - below;
     if (ax < 1e14) {
         // Below 1E14 the 15-digit form is a multiple of step, a tenth or less:
         // close enough to the half it is the half itself, and the rule for
@@ -477,6 +464,29 @@ bool scaledWhole(double value, int places, bool halfEven, double &whole)
     }
     whole = std::copysign(static_cast<double>(kept), value);
     return true;
+}
+
+bool scaledWhole(double value, int places, bool halfEven, double &whole)
+{
+    if (places < 0 || places > MaxPow10)
+        return false;
+    const double x = value * Pow10[places];
+    const double ax = std::fabs(x);
+    if (!(ax < 1e15))
+        return false;
+    const double below = std::floor(ax);
+    const double fraction = ax - below; // exact below 2^52
+    // Away from a half the binary product decides as the 15-digit form does:
+    // below 1E14 that form lies within half a unit of its 15th digit of the
+    // value; from there on it is the rounded whole number itself.
+    double margin = ax * 4e-16;
+    if (ax < 1.000001e14) // half a unit of the 15th digit, with the product's own rounding
+        margin = decadeAbove(ax) * 5.05e-16 + ax * 2.3e-16;
+    if (std::fabs(fraction - 0.5) > margin) {
+        whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
+        return true;
+    }
+    return halfWhole(value, places, halfEven, x, whole);
 }
 
 // A whole double as a 64-bit integer: beyond the range the nearest end of it,
