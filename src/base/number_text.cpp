@@ -49,19 +49,18 @@ template <typename Char> bool readShortPlain(const Char *first, const Char *last
     if (negative)
         ++p;
     std::uint64_t whole = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; p != last; ++p) {
-        const char c = asciiOf(*p);
-        if (isDigit(c)) {
-            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-            ++digits;
-            decimals += point;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    const Char *start = p;
+    // Digits as units: anything else (beyond ASCII too) is no digit.
+    auto digit = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) - unsigned('0'); };
+    for (; p != last && digit(*p) < 10; ++p)
+        whole = whole * 10 + digit(*p);
+    int digits = static_cast<int>(p - start), decimals = 0;
+    if (p != last && *p == Char('.')) {
+        start = ++p;
+        for (; p != last && digit(*p) < 10; ++p)
+            whole = whole * 10 + digit(*p);
+        decimals = static_cast<int>(p - start);
+        digits += decimals;
     }
     if (digits == 0 || digits > 15)
         return false;
@@ -749,13 +748,12 @@ std::uint64_t splitPow10(std::uint64_t v, int k, std::uint64_t &low)
     return high;
 }
 
-// The number of digits of v below 1E15.
+// The number of digits of v, from 1 to below 1E15.
 int digitCount(std::uint64_t v)
 {
-    int n = 1;
-    while (n < 15 && v >= WholePow10[n])
-        ++n;
-    return n;
+    // From the bit width (1233 / 4096 ~ log10 2): the count or one less.
+    const int estimate = (static_cast<int>(std::bit_width(v | 1)) * 1233) >> 12;
+    return estimate + (v >= WholePow10[estimate]);
 }
 
 // The 15-significant-digit form of a finite non-zero magnitude as a whole

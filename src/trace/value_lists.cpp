@@ -223,25 +223,31 @@ void MirrorTraceText(QString &radii, QString &angles)
     const std::vector<QStringView> radiusItems = listItems(radiusText);
     const auto n = static_cast<qsizetype>(radiusItems.size());
 
-    if (n >= 3 && angleText.count(QLatin1Char(';')) + 1 == n) {
-        std::vector<double> mirrored(at(n));
+    // The mirrored angles, read in one pass; a list of another length gives up.
+    std::vector<double> mirrored;
+    qsizetype start = 0;
+    if (n >= 3 && !angleText.isEmpty()) {
+        mirrored.reserve(at(n));
         double previous = 0;
-        qsizetype start = 0;
         double smallest = 360;
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            qsizetype semi = angleText.indexOf(QLatin1Char(';'), from);
-            if (semi < 0)
-                semi = angleText.size();
-            if (auto a = numtext::parseNumber(QStringView(angleText).sliced(from, semi - from)))
+        const QChar *text = angleText.constData();
+        const qsizetype size = angleText.size();
+        for (qsizetype from = 0; from <= size && static_cast<qsizetype>(mirrored.size()) <= n;) {
+            qsizetype semi = from;
+            while (semi < size && text[semi] != QLatin1Char(';'))
+                ++semi;
+            if (auto a = numtext::parseNumber(QStringView(text + from, semi - from)))
                 previous = mod_Quarn_Angles::MirrorAngle(*a);
-            from = semi + 1;
-            mirrored[at(i)] = previous;
-            if (previous < smallest && numtext::leadingNumber(radiusItems[at(i)]) > 0) {
+            const qsizetype i = static_cast<qsizetype>(mirrored.size());
+            mirrored.push_back(previous);
+            if (i < n && previous < smallest && numtext::leadingNumber(radiusItems[at(i)]) > 0) {
                 smallest = previous;
                 start = i;
             }
+            from = semi + 1;
         }
+    }
+    if (static_cast<qsizetype>(mirrored.size()) == n && n >= 3) {
         // Position k takes point start - k, wrapping below 0.
         auto order = [start, n](qsizetype k) { return k <= start ? start - k : start - k + n; };
         // Room for the longest texts, left unfilled: only what is written is touched.

@@ -56,6 +56,11 @@ TEST(MirrorTraceText, EvenlySpacedAndOwnAngles)
         {"5;0;5;5", "10;100;190;280", "5;5;5;0", "170;260;350;80"},
         // An angle that is not a number takes the mirrored angle before it.
         {"10;20;30;40", "0;x;180;270", "30;20;10;40", "0;180;180;270"},
+        // Angle lists of another length mirror as evenly spaced points; a
+        // trailing ";" is one more, empty angle.
+        {"1;2;3", "0;90;180;270", "2;1;3", ""},
+        {"1;2;3;4", "0;90;180", "3;2;1;4", ""},
+        {"10;20;30;40", "0;90;180;", "30;20;10;40", "0;90;180;0"},
         {"7", "", "", ""},
         {"1;2", "0;90", "2;1", ""},
         {"", "", "", ""},
