@@ -139,6 +139,18 @@ QSize calibratedSize(int width, int height)
     return {int(std::lround(width * app::HBias)), int(std::lround(height * app::VBias))};
 }
 
+// A scroll area that asks for its whole contents, so the window opens at full size where the screen allows.
+class FittingScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return (widget() ? widget()->sizeHint() : QSize(0, 0)) + QSize(frame, frame);
+    }
+};
+
 } // namespace
 
 EditorPicture::EditorPicture(QWidget *parent) : QWidget(parent)
@@ -225,8 +237,15 @@ void frmShapeScannerEditor::buildWidgets()
     menuBarWidget = new QMenuBar(this);
     outer->setMenuBar(menuBarWidget);
 
-    auto *body = new QHBoxLayout;
-    outer->addLayout(body, 1);
+    // The panels scroll inside the window when the screen is smaller than they are.
+    auto *bodyScroll = new FittingScrollArea(this);
+    bodyScroll->setFrameShape(QFrame::NoFrame);
+    bodyScroll->setWidgetResizable(true);
+    auto *bodyWidget = new QWidget;
+    auto *body = new QHBoxLayout(bodyWidget);
+    body->setContentsMargins(0, 0, 0, 0);
+    bodyScroll->setWidget(bodyWidget);
+    outer->addWidget(bodyScroll, 1);
 
     // The editing panel.
     SaveTraceFrame = new QWidget(this);

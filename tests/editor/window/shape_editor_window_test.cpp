@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -79,4 +80,21 @@ TEST_F(ShapeEditorWindow, AnUnknownModeNeverShows)
     });
     frmShapeScannerEditor::ShowEditor(host.record);
     EXPECT_FALSE(shown);
+}
+
+TEST_F(ShapeEditorWindow, OpensInsideTheScreenWithItsPanelsScrolling)
+{
+    record(36);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    // The panels ask for more than the test screen holds.
+    const QRect free = editor.screen()->availableGeometry();
+    ASSERT_GT(editor.sizeHint().height(), free.height());
+    EXPECT_LE(editor.width(), free.width());
+    EXPECT_LE(editor.height(), free.height());
+    EXPECT_GE(editor.x(), free.x());
+    EXPECT_GE(editor.y(), free.y());
+    editor.state.ShapeUnchanged = true;
 }
