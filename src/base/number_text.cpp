@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <utility>
 
 namespace numtext {
 
@@ -733,17 +732,32 @@ char *writePadded(char *p, std::uint64_t v, int width)
 }
 
 // v / 10^k for k from 0 to 15, each a division by a constant (a multiplication).
-template <std::size_t... K> std::uint64_t divPow10(std::uint64_t v, int k, std::index_sequence<K...>)
+std::uint64_t divPow10(std::uint64_t v, int k)
 {
-    std::uint64_t q = v;
-    static_cast<void>(((k == static_cast<int>(K) && (q = v / WholePow10[K], true)) || ...));
-    return q;
+    switch (k) {
+    case 1: return v / WholePow10[1];
+    case 2: return v / WholePow10[2];
+    case 3: return v / WholePow10[3];
+    case 4: return v / WholePow10[4];
+    case 5: return v / WholePow10[5];
+    case 6: return v / WholePow10[6];
+    case 7: return v / WholePow10[7];
+    case 8: return v / WholePow10[8];
+    case 9: return v / WholePow10[9];
+    case 10: return v / WholePow10[10];
+    case 11: return v / WholePow10[11];
+    case 12: return v / WholePow10[12];
+    case 13: return v / WholePow10[13];
+    case 14: return v / WholePow10[14];
+    case 15: return v / WholePow10[15];
+    default: return v;
+    }
 }
 
 // Splits v into v / 10^k and v % 10^k.
 std::uint64_t splitPow10(std::uint64_t v, int k, std::uint64_t &low)
 {
-    const std::uint64_t high = divPow10(v, k, std::make_index_sequence<16>());
+    const std::uint64_t high = divPow10(v, k);
     low = v - high * WholePow10[k];
     return high;
 }
