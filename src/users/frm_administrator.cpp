@@ -36,6 +36,13 @@ const QStringList &gridColumns()
     return names;
 }
 
+// The window's Alt shortcuts: Add New, Refresh, Show All, Exit.
+bool isAltShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    return modifiers == Qt::AltModifier &&
+           (key == Qt::Key_A || key == Qt::Key_R || key == Qt::Key_S || key == Qt::Key_X);
+}
+
 } // namespace
 
 frmAdministrator::frmAdministrator(QWidget *parent) : QDialog(parent)
@@ -104,8 +111,9 @@ frmAdministrator::frmAdministrator(QWidget *parent) : QDialog(parent)
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { DataGrid1_HeadClick(column); });
-    Searchtxt->installEventFilter(this);
-    DataGrid1->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(Searchtxt), static_cast<QWidget *>(DataGrid1),
+                       static_cast<QWidget *>(Combo1)})
+        w->installEventFilter(this);
 
     // The load.
     modTranslate::TranslateForm(this, true);
@@ -252,6 +260,16 @@ void frmAdministrator::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmAdministrator::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // A shortcut runs as its key comes up; the control with the focus never
+        // sees its letter (the search box would type it and keep the release).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isAltShortcut(key->key(), key->modifiers())) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+                Form_KeyUp(key->key(), key->modifiers());
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (watched == Searchtxt && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -80,3 +80,18 @@ TEST_F(UserListWindow, ListsSearchesSortsAndGuardsTheDeletion)
     EXPECT_EQ(app::CurrentRecordId, window.UserListRs.textAt(0, 0));
     frmAdministrator::showUserDetails = nullptr;
 }
+
+TEST_F(UserListWindow, AltShortcutFromTheSearchBoxRunsWithoutTypingItsLetter)
+{
+    int details = 0;
+    frmAdministrator::showUserDetails = [&](QWidget *) { ++details; };
+    frmAdministrator window;
+    window.show();
+    window.Searchtxt->setFocus();
+    QTest::keyClick(window.Searchtxt, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(details, 1);
+    EXPECT_EQ(window.Searchtxt->text(), QString());
+    QTest::keyClick(window.Searchtxt, Qt::Key_B);
+    EXPECT_EQ(window.Searchtxt->text(), QStringLiteral("b"));
+    frmAdministrator::showUserDetails = nullptr;
+}
