@@ -151,12 +151,14 @@ template <typename Take> bool forFields(QByteArrayView value, Take take)
         return true;
     const char *data = value.data();
     const qsizetype n = value.size();
+    // Fields are short: a plain scan beats a call to memchr per field.
     for (qsizetype start = 0;;) {
-        const void *hit = std::memchr(data + start, ';', static_cast<std::size_t>(n - start));
-        const qsizetype end = hit ? static_cast<const char *>(hit) - data : n;
+        qsizetype end = start;
+        while (end < n && data[end] != ';')
+            ++end;
         if (!take(QByteArrayView(data + start, end - start)))
             return false;
-        if (!hit)
+        if (end == n)
             return true;
         start = end + 1;
     }
@@ -187,6 +189,13 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
 {
     Fields out;
     out.text.reserve(block.size());
+    if (withNumbers) {
+        // Every field is at least one byte and its ";".
+        const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
+        out.numbers.reserve(expected);
+        out.fields.reserve(expected);
+        out.positions.reserve(expected);
+    }
     int taken = 0, position = -1;
     forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
