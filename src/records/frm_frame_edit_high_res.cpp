@@ -677,9 +677,22 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
         const bool plainKey = key && !(static_cast<QKeyEvent *>(event)->modifiers() &
                                        (Qt::AltModifier | Qt::ControlModifier));
         if (const int i = textIndex(watched); i >= 0 && i != records::field::ID) {
-            if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+            if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
                 in ? txtFields_GotFocus(i) : txtFields_LostFocus(i);
-            else if (type == QEvent::KeyPress && plainKey && txtFields_KeyDown(i, key))
+                // The click that brought the focus places the cursor after the selection was
+                // made: select again once the press has been handled.
+                if (in && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+                    QWidget *box = txtFields[i];
+                    QTimer::singleShot(0, box, [box] {
+                        if (!box->hasFocus())
+                            return;
+                        if (auto *line = qobject_cast<QLineEdit *>(box))
+                            line->selectAll();
+                        else if (auto *multi = qobject_cast<QPlainTextEdit *>(box))
+                            multi->selectAll();
+                    });
+                }
+            } else if (type == QEvent::KeyPress && plainKey && txtFields_KeyDown(i, key))
                 return true;
         } else if (const int i = comboIndex(watched); i >= 0) {
             if (type == QEvent::FocusIn || type == QEvent::FocusOut)

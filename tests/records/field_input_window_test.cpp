@@ -219,3 +219,22 @@ TEST_F(FieldInputWindowTest, FocusOnListsAndCheckBoxesLeavesTheModelsState)
     focus(window->txtFields[2]);
     EXPECT_EQ(jobs.Helptxt, QStringLiteral("Enter frame manufacturer."));
 }
+
+TEST_F(FieldInputWindowTest, ClickingIntoAnEmptyBoxSelectsItsPlaceholderSoTypingReplacesIt)
+{
+    open(QStringLiteral("-1"));
+    auto *manufacturer = static_cast<QLineEdit *>(window->txtFields[2]);
+    ASSERT_EQ(window->fieldWidgetText(2), QString());
+    QTest::mouseClick(manufacturer, Qt::LeftButton, Qt::NoModifier, QPoint(20, manufacturer->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(focused(), manufacturer);
+    EXPECT_EQ(manufacturer->selectedText(), QStringLiteral("?"));
+    QTest::keyClicks(manufacturer, QStringLiteral("Zeta"));
+    EXPECT_EQ(manufacturer->text(), QStringLiteral("Zeta"));
+
+    auto *upc = static_cast<QPlainTextEdit *>(window->txtFields[records::field::UPC]);
+    QTest::mouseClick(upc->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+    QApplication::processEvents();
+    ASSERT_EQ(focused(), upc);
+    EXPECT_EQ(upc->textCursor().selectedText(), QStringLiteral("?"));
+}
