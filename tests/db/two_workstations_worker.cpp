@@ -30,7 +30,9 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     int lastCopy = -1;
-    while (clock.elapsed() < milliseconds) {
+    // Logins and log-outs take turns by round, so each worker stamps a login first
+    // whatever ids the other leaves it.
+    for (int round = 0; clock.elapsed() < milliseconds; ++round) {
         const int copy = mod_Quarn_DB::DuplicateFrame(1);
         if (copy > 0) {
             std::printf("dup %d\n", copy);
@@ -39,7 +41,7 @@ int main(int argc, char **argv)
             std::printf("fail dup: %d\n", copy);
         }
         QString error;
-        const bool stamped = (copy % 2 == 0) ? mod_Security::StampLogin(user, computer, QDateTime::currentDateTime(),
+        const bool stamped = (round % 2 == 0) ? mod_Security::StampLogin(user, computer, QDateTime::currentDateTime(),
                                                                          &error)
                                              : mod_Security::StampLogout(user, QDateTime::currentDateTime(), &error);
         if (stamped)
