@@ -71,6 +71,18 @@ public:
                                                                    int(PenReach) + 1, int(PenReach) + 1));
     }
 
+    // The layout's elements that may meet the region, each once: looked up
+    // per rectangle of the region, grown as meets() grows it.
+    void collect(LayoutGrid &grid, const HandleLayout &layout, std::vector<LayoutGrid::Ref> &out) const
+    {
+        grid.sync(layout);
+        grid.beginQuery();
+        constexpr double Reach = PenReach + 2;
+        for (const QRect &r : m_region)
+            grid.collect((r.left() - Reach) / m_h, (r.top() - Reach) / m_v, (r.right() + 1 + Reach) / m_h,
+                         (r.bottom() + 1 + Reach) / m_v, out);
+    }
+
 private:
     const QRegion &m_region;
     double m_h, m_v;
@@ -194,45 +206,77 @@ void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLi
         paintLine(p, *l);
 }
 
-// The handle layout's elements that meet the area, in ascending Z; trace
-// elements before shelf elements of the same Z.
+const LayoutLine *lineOf(const HandleLayout &l, LayoutList list, std::size_t i)
+{
+    switch (list) {
+    case LayoutList::TRLine:
+        return &l.TRLine[i];
+    case LayoutList::TLine:
+        return &l.TLine[i];
+    case LayoutList::SRLine:
+        return &l.SRLine[i];
+    case LayoutList::SLine:
+        return &l.SLine[i];
+    default:
+        return nullptr;
+    }
+}
+
+// The handle layout's elements that meet the area, in ascending Z; for one Z
+// in the order of their lists, then of their index. Candidates come from the
+// layout's grid, so the cost follows what is near the area.
 void paintHandleLayout(QPainter &p, const HandleLayout &layout, const Exposure &area)
 {
     struct Item {
         long Z;
-        const LayoutLine *line;
-        const HandleShape *handle;
-        bool flag; // filled handle, or a line drawn as a ray
+        LayoutGrid::Ref ref;
     };
+    std::vector<LayoutGrid::Ref> near;
+    area.collect(layout.Grid, layout, near);
     std::vector<Item> items;
-    const auto lines = [&](const std::vector<LayoutLine> &list, bool rays) {
-        for (const LayoutLine &l : list)
-            if (l.Visible && area.meets(bounds(l)))
-                items.push_back({l.Z, &l, nullptr, rays});
-    };
-    const auto handles = [&](const std::vector<HandleShape> &list, bool filled) {
-        for (const HandleShape &h : list)
+    items.reserve(near.size());
+    for (const LayoutGrid::Ref ref : near) {
+        if (ref.List == LayoutList::Pointshape || ref.List == LayoutList::sPointshape) {
+            const HandleShape &h =
+                (ref.List == LayoutList::Pointshape ? layout.Pointshape : layout.sPointshape)[ref.Index];
             if (h.Visible && area.meets(bounds(h)))
-                items.push_back({h.Z, nullptr, &h, filled});
-    };
-    handles(layout.Pointshape, false);
-    lines(layout.TRLine, true);
-    lines(layout.TLine, false);
-    handles(layout.sPointshape, true);
-    lines(layout.SRLine, true);
-    lines(layout.SLine, false);
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.Z < b.Z; });
+                items.push_back({h.Z, ref});
+        } else {
+            const LayoutLine &l = *lineOf(layout, ref.List, ref.Index);
+            if (l.Visible && area.meets(bounds(l)))
+                items.push_back({l.Z, ref});
+        }
+    }
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (a.Z != b.Z)
+            return a.Z < b.Z;
+        if (a.ref.List != b.ref.List)
+            return a.ref.List < b.ref.List;
+        return a.ref.Index < b.ref.Index;
+    });
     for (const Item &item : items) {
-        if (item.line && item.flag)
-            paintRay(p, *item.line);
-        else if (item.line)
-            paintLine(p, *item.line);
-        else
-            paintHandle(p, *item.handle, item.flag);
+        switch (item.ref.List) {
+        case LayoutList::Pointshape:
+            paintHandle(p, layout.Pointshape[item.ref.Index], false);
+            break;
+        case LayoutList::sPointshape:
+            paintHandle(p, layout.sPointshape[item.ref.Index], true);
+            break;
+        case LayoutList::TRLine:
+        case LayoutList::SRLine:
+            paintRay(p, *lineOf(layout, item.ref.List, item.ref.Index));
+            break;
+        default:
+            paintLine(p, *lineOf(layout, item.ref.List, item.ref.Index));
+            break;
+        }
     }
 }
 
-QRectF unite(QRectF a, const QRectF &b) { return a.isNull() ? b : b.isNull() ? a : a.united(b); }
+QRectF unite(QRectF a, const QRectF &b)
+{
+    return a.isNull() ? b : b.isNull() ? a : a.united(b);
+}
 
 template <typename T> const T *at(const std::vector<T> &list, int i)
 {

@@ -72,27 +72,49 @@ template <class T> bool has(const std::vector<T> &elements, std::size_t i)
     return i < elements.size();
 }
 
-// Changes an element through `change` and notes its before and after.
-template <class T, class F> void noted(LayoutChanges &changes, T &element, F &&change)
+void gridMoved(HandleLayout &l, LayoutList list, std::size_t i, const HandleShape &h)
 {
+    l.Grid.moved(list, i, h.Left, h.Top, h.Left + h.Width, h.Top + h.Height);
+}
+
+void gridMoved(HandleLayout &l, LayoutList list, std::size_t i, const LayoutLine &line)
+{
+    l.Grid.moved(list, i, line.X1, line.Y1, line.X2, line.Y2);
+}
+
+// Changes element i of a list through `change`, notes its before and after
+// and moves it in the grid.
+template <class T, class F>
+void noted(HandleLayout &l, LayoutList list, std::vector<T> &elements, std::size_t i, F &&change)
+{
+    T &element = elements[i];
     const T before = element;
     change(element);
-    changes.note(before, element);
+    l.Moved.note(before, element);
+    gridMoved(l, list, i, element);
 }
 
 // The circumference lines into and out of point p, between the centres of the
 // neighbouring handles as they stand.
-void joinNeighbours(std::vector<LayoutLine> &lines, const std::vector<HandleShape> &handles, std::size_t p,
-                    std::size_t n, LayoutChanges &changes)
+void joinNeighbours(HandleLayout &l, LayoutList list, std::vector<LayoutLine> &lines,
+                    const std::vector<HandleShape> &handles, std::size_t p, std::size_t n)
 {
     const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
     if (!has(handles, p))
         return;
     if (has(lines, p) && has(handles, q))
-        noted(changes, lines[p], [&](LayoutLine &l) { setLine(l, centreOf(handles[q]), centreOf(handles[p])); });
+        noted(l, list, lines, p,
+              [&](LayoutLine &x) { setLine(x, centreOf(handles[q]), centreOf(handles[p])); });
     if (has(lines, next) && has(handles, next))
-        noted(changes, lines[next],
-              [&](LayoutLine &l) { setLine(l, centreOf(handles[p]), centreOf(handles[next])); });
+        noted(l, list, lines, next,
+              [&](LayoutLine &x) { setLine(x, centreOf(handles[p]), centreOf(handles[next])); });
+}
+
+// A full layout follows: everything is to be repainted and indexed again.
+void relayOut(HandleLayout &l)
+{
+    l.Moved.everything();
+    l.Grid.invalidate();
 }
 
 } // namespace
@@ -153,7 +175,7 @@ HandleLayout::HandleLayout()
 void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
                       const HandleOptions &o)
 {
-    l.Moved.everything();
+    relayOut(l);
     keepElementZero(l.Pointshape);
     keepElementZero(l.TRLine);
     keepElementZero(l.TLine);
@@ -205,7 +227,7 @@ void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLa
 
 void DrawShelfHandles(const ShapeEditorState &s, HandleLayout &l, const HandleOptions &o)
 {
-    l.Moved.everything();
+    relayOut(l);
     keepElementZero(l.sPointshape);
     keepElementZero(l.SRLine);
     keepElementZero(l.SLine);
@@ -269,14 +291,14 @@ void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     Point at = place(s, s.TraceRadii, s.TraceAngles, p, cx, cy);
     at = {round12(at.x), round12(at.y)};
     if (has(l.Pointshape, p))
-        noted(l.Moved, l.Pointshape[p], [&](HandleShape &h) { centreOn(h, at, 0); });
+        noted(l, LayoutList::Pointshape, l.Pointshape, p, [&](HandleShape &h) { centreOn(h, at, 0); });
     if (has(l.TRLine, p))
-        noted(l.Moved, l.TRLine[p], [&](LayoutLine &line) {
+        noted(l, LayoutList::TRLine, l.TRLine, p, [&](LayoutLine &line) {
             setLine(line, {cx, cy}, at);
             line.Visible = !o.HideRadiusLines;
         });
     if (!o.HideCircumferenceLines)
-        joinNeighbours(l.TLine, l.Pointshape, p, n, l.Moved);
+        joinNeighbours(l, LayoutList::TLine, l.TLine, l.Pointshape, p, n);
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!SuppressMsg) {
@@ -297,19 +319,19 @@ void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     at = {round12(at.x), round12(at.y)};
     const bool shown = s.ShelfRadii[p] > 0;
     if (has(l.sPointshape, p))
-        noted(l.Moved, l.sPointshape[p], [&](HandleShape &h) {
+        noted(l, LayoutList::sPointshape, l.sPointshape, p, [&](HandleShape &h) {
             centreOn(h, at, 0);
             h.Visible = shown;
         });
     if (has(l.SRLine, p))
-        noted(l.Moved, l.SRLine[p], [&](LayoutLine &line) {
+        noted(l, LayoutList::SRLine, l.SRLine, p, [&](LayoutLine &line) {
             setLine(line, {cx, cy}, at);
             line.Visible = shown && !o.HideRadiusLines;
         });
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!o.HideCircumferenceLines)
-        joinNeighbours(l.SLine, l.sPointshape, p, n, l.Moved);
+        joinNeighbours(l, LayoutList::SLine, l.SLine, l.sPointshape, p, n);
     if (!SuppressMsg) {
         const double height =
             host.MeasureShelfHeight(round12((at.x - cx) / s.ViewScale), round12((cy - at.y) / s.ViewScale));

@@ -11,6 +11,7 @@
 // screen pixels: 10 / HBias by 10 / VBias picture units.
 
 #include "editor/core/shape_editor_state.h"
+#include "editor/view/layout_grid.h"
 
 #include <array>
 #include <utility>
@@ -76,6 +77,7 @@ struct HandleLayout {
     LayoutLine HLine;                     // cross-hair through the moved point
     LayoutLine VLine;
     LayoutChanges Moved;
+    mutable LayoutGrid Grid; // where the elements stand, for painting a region
     long TopZ = 0; // the Z of the element brought to the front last
 
     long toFront() { return ++TopZ; }

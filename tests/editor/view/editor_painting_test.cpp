@@ -426,6 +426,75 @@ TEST_F(MagnifiedPaintingTest, RepaintOfTheChangedRegionGivesTheFullPicture)
     }
 }
 
+TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
+{
+    // After each change the view is brought up to date as the window does it
+    // (the changed region, or everything after a full layout), and painted
+    // again in small tiles, each looking up only the elements near it; both
+    // must equal the picture painted from a freshly indexed copy of the layout.
+    const auto reference = [&] {
+        const HandleLayout copy = layout;
+        copy.Grid.invalidate();
+        QImage image(1000, 1000, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        PaintMagnified(p, QRect(0, 0, 1000, 1000), 1.0, 1.0, 16777215, layers, grid, copy);
+        return image;
+    };
+    const auto tiled = [&] {
+        QImage image(1000, 1000, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        for (int y = 0; y < 1000; y += 100)
+            for (int x = 0; x < 1000; x += 100)
+                PaintMagnified(p, QRect(x, y, 100, 100), 1.0, 1.0, 16777215, layers, grid, layout);
+        return image;
+    };
+    const auto moveTrace = [&](std::size_t p, double r) {
+        s.TraceRadii[p] = r;
+        DrawThisTraceHandle(s, host, layout, options, int(p), true);
+    };
+    const auto resize = [&](std::size_t points) {
+        s.TraceRadii.resize(points, 20);
+        s.ShelfRadii.resize(points, 15);
+        layOut();
+    };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"point moved across the picture", [&] { moveTrace(3, 45); }},
+        {"moved on", [&] { moveTrace(3, 48); }},
+        {"zoomed in",
+         [&] {
+             s.ViewScale = 14;
+             layOut();
+         }},
+        {"moved after the zoom", [&] { moveTrace(9, 30); }},
+        {"points added", [&] { resize(16); }},
+        {"new point moved", [&] { moveTrace(15, 33); }},
+        {"points removed", [&] { resize(8); }},
+        {"last point moved", [&] { moveTrace(7, 12); }},
+    };
+    s.ShelfRadii = std::vector<double>(12, 15);
+    layOut();
+    MagnifiedRepaint repaint;
+    repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
+    QImage view = paint();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::optional<QRegion> region = repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
+        QPainter p(&view);
+        PaintMagnified(p, region ? *region : QRegion(0, 0, 1000, 1000), 1.0, 1.0, 16777215, layers, grid,
+                       layout);
+        p.end();
+        const QImage expected = reference();
+        EXPECT_TRUE(view == expected);
+        EXPECT_TRUE(tiled() == expected);
+    }
+}
+
 TEST(RotatePicture, TurnsClockwiseIntoASquareAboutTheCentre)
 {
     QImage photo(400, 300, QImage::Format_ARGB32);
