@@ -455,6 +455,12 @@ void PaintOverviewMarks(QPainter &painter, const OverviewMarks &marks)
     painter.restore();
 }
 
+int ContrastColour(int colour)
+{
+    const int red = colour & 255, green = (colour >> 8) & 255, blue = (colour >> 16) & 255;
+    return 299 * red + 587 * green + 114 * blue < 128 * 1000 ? 16777215 : 0;
+}
+
 void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, double vBias, int backColour,
                     const MagnifiedLayers &layers, const GridLayout &grid, const HandleLayout &layout)
 {
@@ -480,10 +486,16 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
     for (const HandleShape *m : {&segment.BevelStartMarker, &segment.BevelEndMarker})
         if (m->Visible && area.meets(bounds(*m)))
             paintHandle(painter, *m, true);
-    paintSelection(painter, layers.SelectShape, 0);
+    // The selection box and cross-hair in black or white, whichever stands
+    // out from the background (white over a picture behind the drawing).
+    const int marks = backColour >= 0 ? ContrastColour(backColour) : 16777215;
+    paintSelection(painter, layers.SelectShape, marks);
     for (const LayoutLine *l : {&layout.HLine, &layout.VLine})
-        if (l->Visible && area.meets(bounds(*l)))
-            paintLine(painter, *l);
+        if (l->Visible && area.meets(bounds(*l))) {
+            LayoutLine shown = *l;
+            shown.Colour = marks;
+            paintLine(painter, shown);
+        }
     painter.restore();
 }
 

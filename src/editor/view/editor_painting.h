@@ -81,11 +81,15 @@ struct MagnifiedLayers {
     SelectionBox SelectShape; // dotted
 };
 
+// Black on a light colour, white on a dark one (by luma).
+int ContrastColour(int colour);
+
 // Paints the layers that meet `exposed` (device pixels): the background (none
 // when backColour is -1), the overlay, the grid lines and original outlines
 // (in ascending Z), the drill layer, the trace then the shelf elements of the
 // handle layout (each in its own order), the segment handles, the selection
-// box and the cross-hair. hBias and vBias map picture units to
+// box and the cross-hair (both in ContrastColour of the background, white
+// when there is none). hBias and vBias map picture units to
 // pixels. Only elements that meet one of the region's rectangles are drawn.
 void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, double vBias, int backColour,
                     const MagnifiedLayers &layers, const GridLayout &grid, const HandleLayout &layout);

@@ -495,6 +495,30 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
     }
 }
 
+TEST_F(MagnifiedPaintingTest, CrossHairAndSelectionBoxStandOutFromTheBackground)
+{
+    layout.HLine = {100, 100, 140, 100, 0, 1, true, 0};
+    layout.VLine = {120, 80, 120, 120, 0, 1, true, 0};
+    layers.SelectShape = {300, 300, 100, 60, true};
+    const struct {
+        int back;
+        QColor mark;
+    } cases[] = {{0, Qt::white}, {16777215, Qt::black}, {0x202060, Qt::white}, {0xC0E0E0, Qt::black}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.back);
+        QImage image(500, 500, QImage::Format_ARGB32);
+        QPainter p(&image);
+        PaintMagnified(p, QRect(0, 0, 500, 500), 1.0, 1.0, c.back, layers, grid, layout);
+        p.end();
+        EXPECT_EQ(image.pixelColor(105, 100), c.mark);
+        EXPECT_EQ(image.pixelColor(120, 85), c.mark);
+        int onBorder = 0; // dotted
+        for (int x = 300; x <= 400; ++x)
+            onBorder += image.pixelColor(x, 300) == c.mark ? 1 : 0;
+        EXPECT_GT(onBorder, 20);
+    }
+}
+
 TEST(RotatePicture, TurnsClockwiseIntoASquareAboutTheCentre)
 {
     QImage photo(400, 300, QImage::Format_ARGB32);
