@@ -14,7 +14,7 @@ public:
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<long> chooseColor(long) override { return std::nullopt; }
     std::optional<QString> inputBox(const InputRequest &) override { return std::nullopt; }
-    std::optional<QString> choosePrinter() override { return std::nullopt; }
+    std::optional<PrinterChoice> choosePrinter() override { return std::nullopt; }
 };
 
 template <typename T> std::optional<T> next(std::deque<std::optional<T>> &queue)
@@ -105,7 +105,7 @@ std::optional<QString> ScriptedPrompt::inputBox(const InputRequest &request)
     return next(inputs);
 }
 
-std::optional<QString> ScriptedPrompt::choosePrinter()
+std::optional<PrinterChoice> ScriptedPrompt::choosePrinter()
 {
     ++printerRequests;
     return next(printers);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,16 @@ struct InputRequest {
     std::optional<QPoint> position; // the box's top-left corner on the screen
 };
 
+// The print dialog's choice: a printer, or a PDF file when the dialog printed to a file.
+struct PrinterChoice {
+    QString name;
+    QString outputFile; // empty: print to the printer `name` (empty: the default printer)
+    PrinterChoice(QString printer = QString(), QString file = QString())
+        : name(std::move(printer)), outputFile(std::move(file))
+    {
+    }
+};
+
 // The filters of a FileRequest, one per entry.
 QStringList fileFilters(const FileRequest &request);
 
@@ -55,8 +66,8 @@ public:
     virtual std::optional<long> chooseColor(long initial) = 0;
     // The typed text; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const InputRequest &request) = 0;
-    // The system's print dialog: the chosen printer's name; nullopt when cancelled.
-    virtual std::optional<QString> choosePrinter() = 0;
+    // The system's print dialog: the chosen printer or output file; nullopt when cancelled.
+    virtual std::optional<PrinterChoice> choosePrinter() = 0;
 };
 
 // The installed prompt; a quiet default (first button, nothing chosen) until
@@ -80,14 +91,14 @@ public:
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     std::optional<long> chooseColor(long initial) override;
     std::optional<QString> inputBox(const InputRequest &request) override;
-    std::optional<QString> choosePrinter() override;
+    std::optional<PrinterChoice> choosePrinter() override;
 
     std::deque<Answer> answers;
     std::deque<QString> files;
     std::deque<QString> folders;
     std::deque<std::optional<long>> colors;
     std::deque<std::optional<QString>> inputs;   // nullopt: Cancel
-    std::deque<std::optional<QString>> printers; // nullopt: Cancel
+    std::deque<std::optional<PrinterChoice>> printers; // nullopt: Cancel
 
     std::vector<MessageRequest> shown;
     std::vector<FileRequest> fileRequests;

@@ -121,13 +121,15 @@ std::optional<QString> QtPrompt::inputBox(const InputRequest &request)
     return box.textValue();
 }
 
-std::optional<QString> QtPrompt::choosePrinter()
+std::optional<PrinterChoice> QtPrompt::choosePrinter()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return PrinterChoice(QString(), printer.outputFileName());
+    return PrinterChoice(printer.printerName());
 }
 
 } // namespace platform

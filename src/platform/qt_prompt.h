@@ -13,7 +13,7 @@ public:
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     std::optional<long> chooseColor(long initial) override;
     std::optional<QString> inputBox(const InputRequest &request) override;
-    std::optional<QString> choosePrinter() override;
+    std::optional<PrinterChoice> choosePrinter() override;
 };
 
 } // namespace platform

@@ -821,8 +821,8 @@ void frmFrameEditHighRes::Command1_Click()
 
 void frmFrameEditHighRes::cmdPrint_Click()
 {
-    const std::optional<QString> printerName = platform::prompt().choosePrinter();
-    if (!printerName)
+    const std::optional<platform::PrinterChoice> choice = platform::prompt().choosePrinter();
+    if (!choice)
         return;
     for (TracePictureBox *pic : TracePic) {
         pic->picture().setBackColor(Qt::white);
@@ -832,15 +832,14 @@ void frmFrameEditHighRes::cmdPrint_Click()
     m_preview->PrintOnWhite = true;
     RefreshBoth();
     mod_Quarn_Config::Wait(2);
+    bool printed = false;
     {
         QPrinter printer(QPrinter::HighResolution);
-        if (!printerName->isEmpty())
-            printer.setPrinterName(*printerName);
+        mod_Quarn_PrintForm::ApplyPrinterChoice(printer, *choice);
         const bool landscape = printer.setPageOrientation(QPageLayout::Landscape);
         if (preparePrinter)
             preparePrinter(printer);
-        if (landscape && printer.isValid())
-            mod_Quarn_PrintForm::PrintFormImage(this, printer, 0, 0, 0, 0);
+        printed = landscape && printer.isValid() && mod_Quarn_PrintForm::PrintFormImage(this, printer, 0, 0, 0, 0);
         platform::processEvents();
     }
     m_preview->PrintOnWhite = false;
@@ -851,6 +850,9 @@ void frmFrameEditHighRes::cmdPrint_Click()
         pic->picture().refresh();
     }
     RefreshBoth();
+    if (!printed)
+        platform::messageBox(Translate(QStringLiteral("The page could not be printed.")), platform::Buttons::Ok,
+                             Translate(QStringLiteral("Print")), platform::Icon::Critical);
 }
 
 // ---- Previews ----

@@ -1,6 +1,7 @@
 #include "widgets/print_form.h"
 
 #include "base/twips.h"
+#include "platform/prompt.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -17,6 +18,16 @@ namespace
 constexpr double TwipsPerInch = 1440.0;
 constexpr int HighQualityDpi = 600;
 } // namespace
+
+void ApplyPrinterChoice(QPrinter &printer, const platform::PrinterChoice &choice)
+{
+    if (!choice.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.outputFile);
+    } else if (!choice.name.isEmpty()) {
+        printer.setPrinterName(choice.name);
+    }
+}
 
 QRectF PrintPlacement(double pageWidth, double pageHeight, double sourceWidth, double sourceHeight)
 {

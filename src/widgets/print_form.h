@@ -6,8 +6,16 @@
 class QPrinter;
 class QWidget;
 
+namespace platform
+{
+struct PrinterChoice;
+}
+
 namespace mod_Quarn_PrintForm
 {
+
+// Points `printer` at the print dialog's choice: the named printer, or a PDF file.
+void ApplyPrinterChoice(QPrinter &printer, const platform::PrinterChoice &choice);
 
 // Where a picture of sourceWidth x sourceHeight lands on a page (all in
 // twips): shrunk to the page width when wider, never for its height, centred.

@@ -32,8 +32,8 @@ TEST(Prompt, InputBoxPrinterAndFilterAreScripted)
     EXPECT_EQ(prompt->inputRequests[0].position, QPoint(0, 40));
 
     prompt->printers = {QStringLiteral("Lab printer"), std::nullopt};
-    EXPECT_EQ(platform::prompt().choosePrinter(), QStringLiteral("Lab printer"));
-    EXPECT_EQ(platform::prompt().choosePrinter(), std::nullopt);
+    EXPECT_EQ(platform::prompt().choosePrinter()->name, QStringLiteral("Lab printer"));
+    EXPECT_EQ(platform::prompt().choosePrinter().has_value(), false);
     EXPECT_EQ(prompt->printerRequests, 2);
 
     platform::FileRequest file;

@@ -124,15 +124,14 @@ TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBac
     std::vector<QColor> backsWhilePrinting;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     window.preparePrinter = [&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
         orientation = printer.pageLayout().orientation();
         for (TracePictureBox *pic : window.TracePic)
             backsWhilePrinting.push_back(pic->picture().backColor());
     };
 
     platform::ScopedScriptedPrompt prompt;
-    prompt->printers = {std::nullopt, QString()};
+    // Cancel, then "Print to File (PDF)" in the dialog.
+    prompt->printers = {std::nullopt, platform::PrinterChoice(QString(), pdf)};
     const QColor before = window.TracePic[0]->picture().backColor();
     window.cmdPrint_Click(); // Cancel
     EXPECT_TRUE(backsWhilePrinting.empty());
@@ -157,6 +156,14 @@ TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBac
     }
     EXPECT_EQ(window.TracePic[0]->picture().backColor(), QColor(255, 0, 0));
     EXPECT_EQ(window.TracePic[1]->picture().backColor(), QColor(Qt::white));
+    EXPECT_TRUE(prompt->shown.empty());
+
+    // A file that cannot be written: the failure is told, the colours still come back.
+    prompt->printers = {platform::PrinterChoice(QString(), dir.filePath(QStringLiteral("no/such/folder/x.pdf")))};
+    window.cmdPrint_Click();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Print"));
+    EXPECT_EQ(window.TracePic[0]->picture().backColor(), QColor(255, 0, 0));
 }
 
 TEST_F(RecordEditorWindowTest, TheCommandLineRunStaysHiddenAndUnloads)
