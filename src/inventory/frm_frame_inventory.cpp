@@ -398,7 +398,7 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
         // A shortcut runs as its key comes up; its letter never reaches the
         // control that has the focus (the search box would type it).
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (altShortcut(key->key(), key->modifiers()))
+        if (m_altKeys.press(key->key(), key->modifiers(), altShortcut(key->key(), Qt::AltModifier) != nullptr))
             return true;
         if (watched == DataGrid1 && key->key() == Qt::Key_Delete) {
             DataGrid1_KeyDown(key->key(), key->modifiers());
@@ -410,8 +410,15 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
         // Once per key: at the control that has the focus, or the window itself.
         QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
         auto *key = static_cast<QKeyEvent *>(event);
-        if (w == first && w->window() == this && !key->isAutoRepeat())
-            Form_KeyUp(key->key(), key->modifiers());
+        // A shortcut's letter may come up after Alt.
+        if (w == first && w->window() == this) {
+            if (const int shortcut = m_altKeys.release(key->key(), key->isAutoRepeat())) {
+                Form_KeyUp(shortcut, Qt::AltModifier);
+                return true;
+            }
+            if (!key->isAutoRepeat())
+                Form_KeyUp(key->key(), key->modifiers());
+        }
     } else if (watched == Searchtxt && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -37,11 +37,7 @@ const QStringList &gridColumns()
 }
 
 // The window's Alt shortcuts: Add New, Refresh, Show All, Exit.
-bool isAltShortcut(int key, Qt::KeyboardModifiers modifiers)
-{
-    return modifiers == Qt::AltModifier &&
-           (key == Qt::Key_A || key == Qt::Key_R || key == Qt::Key_S || key == Qt::Key_X);
-}
+bool isShortcutKey(int key) { return key == Qt::Key_A || key == Qt::Key_R || key == Qt::Key_S || key == Qt::Key_X; }
 
 } // namespace
 
@@ -112,7 +108,7 @@ frmAdministrator::frmAdministrator(QWidget *parent) : QDialog(parent)
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { DataGrid1_HeadClick(column); });
     for (QWidget *w : {static_cast<QWidget *>(Searchtxt), static_cast<QWidget *>(DataGrid1),
-                       static_cast<QWidget *>(Combo1)})
+                       static_cast<QWidget *>(Combo1), static_cast<QWidget *>(this)})
         w->installEventFilter(this);
 
     // The load.
@@ -260,13 +256,16 @@ void frmAdministrator::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmAdministrator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        // A shortcut runs as its key comes up; the control with the focus never
-        // sees its letter (the search box would type it and keep the release).
+    // A shortcut runs as its key comes up; the control with the focus never
+    // sees its letter (the search box would type it and keep the release).
+    if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isAltShortcut(key->key(), key->modifiers())) {
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-                Form_KeyUp(key->key(), key->modifiers());
+        if (m_altKeys.press(key->key(), key->modifiers(), isShortcutKey(key->key())))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (const int shortcut = m_altKeys.release(key->key(), key->isAutoRepeat())) {
+            Form_KeyUp(shortcut, Qt::AltModifier);
             return true;
         }
     }

@@ -2,6 +2,7 @@
 // The user list window "Authorized Users": search, list, header sort,
 // deletion with its guard, and the hand-off to the user details window.
 
+#include "base/alt_shortcut.h"
 #include "db/recordset.h"
 
 #include <QDialog>
@@ -59,4 +60,5 @@ protected:
 private:
     void showDetails();
     db::RecordsetModel *m_model = nullptr;
+    keys::AltShortcutKeys m_altKeys;
 };

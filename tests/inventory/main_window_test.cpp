@@ -223,6 +223,13 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     QApplication::sendEvent(&w, &altRUp);
     EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("2"));
     EXPECT_EQ(listedIds(w), QStringList{QStringLiteral("2")});
+    // Alt let go first: the letter comes up without Alt and still refreshes.
+    w.Searchtxt->setText(QStringLiteral("3"));
+    QApplication::sendEvent(w.Searchtxt, &altRDown);
+    QKeyEvent plainRUp(QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+    QApplication::sendEvent(&w, &plainRUp);
+    EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("3"));
+    EXPECT_EQ(listedIds(w), QStringList{QStringLiteral("3")});
 
     // Alt+E with an empty list does nothing; Alt+A works on a new record.
     app::CurrentRecordId = QStringLiteral("7");

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -93,5 +94,15 @@ TEST_F(UserListWindow, AltShortcutFromTheSearchBoxRunsWithoutTypingItsLetter)
     EXPECT_EQ(window.Searchtxt->text(), QString());
     QTest::keyClick(window.Searchtxt, Qt::Key_B);
     EXPECT_EQ(window.Searchtxt->text(), QStringLiteral("b"));
+    // Alt let go before the letter: the letter comes up without Alt.
+    QTest::keyPress(window.Searchtxt, Qt::Key_A, Qt::AltModifier);
+    QTest::keyRelease(window.Searchtxt, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyRelease(window.Searchtxt, Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(details, 2);
+    EXPECT_EQ(window.Searchtxt->text(), QStringLiteral("b"));
+    // From a button, which passes its keys on to the window.
+    window.Command4->setFocus();
+    QTest::keyClick(window.Command4, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(details, 3);
     frmAdministrator::showUserDetails = nullptr;
 }
