@@ -24,9 +24,8 @@ bool continuesNumber(char c)
     return isBlank(c) || isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D';
 }
 
-constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int MaxPow10 = 22;
+using detail::MaxPow10;
+using detail::Pow10;
 
 // A byte or UTF-16 unit as the readers see it: beyond ASCII it is no part of
 // a number.
@@ -37,23 +36,25 @@ template <typename Char> char asciiOf(Char c)
 }
 
 // A plain number with at most 15 digits at the start of [first, last):
-// optional "-", digits and one "."; `end` is where it stops. Such a number is
-// a whole number below 2^53 over an exact power of ten, and their correctly
-// rounded quotient is the double nearest to it, as from_chars gives it.
-// False for anything longer or without a digit.
-template <typename Char> bool readShortPlain(const Char *first, const Char *last, double &value, const Char *&end)
+// optional "-", digits and one "."; `end` is where it stops. It is the whole
+// number `whole` (below 1E15) over 10^decimals. False for anything longer or
+// without a digit.
+template <typename Char>
+bool scanShortPlain(const Char *first, const Char *last, bool &negative, std::uint64_t &whole, int &decimals,
+                    const Char *&end)
 {
     const Char *p = first;
-    const bool negative = p != last && p[0] == Char('-');
+    negative = p != last && p[0] == Char('-');
     if (negative)
         ++p;
-    std::uint64_t whole = 0;
+    whole = 0;
     const Char *start = p;
     // Digits as units: anything else (beyond ASCII too) is no digit.
     auto digit = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) - unsigned('0'); };
     for (; p != last && digit(*p) < 10; ++p)
         whole = whole * 10 + digit(*p);
-    int digits = static_cast<int>(p - start), decimals = 0;
+    int digits = static_cast<int>(p - start);
+    decimals = 0;
     if (p != last && *p == Char('.')) {
         start = ++p;
         for (; p != last && digit(*p) < 10; ++p)
@@ -63,9 +64,22 @@ template <typename Char> bool readShortPlain(const Char *first, const Char *last
     }
     if (digits == 0 || digits > 15)
         return false;
+    end = p;
+    return true;
+}
+
+// The same as a double: a whole number below 2^53 over an exact power of
+// ten, whose correctly rounded quotient is the double nearest to it, as
+// from_chars gives it.
+template <typename Char> bool readShortPlain(const Char *first, const Char *last, double &value, const Char *&end)
+{
+    bool negative = false;
+    std::uint64_t whole = 0;
+    int decimals = 0;
+    if (!scanShortPlain(first, last, negative, whole, decimals, end))
+        return false;
     const double v = static_cast<double>(whole) / Pow10[decimals];
     value = negative && v != 0.0 ? -v : v;
-    end = p;
     return true;
 }
 
@@ -393,31 +407,7 @@ bool digits15Of(double magnitude, std::uint64_t &digits, int &scale)
     return true;
 }
 
-// A power of ten above a magnitude below 1E15, at most ten times the
-// smallest one: the smallest one above the magnitude's binary range.
-constexpr std::array<double, 64> decadeTable()
-{
-    std::array<double, 64> t{};
-    for (std::size_t e = 0; e < t.size(); ++e) {
-        double top = 1; // 2^(binary exponent + 1) = 2^(e - 13)
-        for (int k = static_cast<int>(e) - 13; k > 0; --k)
-            top *= 2;
-        for (int k = static_cast<int>(e) - 13; k < 0; ++k)
-            top /= 2;
-        std::size_t p = 0;
-        while (p < std::size(Pow10) - 1 && Pow10[p] < top)
-            ++p;
-        t[e] = Pow10[p];
-    }
-    return t;
-}
-
-double decadeAbove(double magnitude)
-{
-    static constexpr std::array<double, 64> table = decadeTable();
-    const int e = std::max(0, static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023 + 14);
-    return table[static_cast<std::size_t>(std::min(e, 63))];
-}
+using detail::decadeAbove;
 
 // value * 10^places rounded to a whole number the way the decimal forms round
 // it: on the 15-significant-digit form, halves to even or away from zero.
@@ -468,22 +458,11 @@ bool scaledWhole(double value, int places, bool halfEven, double &whole)
 {
     if (places < 0 || places > MaxPow10)
         return false;
-    const double x = value * Pow10[places];
-    const double ax = std::fabs(x);
-    if (!(ax < 1e15))
-        return false;
-    const double below = std::floor(ax);
-    const double fraction = ax - below; // exact below 2^52
-    // Away from a half the binary product decides as the 15-digit form does:
-    // below 1E14 that form lies within half a unit of its 15th digit of the
-    // value; from there on it is the rounded whole number itself.
-    double margin = ax * 4e-16;
-    if (ax < 1.000001e14) // half a unit of the 15th digit, with the product's own rounding
-        margin = decadeAbove(ax) * 5.05e-16 + ax * 2.3e-16;
-    if (std::fabs(fraction - 0.5) > margin) {
-        whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
+    if (detail::wholeAwayFromHalf(value, places, whole))
         return true;
-    }
+    const double x = value * Pow10[places];
+    if (!(std::fabs(x) < 1e15))
+        return false;
     return halfWhole(value, places, halfEven, x, whole);
 }
 
@@ -556,15 +535,17 @@ void digits15(double value, Digits &d)
 
 } // namespace
 
-double roundTo(double value, int places)
+double detail::roundToRest(double value, int places)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
+    // What wholeAwayFromHalf left: near a half, or beyond the binary range.
     double whole = 0.0;
-    if (!scaledWhole(value, places, true, whole))
+    if (places < 0 || places > MaxPow10)
         return decimal::roundTo(value, places);
-    // A whole number below 2^53 divided by an exact power of ten: the division
-    // rounds once, to the double nearest the decimal value.
+    const double x = value * Pow10[places];
+    if (!(std::fabs(x) < 1e15) || !halfWhole(value, places, true, x, whole))
+        return decimal::roundTo(value, places);
     return whole / Pow10[places] + 0.0;
 }
 
@@ -867,6 +848,39 @@ char *writeShortest(char *p, double value)
 }
 
 void appendPlain(std::string &out, double value) { appendDigits(out, value, false); }
+
+bool fixedPoint(QStringView text, int places, std::int64_t &units)
+{
+    const char16_t *first = text.utf16();
+    const char16_t *last = first + text.size();
+    const char16_t *end = last;
+    bool negative = false;
+    std::uint64_t whole = 0;
+    int decimals = 0;
+    if (places < 0 || places > 15 || !scanShortPlain(first, last, negative, whole, decimals, end) ||
+        end != last || decimals > places || whole >= WholePow10[15 - places + decimals])
+        return false;
+    const auto magnitude = static_cast<std::int64_t>(whole * WholePow10[places - decimals]);
+    units = negative ? -magnitude : magnitude;
+    return true;
+}
+
+char *writeFixedPoint(char *p, std::int64_t units, int places)
+{
+    if (units < 0)
+        *p++ = '-';
+    const std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::uint64_t fraction = 0;
+    p = std::to_chars(p, p + 24, splitPow10(magnitude, places, fraction)).ptr;
+    if (fraction == 0)
+        return p;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    *p++ = '.';
+    return writePadded(p, fraction, places);
+}
 
 QString plain(double value)
 {

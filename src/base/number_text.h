@@ -6,6 +6,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +51,9 @@ std::optional<qint64> parseWholeNumber(const QString &text);
 
 // Rounds to n decimal places: the double nearest to the decimal value rounded
 // to n places, exact halves to the even neighbour. Halves are judged on the
-// value's 15-significant-digit decimal form.
-double roundTo(double value, int places);
+// value's 15-significant-digit decimal form. Inline below: loops over points
+// round several numbers per point.
+inline double roundTo(double value, int places);
 // Rounds to a whole number, halves to even (2.5 -> 2, 3.5 -> 4).
 long long roundToInteger(double value);
 // The largest whole number not above the value, judged on its
@@ -87,6 +93,14 @@ void appendShortest(std::string &out, double value);
 // returns its end.
 constexpr std::size_t ShortestRoom = 24;
 char *writeShortest(char *p, double value);
+// A whole text that is a plain number (optional "-", digits, one ".") with
+// at most `places` decimals (0 to 15), as a whole number of 10^-places units
+// below 1E15; false for anything else. Such a text reads as
+// units / 10^places.
+bool fixedPoint(QStringView text, int places, std::int64_t &units);
+// Writes units / 10^places (|units| below 1E15) without trailing zeros: the
+// shortest text of that value when it is 0 or at least 1E-4. Room as above.
+char *writeFixedPoint(char *p, std::int64_t units, int places);
 // The same digits always as a plain decimal ("0.00001", "1000000000000000"):
 // the texts written into packets.
 QString plain(double value);
@@ -99,5 +113,74 @@ double shortestValue(double value);
 // Tokens: yyyy yy mm m dd d hh h nn n ss s AMPM ampm AM/PM am/pm; "mm" right
 // after an hour token means minutes. With a designator the clock has 12 hours.
 QString formatDateTime(const QDateTime &when, const QString &pattern);
+
+namespace detail {
+
+inline constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr int MaxPow10 = 22;
+
+// A power of ten above a magnitude below 1E15, at most ten times the
+// smallest one: the smallest one above the magnitude's binary range.
+constexpr std::array<double, 64> decadeTable()
+{
+    std::array<double, 64> t{};
+    for (std::size_t e = 0; e < t.size(); ++e) {
+        double top = 1; // 2^(binary exponent + 1) = 2^(e - 13)
+        for (int k = static_cast<int>(e) - 13; k > 0; --k)
+            top *= 2;
+        for (int k = static_cast<int>(e) - 13; k < 0; ++k)
+            top /= 2;
+        std::size_t p = 0;
+        while (p < std::size(Pow10) - 1 && Pow10[p] < top)
+            ++p;
+        t[e] = Pow10[p];
+    }
+    return t;
+}
+inline constexpr std::array<double, 64> DecadeTable = decadeTable();
+
+inline double decadeAbove(double magnitude)
+{
+    const int e = std::max(0, static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023 + 14);
+    return DecadeTable[static_cast<std::size_t>(std::min(e, 63))];
+}
+
+// value * 10^places (places 0..22) rounded to a whole number where the binary
+// product decides it as the 15-significant-digit form does: away from a half
+// by more than half a unit of its 15th digit (below 1E14) plus the product's
+// own rounding; from 1E14 on that form is the rounded whole number itself.
+// False near a half and from 1E15 on (and for values that are not finite).
+inline bool wholeAwayFromHalf(double value, int places, double &whole)
+{
+    const double x = value * Pow10[places];
+    const double ax = std::fabs(x);
+    if (!(ax < 1e15))
+        return false;
+    const double below = std::floor(ax);
+    const double fraction = ax - below; // exact below 2^52
+    double margin = ax * 4e-16;
+    if (ax < 1.000001e14)
+        margin = decadeAbove(ax) * 5.05e-16 + ax * 2.3e-16;
+    if (!(std::fabs(fraction - 0.5) > margin))
+        return false;
+    whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
+    return true;
+}
+
+// roundTo where wholeAwayFromHalf does not decide.
+double roundToRest(double value, int places);
+
+} // namespace detail
+
+inline double roundTo(double value, int places)
+{
+    // A whole number below 2^53 divided by an exact power of ten: the division
+    // rounds once, to the double nearest the decimal value.
+    if (double whole = 0.0;
+        value != 0.0 && places >= 0 && places <= detail::MaxPow10 && detail::wholeAwayFromHalf(value, places, whole))
+        return whole / detail::Pow10[places] + 0.0;
+    return detail::roundToRest(value, places);
+}
 
 } // namespace numtext

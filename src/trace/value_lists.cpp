@@ -8,6 +8,8 @@
 #include <QPointF>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +49,10 @@ std::vector<QStringView> listItems(QStringView text)
     std::vector<QStringView> items;
     if (text.isEmpty())
         return items;
+    std::size_t separators = 0;
+    for (const char16_t *c = text.utf16(), *end = c + text.size(); c != end; ++c)
+        separators += *c == u';';
+    items.reserve(separators + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char(';')) {
@@ -224,11 +230,20 @@ void MirrorTraceText(QString &radii, QString &angles)
     const auto n = static_cast<qsizetype>(radiusItems.size());
 
     // The mirrored angles, read in one pass; a list of another length gives up.
+    // An angle of at most four decimals up to 1000 degrees mirrors exactly in
+    // ten-thousandths: 180 - a or 540 - a has at most 15 digits, so the
+    // 12-place rounding gives the double nearest to it, and its text is
+    // written from the whole number. Others take the general path.
+    constexpr int Places = 4;
+    constexpr std::int64_t NoUnits = std::numeric_limits<std::int64_t>::min();
     std::vector<double> mirrored;
+    std::vector<std::int64_t> mirroredUnits;
     qsizetype start = 0;
     if (n >= 3 && !angleText.isEmpty()) {
-        mirrored.reserve(at(n));
+        mirrored.reserve(at(n) + 1);
+        mirroredUnits.reserve(at(n) + 1);
         double previous = 0;
+        std::int64_t previousUnits = 0;
         double smallest = 360;
         const QChar *text = angleText.constData();
         const qsizetype size = angleText.size();
@@ -236,10 +251,17 @@ void MirrorTraceText(QString &radii, QString &angles)
             qsizetype semi = from;
             while (semi < size && text[semi] != QLatin1Char(';'))
                 ++semi;
-            if (auto a = numtext::parseNumber(QStringView(text + from, semi - from)))
+            const QStringView item(text + from, semi - from);
+            if (std::int64_t u = 0; numtext::fixedPoint(item, Places, u) && u >= -10000000 && u <= 10000000) {
+                previousUnits = (u <= 1800000 ? 1800000 : 5400000) - u;
+                previous = static_cast<double>(previousUnits) / 1e4;
+            } else if (auto a = numtext::parseNumber(item)) {
                 previous = mod_Quarn_Angles::MirrorAngle(*a);
+                previousUnits = NoUnits;
+            }
             const qsizetype i = static_cast<qsizetype>(mirrored.size());
             mirrored.push_back(previous);
+            mirroredUnits.push_back(previousUnits);
             if (i < n && previous < smallest && numtext::leadingNumber(radiusItems[at(i)]) > 0) {
                 smallest = previous;
                 start = i;
@@ -256,7 +278,9 @@ void MirrorTraceText(QString &radii, QString &angles)
         for (qsizetype k = 0; k < n; ++k) {
             if (k > 0)
                 *p++ = ';';
-            p = numtext::writeShortest(p, mirrored[at(order(k))]);
+            const std::size_t j = at(order(k));
+            p = mirroredUnits[j] != NoUnits ? numtext::writeFixedPoint(p, mirroredUnits[j], Places)
+                                            : numtext::writeShortest(p, mirrored[j]);
         }
         radii = joinItems(radiusItems, n, order);
         angles = QString::fromLatin1(newAngles.get(), p - newAngles.get());

@@ -286,3 +286,44 @@ TEST(NumberTextFast, ReadsUtf16TextsAsTheByteReadersDo)
     EXPECT_TRUE(sameDouble(leadingNumber(QStringView(u"9007199254740993")), 9007199254740992.0));
     EXPECT_TRUE(sameDouble(leadingNumber(QStringView(u"-0")), 0.0));
 }
+
+TEST(NumberTextFast, FixedPointTextsReadAndWriteAsTheirNumbers)
+{
+    struct Case {
+        const char *text;
+        bool read;
+        long long units; // at 4 places
+    } cases[] = {
+        {"179.85", true, 1798500}, {"-0.15", true, -1500},  {"5.", true, 50000},      {".5", true, 5000},
+        {"-0", true, 0},           {"0.0001", true, 1},     {"00012.3000", true, 123000},
+        {"99999999999.9999", true, 999999999999999},        {"100000000000", false, 0}, // 1E15 units
+        {"0.00001", false, 0},     {"12.34567", false, 0},  {"1E2", false, 0},        {"", false, 0},
+        {"-", false, 0},           {".", false, 0},         {" 12", false, 0},        {"12 ", false, 0},
+        {"+7", false, 0},          {"3,000", false, 0},     {"1.2.3", false, 0},      {"12\u00b0", false, 0},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        std::int64_t units = 0;
+        ASSERT_EQ(fixedPoint(text, 4, units), c.read) << c.text;
+        if (!c.read)
+            continue;
+        EXPECT_EQ(units, c.units) << c.text;
+        // The units are the number the text reads as, and written back give its shortest text.
+        EXPECT_TRUE(sameDouble(static_cast<double>(units) / 1e4, parseNumber(text).value())) << c.text;
+        char buf[ShortestRoom];
+        EXPECT_EQ(std::string(buf, writeFixedPoint(buf, units, 4)), shortestStd(static_cast<double>(units) / 1e4))
+            << c.text;
+    }
+    // Every place count, against the shortest text of the value.
+    ValueSource source(11);
+    for (int i = 0; i < 100000; ++i) {
+        const int places = source.pick(16);
+        std::int64_t units = static_cast<std::int64_t>(source.pick(1000000)) * (1 + source.pick(999999999));
+        units = (i % 2 ? -units : units) % 1000000000000000;
+        const double value = static_cast<double>(units) / std::pow(10.0, places);
+        if (value != 0 && std::fabs(value) < 1e-4)
+            continue;
+        char buf[ShortestRoom];
+        ASSERT_EQ(std::string(buf, writeFixedPoint(buf, units, places)), shortestStd(value)) << units << " " << places;
+    }
+}

@@ -73,6 +73,18 @@ TEST(MirrorTraceText, EvenlySpacedAndOwnAngles)
     }
 }
 
+TEST(MirrorTraceText, AnglesOfEveryFormMirrorAsTheirNumbers)
+{
+    // Plain angles of up to four decimals within 1000 degrees, and the ones
+    // beyond (more decimals, exponents, past 1000) side by side; the
+    // smallest mirrored angle (-460.0001) comes first.
+    QString radii = text("1;2;3;4;5;6;7;8;9;10;11;12;13");
+    QString angles = text("0;.5;179.9999;180;180.0001;359.99;1000;-1000;12.34567;1E2;-0;5.;1000.0001");
+    MirrorTraceText(radii, angles);
+    EXPECT_EQ(radii, text("13;12;11;10;9;8;7;6;5;4;3;2;1"));
+    EXPECT_EQ(angles, text("-460.0001;175;180;80;167.65433;1180;-460;180.01;359.9999;0;0.0001;179.5;180"));
+}
+
 TEST(MirrorTraceText, EvenIndexCoreServesArraysOfNumbers)
 {
     EXPECT_EQ(MirrorEvenOrder(Values{1, 2, 3, 4}), (Values{3, 2, 1, 4}));
