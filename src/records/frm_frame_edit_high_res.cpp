@@ -724,8 +724,16 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
         QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == first) {
-            if (type == QEvent::KeyPress)
-                return Form_KeyPress(key->key(), key->modifiers());
+            if (type == QEvent::KeyPress) {
+                const bool altCommand = Form_KeyPress(key->key(), key->modifiers());
+                m_altKeys.press(key->key(), key->modifiers(), altCommand);
+                return altCommand;
+            }
+            // An Alt command's letter may come up after Alt.
+            if (const int command = m_altKeys.release(key->key(), key->isAutoRepeat())) {
+                Form_KeyUp(command, Qt::AltModifier);
+                return true;
+            }
             if (!key->isAutoRepeat())
                 return Form_KeyUp(key->key(), key->modifiers());
         }

@@ -3,6 +3,7 @@
 // frame and job fields, the commands and the hidden detail tabs. The window
 // owns the widgets; the row, the fields and the rules live in RecordModel.
 
+#include "base/alt_shortcut.h"
 #include "records/record_model.h"
 #include "records/field_input.h"
 #include "records/record_preview.h"
@@ -195,6 +196,7 @@ private:
     std::unique_ptr<records::RecordPreview> m_preview;
     bool m_unloaded = false;
     bool m_loaded = false;
+    keys::AltShortcutKeys m_altKeys;
     bool m_showing = false; // widgets are being filled from the model
     bool m_commandLineSaved = false;
     FocusGuard *m_guard = nullptr;

@@ -92,6 +92,12 @@ TEST_F(RecordEditorWindowTest, KeysShowTheDetailTabsAndRunCommands)
     QCloseEvent close;
     QApplication::sendEvent(&window, &close);
     ASSERT_EQ(prompt->shown.size(), 3u);
+    // Alt let go before the letter: the letter comes up without Alt.
+    prompt->answers = {platform::Answer::Cancel};
+    QTest::keyPress(&window, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyRelease(&window, Qt::Key_X, Qt::NoModifier);
+    ASSERT_EQ(prompt->shown.size(), 4u);
     for (const platform::MessageRequest &shown : prompt->shown)
         EXPECT_EQ(shown.title, QStringLiteral("Save Current Job"));
     EXPECT_FALSE(window.Unloaded());
