@@ -874,12 +874,11 @@ char *writeFixedPoint(char *p, std::int64_t units, int places)
     p = std::to_chars(p, p + 24, splitPow10(magnitude, places, fraction)).ptr;
     if (fraction == 0)
         return p;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
     *p++ = '.';
-    return writePadded(p, fraction, places);
+    p = writePadded(p, fraction, places);
+    while (p[-1] == '0') // fraction is not 0: a digit other than 0 stops it
+        --p;
+    return p;
 }
 
 QString plain(double value)
