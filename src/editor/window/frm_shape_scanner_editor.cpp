@@ -890,8 +890,21 @@ void frmShapeScannerEditor::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
     ShapeEditorKeyUp(state, controls, *this, key, modifiers == Qt::AltModifier);
 }
 
+void frmShapeScannerEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (m_altKeys.press(event->key(), event->modifiers(), true)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void frmShapeScannerEditor::keyReleaseEvent(QKeyEvent *event)
 {
+    if (const int key = m_altKeys.release(event->key(), event->isAutoRepeat())) {
+        Form_KeyUp(key, Qt::AltModifier);
+        return;
+    }
     Form_KeyUp(event->key(), event->modifiers());
     QDialog::keyReleaseEvent(event);
 }

@@ -35,6 +35,13 @@ TEST_F(ShapeEditorWindow, OpensInNewAndEditAndSavesWithAltS)
                 editor.cmdSelectArea->click();
                 EXPECT_EQ(editor.cmdSelectArea->text(), QStringLiteral("Unselect Area"));
                 editor.cmdSelectArea->click();
+                // Alt let go before the letter: the letter comes up without Alt.
+                QKeyEvent altA(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
+                QApplication::sendEvent(&editor, &altA);
+                QKeyEvent aUp(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+                QApplication::sendEvent(&editor, &aUp);
+                EXPECT_EQ(editor.cmdSelectArea->text(), QStringLiteral("Unselect Area"));
+                editor.cmdSelectArea->click();
                 // Esc does nothing while "Save Job and Exit" is hidden.
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(&editor, &esc);
