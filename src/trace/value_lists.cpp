@@ -233,7 +233,8 @@ void MirrorTraceText(QString &radii, QString &angles)
     // An angle of at most four decimals up to 1000 degrees mirrors exactly in
     // ten-thousandths: 180 - a or 540 - a has at most 15 digits, so the
     // 12-place rounding gives the double nearest to it, and its text is
-    // written from the whole number. Others take the general path.
+    // written from the whole number; such angles also compare as whole
+    // numbers. Others take the general path (NoUnits).
     constexpr int Places = 4;
     constexpr std::int64_t NoUnits = std::numeric_limits<std::int64_t>::min();
     std::vector<double> mirrored;
@@ -242,9 +243,11 @@ void MirrorTraceText(QString &radii, QString &angles)
     if (n >= 3 && !angleText.isEmpty()) {
         mirrored.reserve(at(n) + 1);
         mirroredUnits.reserve(at(n) + 1);
-        double previous = 0;
-        std::int64_t previousUnits = 0;
-        double smallest = 360;
+        double previous = 0, smallest = 360;
+        std::int64_t previousUnits = 0, smallestUnits = 3600000;
+        auto value = [](double number, std::int64_t units) {
+            return units != NoUnits ? static_cast<double>(units) / 1e4 : number;
+        };
         const QChar *text = angleText.constData();
         const qsizetype size = angleText.size();
         for (qsizetype from = 0; from <= size && static_cast<qsizetype>(mirrored.size()) <= n;) {
@@ -254,7 +257,6 @@ void MirrorTraceText(QString &radii, QString &angles)
             const QStringView item(text + from, semi - from);
             if (std::int64_t u = 0; numtext::fixedPoint(item, Places, u) && u >= -10000000 && u <= 10000000) {
                 previousUnits = (u <= 1800000 ? 1800000 : 5400000) - u;
-                previous = static_cast<double>(previousUnits) / 1e4;
             } else if (auto a = numtext::parseNumber(item)) {
                 previous = mod_Quarn_Angles::MirrorAngle(*a);
                 previousUnits = NoUnits;
@@ -262,8 +264,12 @@ void MirrorTraceText(QString &radii, QString &angles)
             const qsizetype i = static_cast<qsizetype>(mirrored.size());
             mirrored.push_back(previous);
             mirroredUnits.push_back(previousUnits);
-            if (i < n && previous < smallest && numtext::leadingNumber(radiusItems[at(i)]) > 0) {
+            const bool smaller = previousUnits != NoUnits && smallestUnits != NoUnits
+                                     ? previousUnits < smallestUnits
+                                     : value(previous, previousUnits) < value(smallest, smallestUnits);
+            if (i < n && smaller && numtext::leadingNumber(radiusItems[at(i)]) > 0) {
                 smallest = previous;
+                smallestUnits = previousUnits;
                 start = i;
             }
             from = semi + 1;

@@ -83,6 +83,20 @@ TEST(MirrorTraceText, AnglesOfEveryFormMirrorAsTheirNumbers)
     MirrorTraceText(radii, angles);
     EXPECT_EQ(radii, text("13;12;11;10;9;8;7;6;5;4;3;2;1"));
     EXPECT_EQ(angles, text("-460.0001;175;180;80;167.65433;1180;-460;180.01;359.9999;0;0.0001;179.5;180"));
+    // Smallest angles of either kind against later ones of the other.
+    struct Case {
+        const char *angles, *mirroredRadii, *mirroredAngles;
+    } cases[] = {
+        {"12.34567;100;179.99", "3;2;1", "0.01;80;167.65433"},
+        {"179.99999;100;90", "1;3;2", "1E-05;90;80"},
+    };
+    for (const auto &c : cases) {
+        radii = text("1;2;3");
+        angles = text(c.angles);
+        MirrorTraceText(radii, angles);
+        EXPECT_EQ(radii, text(c.mirroredRadii)) << c.angles;
+        EXPECT_EQ(angles, text(c.mirroredAngles)) << c.angles;
+    }
 }
 
 TEST(MirrorTraceText, EvenIndexCoreServesArraysOfNumbers)
