@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -278,9 +277,16 @@ void MirrorTraceText(QString &radii, QString &angles)
     if (static_cast<qsizetype>(mirrored.size()) == n && n >= 3) {
         // Position k takes point start - k, wrapping below 0.
         auto order = [start, n](qsizetype k) { return k <= start ? start - k : start - k + n; };
-        // Room for the longest texts, left unfilled: only what is written is touched.
-        const std::unique_ptr<char[]> newAngles(new char[at(n) * (numtext::ShortestRoom + 1)]);
-        char *p = newAngles.get();
+        // Room for the longest texts. Up to a megabyte it is kept between
+        // calls: a fresh block each time costs more in page faults than the
+        // texts written into it.
+        const std::size_t room = at(n) * (numtext::ShortestRoom + 1);
+        thread_local std::vector<char> kept;
+        std::vector<char> once;
+        std::vector<char> &newAngles = room <= (std::size_t(1) << 20) ? kept : once;
+        if (newAngles.size() < room)
+            newAngles.resize(room);
+        char *p = newAngles.data();
         for (qsizetype k = 0; k < n; ++k) {
             if (k > 0)
                 *p++ = ';';
@@ -289,7 +295,7 @@ void MirrorTraceText(QString &radii, QString &angles)
                                             : numtext::writeShortest(p, mirrored[j]);
         }
         radii = joinItems(radiusItems, n, order);
-        angles = QString::fromLatin1(newAngles.get(), p - newAngles.get());
+        angles = QString::fromLatin1(newAngles.data(), p - newAngles.data());
         return;
     }
 
