@@ -139,16 +139,66 @@ QSize calibratedSize(int width, int height)
     return {int(std::lround(width * app::HBias)), int(std::lround(height * app::VBias))};
 }
 
-// A scroll area that asks for its whole contents, so the window opens at full size where the screen allows.
+// A scroll area that asks for its whole contents, so the window opens at full size where the screen allows,
+// and grows the window, within the screen's free area, when the contents grow after it is shown (captions
+// filled by the first redraw).
 class FittingScrollArea : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
+
+    void watchContents()
+    {
+        if (widget())
+            widget()->installEventFilter(this);
+    }
+
+    // The window was sized for the contents as they are now.
+    void takeSizedHint()
+    {
+        if (widget())
+            m_lastHint = widget()->sizeHint();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest && window()->isVisible())
+            QTimer::singleShot(0, this, [this] { growWindow(); });
+        return QScrollArea::eventFilter(watched, event);
+    }
+    // Room for both scroll bars too: when the screen cuts one side, its bar must not cover the other.
     QSize sizeHint() const override
     {
         const int frame = 2 * frameWidth();
-        return (widget() ? widget()->sizeHint() : QSize(0, 0)) + QSize(frame, frame);
+        return (widget() ? widget()->sizeHint() : QSize(0, 0)) +
+               QSize(frame + verticalScrollBar()->sizeHint().width(), frame + horizontalScrollBar()->sizeHint().height());
     }
+
+private:
+    void growWindow()
+    {
+        QWidget *top = window();
+        const QScreen *screen = top->screen();
+        if (!widget() || !screen)
+            return;
+        const QSize hint = widget()->sizeHint();
+        const QSize grown = hint - m_lastHint;
+        m_lastHint = hint;
+        if (grown.width() <= 0 && grown.height() <= 0)
+            return;
+        const QRect free = screen->availableGeometry();
+        const QSize target =
+            (top->size() + QSize(std::max(grown.width(), 0), std::max(grown.height(), 0))).boundedTo(free.size());
+        if (target == top->size())
+            return;
+        top->resize(target);
+        QPoint pos = top->pos();
+        pos.setX(std::max(free.left(), std::min(pos.x(), free.right() + 1 - target.width())));
+        pos.setY(std::max(free.top(), std::min(pos.y(), free.bottom() + 1 - target.height())));
+        top->move(pos);
+    }
+
+    QSize m_lastHint;
 };
 
 } // namespace
@@ -239,12 +289,14 @@ void frmShapeScannerEditor::buildWidgets()
 
     // The panels scroll inside the window when the screen is smaller than they are.
     auto *bodyScroll = new FittingScrollArea(this);
+    bodyScroll->setObjectName(QStringLiteral("bodyScroll"));
     bodyScroll->setFrameShape(QFrame::NoFrame);
     bodyScroll->setWidgetResizable(true);
     auto *bodyWidget = new QWidget;
     auto *body = new QHBoxLayout(bodyWidget);
     body->setContentsMargins(0, 0, 0, 0);
     bodyScroll->setWidget(bodyWidget);
+    bodyScroll->watchContents();
     outer->addWidget(bodyScroll, 1);
 
     // The editing panel.
@@ -798,8 +850,11 @@ bool frmShapeScannerEditor::Form_Load()
     const QStringList tabs3 = SSTab3Captions();
     for (int i = 0; i < tabs3.size(); ++i)
         SSTab3->setTabText(i, tabs3[i]);
-    app::centerOnScreen(this);
-    return LoadShapeEditor(state, controls, *this, m_importer.get(), m_runFolder.path());
+    const bool loaded = LoadShapeEditor(state, controls, *this, m_importer.get(), m_runFolder.path());
+    app::centerOnScreen(this); // at the size the loaded panels ask for
+    if (auto *bodyScroll = findChild<QScrollArea *>(QStringLiteral("bodyScroll")))
+        static_cast<FittingScrollArea *>(bodyScroll)->takeSizedHint();
+    return loaded;
 }
 
 void frmShapeScannerEditor::ShowControls()

@@ -103,5 +103,14 @@ TEST_F(ShapeEditorWindow, OpensInsideTheScreenWithItsPanelsScrolling)
     EXPECT_LE(editor.height(), free.height());
     EXPECT_GE(editor.x(), free.x());
     EXPECT_GE(editor.y(), free.y());
+
+    // Contents that grow after the window shows widen it, within the screen.
+    editor.resize(400, 300);
+    const QSize before = editor.size();
+    editor.Command1->setMinimumWidth(editor.Command1->width() + 150);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_GT(editor.width(), before.width());
+    EXPECT_LE(editor.width(), free.width());
     editor.state.ShapeUnchanged = true;
 }
