@@ -5,7 +5,6 @@
 #include "editor/view/handle_layout.h"
 #include "support/fake_shape_editor.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -93,13 +92,3 @@ void BM_RepaintScreenAroundCentre(benchmark::State &bench)
 BENCHMARK(BM_RepaintScreenAroundCentre)->Arg(400)->Arg(2400)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

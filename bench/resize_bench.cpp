@@ -5,8 +5,6 @@
 #include "editor/ops/resize.h"
 #include "support/fake_shape_editor.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,14 +33,3 @@ void ResizeEvenlySpacedOutline(benchmark::State &bench)
 BENCHMARK(ResizeEvenlySpacedOutline)->Arg(400)->Arg(2400)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The busy pointer of the resize needs a GUI application.
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
