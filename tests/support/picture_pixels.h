@@ -41,6 +41,11 @@ inline int countOf(const QImage &image, QColor colour)
     return n;
 }
 
+inline int countNotOf(const QImage &image, QColor colour)
+{
+    return image.width() * image.height() - countOf(image, colour);
+}
+
 // True when a pixel of the colour lies within one pixel of (x, y).
 inline bool near(const QImage &image, double x, double y, QColor colour)
 {

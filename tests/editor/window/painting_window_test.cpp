@@ -1,6 +1,7 @@
 #include "base/config_helpers.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
+#include "support/picture_pixels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,20 +19,6 @@
 
 using PaintingWindow = EditorRun;
 
-namespace
-{
-
-int pixelsNotOf(const QImage &image, QColor background)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixelColor(x, y) != background ? 1 : 0;
-    return n;
-}
-
-} // namespace
-
 // A 400-point outline with a shelf: the trace picture, its overview and, on
 // the magnified tab, the handles painted for a small exposed region.
 TEST_F(PaintingWindow, PicturesShowOutlineOverviewAndHandles)
@@ -44,9 +31,9 @@ TEST_F(PaintingWindow, PicturesShowOutlineOverviewAndHandles)
     editor.RefreshShape();
     EXPECT_GT(editor.tracePicture.commandCount(), 400u);
     const QColor back = mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetTraceBackColor());
-    EXPECT_GT(pixelsNotOf(editor.TracePic->grab().toImage(), back), 1000);
+    EXPECT_GT(testsupport::countNotOf(editor.TracePic->grab().toImage(), back), 1000);
     EXPECT_EQ(editor.TracePicSmall->size(), QSize(504, 378));
-    EXPECT_GT(pixelsNotOf(editor.TracePicSmall->grab().toImage(), back), 1000);
+    EXPECT_GT(testsupport::countNotOf(editor.TracePicSmall->grab().toImage(), back), 1000);
     EXPECT_EQ(editor.handles.Pointshape.size(), 1u); // no layout off the magnified tab
 
     editor.SSTab2->setCurrentIndex(1);
@@ -55,7 +42,7 @@ TEST_F(PaintingWindow, PicturesShowOutlineOverviewAndHandles)
     ASSERT_EQ(editor.handles.sPointshape.size(), 30u);
     const HandleShape &h = editor.handles.Pointshape[100];
     const QRect around(int((h.Left - 10) * app::HBias), int((h.Top - 10) * app::VBias), 40, 40);
-    EXPECT_GT(pixelsNotOf(editor.TracePicMagnified->grab(around).toImage(), back), 20);
+    EXPECT_GT(testsupport::countNotOf(editor.TracePicMagnified->grab(around).toImage(), back), 20);
 
     // Ticking "Hide Radius Lines" lays the handles out again without them.
     editor.HideRadiusLinesCheck->click();

@@ -1,5 +1,6 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
+#include "support/picture_pixels.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,20 +12,6 @@
 #include <algorithm>
 
 using ShapeEditorRedraw = EditorRun;
-
-namespace
-{
-
-int countColour(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
-    return n;
-}
-
-} // namespace
 
 TEST_F(ShapeEditorRedraw, MagnifiedTabPaintsGridAndLoadedOutline)
 {
@@ -63,16 +50,16 @@ TEST_F(ShapeEditorRedraw, MagnifiedTabPaintsGridAndLoadedOutline)
                        int((s.MagnifiedHeight / 2.0 - reach) * app::VBias), int(2 * reach * app::HBias),
                        int(2 * reach * app::VBias));
     QImage picture = editor.TracePicMagnified->grab(around).toImage();
-    EXPECT_GT(countColour(picture, qRgb(192, 192, 192)), 100);
-    EXPECT_GT(countColour(picture, qRgb(128, 255, 128)), 100);
+    EXPECT_GT(testsupport::countOf(picture, QColor(192, 192, 192)), 100);
+    EXPECT_GT(testsupport::countOf(picture, QColor(128, 255, 128)), 100);
 
     // "Hide Original Shape Lines" hides the loaded outline and keeps the grid.
     editor.HideOriginalShapeCheck->click();
     EXPECT_EQ(editor.grid.TLineOriginal.size(), 1u);
     EXPECT_GT(editor.grid.GridLine.size(), 100u);
     picture = editor.TracePicMagnified->grab(around).toImage();
-    EXPECT_LT(countColour(picture, qRgb(128, 255, 128)), 10); // antialiased edges of the outline only
-    EXPECT_GT(countColour(picture, qRgb(192, 192, 192)), 100);
+    EXPECT_LT(testsupport::countOf(picture, QColor(128, 255, 128)), 10); // antialiased edges of the outline only
+    EXPECT_GT(testsupport::countOf(picture, QColor(192, 192, 192)), 100);
 
     // The pointer readout hangs above the pointer.
     editor.ShowCursorPosition(s.MagnifiedWidth / 2.0, s.MagnifiedHeight / 2.0 - 10 * s.ViewScale);
