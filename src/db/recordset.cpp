@@ -1211,6 +1211,16 @@ bool Transaction::exec(const QString &sql)
     return ok;
 }
 
+int Transaction::lastErrorCode() const
+{
+    if (m_error.isEmpty() || !m_engineError.isValid())
+        return 0;
+    const long number = mod_Quarn_DB::EngineErrorNumber(m_engineError);
+    return number > 0 ? static_cast<int>(number & 0xff) : 0;
+}
+
+bool IsLockedOut(int primaryCode) { return primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED; }
+
 void Transaction::end()
 {
     m_active = false;

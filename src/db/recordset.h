@@ -255,6 +255,10 @@ public:
     void rollback();
     // Why it could not begin or commit; "" when it did.
     QString lastError() const { return m_error; }
+    // The engine's primary result code for it (SQLITE_BUSY: another
+    // workstation held the lock past the busy timeout); 0 when it began and
+    // committed, or the engine gave no code.
+    int lastErrorCode() const;
 
 private:
     bool exec(const QString &sql);
@@ -272,6 +276,10 @@ private:
 // While `reason` is not empty, every write on every connection is refused
 // with it (a damaged file whose message the user has not read yet).
 void HoldWrites(const QString &reason);
+
+// True for the engine's primary result codes of a lock held by another
+// connection (SQLITE_BUSY, SQLITE_LOCKED): the same write may pass later.
+bool IsLockedOut(int primaryCode);
 
 // Why a write on the connection must not run now (see Transaction): the
 // engine's error where it gave one; no error (isValid() false) when it may.

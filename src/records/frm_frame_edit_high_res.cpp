@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,6 +51,7 @@ using records::TextFields;
 namespace
 {
 QString tr8(const char *text) { return QString::fromLatin1(text); }
+QString caption(int field) { return tr8(records::FieldCaption(field)); }
 
 QLineEdit *lockedBox(QWidget *parent)
 {
@@ -203,7 +205,7 @@ void frmFrameEditHighRes::buildControls()
     auto *notesTab = new QWidget;
     {
         auto *layout = new QGridLayout(notesTab);
-        layout->addWidget(new QLabel(tr8("Notes"), notesTab), 0, 0);
+        layout->addWidget(new QLabel(caption(records::field::Notes), notesTab), 0, 0);
         auto *notes = new QPlainTextEdit(notesTab);
         txtFields[records::field::Notes] = notes;
         layout->addWidget(notes, 1, 0, 1, 3);
@@ -286,24 +288,24 @@ QWidget *frmFrameEditHighRes::buildJobTab()
     auto *job = new QGroupBox(tr8("Frame Data"), page);
     {
         auto *g = new QGridLayout(job);
-        g->addWidget(new QLabel(tr8("Job #"), job), 0, 0);
+        g->addWidget(new QLabel(caption(records::field::Job), job), 0, 0);
         g->addWidget(line(records::field::Job), 0, 1);
-        g->addWidget(new QLabel(tr8("Frame UPC/Reference Code(s)"), job), 1, 0);
+        g->addWidget(new QLabel(caption(records::field::UPC), job), 1, 0);
         QPlainTextEdit *upc = multi(records::field::UPC);
         upc->setFixedHeight(app::twipsToPixelsY(600));
         g->addWidget(upc, 1, 1);
-        g->addWidget(new QLabel(tr8("Manufacturer"), job), 2, 0);
+        g->addWidget(new QLabel(caption(records::field::Manufacturer), job), 2, 0);
         g->addWidget(line(2), 2, 1);
-        g->addWidget(new QLabel(tr8("Name"), job), 3, 0);
+        g->addWidget(new QLabel(caption(records::field::StyleName), job), 3, 0);
         g->addWidget(line(3), 3, 1);
         g->addWidget(new QLabel(tr8("Frame Type"), job), 4, 0);
         g->addWidget(combo(jobs::FrameTypeList), 4, 1);
         auto *sizes = new QHBoxLayout;
-        sizes->addWidget(new QLabel(tr8("Eye"), job));
+        sizes->addWidget(new QLabel(caption(records::field::EyeSize), job));
         sizes->addWidget(line(4));
-        sizes->addWidget(new QLabel(tr8("DBL"), job));
+        sizes->addWidget(new QLabel(caption(records::field::DBL), job));
         sizes->addWidget(line(28));
-        sizes->addWidget(new QLabel(tr8("Frame Curve"), job));
+        sizes->addWidget(new QLabel(caption(records::field::RFrameCurve), job));
         sizes->addWidget(line(10));
         g->addLayout(sizes, 5, 0, 1, 2);
     }
@@ -400,7 +402,7 @@ QWidget *frmFrameEditHighRes::buildJobTab()
     }
     bottom->addWidget(Frame2);
     auto *remarks = new QVBoxLayout;
-    remarks->addWidget(new QLabel(tr8("Remarks"), page));
+    remarks->addWidget(new QLabel(caption(records::field::Remarks), page));
     QPlainTextEdit *remarksBox = multi(records::field::Remarks);
     remarksBox->setFixedHeight(app::twipsToPixelsY(600));
     remarks->addWidget(remarksBox);
@@ -802,27 +804,56 @@ bool frmFrameEditHighRes::Form_KeyUp(int key, Qt::KeyboardModifiers shift)
 
 bool frmFrameEditHighRes::cmdUpdate_Click()
 {
+    // Every way to save checks the control being edited first, as a click on Save does;
+    // a refusal keeps the focus in it.
+    if (m_guard && !m_guard->validateFocused())
+        return false;
+    const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
     const bool stored = m_model.SaveCommand();
     showModel();
     setEnabled(true);
+    focusAfterSave(focused);
     platform::processEvents();
     return stored;
+}
+
+void frmFrameEditHighRes::focusAfterSave(QWidget *focused)
+{
+    // Disabling the window took the focus away: it goes to the field the row
+    // refused, else back where it was.
+    const int refused = m_model.LastSaveFailure() == records::RecordModel::SaveFailure::Field
+                            ? m_model.FailedField()
+                            : -1;
+    if (QWidget *field = refused >= 0 ? txtFields[refused] : nullptr) {
+        for (int tab = 0; tab < SSTab2->count(); ++tab) {
+            if (SSTab2->isTabVisible(tab) && SSTab2->widget(tab)->isAncestorOf(field))
+                SSTab2->setCurrentIndex(tab);
+        }
+        if (field->isVisible() && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void frmFrameEditHighRes::Command1_Click()
 {
     if (m_unloaded)
         return;
-    setEnabled(false);
-    const bool close = m_model.Exit();
+    // The question is modal: the control being edited keeps the focus for the
+    // checks of a save.
+    const records::RecordModel::ExitChoice choice = m_model.Exit();
     showModel();
-    if (close) {
-        platform::processEvents();
-        Form_Unload();
+    if (choice == records::RecordModel::ExitChoice::Stay)
         return;
-    }
-    setEnabled(true);
+    // A save refused or failed keeps the window open on what the user typed.
+    if (choice == records::RecordModel::ExitChoice::Save && !cmdUpdate_Click())
+        return;
+    platform::processEvents();
+    Form_Unload();
 }
 
 // ---- Print ----

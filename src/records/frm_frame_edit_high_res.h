@@ -187,6 +187,8 @@ private:
     // Runs the eye choice or the shape editor with the timer stopped.
     void runShapeWork(const std::function<void()> &work, bool hideMeanwhile);
     void exportRow(int exportType, bool idFromBox);
+    // After a save: the focus to the field the row refused, else back to `focused`.
+    void focusAfterSave(QWidget *focused);
     // Scan Drawing and Import: the shape editor on both eyes, after the
     // question about a shape the record has.
     void openShapeEditor(const QString &action, const char *secondSentence, bool hideMeanwhile);

@@ -87,6 +87,45 @@ constexpr std::array<ComboColumn, 16> Combos{{
 
 const std::array<TextFieldSpec, TextFieldCount> &TextFields() { return Fields; }
 
+const char *FieldCaption(int index, int *eye)
+{
+    static constexpr struct {
+        int index;
+        const char *caption;
+        int eye;
+    } captions[] = {
+        {1, "Frame UPC/Reference Code(s)", -1},
+        {2, "Manufacturer", -1},
+        {3, "Name", -1},
+        {4, "Eye", -1},
+        {5, "Shelf", 0},
+        {6, "Shelf", 0},
+        {7, "Shelf", 1},
+        {8, "Bevel", 0},
+        {9, "Edge Angle", 0},
+        {10, "Frame Curve", -1},
+        {11, "Shelf", 1},
+        {12, "Bevel", 1},
+        {13, "Edge Angle", 1},
+        {15, "Bevel", 0},
+        {16, "Bevel", 1},
+        {22, "Notes", -1},
+        {26, "Job #", -1},
+        {28, "DBL", -1},
+        {31, "Remarks", -1},
+    };
+    if (eye)
+        *eye = -1;
+    for (const auto &c : captions) {
+        if (c.index == index) {
+            if (eye)
+                *eye = c.eye;
+            return c.caption;
+        }
+    }
+    return index >= 0 && index < TextFieldCount ? Fields[index].column : "";
+}
+
 const char *MeasureColumn(Measure measure, int eye)
 {
     return MeasureColumns[static_cast<int>(measure)][eye == 1 ? 1 : 0];

@@ -25,6 +25,12 @@ struct TextFieldSpec {
 inline constexpr int TextFieldCount = 41;
 const std::array<TextFieldSpec, TextFieldCount> &TextFields();
 
+// The caption of the label a text field sits beside ("Job #", "DBL"); for a
+// job setting of one eye the caption of its row ("Bevel"), with the eye in
+// `eye` (0 right, 1 left; -1 for every other field); the column name for the
+// boxes of the detail tab, which are labelled with it.
+const char *FieldCaption(int index, int *eye = nullptr);
+
 // The column of a measure box (record_editor_link.h): "R-A", "L-Circum", ...
 const char *MeasureColumn(Measure measure, int eye);
 

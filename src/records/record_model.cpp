@@ -143,8 +143,9 @@ bool RecordModel::writeText(const char *column, const QString &now, const QStrin
     return adoPrimaryRs.setValue(name, now);
 }
 
-bool RecordModel::applyToRow()
+bool RecordModel::applyToRow(int &refusedField)
 {
+    refusedField = -1;
     // The row as read (or a new row), then every control applied to it.
     adoPrimaryRs.cancelUpdate();
     if (m_newRow && adoPrimaryRs.isOpen())
@@ -156,7 +157,11 @@ bool RecordModel::applyToRow()
     for (int i = 0; i < TextFieldCount; ++i) {
         if (i == field::ID)
             continue;
-        ok = writeText(TextFields()[i].column, jobs.txtFields[i].text, m_shownText[i]) && ok;
+        if (!writeText(TextFields()[i].column, jobs.txtFields[i].text, m_shownText[i])) {
+            ok = false;
+            if (refusedField < 0)
+                refusedField = i;
+        }
     }
     for (int m = 0; m < MeasureCount; ++m) {
         for (int eye = 0; eye < 2; ++eye)
@@ -204,25 +209,67 @@ bool RecordModel::SaveRecord() { return saveRow(false); }
 
 bool RecordModel::saveRow(bool dropStaleHoleRows)
 {
-    bool stored = applyToRow();
-    if (stored) {
+    m_saveFailure = SaveFailure::None;
+    m_failedField = -1;
+    // A failed save leaves the texts as they were before it.
+    const std::array<jobs::TextField, TextFieldCount> before = jobs.txtFields;
+    int refusedField = -1;
+    if (!applyToRow(refusedField)) {
+        m_saveFailure = refusedField >= 0 ? SaveFailure::Field : SaveFailure::Other;
+        m_failedField = refusedField;
+    } else {
         db::Transaction transaction;
-        stored = transaction.isActive() && adoPrimaryRs.update();
+        bool stored = transaction.isActive();
+        int engineCode = stored ? 0 : transaction.lastErrorCode();
+        if (stored && !adoPrimaryRs.update()) {
+            stored = false;
+            engineCode = adoPrimaryRs.lastErrorCode();
+        }
         // The ID a new row takes may still carry the hole rows of a frame
         // deleted before it: they go in the same transaction or the row does not.
         if (stored && dropStaleHoleRows)
             stored = mod_Quarn_DB::DeleteFrameHoleData(adoPrimaryRs.text(QStringLiteral("ID")));
-        stored = stored && transaction.commit();
+        if (stored && !transaction.commit()) {
+            stored = false;
+            engineCode = transaction.lastErrorCode();
+        }
+        if (!stored)
+            m_saveFailure = db::IsLockedOut(engineCode) ? SaveFailure::Busy : SaveFailure::Other;
     }
-    if (!stored) {
+    if (m_saveFailure != SaveFailure::None) {
         adoPrimaryRs.cancelUpdate();
-        platform::messageBox(Translate(QStringLiteral("Unable to save! Required data is missing or invalid.")),
-                             platform::Buttons::Ok, Translate(QStringLiteral("Missing Data")),
-                             platform::Icon::Critical);
+        jobs.txtFields = before;
+        reportSaveFailure();
         return false;
     }
     takeAsShown();
     return true;
+}
+
+QString RecordModel::FieldLabel(int index)
+{
+    int eye = -1;
+    QString label = Translate(QString::fromLatin1(FieldCaption(index, &eye)));
+    if (eye >= 0)
+        label += QStringLiteral(" (") + Translate(eye == 0 ? QStringLiteral("Right") : QStringLiteral("Left")) +
+                 QLatin1Char(')');
+    return label;
+}
+
+void RecordModel::reportSaveFailure() const
+{
+    if (m_saveFailure == SaveFailure::Busy) {
+        platform::messageBox(
+            Translate(QStringLiteral("Unable to save! The database is busy: another workstation is saving.")) +
+                QStringLiteral("\n\n") + Translate(QStringLiteral("Please try again in a moment.")),
+            platform::Buttons::Ok, Translate(QStringLiteral("Database Busy")), platform::Icon::Exclamation);
+        return;
+    }
+    QString text = Translate(QStringLiteral("Unable to save! Required data is missing or invalid."));
+    if (m_failedField >= 0)
+        text += QStringLiteral("\n\n") + FieldLabel(m_failedField);
+    platform::messageBox(text, platform::Buttons::Ok, Translate(QStringLiteral("Missing Data")),
+                         platform::Icon::Critical);
 }
 
 bool RecordModel::SaveCommand()
@@ -236,22 +283,22 @@ bool RecordModel::SaveCommand()
     return stored;
 }
 
-bool RecordModel::Exit()
+RecordModel::ExitChoice RecordModel::Exit()
 {
     jobs::TextField &job = jobs.txtFields[field::Job];
     if (job.text.isEmpty())
         job.text = jobs.txtFields[field::UPC].text;
     if (job.text.isEmpty())
-        return true;
+        return ExitChoice::Close;
     switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
                                  platform::Buttons::YesNoCancel, Translate(QStringLiteral("Save Current Job")),
                                  platform::Icon::Question)) {
     case platform::Answer::Yes:
-        return SaveCommand();
+        return ExitChoice::Save;
     case platform::Answer::No:
-        return true;
+        return ExitChoice::Close;
     default:
-        return false;
+        return ExitChoice::Stay;
     }
 }
 

@@ -74,16 +74,32 @@ public:
     // True when a row (stored or new) is open.
     bool hasRow() const;
 
-    // Writes the row; on failure shows "Unable to save! ..." and writes
-    // nothing. Returns whether the row was stored.
+    // Writes the row; on failure writes nothing, shows why (the label of a
+    // field whose text the row refuses, or that the database is busy) and
+    // puts the texts back as they were before the save. Returns whether the
+    // row was stored.
     bool SaveRecord();
+    // Why the last save failed.
+    enum class SaveFailure {
+        None,
+        Field, // the row refused the text of FailedField()
+        Busy,  // another workstation held the database past the busy timeout
+        Other,
+    };
+    SaveFailure LastSaveFailure() const { return m_saveFailure; }
+    // The text field the last save failed on; -1 none.
+    int FailedField() const { return m_failedField; }
+    // A text field's label as the window shows it, translated.
+    static QString FieldLabel(int index);
     // The Save command: saves, takes the row's ID as CurrentRecordId, deletes
     // the FrameHoleData rows of a row stored for the first time, hides the
     // tool pictures. Returns whether the row was stored.
     bool SaveCommand();
-    // Exit: fills an empty Job # from the UPC, asks whether to save. True
-    // when the window is to close.
-    bool Exit();
+    // Exit's question: fills an empty Job # from the UPC, then asks whether
+    // to save; without a Job # there is no question and the window closes.
+    // The caller saves on Save.
+    enum class ExitChoice { Close, Save, Stay };
+    ExitChoice Exit();
     // The hidden run of a command-line job: the eye choice, then the save
     // unless the shape was discarded. Returns whether the row was stored.
     bool CommandLineRun();
@@ -121,8 +137,11 @@ private:
 
     // Shows the current row (or the design values without one).
     void showRow();
-    // Applies the controls to a fresh copy of the row; false on a refusal.
-    bool applyToRow();
+    // Applies the controls to a fresh copy of the row; false on a refusal
+    // (the first text field refused in `refusedField`).
+    bool applyToRow(int &refusedField);
+    // Shows why the save failed.
+    void reportSaveFailure() const;
     bool SaveScannedImage();
     bool writeText(const char *column, const QString &now, const QString &shown);
     // After a stored save: what the controls show is what the row holds.
@@ -130,6 +149,8 @@ private:
 
     jobs::RecordsetJobRow m_row{adoPrimaryRs};
     bool m_newRow = false;
+    SaveFailure m_saveFailure = SaveFailure::None;
+    int m_failedField = -1;
     std::array<QString, TextFieldCount> m_shownText;
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;
     std::array<QVariant, CheckFieldCount> m_loadedChecks;

@@ -184,9 +184,11 @@ TEST_F(RecordModelTest, ARefusedValueOrAConflictFailsTheWholeSaveAndLosesNothing
         const char *name;
         int field;
         QString value;
+        const char *label;
     } refusals[] = {
-        {"non-number in a number column", 28, QStringLiteral("wide")},
-        {"text longer than its column", 3, QString(256, QLatin1Char('x'))},
+        {"non-number in a number column", 28, QStringLiteral("wide"), "DBL"},
+        {"text longer than its column", 3, QString(256, QLatin1Char('x')), "Name"},
+        {"another number column", 10, QStringLiteral("steep"), "Frame Curve"},
     };
     for (const auto &c : refusals) {
         SCOPED_TRACE(c.name);
@@ -197,7 +199,10 @@ TEST_F(RecordModelTest, ARefusedValueOrAConflictFailsTheWholeSaveAndLosesNothing
         model.SetFieldText(c.field, c.value);
         EXPECT_FALSE(model.SaveRecord());
         ASSERT_EQ(prompt->shown.size(), 1u);
-        EXPECT_EQ(prompt->shown[0].text, Ok);
+        // The message names the field by its label.
+        EXPECT_EQ(prompt->shown[0].text, Ok + QStringLiteral("\n\n") + QString::fromLatin1(c.label));
+        EXPECT_EQ(model.LastSaveFailure(), RecordModel::SaveFailure::Field);
+        EXPECT_EQ(model.FailedField(), c.field);
         EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Missing Data"));
         EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
         EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("A"));
@@ -241,21 +246,21 @@ TEST_F(RecordModelTest, AFailedFirstSaveKeepsTheNewRowForTheNext)
     EXPECT_EQ(stored(app::CurrentRecordId.toLongLong(), "JOB").toString(), QStringLiteral("J"));
 }
 
-TEST_F(RecordModelTest, ExitAsksAndSavesByTheAnswer)
+TEST_F(RecordModelTest, ExitAsksWhetherToSave)
 {
+    using Choice = RecordModel::ExitChoice;
     const struct {
         const char *name;
         const char *job;
         const char *upc;
         std::optional<platform::Answer> answer; // none: no question
-        bool closes;
-        const char *storedJob;
+        Choice choice;
     } cases[] = {
-        {"nothing to name the job", "", "", std::nullopt, true, "old"},
-        {"UPC fills Job #, No", "", "U9", platform::Answer::No, true, "old"},
-        {"Cancel", "J2", "U", platform::Answer::Cancel, false, "old"},
-        {"Yes", "J3", "U", platform::Answer::Yes, true, "J3"},
-        {"UPC fills Job #, Yes", "", "U4", platform::Answer::Yes, true, "U4"},
+        {"nothing to name the job", "", "", std::nullopt, Choice::Close},
+        {"UPC fills Job #, No", "", "U9", platform::Answer::No, Choice::Close},
+        {"Cancel", "J2", "U", platform::Answer::Cancel, Choice::Stay},
+        {"Yes", "J3", "U", platform::Answer::Yes, Choice::Save},
+        {"UPC fills Job #, Yes", "", "U4", platform::Answer::Yes, Choice::Save},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +272,7 @@ TEST_F(RecordModelTest, ExitAsksAndSavesByTheAnswer)
         open(model, QString::number(id));
         model.SetFieldText(records::field::Job, QString::fromLatin1(c.job));
         model.SetFieldText(records::field::UPC, QString::fromLatin1(c.upc));
-        EXPECT_EQ(model.Exit(), c.closes);
+        EXPECT_EQ(model.Exit(), c.choice);
         ASSERT_EQ(prompt->shown.size(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Do you want to save changes?"));
@@ -276,20 +281,8 @@ TEST_F(RecordModelTest, ExitAsksAndSavesByTheAnswer)
         }
         EXPECT_EQ(model.FieldText(records::field::Job),
                   QString::fromLatin1(*c.job ? c.job : c.upc)); // the UPC was copied before the question
-        EXPECT_EQ(stored(id, "JOB").toString(), QString::fromLatin1(c.storedJob));
+        EXPECT_EQ(stored(id, "JOB").toString(), QStringLiteral("old")); // the question saves nothing
     }
-
-    // Yes with a save that fails: the message, and the window stays open.
-    const qlonglong id = addFrame({{"JOB", "old"}});
-    platform::ScopedScriptedPrompt prompt;
-    prompt->answers = {platform::Answer::Yes};
-    RecordModel model;
-    open(model, QString::number(id));
-    model.SetFieldText(28, QStringLiteral("wide"));
-    EXPECT_FALSE(model.Exit());
-    ASSERT_EQ(prompt->shown.size(), 2u);
-    EXPECT_EQ(prompt->shown[1].text, Ok);
-    EXPECT_EQ(model.FieldText(28), QStringLiteral("wide"));
 }
 
 TEST_F(RecordModelTest, TheStoredPictureKeepsItsBytesAndObeysTheThresholds)
