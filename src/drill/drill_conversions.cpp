@@ -3,7 +3,7 @@
 #include "base/config_helpers.h"
 #include "base/file_helpers.h"
 #include "base/number_text.h"
-#include "drill/segment_intersection.h"
+#include "base/segment_intersection.h"
 #include "trace/point_xy.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "base/config_helpers.h"
 #include "base/number_text.h"
-#include "drill/segment_intersection.h"
+#include "base/segment_intersection.h"
 #include "trace/angle_geometry.h"
 
 #include <QPointF>

@@ -7,7 +7,7 @@
 #include "base/cp1252.h"
 #include "base/file_helpers.h"
 #include "base/number_text.h"
-#include "drill/segment_intersection.h"
+#include "base/segment_intersection.h"
 #include "trace/packet_writer.h"
 #include "trace/vca_trace_internal.h"
 

@@ -3,7 +3,7 @@
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/number_text.h"
-#include "drill/segment_intersection.h"
+#include "base/segment_intersection.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
 #include "trace/angle_geometry.h"

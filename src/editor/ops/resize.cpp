@@ -3,7 +3,7 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "base/translate.h"
-#include "drill/segment_intersection.h"
+#include "base/segment_intersection.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/ops/outline_points.h"
 #include "editor/view/trace_measures.h"

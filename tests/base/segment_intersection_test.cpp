@@ -1,4 +1,4 @@
-#include "drill/segment_intersection.h"
+#include "base/segment_intersection.h"
 
 #include <gtest/gtest.h>
 
