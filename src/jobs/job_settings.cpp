@@ -447,14 +447,34 @@ void JobSettings::ComputeToolIDs()
         return id ? numtext::shortest(*id) : QString();
     };
     const qint32 frameType = m_combo[FrameTypeList].chosenCode().value_or(0);
-    writeColumn(QStringLiteral("R-RoughToolID"), idText(RRoughToolList));
-    writeColumn(QStringLiteral("R-FinishToolID"), idText(RFinishToolList));
-    writeColumn(QStringLiteral("R-ShelfToolID"), idText(RShelfToolList));
-    writeColumn(QStringLiteral("R-ETYPE"), frameType);
-    writeColumn(QStringLiteral("L-RoughToolID"), idText(LRoughToolList));
-    writeColumn(QStringLiteral("L-FinishToolID"), idText(LFinishToolList));
-    writeColumn(QStringLiteral("L-ShelfToolID"), idText(LShelfToolList));
-    writeColumn(QStringLiteral("L-ETYPE"), frameType);
+    const struct {
+        const char *column;
+        int list;
+    } tools[] = {{"R-RoughToolID", RRoughToolList}, {"R-FinishToolID", RFinishToolList},
+                 {"R-ShelfToolID", RShelfToolList}, {"L-RoughToolID", LRoughToolList},
+                 {"L-FinishToolID", LFinishToolList}, {"L-ShelfToolID", LShelfToolList}};
+    for (const auto &tool : tools) {
+        if (ListChanged(tool.list))
+            writeColumn(QString::fromLatin1(tool.column), idText(tool.list));
+    }
+    if (ListChanged(FrameTypeList)) {
+        writeColumn(QStringLiteral("R-ETYPE"), frameType);
+        writeColumn(QStringLiteral("L-ETYPE"), frameType);
+    }
+}
+
+bool JobSettings::ListChanged(int index) const
+{
+    if (index < 0 || index >= ComboCount)
+        return false;
+    return !m_choicesLoaded || m_combo[index].chosenCode() != m_loadedCodes[index];
+}
+
+void JobSettings::KeepChoicesAsLoaded()
+{
+    for (int i = 0; i < ComboCount; ++i)
+        m_loadedCodes[i] = m_combo[i].chosenCode();
+    m_choicesLoaded = true;
 }
 
 // ---- Tool pictures ----
@@ -544,6 +564,7 @@ void JobSettings::LoadJobSettings()
         (this->*step.setter)(step.leadingNumber ? ReadLeadingCode(value) : ReadCode(value), true);
     }
     LoadingRecord = false;
+    KeepChoicesAsLoaded();
 }
 
 void JobSettings::ResetJobSettings()
@@ -631,11 +652,14 @@ void JobSettings::SetFieldInputLimits(int index)
 void JobSettings::CleanDataBeforeSaving()
 {
     TextField &upc = txtFields[field::UPC];
-    upc.text = mod_Quarn_DB::TrimBlanks(upc.text);
+    if (upc.typed)
+        upc.text = mod_Quarn_DB::TrimBlanks(upc.text);
     if (upc.text.isEmpty())
         upc.text = QStringLiteral("?");
-    if (txtFields[field::Job].text.isEmpty())
-        txtFields[field::Job].text = upc.text;
+    if (TextField &job = txtFields[field::Job]; job.text.isEmpty()) {
+        job.text = upc.text;
+        job.typed = upc.typed;
+    }
     for (int box : {field::RShelfCurve, field::RShelfModifier, field::LShelfCurve, field::RBevelModifier,
                     field::REdgeAngle, field::LShelfModifier, field::LBevelModifier, field::LEdgeAngle,
                     field::RBevelCurve, field::LBevelCurve}) {
@@ -644,7 +668,8 @@ void JobSettings::CleanDataBeforeSaving()
     }
     ComputeToolIDs();
     for (TextField &box : txtFields) {
-        box.text = mod_Quarn_DB::TrimBlanks(box.text);
+        if (box.typed)
+            box.text = mod_Quarn_DB::TrimBlanks(box.text);
         if (box.text == QLatin1String("?"))
             box.text.clear();
     }

@@ -147,11 +147,15 @@ struct ComboList {
 };
 
 // One text box: its text with caret and selection, and whether it is shown.
+// `typed`: the text holds what the user typed (or what was taken from a
+// typed box) since it was shown; the rules that fill, clip or normalise act
+// on such text only, and on an empty box or "?".
 struct TextField {
     QString text;
     int selStart = 0;
     int selLength = 0;
     bool visible = true;
+    bool typed = false;
 };
 
 // A tool picture (ThisToolImage): 0 inside the right eye's shape picture at
@@ -266,8 +270,16 @@ public:
     void CopyComboList(int source, int target);
 
     // Writes the chosen tool IDs (decimal text, "" when none is chosen) and
-    // the frame-type code into the row.
+    // the frame-type code into the row, each only where its list's choice
+    // changed since the row was loaded.
     void ComputeToolIDs();
+
+    // Whether a list's choice differs from the one LoadJobSettings (or the
+    // last KeepChoicesAsLoaded) made; every list after ForgetLoadedChoices.
+    // A stored code no list entry carries stays stored while it is false.
+    bool ListChanged(int index) const;
+    void KeepChoicesAsLoaded();
+    void ForgetLoadedChoices() { m_choicesLoaded = false; }
 
     // The picture of the tool chosen in a tool list, in its eye's box at the
     // box's height; any other list hides both pictures.
@@ -302,6 +314,8 @@ private:
     void writeColumn(const QString &name, const QVariant &value);
 
     std::array<ComboList, ComboCount> m_combo;
+    std::array<std::optional<qint32>, ComboCount> m_loadedCodes;
+    bool m_choicesLoaded = false;
     JobRow *m_row = nullptr;
     textbox::Rules m_ownFilter;
     textbox::Rules *m_filter = &m_ownFilter;

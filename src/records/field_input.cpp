@@ -23,6 +23,15 @@ bool isTextTwin(int index)
 
 bool positiveLeadingNumber(const QString &text) { return numtext::leadingNumber(text) > 0; }
 
+bool hasLetter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isLetter())
+            return true;
+    }
+    return false;
+}
+
 constexpr int UPC = jobs::field::UPC;
 constexpr int Job = jobs::field::Job;
 } // namespace
@@ -45,6 +54,19 @@ void ConditionalCopyFields(bool followsRight, QString &target, QString &source)
         source = target;
 }
 
+void ConditionalCopyFields(bool followsRight, jobs::TextField &target, jobs::TextField &source)
+{
+    const QString targetWas = target.text;
+    const QString sourceWas = source.text;
+    ConditionalCopyFields(followsRight, target.text, source.text);
+    if (target.text != targetWas)
+        target.typed = source.typed;
+    if (source.text != sourceWas)
+        source.typed = target.typed;
+}
+
+bool IsJobNumber(const QString &text) { return positiveLeadingNumber(text) || hasLetter(text); }
+
 void CheckTextChoice(QString &text, const QString &defaultText)
 {
     if (text.isEmpty())
@@ -56,16 +78,23 @@ void TextField_GotFocus(jobs::JobSettings &jobs, int index)
     if (jobs.LoadingRecord || index < 0 || index >= jobs::TextFieldCount)
         return;
     jobs::TextField &field = jobs.txtFields[index];
-    field.text = field.text.trimmed();
+    // A text as stored is shown as it is: only typed text is trimmed and limited.
+    if (field.typed)
+        field.text = field.text.trimmed();
     jobs.ResetComboHighlights(-1);
-    if (index == UPC && !positiveLeadingNumber(field.text))
-        field.text = jobs.txtFields[Job].text.trimmed();
-    else if (index == Job && !positiveLeadingNumber(field.text))
-        field.text = jobs.txtFields[UPC].text.trimmed();
-    jobs.SetFieldInputLimits(index);
+    if (index == UPC || index == Job) {
+        const jobs::TextField &other = jobs.txtFields[index == UPC ? Job : UPC];
+        if (isEmptyOrPlaceholder(field.text.trimmed()) && !isEmptyOrPlaceholder(other.text.trimmed())) {
+            field.text = other.text.trimmed();
+            field.typed = other.typed;
+        }
+    }
+    if (field.typed)
+        jobs.SetFieldInputLimits(index);
     if (field.text.isEmpty())
         field.text = FocusPlaceholder(index);
-    field.text = field.text.trimmed();
+    if (field.typed)
+        field.text = field.text.trimmed();
     field.selStart = 0;
     field.selLength = static_cast<int>(field.text.size());
     jobs.ShowHelpText(index);
@@ -80,12 +109,10 @@ void TextField_LostFocus(jobs::JobSettings &jobs, int index)
     CheckTextChoice(text, QStringLiteral("?"));
     if (isTextTwin(index)) {
         for (const TwinPair &pair : TextTwins)
-            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.left].text,
-                                  jobs.txtFields[pair.right].text);
+            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.left], jobs.txtFields[pair.right]);
         CheckTextChoice(text, QStringLiteral("?"));
         for (const TwinPair &pair : TextTwins)
-            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.right].text,
-                                  jobs.txtFields[pair.left].text);
+            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.right], jobs.txtFields[pair.left]);
     }
     jobs.Helptxt.clear();
 }
@@ -104,20 +131,23 @@ TextValidation ValidateTextField(jobs::JobSettings &jobs, int index, const QStri
     if (index < 0 || index >= jobs::TextFieldCount)
         return result;
     jobs::TextField &field = jobs.txtFields[index];
-    field.text = QString(text).remove(QLatin1Char('\r')).trimmed();
-    jobs.SetFieldInputLimits(index);
-    if (index == UPC) {
-        if (!positiveLeadingNumber(field.text)) {
+    if (field.typed) {
+        field.text = QString(text).remove(QLatin1Char('\r')).trimmed();
+        jobs.SetFieldInputLimits(index);
+        if (index == UPC && !positiveLeadingNumber(field.text))
             field.text = QStringLiteral("?");
-        } else if (newRecord && upcExists) {
-            QString table;
-            if (upcExists(field.text, table)) {
-                result.refused = true;
-                result.message = UpcInUseMessage(table);
-            }
+        else if (index == Job && !IsJobNumber(field.text))
+            field.text = QStringLiteral("?");
+    } else {
+        // Passed through: the stored text (or what an empty box took) stays as it is.
+        field.text = text;
+    }
+    if (index == UPC && newRecord && upcExists && positiveLeadingNumber(field.text)) {
+        QString table;
+        if (upcExists(field.text, table)) {
+            result.refused = true;
+            result.message = UpcInUseMessage(table);
         }
-    } else if (index == Job && !positiveLeadingNumber(field.text)) {
-        field.text = QStringLiteral("?");
     }
     if (!result.refused)
         jobs.Helptxt.clear();

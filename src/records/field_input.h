@@ -27,12 +27,17 @@ QString FocusPlaceholder(int index);
 // While following, the target takes the source; otherwise an empty or "?"
 // target takes the source, then an empty or "?" source the target.
 void ConditionalCopyFields(bool followsRight, QString &target, QString &source);
+// The same on boxes: a box that takes the other's text takes its typing too.
+void ConditionalCopyFields(bool followsRight, jobs::TextField &target, jobs::TextField &source);
+// A Job # that names a job: a positive leading number, or any letter ("W3B").
+bool IsJobNumber(const QString &text);
 // An empty text becomes the default.
 void CheckTextChoice(QString &text, const QString &defaultText);
 
-// A text field gains the focus: trimmed, lists unhighlighted, UPC and Job #
-// fill each other, limits applied, the placeholder, the help line. Nothing
-// while LoadingRecord.
+// A text field gains the focus: lists unhighlighted, an empty or "?" UPC or
+// Job # takes the other's text, the placeholder, the help line; typed text is
+// trimmed and limited, a stored text stays as it is. Nothing while
+// LoadingRecord.
 void TextField_GotFocus(jobs::JobSettings &jobs, int index);
 // A text field loses the focus: caption, twin copying (all five pairs when a
 // twin is left), "?" in an empty field, the help line emptied.
@@ -45,9 +50,10 @@ struct TextValidation {
     bool refused = false;
     QString message; // the refusal's message; "" otherwise
 };
-// Validates field `index` holding `text`: carriage returns removed, trimmed,
-// the field's limits, "?" for a UPC or Job # without a positive leading
-// number, a stored UPC refused on a new record. Writes the text into the
+// Validates field `index` holding `text`. Typed text: carriage returns
+// removed, trimmed, the field's limits, "?" for a UPC without a positive
+// leading number or a Job # that is no job number, a stored UPC refused on a
+// new record; any other text is taken as it is. Writes the text into the
 // model; empties the help line unless refused.
 TextValidation ValidateTextField(jobs::JobSettings &jobs, int index, const QString &text, bool newRecord,
                                  const UpcLookup &upcExists);

@@ -7,6 +7,7 @@
 #include "platform/owned_process.h"
 #include "platform/wait.h"
 #include "widgets/translate_form.h"
+#include "widgets/typed_length.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -55,10 +56,9 @@ frmEditManFrameEye::frmEditManFrameEye(records::RecordEditorLink &record, Keyboa
         } else {
             auto *line = new QLineEdit(this);
             line->setFont(normal);
-            if (i == 4) {
+            if (i == 4)
                 line->setAlignment(Qt::AlignCenter);
-                line->setMaxLength(2);
-            }
+            LimitTypedLength(line, i == 4 ? 2 : 0);
             box = line;
         }
         txtFields[i] = box;
@@ -102,6 +102,7 @@ QString frmEditManFrameEye::fieldText(int index) const
 
 void frmEditManFrameEye::setFieldText(int index, const QString &text)
 {
+    m_shown[index] = text;
     if (auto *line = qobject_cast<QLineEdit *>(txtFields[index]))
         line->setText(text);
     else
@@ -152,8 +153,11 @@ void frmEditManFrameEye::txtFields_LostFocus(int Index)
 
 void frmEditManFrameEye::Command1_Click()
 {
-    for (int i = 0; i < 5; ++i)
-        m_record.SetFieldText(Mirrors[i], fieldText(i));
+    // Only what was typed: a text passed through stays as the record holds it.
+    for (int i = 0; i < 5; ++i) {
+        if (fieldText(i) != m_shown[i])
+            m_record.SetFieldText(Mirrors[i], fieldText(i));
+    }
     Form_Unload();
     QDialog::done(QDialog::Accepted);
 }

@@ -19,6 +19,7 @@
 #include "trace/trace_picture_box.h"
 #include "widgets/center_window.h"
 #include "widgets/focus_guard.h"
+#include "widgets/typed_length.h"
 #include "widgets/print_form.h"
 #include "widgets/text_box.h"
 #include "widgets/translate_form.h"
@@ -237,8 +238,7 @@ void frmFrameEditHighRes::buildControls()
         const records::TextFieldSpec &spec = TextFields()[i];
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
             line->setReadOnly(spec.locked);
-            if (spec.maxLength > 0)
-                line->setMaxLength(spec.maxLength);
+            LimitTypedLength(line, spec.maxLength);
             connect(line, &QLineEdit::textEdited, this, [this, i] { fieldEdited(i); });
         } else if (auto *multi = qobject_cast<QPlainTextEdit *>(w)) {
             multi->setReadOnly(spec.locked);
@@ -477,8 +477,10 @@ void frmFrameEditHighRes::setFieldWidgetText(int index, const QString &text)
 
 void frmFrameEditHighRes::fieldEdited(int index)
 {
-    if (!m_showing)
-        m_model.jobs.txtFields[index].text = fieldWidgetText(index);
+    if (m_showing)
+        return;
+    m_model.jobs.txtFields[index].text = fieldWidgetText(index);
+    m_model.jobs.txtFields[index].typed = true;
 }
 
 void frmFrameEditHighRes::measuresToWidgets()
@@ -607,8 +609,10 @@ bool frmFrameEditHighRes::Form_Load()
     }
     m_model.jobs.UpdateCaption();
     showModel();
-    if (txtFields[records::field::Job])
-        txtFields[records::field::Job]->setFocus();
+    // A stored row with a UPC opens on Manufacturer, any other on Job #.
+    const bool storedWithUpc = app::CurrentRecordId != QLatin1String("-1") &&
+                               !m_model.FieldText(records::field::UPC).isEmpty();
+    txtFields[storedWithUpc ? records::field::Manufacturer : records::field::Job]->setFocus();
     Timer1->start();
     setEnabled(true);
     return true;

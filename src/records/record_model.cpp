@@ -25,6 +25,12 @@ db::FieldKind kindOf(const db::Recordset &rs, const QString &column)
     return index >= 0 ? rs.field(index).kind : db::FieldKind::Text;
 }
 
+// A check column as its box shows it: NULL and any non-zero value checked.
+int shownChecked(const QVariant &value)
+{
+    return !value.isValid() || numtext::leadingNumber(value.toString()) != 0 ? 1 : 0;
+}
+
 QByteArray storedBytes(const QVariant &value)
 {
     if (!value.isValid())
@@ -57,6 +63,7 @@ void RecordModel::ResetControls()
 {
     for (int i = 0; i < TextFieldCount; ++i) {
         jobs.txtFields[i].text = QString::fromLatin1(TextFields()[i].designText);
+        jobs.txtFields[i].typed = false;
         m_shownText[i] = jobs.txtFields[i].text;
     }
     for (auto &eye : measures)
@@ -83,6 +90,7 @@ void RecordModel::showRow()
         return;
     for (int i = 0; i < TextFieldCount; ++i) {
         jobs.txtFields[i].text = adoPrimaryRs.text(col(TextFields()[i].column));
+        jobs.txtFields[i].typed = false;
         m_shownText[i] = jobs.txtFields[i].text;
     }
     for (int m = 0; m < MeasureCount; ++m) {
@@ -100,9 +108,7 @@ void RecordModel::showRow()
             continue;
         const QVariant value = adoPrimaryRs.value(col(column));
         m_loadedChecks[i] = value;
-        // A NULL column shows checked.
-        const bool checked = !value.isValid() || numtext::leadingNumber(value.toString()) != 0;
-        jobs.Checkfields[i] = checked ? Qt::Checked : Qt::Unchecked;
+        jobs.Checkfields[i] = shownChecked(value) ? Qt::Checked : Qt::Unchecked;
     }
 }
 
@@ -117,7 +123,14 @@ void RecordModel::OpenFrameRecord()
     adoPrimaryRs.moveFirst();
     showRow();
     jobs.LoadJobSettings();
+    keepShownVisibility();
     ReadImage();
+}
+
+void RecordModel::keepShownVisibility()
+{
+    for (int i = 0; i < TextFieldCount; ++i)
+        m_shownVisible[i] = jobs.txtFields[i].visible;
 }
 
 void RecordModel::AddNewRecord()
@@ -126,6 +139,7 @@ void RecordModel::AddNewRecord()
         return;
     adoPrimaryRs.addNew();
     m_newRow = true;
+    jobs.ForgetLoadedChoices();
     showRow();
 }
 
@@ -154,17 +168,25 @@ bool RecordModel::applyToRow(int &refusedField)
         return false;
     bool ok = SaveScannedImage();
     jobs.CleanDataBeforeSaving();
+    // A stored row keeps every text the user did not type, unless its box was
+    // hidden by the user's choice (then it is emptied).
     for (int i = 0; i < TextFieldCount; ++i) {
-        if (i == field::ID)
+        const jobs::TextField &box = jobs.txtFields[i];
+        if (i == field::ID || !(m_newRow || box.typed || (m_shownVisible[i] && !box.visible)))
             continue;
-        if (!writeText(TextFields()[i].column, jobs.txtFields[i].text, m_shownText[i])) {
+        if (!writeText(TextFields()[i].column, box.text, m_shownText[i])) {
             ok = false;
             if (refusedField < 0)
                 refusedField = i;
         }
     }
-    for (int m = 0; m < MeasureCount; ++m) {
-        for (int eye = 0; eye < 2; ++eye)
+    // The measures follow the outline: a stored row's stay until its outline changes.
+    for (int eye = 0; eye < 2; ++eye) {
+        const bool outlineChanged = jobs.txtFields[eye == 0 ? field::RTraceData : field::LTraceData].typed ||
+                                    jobs.txtFields[eye == 0 ? field::RTraceAngles : field::LTraceAngles].typed;
+        if (!m_newRow && !outlineChanged)
+            continue;
+        for (int m = 0; m < MeasureCount; ++m)
             ok = writeText(MeasureColumn(static_cast<Measure>(m), eye), measures[m][eye], m_shownMeasures[m][eye]) &&
                  ok;
     }
@@ -173,15 +195,17 @@ bool RecordModel::applyToRow(int &refusedField)
         if (!column)
             continue;
         const int now = jobs.Checkfields[i] == Qt::Unchecked ? 0 : 1;
-        const QVariant &loaded = m_loadedChecks[i];
-        if (!loaded.isValid() || numtext::leadingNumber(loaded.toString()) != now)
+        if (m_newRow || now != shownChecked(m_loadedChecks[i]))
             ok = adoPrimaryRs.setValue(col(column), now) && ok;
     }
+    // A list writes its column once its choice changed: a stored code no entry
+    // carries ("Unknown", "?") stays until the user picks another entry.
     const jobs::ComboList &frameType = jobs.ComboFields(jobs::FrameTypeList);
-    if (frameType.chosenCode())
+    if (frameType.chosenCode() && jobs.ListChanged(jobs::FrameTypeList))
         ok = adoPrimaryRs.setValue(QStringLiteral("Type"), frameType.text()) && ok;
     for (const ComboColumn &combo : ComboColumns()) {
-        if (const std::optional<qint32> code = jobs.ComboFields(combo.combo).chosenCode())
+        const std::optional<qint32> code = jobs.ComboFields(combo.combo).chosenCode();
+        if (code && jobs.ListChanged(combo.combo))
             ok = adoPrimaryRs.setValue(col(combo.column), *code) && ok;
     }
     return ok;
@@ -189,11 +213,19 @@ bool RecordModel::applyToRow(int &refusedField)
 
 void RecordModel::takeAsShown()
 {
-    for (int i = 0; i < TextFieldCount; ++i)
-        m_shownText[i] = jobs.txtFields[i].text;
+    // What is shown now stands for the row as stored, the texts kept untyped included.
+    for (int i = 0; i < TextFieldCount; ++i) {
+        m_shownText[i] = adoPrimaryRs.text(col(TextFields()[i].column));
+        jobs.txtFields[i].typed = false;
+    }
+    keepShownVisibility();
+    jobs.KeepChoicesAsLoaded();
     jobs.txtFields[field::ID].text = adoPrimaryRs.text(QStringLiteral("ID"));
     m_shownText[field::ID] = jobs.txtFields[field::ID].text;
-    m_shownMeasures = measures;
+    for (int m = 0; m < MeasureCount; ++m) {
+        for (int eye = 0; eye < 2; ++eye)
+            m_shownMeasures[m][eye] = adoPrimaryRs.text(col(MeasureColumn(static_cast<Measure>(m), eye)));
+    }
     for (int i = 0; i < CheckFieldCount; ++i) {
         if (const char *column = CheckColumn(i))
             m_loadedChecks[i] = adoPrimaryRs.value(col(column));
@@ -286,8 +318,10 @@ bool RecordModel::SaveCommand()
 RecordModel::ExitChoice RecordModel::Exit()
 {
     jobs::TextField &job = jobs.txtFields[field::Job];
-    if (job.text.isEmpty())
+    if (job.text.isEmpty()) {
         job.text = jobs.txtFields[field::UPC].text;
+        job.typed = jobs.txtFields[field::UPC].typed;
+    }
     if (job.text.isEmpty())
         return ExitChoice::Close;
     switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
@@ -346,6 +380,8 @@ bool RecordModel::SaveScannedImage()
     const QString column = QStringLiteral("ScannedImage");
     if (!m_pictureReplaced && !m_loadedImage.isEmpty() && m_picture.isNull())
         return true; // undecodable stored bytes are kept
+    if (!m_pictureReplaced && !m_newRow && m_picture.isNull())
+        return true; // no picture stays as it was stored (NULL or short bytes)
     if (m_picture.isNull() || m_picture.width() < 100) {
         m_picture = QImage();
         return adoPrimaryRs.setValue(column, QByteArray("", 0));
@@ -364,8 +400,10 @@ QString RecordModel::FieldText(int index) const
 
 void RecordModel::SetFieldText(int index, const QString &text)
 {
-    if (index >= 0 && index < TextFieldCount)
+    if (index >= 0 && index < TextFieldCount) {
         jobs.txtFields[index].text = text;
+        jobs.txtFields[index].typed = true;
+    }
 }
 
 QString RecordModel::MeasureText(Measure measure, int eye) const

@@ -4,12 +4,14 @@
 // boxes), the measure and code boxes, the check boxes, the stored lens
 // picture, and the saving and exit rules.
 //
-// Binding: every control shows its column when the row is read. A save
-// writes a column only when its control holds something else than it showed
-// then: an untouched NULL stays NULL; an emptied box writes "" into a text
-// column and NULL into a numeric one; a check box shown checked for a NULL
-// column writes 1. Each save applies the controls to the row afresh, so a
-// failed save loses nothing the controls hold.
+// Binding: every control shows its column when the row is read. A save of a
+// stored row writes a column only when the user changed its control: a text
+// typed (or taken from a typed box, or set through RecordEditorLink), a box
+// hidden by the user's choice, a list's choice, a check box's state. Untouched
+// columns stay byte for byte, NULL included; an emptied box writes "" into a
+// text column and NULL into a numeric one. A new row writes what the controls
+// hold. Each save applies the controls to the row afresh, so a failed save
+// loses nothing the controls hold.
 
 #include "db/recordset.h"
 #include "jobs/job_settings.h"
@@ -146,12 +148,14 @@ private:
     bool writeText(const char *column, const QString &now, const QString &shown);
     // After a stored save: what the controls show is what the row holds.
     void takeAsShown();
+    void keepShownVisibility();
 
     jobs::RecordsetJobRow m_row{adoPrimaryRs};
     bool m_newRow = false;
     SaveFailure m_saveFailure = SaveFailure::None;
     int m_failedField = -1;
     std::array<QString, TextFieldCount> m_shownText;
+    std::array<bool, TextFieldCount> m_shownVisible{};
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;
     std::array<QVariant, CheckFieldCount> m_loadedChecks;
     QImage m_picture;

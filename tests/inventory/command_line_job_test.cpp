@@ -3,6 +3,10 @@
 
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
+#include "records/frm_frame_edit_high_res.h"
+#include "records/record_model.h"
+
+#include <QRegularExpression>
 
 #include <QApplication>
 #include <QDir>
@@ -164,4 +168,78 @@ TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)
     frmFrameInventory::adjustJobServices = nullptr;
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
+}
+
+namespace
+{
+// The records of a packet, one "LABEL=value" a line; a list the writer
+// continues over several lines of one label is joined into one record.
+QStringList packetRecords(const QByteArray &packet)
+{
+    QStringList out;
+    QString lastLabel;
+    for (const QString &line : QString::fromLatin1(packet).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (line.isEmpty())
+            continue;
+        const QString label = line.section(QLatin1Char('='), 0, 0);
+        static const QStringList lists = {"R", "A", "Z", "ZA", "_S", "_SA"};
+        if (label == lastLabel && lists.contains(label))
+            out.last() += QLatin1Char(';') + line.section(QLatin1Char('='), 1);
+        else
+            out << line;
+        lastLabel = label;
+    }
+    return out;
+}
+} // namespace
+
+// A job opened and saved as a job without an edit comes back with the records
+// it held; the writer adds its own (listed on the output).
+TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
+{
+    records::OpenEyeChoice = [](records::RecordEditorLink &) { app::ShapeEditorResult = 1; };
+    services.editRecord = [] {
+        frmFrameEditHighRes editor;
+        editor.Form_Load();
+        return editor.CommandLineSaved();
+    };
+    // Records the import or the writer rewrite by rules of their own.
+    const QStringList rewritten = {
+        QStringLiteral("FMFR=Acme/Optical"), // the import puts "-" for characters not allowed in file names
+        QStringLiteral("_BEVEL=L;2;0"),      // a segment without its end angle is written as the full circle
+    };
+    const struct {
+        const char *name;
+        QByteArray sent;
+        QStringList expectedAdded; // records the writer adds
+    } cases[] = {
+        {"frame.vca", testsupport::readFile(dataFile("frame.vca")),
+         {"FMFR=Acme-Optical", "DBL=18.00", "HBOX=51;49.3", "VBOX=47;49", "CIRC=153.01;153.01", "FED=53;53",
+          "FEDAX=30;120"}},
+        {"format5_right.vca", testsupport::readFile(dataFile("format5_right.vca")),
+         {"FTYP=?", "ETYP=?", "HBOX=48;49.8", "VBOX=46.5;50.5", "CIRC=133.74;141.87", "FED=50;52", "FEDAX=0;90",
+          "_BEVEL=L;0;0;35999"}},
+        // A public-style job: a job number with letters, no frame or edge type (the
+        // writer's "0": not known; never the list's first entry).
+        {"letters", "REQ=FIL\r\nJOB=L419413101\r\nDO=B\r\nFMFR=Public\r\nFRAM=Sample\r\nEYESIZ=52.5\r\n"
+                    "DBL=17.5\r\nTRCFMT=1;8;E;R;F\r\nR=2500;2450;2300;2450;2500;2450;2300;2450\r\n"
+                    "TRCFMT=1;8;E;L;F\r\nR=2500;2450;2300;2450;2500;2450;2300;2450\r\n",
+         {"DBL=17.50", "FTYP=0", "ETYP=0", "HBOX=50;50", "VBOX=46;46", "CIRC=148.71;148.71", "FED=50;50",
+          "FEDAX=0;0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, c.sent);
+        prompt->answers = {platform::Answer::No, platform::Answer::No};
+        ASSERT_TRUE(run(jobPath));
+        EXPECT_NE(app::ShapeEditorResult, 3);
+        QStringList after = packetRecords(testsupport::readFile(jobPath));
+        for (const QString &record : packetRecords(c.sent)) {
+            if (rewritten.contains(record))
+                continue;
+            EXPECT_TRUE(after.removeOne(record)) << "lost or changed: " << record.toStdString();
+        }
+        EXPECT_EQ(after, c.expectedAdded);
+        EXPECT_EQ(rows("FrameInventory"), 0);
+    }
 }

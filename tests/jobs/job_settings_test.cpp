@@ -250,12 +250,13 @@ TEST_F(JobSettingsTest, ToolChoicesAndTheSavedIds)
     EXPECT_EQ(texts(RShelfToolList), (QStringList{"None", "Cutter"}));
 
     // Rimless merges the finishing cutters; 18 is gone, so the record saves 14.
+    // The lists whose choice stayed keep their columns (33, not mounted; NULL).
     choose(FrameTypeList, FrameRimless);
     EXPECT_EQ(texts(RFinishToolList), QStringList{"Cutter"});
     model.ComputeToolIDs();
     EXPECT_EQ(row.values["R-FINISHTOOLID"], QVariant(QStringLiteral("14")));
-    EXPECT_EQ(row.values["R-ROUGHTOOLID"], QVariant(QStringLiteral("14")));
-    EXPECT_EQ(row.values["R-SHELFTOOLID"], QVariant(QStringLiteral("0")));
+    EXPECT_EQ(row.values["R-ROUGHTOOLID"], QVariant(33));
+    EXPECT_FALSE(row.values.contains("R-SHELFTOOLID"));
     EXPECT_EQ(row.values["R-ETYPE"], QVariant(3));
     EXPECT_EQ(row.values["L-ETYPE"], QVariant(3));
 
@@ -308,7 +309,6 @@ TEST_F(JobSettingsTest, ClicksReapplyRedrawAndShowThePictureButNotWhileLoading)
     EXPECT_TRUE(redrawn.empty());
     choose(RShelfToolList, 0);
     choose(LShelfToolList, 0);
-    choose(RRoughToolList, 14);
     EXPECT_EQ(redrawn, (std::vector<int>{0, 1}));
 
     // A choice the model makes outside loading runs the click as well.
@@ -374,8 +374,8 @@ TEST_F(JobSettingsTest, CleaningBeforeSaving)
         {"A;B", " J1 ", "A;B", "J1"},
     };
     for (const Case &c : cases) {
-        model.txtFields[field::UPC].text = QString::fromLatin1(c.upc);
-        model.txtFields[field::Job].text = QString::fromLatin1(c.job);
+        model.txtFields[field::UPC] = {QString::fromLatin1(c.upc), 0, 0, true, true};
+        model.txtFields[field::Job] = {QString::fromLatin1(c.job), 0, 0, true, true};
         model.CleanDataBeforeSaving();
         EXPECT_EQ(model.txtFields[field::UPC].text, QString::fromLatin1(c.savedUpc)) << c.upc;
         EXPECT_EQ(model.txtFields[field::Job].text, QString::fromLatin1(c.savedJob)) << c.upc;
@@ -385,16 +385,21 @@ TEST_F(JobSettingsTest, CleaningBeforeSaving)
     load({{"R-EType", 1}, {"R-BEVP", 7}, {"L-BEVP", 1}, {"R-EdgeAngleMethod", "1"}});
     for (int box : {field::RBevelModifier, field::LBevelModifier, field::REdgeAngle, field::LEdgeAngle})
         model.txtFields[box].text = QStringLiteral("5.00");
-    model.txtFields[field::Manufacturer].text = QStringLiteral("  Acme ");
+    model.txtFields[field::Manufacturer] = {QStringLiteral("  Acme "), 0, 0, true, true};
+    model.txtFields[field::StyleName] = {QStringLiteral(" as stored "), 0, 0, true, false};
     model.txtFields[field::DBL].text = QStringLiteral("?");
     model.CleanDataBeforeSaving();
     EXPECT_EQ(model.txtFields[field::RBevelModifier].text, QString());
     EXPECT_EQ(model.txtFields[field::LBevelModifier].text, "5.00");
     EXPECT_EQ(model.txtFields[field::REdgeAngle].text, "5.00");
     EXPECT_EQ(model.txtFields[field::LEdgeAngle].text, QString());
-    EXPECT_EQ(model.txtFields[field::Manufacturer].text, "Acme");
+    EXPECT_EQ(model.txtFields[field::Manufacturer].text, "Acme"); // typed text is trimmed
+    EXPECT_EQ(model.txtFields[field::StyleName].text, " as stored ");
     EXPECT_EQ(model.txtFields[field::DBL].text, QString());
-    EXPECT_EQ(row.values["R-ROUGHTOOLID"], QVariant(QStringLiteral("14"))); // the tool IDs are written
+    EXPECT_FALSE(row.values.contains("R-ROUGHTOOLID")); // a tool list left as loaded writes nothing
+    choose(FrameTypeList, FrameMetal);
+    model.CleanDataBeforeSaving();
+    EXPECT_EQ(row.values["R-ETYPE"], QVariant(2));
 }
 
 TEST_F(JobSettingsTest, NewRecordDefaultsAndTheLeftEyeFollowingTheRight)
@@ -600,13 +605,22 @@ TEST(JobSettingsRecord, LoadsAndSavesAFrameInventoryRow)
     EXPECT_EQ(model.ComboFields(REdgeAngleMethodList).chosenCode(), 1);
     EXPECT_EQ(model.ComboFields(LLensMaterialList).chosenCode(), 1);
 
+    // Lists left as loaded keep their columns, tools not mounted included.
     model.CleanDataBeforeSaving();
     ASSERT_TRUE(rs.update()) << rs.lastError().toStdString();
     ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory]")));
-    EXPECT_EQ(rs.value(QStringLiteral("R-RoughToolID")), QVariant(qlonglong(14)));
-    EXPECT_EQ(rs.value(QStringLiteral("R-FinishToolID")), QVariant(qlonglong(14)));
-    EXPECT_EQ(rs.value(QStringLiteral("L-FinishToolID")), QVariant(qlonglong(14)));
-    EXPECT_EQ(rs.value(QStringLiteral("R-ShelfToolID")), QVariant(qlonglong(0)));
+    EXPECT_EQ(rs.value(QStringLiteral("R-RoughToolID")), QVariant(qlonglong(18)));
+    EXPECT_EQ(rs.value(QStringLiteral("R-FinishToolID")), QVariant(qlonglong(99)));
+    EXPECT_EQ(rs.value(QStringLiteral("L-FinishToolID")), QVariant(qlonglong(18)));
+    EXPECT_TRUE(rs.isNull(QStringLiteral("R-ShelfToolID")));
     EXPECT_EQ(rs.text(QStringLiteral("R-ETYPE")), "3");
-    EXPECT_EQ(rs.text(QStringLiteral("L-ETYPE")), "3");
+    EXPECT_TRUE(rs.isNull(QStringLiteral("L-ETYPE")));
+
+    // A changed frame type rewrites the tool lists it refills.
+    model.SetListIndex(FrameTypeList, 1); // Metal
+    model.CleanDataBeforeSaving();
+    ASSERT_TRUE(rs.update()) << rs.lastError().toStdString();
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory]")));
+    EXPECT_EQ(rs.text(QStringLiteral("R-ETYPE")), "2");
+    EXPECT_EQ(rs.text(QStringLiteral("L-ETYPE")), "2");
 }

@@ -116,7 +116,8 @@ TEST(FieldInput, ValidationAppliesTheLimitsOfEachField)
         {8, "7.5", 1, "7.50"},     {8, "7", 1, "7"},        {8, "25", 1, "20"},
         {8, "25", percent, "25"}, {8, "25.25", percent, "25.2"}, {28, "55", {}, "50"},   {28, "1.25", {}, "1.2"},
         {15, "13", {}, "12"},      {11, "-25", 1, "-20"},   {11, "3.5", 1, "3.50"},
-        {26, "00042", {}, "00042"}, {26, "J-1", {}, "?"},   {1, "ABC-1", {}, "?"},
+        {26, "00042", {}, "00042"}, {26, "J-1", {}, "J-1"}, {26, "W3B", {}, "W3B"}, {26, "0", {}, "?"},
+        {26, "-5", {}, "?"},       {26, "", {}, "?"},       {1, "ABC-1", {}, "?"},
         {1, "0", {}, "?"},         {1, "", {}, "?"},        {1, "12\r\n34 ", {}, "12\n34"},
         {2, "  Acme\r ", {}, "Acme"},
     };
@@ -127,6 +128,7 @@ TEST(FieldInput, ValidationAppliesTheLimitsOfEachField)
         if (c.placement)
             choose(jobs, placementList(c.field), *c.placement);
         jobs.Helptxt = QStringLiteral("help");
+        jobs.txtFields[c.field].typed = true;
         const records::TextValidation v =
             records::ValidateTextField(jobs, c.field, QString::fromLatin1(c.text), false, {});
         EXPECT_EQ(v.text, QString::fromLatin1(c.expected)) << c.field << " " << c.text;
@@ -134,6 +136,40 @@ TEST(FieldInput, ValidationAppliesTheLimitsOfEachField)
         EXPECT_FALSE(v.refused);
         EXPECT_EQ(jobs.Helptxt, QString());
     }
+}
+
+// Text the user only passed through (a stored value) is neither trimmed,
+// limited nor replaced, on focus or on leaving.
+TEST(FieldInput, PassingThroughKeepsAStoredText)
+{
+    JobSettings jobs;
+    fill(jobs);
+    const struct {
+        int field;
+        const char *text;
+    } cases[] = {{26, "L419413101"}, {26, "A-77-12345678"}, {1, "ABC-5"}, {4, "52.5"}, {28, "55"},
+                 {10, "25"},         {9, "45"},           {3, " padded  "}, {8, "7.5"}};
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        jobs.txtFields[c.field].text = text;
+        jobs.txtFields[c.field].typed = false;
+        records::TextField_GotFocus(jobs, c.field);
+        EXPECT_EQ(jobs.txtFields[c.field].text, text) << c.field << " focus";
+        EXPECT_EQ(records::ValidateTextField(jobs, c.field, text, false, {}).text, text) << c.field;
+    }
+    // A Job # with letters is not replaced by the UPC, nor the UPC by it.
+    jobs.txtFields[26].text = QStringLiteral("A-77");
+    jobs.txtFields[1].text = QStringLiteral("ABC-5");
+    records::TextField_GotFocus(jobs, 26);
+    records::TextField_GotFocus(jobs, 1);
+    EXPECT_EQ(jobs.txtFields[26].text, QStringLiteral("A-77"));
+    EXPECT_EQ(jobs.txtFields[1].text, QStringLiteral("ABC-5"));
+    // An empty one takes the other's text, and its typing with it.
+    jobs.txtFields[1].text = QString();
+    jobs.txtFields[26].typed = true;
+    records::TextField_GotFocus(jobs, 1);
+    EXPECT_EQ(jobs.txtFields[1].text, QStringLiteral("A-77"));
+    EXPECT_TRUE(jobs.txtFields[1].typed);
 }
 
 TEST(FieldInput, AStoredUpcIsRefusedOnlyOnANewRecord)

@@ -88,12 +88,16 @@ TEST_F(JobSettingsWindowTest, RimlessToMetalToBaseShowsTheBoxesAndSaves)
     EXPECT_EQ(stored(id, "R-ETYPE").toInt(), 2);
     EXPECT_EQ(stored(id, "L-ETYPE").toInt(), 2);
     EXPECT_EQ(stored(id, "Type").toString(), "Metal");
-    // Value boxes the model hides are stored empty.
-    for (int field : {jobs::field::RShelfModifier, jobs::field::REdgeAngle}) {
-        ASSERT_FALSE(shown(field)) << field;
-        EXPECT_TRUE(stored(id, records::TextFields()[field].column).toString().isEmpty()) << field;
-    }
+    // Value boxes hidden since the row was read keep what they hold.
+    EXPECT_EQ(stored(id, "R-SHLFM").toString(), "2.5");
+    EXPECT_EQ(stored(id, "R-EdgeAngle").toString(), "7");
     EXPECT_EQ(stored(id, "R-BEVM").toString(), "1.5");
+    // A box the user's choice hides is stored empty.
+    pick(jobs::RBevelPlacementList, "Automatic");
+    ASSERT_FALSE(shown(jobs::field::RBevelModifier));
+    ASSERT_TRUE(window->cmdUpdate_Click());
+    EXPECT_TRUE(stored(id, "R-BEVM").isNull());
+    EXPECT_EQ(stored(id, "R-BEVP").toInt(), 7);
 }
 
 TEST_F(JobSettingsWindowTest, NewRecordFollowsTheRightListUntilTheLeftHadTheFocus)

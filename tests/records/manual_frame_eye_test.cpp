@@ -68,7 +68,7 @@ TEST_F(ManualFrameEye, CopiesTheFieldsInAndOutOnOkOnly)
     EXPECT_EQ(QApplication::focusWidget(), dialog->txtFields[0]);
     static_cast<QPlainTextEdit *>(dialog->txtFields[0])->setPlainText(QStringLiteral("new remarks"));
     dialog->Command1->click();
-    EXPECT_EQ(record.FieldText(ex::Manufacturer), QStringLiteral("?"));
+    EXPECT_EQ(record.FieldText(ex::Manufacturer), QString()); // passed through: as it was
     EXPECT_EQ(record.FieldText(ex::Remarks), QStringLiteral("new remarks"));
     EXPECT_EQ(record.FieldText(ex::EyeSize), QStringLiteral("52"));
 
@@ -104,4 +104,30 @@ TEST_F(ManualFrameEye, TheKeyboardRunsWhileAFieldHasTheFocusAndOnlyOursIsStopped
     EXPECT_EQ(users.state(), QProcess::Running);
     users.kill();
     users.waitForFinished();
+}
+
+// The eye box limits typing to two characters but keeps a longer stored size,
+// and OK copies only what was typed.
+TEST_F(ManualFrameEye, OkKeepsWhatWasOnlyPassedThrough)
+{
+    record.SetFieldText(ex::EyeSize, QStringLiteral("145"));
+    record.SetFieldText(ex::StyleName, QStringLiteral(" padded  "));
+    auto dialog = open();
+    auto *eye = static_cast<QLineEdit *>(dialog->txtFields[4]);
+    for (int i = 0; i < 5; ++i)
+        key(*dialog, Qt::Key_Return);
+    EXPECT_EQ(eye->text(), QStringLiteral("145"));
+    dialog->Command1->click();
+    EXPECT_EQ(record.FieldText(ex::EyeSize), QStringLiteral("145"));
+    EXPECT_EQ(record.FieldText(ex::StyleName), QStringLiteral(" padded  "));
+    EXPECT_EQ(record.FieldText(ex::Remarks), QStringLiteral("old remarks"));
+
+    auto typed = open();
+    auto *box = static_cast<QLineEdit *>(typed->txtFields[4]);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("567"));
+    EXPECT_EQ(box->text(), QStringLiteral("56"));
+    typed->Command1->click();
+    EXPECT_EQ(record.FieldText(ex::EyeSize), QStringLiteral("56"));
 }

@@ -151,7 +151,30 @@ TEST_F(RecordModelTest, ListsWriteTheirCodesAndTypeAsShown)
     EXPECT_EQ(stored(id, "R-EType").toString(), QStringLiteral("2"));
     EXPECT_EQ(stored(id, "L-EType").toString(), QStringLiteral("2"));
     EXPECT_EQ(stored(id, "L-LMatType").toInt(), *model.jobs.ComboFields(jobs::LLensMaterialList).chosenCode());
-    EXPECT_EQ(stored(id, "R-BEVP").toInt(), *model.jobs.ComboFields(jobs::RBevelPlacementList).chosenCode());
+    // A list the user left as it was read keeps its column, NULL included.
+    EXPECT_TRUE(stored(id, "R-BEVP").isNull());
+}
+
+// A frame or edge type no list entry names stays stored until another entry is chosen.
+TEST_F(RecordModelTest, AnUnlistedTypeStaysUntilTheUserChooses)
+{
+    const qlonglong id = addFrame({{"UPC", "U"}, {"JOB", "J"}, {"Type", "Unknown"}, {"R-ETYPE", "?"},
+                                   {"L-ETYPE", "?"}, {"R-BEVP", 99}, {"R-RoughToolID", 4242}});
+    RecordModel model;
+    open(model, QString::number(id));
+    EXPECT_EQ(model.FrameTypeText(), QStringLiteral("Plastic"));
+    model.SetFieldText(2, QStringLiteral("changed"));
+    ASSERT_TRUE(model.SaveRecord());
+    const struct {
+        const char *column, *text;
+    } kept[] = {{"Type", "Unknown"}, {"R-ETYPE", "?"}, {"L-ETYPE", "?"}, {"R-BEVP", "99"}, {"R-RoughToolID", "4242"}};
+    for (const auto &k : kept)
+        EXPECT_EQ(stored(id, k.column).toString(), QLatin1String(k.text)) << k.column;
+    model.SetFrameTypeIndex(1); // Metal
+    ASSERT_TRUE(model.SaveRecord());
+    EXPECT_EQ(stored(id, "Type").toString(), QStringLiteral("Metal"));
+    EXPECT_EQ(stored(id, "R-ETYPE").toString(), QStringLiteral("2"));
+    EXPECT_EQ(stored(id, "L-ETYPE").toString(), QStringLiteral("2"));
 }
 
 TEST_F(RecordModelTest, UntouchedNullAndEmptyStayApartAndEmptiedBoxesFollowTheColumn)
@@ -303,7 +326,7 @@ TEST_F(RecordModelTest, TheStoredPictureKeepsItsBytesAndObeysTheThresholds)
         }
     }
 
-    // At opening: fewer than 1000 bytes are no picture, and "" is stored.
+    // At opening: fewer than 1000 bytes are no picture; what is stored stays until the picture changes.
     const QByteArray jpeg = encoded(picture(400, 300), "JPG");
     ASSERT_GE(jpeg.size(), 1000);
     QByteArray short999 = encoded(picture(120), "BMP");
@@ -318,8 +341,8 @@ TEST_F(RecordModelTest, TheStoredPictureKeepsItsBytesAndObeysTheThresholds)
         bool loaded;
         bool kept;
     } cases[] = {
-        {"NULL", QVariant(), false, false},
-        {"999 bytes", short999, false, false},
+        {"NULL", QVariant(), false, true},
+        {"999 bytes", short999, false, true},
         {"1000 bytes", exactly1000, true, true},
         {"a JPEG", jpeg, true, true},
         {"bytes no decoder reads", undecodable, false, true},
@@ -333,7 +356,7 @@ TEST_F(RecordModelTest, TheStoredPictureKeepsItsBytesAndObeysTheThresholds)
         model.SetFieldText(2, QStringLiteral("changed"));
         ASSERT_TRUE(model.SaveRecord());
         const QVariant after = stored(id, "ScannedImage");
-        EXPECT_TRUE(after.isValid());
+        EXPECT_EQ(after.isValid(), c.column.isValid());
         EXPECT_EQ(after.toByteArray(), c.kept ? c.column.toByteArray() : QByteArray());
     }
     // No scratch file in the program folder.

@@ -105,10 +105,14 @@ TEST_F(RecordPreviewTest, AnEyeWithoutOutlineIsWhiteWithZeroMeasures)
     // Four radii are an outline: drawn on the settings' black, and measured.
     EXPECT_FALSE(allOf(render(left), qRgb(255, 255, 255)));
     EXPECT_EQ(model.MeasureText(records::Measure::A, 1), QStringLiteral("40.00"));
-    // The measure boxes reach the row at the next save.
+    // The measures reach the row with a changed outline, not before.
+    ASSERT_TRUE(model.SaveRecord());
+    EXPECT_TRUE(stored(id, "L-A").isNull());
+    model.SetFieldText(records::exchange::LTraceData, Square);
+    preview.RefreshBoth();
     ASSERT_TRUE(model.SaveRecord());
     EXPECT_EQ(stored(id, "L-A").toDouble(), 40.0);
-    EXPECT_EQ(stored(id, "R-A").toDouble(), 0.0);
+    EXPECT_TRUE(stored(id, "R-A").isNull());
 
     // An angle list of another length counts as evenly spaced points.
     const QImage even = render(left);

@@ -1,0 +1,248 @@
+// Stored rows opened in the record editor, walked through and saved without an
+// edit come back byte for byte: imported packets, a row at the limits of every
+// field, a long outline, job numbers with letters, unknown frame types.
+
+#include "record_window_fixture.h"
+
+#include "base/config_helpers.h"
+#include "base/number_text.h"
+#include "db/db_connection.h"
+#include "import/edger/edger_import.h"
+#include "support/test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace
+{
+
+struct StoredRow {
+    QString name;
+    qlonglong id;
+};
+
+// Every column of the row: name, type and value.
+QStringList rowImage(qlonglong id)
+{
+    QSqlQuery q(mod_Quarn_DB::DbConnection());
+    q.prepare(QStringLiteral("select * from [FrameInventory] where [ID] = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return {QStringLiteral("no row %1").arg(id)};
+    QStringList out;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QVariant v = q.value(i);
+        const QString type = v.isNull() ? QStringLiteral("NULL") : QString::fromLatin1(v.typeName());
+        const QString bytes = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                              : v.typeId() == QMetaType::Double   ? QString::number(v.toDouble(), 'g', 17)
+                                                                  : v.toString();
+        out << record.fieldName(i) + QStringLiteral(" ") + type + QStringLiteral(" [") + bytes + QStringLiteral("]");
+    }
+    return out;
+}
+
+// A closed outline of `points` radii written as the shape editor writes numbers.
+QString outline(int points, double radius)
+{
+    QStringList radii;
+    for (int i = 0; i < points; ++i)
+        radii << numtext::shortest(radius + 3.123456789 * std::sin(i * 6.283185307179586 / points));
+    return radii.join(QLatin1Char(';'));
+}
+
+QString angles(int points)
+{
+    QStringList list;
+    for (int i = 0; i < points; ++i)
+        list << numtext::shortest(i * 360.0 / points);
+    return list.join(QLatin1Char(';'));
+}
+
+enum class Walk { Tab, Click };
+enum class Road { Save, AltV, ExitYes };
+
+} // namespace
+
+class StoredRowsRoundTrip : public RecordWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordWindowTest::SetUp();
+        mod_Quarn_Config::InitLensMaterials();
+    }
+
+    // Imports a packet as the Import command does; the new row's ID.
+    qlonglong import(const QString &path)
+    {
+        edgerimport::ImportContext context;
+        context.OverwriteTraceCheck = true;
+        context.CommandLineJobMode = false;
+        context.readFile = [](const QString &file) { return testsupport::readFile(file); };
+        const QString before = app::CurrentRecordId;
+        const importing::Outcome outcome = edgerimport::ImportThisQuarnJobFile(path, path, context).outcome;
+        if (outcome != importing::Outcome::Added || app::CurrentRecordId == before)
+            return -1;
+        return app::CurrentRecordId.toLongLong();
+    }
+
+    QList<StoredRow> storedRows()
+    {
+        QList<StoredRow> rows;
+        const QString root = QStringLiteral(VANTREL_TEST_DATA);
+        for (const char *folder : {"packets", "edger"}) {
+            QDir dir(root + QLatin1Char('/') + QLatin1String(folder));
+            for (const QString &name : dir.entryList({QStringLiteral("*.vca")}, QDir::Files, QDir::Name)) {
+                const qlonglong id = import(dir.filePath(name));
+                if (id > 0)
+                    rows.append({name, id});
+            }
+        }
+        // A job number that begins with a letter, no frame or edge type.
+        const QString made = db.file(QStringLiteral("letters.oma"));
+        testsupport::writeFile(made, "REQ=FIL\r\nJOB=L419413101\r\nDO=B\r\nFMFR=Public\r\nFRAM=Sample\r\n"
+                                     "EYESIZ=52.5\r\nDBL=17.5\r\nTRCFMT=1;8;E;R;F\r\nR=2500;2450;2300;2450;"
+                                     "2500;2450;2300;2450\r\nTRCFMT=1;8;E;L;F\r\nR=2500;2450;2300;2450;2500;2450;"
+                                     "2300;2450\r\n");
+        rows.append({QStringLiteral("letters.oma"), import(made)});
+        EXPECT_GT(rows.back().id, 0) << "the made packet did not import";
+
+        // Every field at its longest or at an unusual value.
+        rows.append({QStringLiteral("limits"),
+                     addFrame({{"JOB", "A-77-12345678"},
+                               {"UPC", "ABC-5"},
+                               {"Manufacturer", QString(255, QLatin1Char('M'))},
+                               {"Style Name", " padded  "},
+                               {"EyeSize", "52.5"},
+                               {"Type", "Unknown"},
+                               {"R-ETYPE", "?"},
+                               {"L-ETYPE", "-"},
+                               {"DBL", 55.0},
+                               {"R-FCRV", 25.0},
+                               {"R-EdgeAngle", 45},
+                               {"R-BEVP", 99},
+                               {"L-BEVP", 3},
+                               {"R-BEVC", 4.123},
+                               {"R-BEVM", 0.5},
+                               {"R-SHLFP", 0},
+                               {"R-SHLFC", 7.5},
+                               {"R-SHLFM", -1.25},
+                               {"R-EdgeAngleMethod", "1 fixed"},
+                               {"R-RoughToolID", 9999},
+                               {"R-LMatType", 77},
+                               {"R-Polish", 5},
+                               {"Notes", "line one\r\nline two  "},
+                               {"Remarks", "?"},
+                               {"R-TraceData", outline(2400, 25)},
+                               {"R-TraceUnevenAngles", angles(2400)},
+                               {"L-TraceData", outline(2400, 24.5)}})});
+        rows.append({QStringLiteral("job GOODONE, no UPC"), addFrame({{"JOB", "GOODONE"}, {"Manufacturer", "Edger"}})});
+        rows.append({QStringLiteral("job W3B, UPC 555"), addFrame({{"JOB", "W3B"}, {"UPC", "555"}, {"Type", "Metal"},
+                                                                   {"R-ETYPE", "2"}, {"L-ETYPE", "2"}})});
+        return rows;
+    }
+
+    void walk(Walk how)
+    {
+        const QList<QWidget *> order = window->tabOrder();
+        if (how == Walk::Tab) {
+            for (qsizetype i = 0; i < order.size() + 2; ++i) {
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr) << "no focus after " << i << " tabs";
+                QTest::keyClick(focused, Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+        } else {
+            for (QWidget *w : order) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *multi = qobject_cast<QPlainTextEdit *>(w))
+                    QTest::mouseClick(multi->viewport(), Qt::LeftButton);
+                else if (qobject_cast<QLineEdit *>(w))
+                    QTest::mouseClick(w, Qt::LeftButton);
+                else // a click would choose or tick: the focus as a click gives it
+                    w->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+            }
+        }
+        // The detail tab's boxes, the outline texts among them.
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        window->SSTab2->setCurrentIndex(2);
+        QApplication::processEvents();
+        int detailBoxes = 0;
+        for (QWidget *w : window->txtFields) {
+            if (!w || !w->isVisible() || !window->SSTab2->widget(2)->isAncestorOf(w))
+                continue;
+            QTest::mouseClick(w, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->hasFocus());
+            ++detailBoxes;
+        }
+        EXPECT_EQ(detailBoxes, 16);
+        window->SSTab2->setCurrentIndex(0);
+        focus(window->txtFields[records::field::Manufacturer]);
+    }
+
+    void save(Road road, platform::ScriptedPrompt &prompt)
+    {
+        switch (road) {
+        case Road::Save:
+            QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+            break;
+        case Road::AltV:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+            break;
+        case Road::ExitYes:
+            prompt.answers = {platform::Answer::Yes};
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
+            EXPECT_TRUE(window->Unloaded());
+            break;
+        }
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(StoredRowsRoundTrip, OpeningWalkingAndSavingChangesNoColumn)
+{
+    const QList<StoredRow> rows = storedRows();
+    ASSERT_GE(rows.size(), 8);
+    const struct {
+        Walk walk;
+        Road road;
+        const char *name;
+    } ways[] = {{Walk::Tab, Road::Save, "Tab, Save"},
+                {Walk::Tab, Road::AltV, "Tab, Alt+V"},
+                {Walk::Tab, Road::ExitYes, "Tab, Exit -> Yes"},
+                {Walk::Click, Road::Save, "clicks, Save"}};
+    for (const StoredRow &row : rows) {
+        if (row.id <= 0)
+            continue;
+        const QStringList before = rowImage(row.id);
+        for (const auto &way : ways) {
+            SCOPED_TRACE(row.name.toStdString() + ": " + way.name);
+            platform::ScopedScriptedPrompt prompt;
+            open(QString::number(row.id));
+            walk(way.walk);
+            save(way.road, *prompt);
+            for (const platform::MessageRequest &shown : prompt->shown)
+                EXPECT_EQ(shown.title, QStringLiteral("Save Current Job")) << shown.text.toStdString();
+            const QStringList after = rowImage(row.id);
+            ASSERT_EQ(after.size(), before.size());
+            for (qsizetype i = 0; i < before.size(); ++i)
+                EXPECT_TRUE(after[i] == before[i]) << "was " << before[i].left(160).toStdString() << " ("
+                                                   << before[i].size() << ")\nnow " << after[i].left(160).toStdString()
+                                                   << " (" << after[i].size() << ")";
+            window.reset();
+        }
+    }
+}
