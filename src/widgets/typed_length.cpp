@@ -1,29 +1,34 @@
 #include "widgets/typed_length.h"
 
 #include <QLineEdit>
-#include <QValidator>
 
+#include <algorithm>
 #include <limits>
 
 namespace
 {
-// Refuses an edit that makes the text longer than the limit and than it was.
-class TypedLengthValidator : public QValidator
+// Takes back an edit that makes the text longer than the limit and than it
+// was. The edit is taken back before the box's other slots see it (they were
+// connected later), so they read the text as it was.
+class TypedLengthLimit : public QObject
 {
 public:
-    TypedLengthValidator(QLineEdit *box, int maxLength)
-        : QValidator(box), m_max(maxLength), m_last(box->text().size())
+    TypedLengthLimit(QLineEdit *box, int maxLength) : QObject(box), m_box(box), m_max(maxLength), m_was(box->text())
     {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_last = text.size(); });
-    }
-    State validate(QString &input, int &) const override
-    {
-        return input.size() <= m_max || input.size() <= m_last ? Acceptable : Invalid;
+        connect(box, &QLineEdit::textChanged, this, [this] { m_was = m_box->text(); });
+        connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (text.size() <= m_max || text.size() <= m_was.size())
+                return;
+            const qsizetype cursor = m_box->cursorPosition() - (text.size() - m_was.size());
+            m_box->setText(m_was);
+            m_box->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, cursor)));
+        });
     }
 
 private:
+    QLineEdit *m_box;
     qsizetype m_max;
-    qsizetype m_last;
+    QString m_was; // the text before the edit under way
 };
 } // namespace
 
@@ -31,5 +36,5 @@ void LimitTypedLength(QLineEdit *box, int maxLength)
 {
     box->setMaxLength(std::numeric_limits<int>::max());
     if (maxLength > 0)
-        box->setValidator(new TypedLengthValidator(box, maxLength));
+        new TypedLengthLimit(box, maxLength);
 }

@@ -246,3 +246,36 @@ TEST_F(StoredRowsRoundTrip, OpeningWalkingAndSavingChangesNoColumn)
         }
     }
 }
+
+// The first focus: Manufacturer on a stored row with a UPC, Job # otherwise;
+// a limit holds what is typed, not what is stored.
+TEST_F(StoredRowsRoundTrip, TheFirstFocusAndTheTypingLimits)
+{
+    const qlonglong withUpc = addFrame({{"JOB", "W3B"}, {"UPC", "555"}});
+    const qlonglong longJob = addFrame({{"JOB", "A-77-12345678"}});
+    const struct {
+        QString id;
+        int focused;
+    } cases[] = {{QString::number(withUpc), records::field::Manufacturer},
+                 {QString::number(longJob), records::field::Job},
+                 {QStringLiteral("-1"), records::field::Job}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        open(c.id);
+        EXPECT_EQ(QApplication::focusWidget(), window->txtFields[c.focused]);
+        window.reset();
+    }
+    open(QString::number(longJob));
+    auto *job = qobject_cast<QLineEdit *>(window->txtFields[records::field::Job]);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->text(), QStringLiteral("A-77-12345678"));
+    job->end(false);
+    QTest::keyClicks(job, QStringLiteral("9"));
+    EXPECT_EQ(job->text(), QStringLiteral("A-77-12345678")); // no longer than it was
+    job->selectAll();
+    QTest::keyClicks(job, QStringLiteral("W3B-1234567890"));
+    EXPECT_EQ(job->text(), QStringLiteral("W3B-12345678"));
+    platform::ScopedScriptedPrompt prompt;
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(stored(longJob, "JOB").toString(), QStringLiteral("W3B-12345678"));
+}
