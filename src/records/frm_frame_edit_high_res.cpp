@@ -38,7 +38,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,6 +52,20 @@ namespace
 {
 QString tr8(const char *text) { return QString::fromLatin1(text); }
 QString caption(int field) { return tr8(records::FieldCaption(field)); }
+
+// Selects a text box's whole text once the events pending now have been handled,
+// while it still has the focus.
+void selectAllLater(QWidget *box)
+{
+    QTimer::singleShot(0, box, [box] {
+        if (!box->hasFocus())
+            return;
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->selectAll();
+        else if (auto *multi = qobject_cast<QPlainTextEdit *>(box))
+            multi->selectAll();
+    });
+}
 
 QLineEdit *lockedBox(QWidget *parent)
 {
@@ -686,17 +699,11 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
             if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
                 in ? txtFields_GotFocus(i) : txtFields_LostFocus(i);
                 // The click that brought the focus places the cursor after the selection was
-                // made: select again once the press has been handled.
+                // made, and its release drops the selection when the press was on the selected
+                // text: select again once the press, and then the release, have been handled.
                 if (in && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
-                    QWidget *box = txtFields[i];
-                    QTimer::singleShot(0, box, [box] {
-                        if (!box->hasFocus())
-                            return;
-                        if (auto *line = qobject_cast<QLineEdit *>(box))
-                            line->selectAll();
-                        else if (auto *multi = qobject_cast<QPlainTextEdit *>(box))
-                            multi->selectAll();
-                    });
+                    selectAllLater(txtFields[i]);
+                    m_selectAfterRelease = txtFields[i];
                 }
             } else if (type == QEvent::KeyPress && plainKey && txtFields_KeyDown(i, key))
                 return true;
@@ -713,6 +720,11 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
             else if (type == QEvent::KeyPress && plainKey && Checkfields_KeyDown(i, key))
                 return true;
         }
+    }
+    if (type == QEvent::MouseButtonRelease && m_selectAfterRelease && watched->isWidgetType() &&
+        (watched == m_selectAfterRelease || m_selectAfterRelease->isAncestorOf(static_cast<QWidget *>(watched)))) {
+        selectAllLater(m_selectAfterRelease);
+        m_selectAfterRelease = nullptr;
     }
     for (int i = 0; i < 2; ++i) {
         if (watched != TracePic[i])

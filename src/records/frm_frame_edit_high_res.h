@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -203,4 +204,5 @@ private:
     bool m_commandLineSaved = false;
     FocusGuard *m_guard = nullptr;
     QList<QWidget *> m_tabOrder;
+    QPointer<QWidget> m_selectAfterRelease; // a text box the mouse press gave the focus
 };

@@ -141,6 +141,13 @@ void frmAdministrator::SetDatagridColumnNames()
         if (column >= 0)
             DataGrid1->setColumnHidden(column, true);
     }
+    // Every caption shows whole: a column is at least as wide as its caption.
+    QHeaderView *header = DataGrid1->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        const int fits = header->sectionSizeHint(i);
+        if (!header->isSectionHidden(i) && header->sectionSize(i) < fits)
+            header->resizeSection(i, fits);
+    }
 }
 
 void frmAdministrator::DataRefresh()

@@ -240,9 +240,13 @@ UserDetail::SaveResult UserDetail::save(QString *error)
     db::Recordset rs;
     if (!rs.open(QStringLiteral("select * from [Users] where [ID] = ?"), {m_id}))
         return failed(rs.lastError());
-    if (m_new)
+    if (m_new) {
         rs.addNew();
-    else if (rs.isEmpty())
+        // A new user is not online: the disabled "Currently OnLine?" box shows it
+        // unchecked (a table without the column skips it).
+        if (!m_changed.contains(OnlineColumn))
+            rs.setValue(OnlineColumn, false);
+    } else if (rs.isEmpty())
         return failed(QStringLiteral("The user's row no longer exists."));
 
     QStringList written;

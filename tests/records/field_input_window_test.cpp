@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -237,4 +238,27 @@ TEST_F(FieldInputWindowTest, ClickingIntoAnEmptyBoxSelectsItsPlaceholderSoTyping
     QApplication::processEvents();
     ASSERT_EQ(focused(), upc);
     EXPECT_EQ(upc->textCursor().selectedText(), QStringLiteral("?"));
+}
+
+TEST_F(FieldInputWindowTest, AClickOnThePlaceholderItselfStillLetsTypingReplaceIt)
+{
+    // The press lands on the selected "?": the release would drop the selection.
+    open(QStringLiteral("-1"));
+    auto *remarks = static_cast<QPlainTextEdit *>(window->txtFields[records::field::Remarks]);
+    auto *manufacturer = static_cast<QLineEdit *>(window->txtFields[2]);
+    for (QWidget *box : {static_cast<QWidget *>(remarks), static_cast<QWidget *>(manufacturer)}) {
+        focus(window->txtFields[records::field::Job]);
+        QWidget *target = box == remarks ? remarks->viewport() : box;
+        // The "?" starts the text: a few pixels in from the text's margin.
+        const int glyph = QFontMetrics(box->font()).horizontalAdvance(QLatin1Char('?')) / 2;
+        const QPoint onGlyph = box == remarks ? QPoint(int(remarks->document()->documentMargin()) + glyph, 8)
+                                              : QPoint(4 + glyph, manufacturer->height() / 2);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, onGlyph);
+        QApplication::processEvents();
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, onGlyph);
+        QApplication::processEvents();
+        ASSERT_EQ(focused(), box);
+        QTest::keyClicks(box, QStringLiteral("typed"));
+        EXPECT_EQ(box == remarks ? remarks->toPlainText() : manufacturer->text(), QStringLiteral("typed"));
+    }
 }

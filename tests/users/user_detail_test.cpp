@@ -61,6 +61,7 @@ TEST_F(UserDetailTest, ANewUserIsCheckedOnLeavingAndStoredWithAHashThatLogsIn)
     EXPECT_EQ(stored.value(QStringLiteral("Login Name")).toString(), QStringLiteral("nina"));
     EXPECT_EQ(stored.value(QStringLiteral("Security")).toString(), QStringLiteral("111111111111111"));
     EXPECT_EQ(stored.value(QStringLiteral("Start Date")).toString(), QStringLiteral("3/7/2024"));
+    EXPECT_EQ(stored.value(QStringLiteral("OnLine Now")), QVariant(false)); // its box shows it unchecked
     EXPECT_NE(stored.value(QStringLiteral("Password")).toString(), QStringLiteral("abcd"));
     EXPECT_TRUE(mod_Security::VerifyPassword(QStringLiteral("ABCD"), stored.value(QStringLiteral("Password"))));
     EXPECT_EQ(mod_Security::CheckLogin(QStringLiteral("NINA"), QStringLiteral("abcd"), QStringLiteral("LAB")).result,

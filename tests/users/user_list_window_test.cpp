@@ -31,6 +31,15 @@ TEST_F(UserListWindow, ListsSearchesSortsAndGuardsTheDeletion)
     const int password = window.UserListRs.fieldIndex(QStringLiteral("Password"));
     EXPECT_TRUE(window.DataGrid1->isColumnHidden(password));
     EXPECT_EQ(window.DataGrid1->model()->headerData(18, Qt::Horizontal).toString(), QStringLiteral("Extra Data"));
+    const auto captionsFit = [&window] {
+        const QHeaderView *header = window.DataGrid1->horizontalHeader();
+        for (int i = 0; i < header->count(); ++i) {
+            if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i))
+                return header->model()->headerData(i, Qt::Horizontal).toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(captionsFit(), QString()); // "User Expire Days" whole, not clipped
 
     // A blank search: the message, the list unchanged.
     window.Searchtxt->setText(QStringLiteral("   "));
@@ -42,6 +51,7 @@ TEST_F(UserListWindow, ListsSearchesSortsAndGuardsTheDeletion)
     window.Searchtxt->setText(QStringLiteral("ad"));
     QTest::keyClick(window.Searchtxt, Qt::Key_Return);
     EXPECT_EQ(window.GridCaption->text(), QStringLiteral("2 Items Listed"));
+    EXPECT_EQ(captionsFit(), QString()); // also after listing again
 
     window.DataGrid1_HeadClick(window.UserListRs.fieldIndex(QStringLiteral("Photo")));
     EXPECT_EQ(prompt->shown.back().title, QStringLiteral("Sort Error"));
