@@ -1,5 +1,7 @@
 #include "app/startup_windows.h"
+#include "base/run_folder.h"
 #include "platform/qt_prompt.h"
+#include "platform/scanner.h"
 
 #include <QApplication>
 
@@ -8,11 +10,15 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     platform::setPrompt(std::make_unique<platform::QtPrompt>());
+    // Working folders left by runs that were killed.
+    app::removeStaleRunFolders();
 
     const mod_Quarn_Config::StartupResult started =
         mod_Quarn_Config::Main(QApplication::applicationDirPath(), QApplication::arguments().mid(1),
                                mod_Quarn_Config::programStartupServices());
     if (!started.keepRunning)
         return started.exitCode;
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    platform::shutdownScanner();
+    return exitCode;
 }

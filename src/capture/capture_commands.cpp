@@ -70,12 +70,27 @@ int ScanCapture::ScanImage(const QString &file)
     platform::ScanSettings settings;
     settings.dpi = PenTraceDevice() ? 600.0 : 1200.0;
     bool busy = false;
-    const int result = platform::acquireImage(platform::chosenScanDevice(), settings, file, [&] {
-        m_host.ShowMessage(Translate(QStringLiteral("Scanning Image.  Please Standby...")));
-        m_host.ShowHourglass();
-        busy = true;
-        m_host.ProcessEvents();
-    });
+    app::StandbyCancelled = false;
+    const int result = platform::acquireImage(
+        platform::chosenScanDevice(), settings, file,
+        [&] {
+            m_host.ShowMessage(Translate(QStringLiteral("Scanning Image.  Please Standby...")));
+            m_host.ShowHourglass();
+            busy = true;
+            m_host.ProcessEvents();
+        },
+        [] { return app::StandbyCancelled; }, m_scanTimeLimit);
+    if (result == platform::ScanCancelled || result == platform::ScanTimedOut) {
+        if (busy)
+            m_host.ShowDefaultPointer();
+        m_host.ShowMessage(QString());
+        if (result == platform::ScanTimedOut)
+            m_host.MessageBox(Translate(QStringLiteral("The scanner did not finish the scan in time.")) +
+                                  QStringLiteral("\n\n") +
+                                  Translate(QStringLiteral("The scan was stopped. Check the scanner and try again.")),
+                              platform::Buttons::Ok, QString(), platform::Icon::Exclamation);
+        return result;
+    }
     if (result == platform::ScanNotOpened) {
         m_host.MessageBox(Translate(QStringLiteral("Unable to open Twain Data Source")), platform::Buttons::Ok,
                           QString(), platform::Icon::None);

@@ -5,6 +5,7 @@
 // scanner size adjustment. One capture runs at a time.
 
 #include "capture/scanned_bitmap.h"
+#include "platform/scanner.h"
 
 #include <QString>
 
@@ -57,8 +58,10 @@ public:
     bool Running() const { return m_running; }
 
     // The device sequence into `file`: 0 written, 1 not opened, another code
-    // when the acquisition failed.
+    // when the acquisition failed, was cancelled on the standby window or
+    // ran past the time limit (with a message).
     int ScanImage(const QString &file);
+    void setScanTimeLimit(std::chrono::milliseconds limit) { m_scanTimeLimit = limit; }
     // Acquires, lets the user confirm a pen trace, loads TempImageFile and shows it.
     int AquireToFile(const QString &file);
     // 1 when the file was loaded into a new TraceBitmap, 0 otherwise.
@@ -85,6 +88,7 @@ private:
     ShapeEditorHost &m_host;
     CaptureWindow &m_window;
     bool m_running = false;
+    std::chrono::milliseconds m_scanTimeLimit = platform::ScanTimeLimit;
 };
 
 } // namespace capture

@@ -38,33 +38,29 @@ QString text(SANE_String_Const s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-// The one place SANE starts and ends: one user at a time.
-class SaneSession
-{
-public:
-    SaneSession() : m_lock(mutex())
-    {
-        SANE_Int version = 0;
-        m_started = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-    }
-    ~SaneSession()
-    {
-        if (m_started)
-            sane_exit();
-    }
-    SaneSession(const SaneSession &) = delete;
-    SaneSession &operator=(const SaneSession &) = delete;
-    bool started() const { return m_started; }
-
-private:
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    std::lock_guard<std::mutex> m_lock;
-    bool m_started = false;
+// SANE, started at its first use and ended at program exit. `use` is held
+// by whoever calls into it, one at a time.
+struct SaneBackend {
+    std::timed_mutex use;
+    bool started = false;
 };
+
+SaneBackend &backend()
+{
+    static SaneBackend b;
+    return b;
+}
+
+// Starts SANE unless it runs; the caller holds `use`.
+bool startSane()
+{
+    SaneBackend &b = backend();
+    if (!b.started) {
+        SANE_Int version = 0;
+        b.started = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    }
+    return b.started;
+}
 
 std::vector<ScanDevice> listDevices()
 {
@@ -79,8 +75,11 @@ std::vector<ScanDevice> listDevices()
 
 std::vector<ScanDevice> saneDevices()
 {
-    SaneSession sane;
-    return sane.started() ? listDevices() : std::vector<ScanDevice>{};
+    // A scan that does not return keeps SANE: no devices rather than a wait.
+    std::unique_lock lock(backend().use, std::chrono::seconds(2));
+    if (!lock || !startSane())
+        return {};
+    return listDevices();
 }
 
 // A SANE option by name: its index and descriptor, looked up afresh each
@@ -97,8 +96,8 @@ public:
 
     bool open(const QString &device) override
     {
-        m_sane.emplace();
-        if (!m_sane->started())
+        m_lock = std::unique_lock(backend().use);
+        if (!startSane())
             return false;
         QString name = device;
         if (name.isEmpty()) {
@@ -107,7 +106,11 @@ public:
                 return false;
             name = devices.front().name;
         }
-        return sane_open(name.toUtf8().constData(), &m_handle) == SANE_STATUS_GOOD && m_handle;
+        SANE_Handle handle = nullptr;
+        if (sane_open(name.toUtf8().constData(), &handle) != SANE_STATUS_GOOD || !handle)
+            return false;
+        m_handle = handle;
+        return true;
     }
 
     int acquire(const ScanSettings &s, const QString &file) override
@@ -134,12 +137,19 @@ public:
         return scanToFile(file, threshold);
     }
 
+    void cancel() override
+    {
+        m_cancelled = true;
+        if (SANE_Handle handle = m_handle.load())
+            sane_cancel(handle); // SANE allows it from another thread
+    }
+
     void close() override
     {
-        if (m_handle)
-            sane_close(m_handle);
-        m_handle = nullptr;
-        m_sane.reset();
+        if (SANE_Handle handle = m_handle.exchange(nullptr))
+            sane_close(handle);
+        if (m_lock)
+            m_lock.unlock();
     }
 
 private:
@@ -208,6 +218,10 @@ private:
         std::vector<ScanFrame> frames;
         SANE_Status status = SANE_STATUS_GOOD;
         for (bool last = false; !last;) {
+            if (m_cancelled) {
+                status = SANE_STATUS_CANCELLED;
+                break;
+            }
             status = sane_start(m_handle);
             if (status != SANE_STATUS_GOOD)
                 break;
@@ -240,14 +254,17 @@ private:
             last = p.last_frame;
         }
         sane_cancel(m_handle);
+        if (m_cancelled) // a cancelled read may end as if the image were whole
+            return ScanStatusBase + int(SANE_STATUS_CANCELLED);
         if (status != SANE_STATUS_GOOD)
             return ScanStatusBase + int(status);
         return writeBlackAndWhiteBmp(blackAndWhiteImage(frames, threshold), file) ? ScanWritten
                                                                                    : ScanFileNotWritten;
     }
 
-    std::optional<SaneSession> m_sane;
-    SANE_Handle m_handle = nullptr;
+    std::unique_lock<std::timed_mutex> m_lock;
+    std::atomic<SANE_Handle> m_handle = nullptr;
+    std::atomic<bool> m_cancelled = false;
 };
 
 int sample(const ScanFrame &f, int x, int y, int channel, int channels)
@@ -294,32 +311,66 @@ void setScanDriverFactory(std::function<std::unique_ptr<ScanDriver>()> factory)
 }
 
 int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
-                 const std::function<void()> &opened)
+                 const std::function<void()> &opened, const std::function<bool()> &cancelled,
+                 std::chrono::milliseconds timeLimit)
 {
-    std::shared_ptr<ScanDriver> driver = makeScanDriver();
-    std::atomic<int> stage{0}; // 1 opened, 2 done
-    int result = ScanNotOpened;
-    std::thread worker([&] {
-        if (driver->open(device)) {
-            stage = 1;
-            result = driver->acquire(settings, file);
+    // Shared with the worker, which may outlive this call when it is cancelled.
+    struct Job {
+        std::unique_ptr<ScanDriver> driver;
+        std::atomic<int> stage{0}; // 1 opened, 2 done
+        int result = ScanNotOpened;
+    };
+    auto job = std::make_shared<Job>();
+    job->driver = makeScanDriver();
+    std::thread worker([job, device, settings, file] {
+        if (job->driver->open(device)) {
+            job->stage = 1;
+            job->result = job->driver->acquire(settings, file);
         }
-        driver->close();
-        stage = 2;
+        job->driver->close();
+        job->stage = 2;
     });
+    const auto end = std::chrono::steady_clock::now() + timeLimit;
     bool told = false;
-    while (stage.load() != 2) {
-        if (!told && stage.load() >= 1 && opened) {
+    int stopped = 0;
+    while (job->stage.load() != 2) {
+        if (!told && job->stage.load() >= 1 && opened) {
             told = true;
             opened();
+        }
+        if (cancelled && cancelled())
+            stopped = ScanCancelled;
+        else if (std::chrono::steady_clock::now() >= end)
+            stopped = ScanTimedOut;
+        if (stopped) {
+            job->driver->cancel();
+            worker.detach(); // it ends on its own once the driver returns
+            return stopped;
         }
         processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     worker.join();
-    if (!told && result != ScanNotOpened && opened)
+    if (!told && job->result != ScanNotOpened && opened)
         opened();
-    return result;
+    return job->result;
+}
+
+void shutdownScanner()
+{
+    SaneBackend &b = backend();
+    std::unique_lock lock(b.use, std::try_to_lock);
+    if (!lock || !b.started)
+        return;
+    sane_exit();
+    b.started = false;
+}
+
+bool scannerStarted()
+{
+    SaneBackend &b = backend();
+    std::unique_lock lock(b.use, std::try_to_lock);
+    return !lock || b.started; // held: a scan runs on it
 }
 
 double nearestOffered(const std::vector<double> &offered, double wanted)

@@ -1,13 +1,14 @@
 #pragma once
 // The scanner, on SANE: the devices to choose from, the chosen source (kept
 // in the setting "ScanDevice") and the acquisition of one image into a
-// black-and-white BMP file. SANE is started and ended in one place for the
-// listing and for an acquisition, never while an acquisition runs.
+// black-and-white BMP file. SANE starts once, at the first use, and ends at
+// program exit (shutdownScanner); one user drives it at a time.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ struct ScanSettings {
 constexpr int ScanWritten = 0;
 constexpr int ScanNotOpened = 1;
 constexpr int ScanFileNotWritten = 99;
+constexpr int ScanCancelled = 2;
+constexpr int ScanTimedOut = 3;
 // A failed SANE call: ScanStatusBase + the SANE status.
 constexpr int ScanStatusBase = 100;
 
@@ -64,6 +67,8 @@ public:
     // Sets the values (a value the device lacks is passed over) and writes
     // the image to `file`; a result code above.
     virtual int acquire(const ScanSettings &settings, const QString &file) = 0;
+    // Asks a running acquire to end soon; called from another thread.
+    virtual void cancel() = 0;
     virtual void close() = 0;
 };
 
@@ -72,11 +77,23 @@ std::unique_ptr<ScanDriver> makeScanDriver();
 // Installs a driver factory (tests); an empty function puts SANE back.
 void setScanDriverFactory(std::function<std::unique_ptr<ScanDriver>()> factory);
 
+// How long an acquisition may take, from opening the device to the file.
+constexpr std::chrono::milliseconds ScanTimeLimit = std::chrono::minutes(3);
+
 // Runs one acquisition (open to close) in a worker thread while pending
-// events run here. `opened` is called here once the device has opened. The
-// device is closed whatever the outcome.
+// events run here. `opened` is called here once the device has opened. When
+// `cancelled` turns true (ScanCancelled) or the time limit passes
+// (ScanTimedOut), the acquisition is cancelled and this stops waiting for
+// it; the worker closes the device when the driver returns.
 int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
-                 const std::function<void()> &opened = {});
+                 const std::function<void()> &opened = {}, const std::function<bool()> &cancelled = {},
+                 std::chrono::milliseconds timeLimit = ScanTimeLimit);
+
+// Ends SANE, at program exit; nothing when it never started or an
+// acquisition still holds it.
+void shutdownScanner();
+// True while SANE is started.
+bool scannerStarted();
 
 // ---- Fitting the values onto what a device offers ----
 

@@ -1004,8 +1004,10 @@ void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool h
 {
     Timer1->stop();
     app::showHourglass();
+    // QDialog::hide() would end the window's modal run and with it the
+    // record; only the widget hides, the run goes on.
     if (hideMeanwhile)
-        hide();
+        QWidget::setVisible(false);
     work();
     if (hideMeanwhile && !m_unloaded)
         show();

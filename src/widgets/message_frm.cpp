@@ -22,6 +22,8 @@ MessageFrm::MessageFrm()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Modal without waiting: over a modal window its Cancel still takes clicks.
+    setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Standby..."));
     setFixedSize(app::twipsSize(5505, 2070));
 

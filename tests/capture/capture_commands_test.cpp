@@ -53,6 +53,7 @@ struct ScriptedDriver : platform::ScanDriver {
                    ? platform::ScanWritten
                    : platform::ScanFileNotWritten;
     }
+    void cancel() override {}
     void close() override {}
 };
 

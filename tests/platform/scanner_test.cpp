@@ -2,6 +2,7 @@
 
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -56,7 +57,34 @@ protected:
     QTemporaryDir m_work;
 };
 
-#ifdef SANE_READ_ERROR
+#if defined(SANE_SLOW)
+// The backend hands over a thousand bytes every 0.2 s: a scan takes minutes.
+TEST_F(SaneTestBackend, CancelAndTheTimeLimitEndTheWaitAndTheDeviceOpensAgain)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        const char *name;
+        bool cancel;
+        int expected;
+    } cases[] = {{"cancelled", true, platform::ScanCancelled},
+                 {"timed out", false, platform::ScanTimedOut},
+                 {"cancelled again", true, platform::ScanCancelled}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool opened = false;
+        QElapsedTimer clock;
+        clock.start();
+        const int result = platform::acquireImage(
+            QStringLiteral("test:0"), at(600), file(), [&] { opened = true; },
+            [&] { return c.cancel && opened; }, milliseconds(c.cancel ? 20000 : 1500));
+        EXPECT_EQ(result, c.expected);
+        EXPECT_TRUE(opened);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(QFile::exists(file())) << clock.elapsed();
+    }
+    platform::shutdownScanner();
+}
+#elif defined(SANE_READ_ERROR)
 TEST_F(SaneTestBackend, AReadErrorIsReportedWritesNothingAndTheDeviceOpensAgain)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -87,6 +115,21 @@ TEST_F(SaneTestBackend, AcquiresTheScanAreaAsABlackAndWhiteBmpAndOverwritesIt)
     ASSERT_EQ(platform::acquireImage(QString(), at(300), file()), platform::ScanWritten);
     QImage second(file(), "BMP");
     EXPECT_NEAR(second.width(), 1050, 4);
+}
+
+// SANE starts at the first scan and stays for the next one; it ends only at
+// program exit.
+TEST_F(SaneTestBackend, SaneStartsOnceAndEndsAtExit)
+{
+    for (int scan = 0; scan < 2; ++scan) {
+        ASSERT_EQ(platform::acquireImage(QStringLiteral("test:0"), at(100), file()), platform::ScanWritten);
+        EXPECT_TRUE(platform::scannerStarted());
+    }
+    platform::shutdownScanner();
+    EXPECT_FALSE(platform::scannerStarted());
+    EXPECT_EQ(platform::acquireImage(QStringLiteral("test:0"), at(100), file()), platform::ScanWritten);
+    EXPECT_TRUE(platform::scannerStarted());
+    platform::shutdownScanner();
 }
 
 TEST_F(SaneTestBackend, AnUnknownDeviceDoesNotOpen)

@@ -363,7 +363,7 @@ void frmShapeScannerEditor::buildWidgets()
     scannedLayout->setStackingMode(QStackedLayout::StackAll);
     Image1 = new QLabel(scannedPage);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setScaledContents(true);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     PenTraceBox = new TracePictureBox(scannedPage);
     scannedLayout->addWidget(PenTraceBox);
     scannedLayout->addWidget(Image1);
@@ -762,7 +762,7 @@ void frmShapeScannerEditor::buildMenus()
     mnuScreenCalibration = Setupmnu->addAction(QStringLiteral("Screen Calibration"));
     Calibratemnu = Setupmnu->addAction(QStringLiteral("Scanner Calibration"));
     Offsetmnu = Setupmnu->addAction(QStringLiteral("Scanner Size Adjustment"));
-    connect(Calibratemnu, &QAction::triggered, this, [this] { capture.Calibratemnu_Click(); });
+    connect(Calibratemnu, &QAction::triggered, this, [this] { Calibratemnu_Click(); });
     connect(Offsetmnu, &QAction::triggered, this, [this] { capture.Offsetmnu_Click(); });
 
     mnuRightClick = new QMenu(QStringLiteral("Right Click"), this);
@@ -1241,8 +1241,37 @@ int frmShapeScannerEditor::ScanOptionIndex() const { return ScanOption[1]->isChe
 
 void frmShapeScannerEditor::ShowScannedImage(const QString &file)
 {
-    Image1->setPixmap(QPixmap::fromImage(QImage(file)));
+    // Scaled into its tab: a scan at full size would widen the window.
+    const QImage scan(file);
+    const QSize room = Image1->parentWidget()->size();
+    Image1->setPixmap(scan.isNull() || room.isEmpty()
+                          ? QPixmap()
+                          : QPixmap::fromImage(scan.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     Image1->setVisible(true);
+}
+
+void frmShapeScannerEditor::Calibratemnu_Click()
+{
+    if (capture.Running() || m_record.EditAction() == QLatin1String("SCAN")) {
+        capture.Calibratemnu_Click();
+        return;
+    }
+    // Elsewhere the calibration scan runs on the side: the shape being
+    // edited and the magnified picture come back afterwards.
+    const ShapeEditorState edited = state;
+    const QImage magnified = TracePicMagnified->background;
+    const int tab = controls.SSTab2;
+    controls.ScannedImageTabVisible = true;
+    capture.Calibratemnu_Click();
+    controls.ScannedImageTabVisible = false;
+    state = edited;
+    TracePicMagnified->background = magnified;
+    controls.SSTab2 = tab;
+    ShowControls();
+    Timer1_Timer(); // the panels the scanned image hid
+    ::DrawTraceInBackGround(state, *this);
+    ::DrawShelfInBackGround(state, *this);
+    TracePicMagnified->update();
 }
 
 void frmShapeScannerEditor::SetMagnifiedPicture(const QString &file)

@@ -19,9 +19,9 @@
 #include "editor/view/redraw_cycle.h"
 #include "trace/trace_picture.h"
 #include "editor/window/editor_session.h"
+#include "base/run_folder.h"
 
 #include <QDialog>
-#include <QTemporaryDir>
 
 #include <array>
 #include <chrono>
@@ -187,6 +187,8 @@ public:
     void SetSaveTraceFrameVisible(bool visible) override;
     int ScanOptionIndex() const override;
     void ShowScannedImage(const QString &file) override;
+    // "Scanner Calibration"; outside SCAN mode the outline being edited stays.
+    void Calibratemnu_Click();
     void SetMagnifiedPicture(const QString &file) override;
 
     // The magnified view's scrolling and readouts.
@@ -393,7 +395,7 @@ private:
     void captionWithoutMnemonic(QPushButton *button, const QString &text);
 
     records::RecordEditorLink &m_record;
-    QTemporaryDir m_runFolder;
+    app::RunFolder m_runFolder;
     std::unique_ptr<ImageImporter> m_importer;
     std::map<int, QLabel *> m_labels;
     DrillLayer m_drillLayer;

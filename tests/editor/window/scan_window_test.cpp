@@ -3,16 +3,26 @@
 #include "platform/prompt.h"
 #include "platform/scanner.h"
 #include "session_host.h"
+#include "support/window_walk.h"
+
+#include "platform/modal.h"
+#include "widgets/message_frm.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -22,20 +32,23 @@ namespace
 struct DiscScanner : platform::ScanDriver {
     static inline int scans = 0;
     static inline QString resolutionAtScan;
+    static inline QSize size{320, 300};
     bool open(const QString &) override { return true; }
     int acquire(const platform::ScanSettings &, const QString &file) override
     {
         ++scans;
         resolutionAtScan = platform::GetSetting(QStringLiteral("TraceResolution"), QString());
-        QImage image(320, 300, QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter p(&image);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(160, 150), 120, 120);
+        const double radius = 120.0 * size.height() / 300;
+        p.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), radius, radius);
         p.end();
         return platform::writeBlackAndWhiteBmp(image.convertToFormat(QImage::Format_Mono), file) ? 0 : 99;
     }
+    void cancel() override {}
     void close() override {}
 };
 
@@ -46,6 +59,7 @@ protected:
     {
         EditorRun::SetUp();
         DiscScanner::scans = 0;
+        DiscScanner::size = QSize(320, 300);
         platform::setScanDriverFactory([] { return std::make_unique<DiscScanner>(); });
     }
     void TearDown() override
@@ -102,4 +116,135 @@ TEST_F(ScanWindow, CalibrateThenScanTheDisc)
     }
     editor.cmdClose_Click();
     EXPECT_TRUE(editor.Unloaded());
+}
+
+// "Scanner Calibration" from the editor opened to edit a shape, with a scan
+// of real size: the "Scanned Image" tab shows meanwhile, the window keeps its
+// size and its way out, and the shape being edited is what Save Exit stores.
+TEST_F(ScanWindow, CalibrationFromEditKeepsTheShapeAndTheWayOut)
+{
+    DiscScanner::size = QSize(4200, 3600);
+    record(40, false, false);
+    host.record.editAction = QStringLiteral("EDIT");
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+    const platform::ScopedDialogRunner modal([](QDialog &d) { return d.exec(); });
+
+    testsupport::WindowWalk walk;
+    QSize before;
+    QPointer<frmShapeScannerEditor> editor;
+    // The scrolled panels' size and where Save Exit and Discard sit on them.
+    const auto exitLayout = [](frmShapeScannerEditor *e) {
+        const QWidget *body = e->findChild<QScrollArea *>(QStringLiteral("bodyScroll"))->widget();
+        return QList<QRect>{body->rect(), QRect(e->Command1->mapTo(body, QPoint()), e->Command1->size()),
+                            QRect(e->Command11->mapTo(body, QPoint()), e->Command11->size())};
+    };
+    QList<QRect> layoutBefore;
+    bool scannedTabShown = false;
+    walk.then(QStringLiteral("editor shown"), [] { return testsupport::WindowWalk::modal<frmShapeScannerEditor>(); },
+              [&] {
+                  editor = testsupport::WindowWalk::modal<frmShapeScannerEditor>();
+                  before = editor->size();
+                  layoutBefore = exitLayout(editor);
+                  EXPECT_TRUE(editor->Command1->isVisible());
+                  EXPECT_TRUE(editor->Calibratemnu->isVisible());
+                  editor->Calibratemnu->trigger();
+              });
+    walk.then(QStringLiteral("scanned image tab shown"),
+              [&] { return editor && editor->SSTab2->isTabVisible(2) && editor->SSTab2->currentIndex() == 2; },
+              [&] { scannedTabShown = true; });
+    walk.then(QStringLiteral("calibration done"),
+              [&] {
+                  return editor && DiscScanner::scans == 1 && !editor->capture.Running() &&
+                         testsupport::WindowWalk::modal<frmShapeScannerEditor>() == editor;
+              },
+              [&] {
+                  EXPECT_TRUE(capture::RadiusBiasFileExists());
+                  EXPECT_EQ(editor->size(), before);
+                  EXPECT_FALSE(editor->SSTab2->isTabVisible(2));
+                  EXPECT_TRUE(editor->Command1->isVisible());
+                  EXPECT_TRUE(editor->Command11->isVisible());
+                  EXPECT_EQ(exitLayout(editor), layoutBefore);
+                  if (const QByteArray shot = qgetenv("VANTREL_EDIT_CALIBRATION_SHOT"); !shot.isEmpty())
+                      editor->grab().save(QString::fromLocal8Bit(shot));
+                  editor->Command1->click();
+              });
+    walk.start();
+    frmShapeScannerEditor::ShowEditor(host.record);
+    ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    EXPECT_TRUE(scannedTabShown);
+    const QStringList saved = host.record.fields[records::exchange::RTraceData].split(QLatin1Char(';'));
+    ASSERT_GE(saved.size(), 40);
+    for (const QString &r : saved)
+        ASSERT_NEAR(r.toDouble(), 20.0, 1e-9);
+}
+
+namespace
+{
+// A scanner that never finishes until it is cancelled.
+struct StuckScanner : platform::ScanDriver {
+    static inline std::atomic<bool> cancelled = false;
+    bool open(const QString &) override { return true; }
+    int acquire(const platform::ScanSettings &, const QString &) override
+    {
+        for (int i = 0; i < 1500 && !cancelled; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return platform::ScanStatusBase + 2; // what SANE gives for a cancelled scan
+    }
+    void cancel() override { cancelled = true; }
+    void close() override {}
+};
+} // namespace
+
+// The standby window's Cancel, clicked by the user over the editor's modal
+// run, ends a scan that would not return; so does the time limit, with a
+// message. Either way the editor takes commands again.
+TEST_F(ScanWindow, CancelOrTheTimeLimitEndsAScanThatDoesNotReturn)
+{
+    platform::setScanDriverFactory([] { return std::make_unique<StuckScanner>(); });
+    const platform::ScopedDialogRunner modal([](QDialog &d) { return d.exec(); });
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        StuckScanner::cancelled = false;
+        platform::ScopedScriptedPrompt prompt;
+        prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+        host.record.editAction = QStringLiteral("SCAN");
+        testsupport::WindowWalk walk(10000);
+        walk.then(QStringLiteral("editor shown"), [] { return testsupport::WindowWalk::modal<frmShapeScannerEditor>(); },
+                  [&] {
+                      auto *editor = testsupport::WindowWalk::modal<frmShapeScannerEditor>();
+                      if (!cancel)
+                          editor->capture.setScanTimeLimit(std::chrono::milliseconds(300));
+                      editor->Calibratemnu->trigger();
+                  });
+        if (cancel)
+            walk.then(QStringLiteral("standby shown"),
+                      [] {
+                          return MessageFrm::isLoaded() && MessageFrm::instance()->isVisible() &&
+                                 MessageFrm::instance()->message().startsWith(QLatin1String("Scanning Image"));
+                      },
+                      [] {
+                          MessageFrm *standby = MessageFrm::instance();
+                          // Through the window system, as a user's click: a blocked window drops it.
+                          QTest::mouseClick(standby->windowHandle(), Qt::LeftButton, {},
+                                            standby->Command1->geometry().center());
+                      });
+        walk.then(QStringLiteral("scan ended"),
+                  [] {
+                      auto *editor = testsupport::WindowWalk::modal<frmShapeScannerEditor>();
+                      return editor && !editor->capture.Running();
+                  },
+                  [&] {
+                      EXPECT_TRUE(StuckScanner::cancelled);
+                      EXPECT_FALSE(MessageFrm::isLoaded());
+                      const bool told = std::any_of(prompt->shown.begin(), prompt->shown.end(), [](const auto &m) {
+                          return m.text.contains(QLatin1String("did not finish the scan in time"));
+                      });
+                      EXPECT_EQ(told, !cancel);
+                      testsupport::WindowWalk::modal<frmShapeScannerEditor>()->cmdClose->click();
+                  });
+        walk.start();
+        frmShapeScannerEditor::ShowEditor(host.record);
+        EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    }
 }
