@@ -94,12 +94,13 @@ TEST_F(RecordShapeWalk, ImportEndsBackInTheRecordEditorAndTheSaveStoresTheShape)
                   [&] {
                       traceBack = editor.model().FieldText(records::exchange::RTraceData);
                       saved = editor.cmdUpdate_Click();
+                      prompt->answers = {Answer::No, Answer::No}; // nothing more to save
                       editor.Command1_Click();
                   });
         walk.start();
         platform::execDialog(editor);
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
-        ASSERT_TRUE(saved);
+        ASSERT_TRUE(saved) << (prompt->shown.empty() ? std::string() : prompt->shown.back().text.toStdString());
 
         const qlonglong id = app::CurrentRecordId.toLongLong();
         ASSERT_GE(id, 1);
