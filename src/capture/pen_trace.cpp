@@ -237,6 +237,16 @@ void badTrace(ShapeEditorHost &host)
 
 } // namespace
 
+bool PenTraceCalibrated()
+{
+    for (const char *key : {"XCalibration", "YCalibration"}) {
+        const auto v = numtext::parseNumber(platform::GetSetting(QString::fromLatin1(key), QString()));
+        if (!v || !std::isfinite(*v) || *v <= 0)
+            return false;
+    }
+    return true;
+}
+
 void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitmap &bitmap)
 {
     using namespace mod_twain_EdgeScan;

@@ -61,5 +61,8 @@ namespace mod_twain_Config
 // the measures and, outside a calibration, saving the XY trace file. The
 // bitmap is released once its contour has been read.
 void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitmap &bitmap);
+// Whether a pen-trace calibration has stored both of its factors as positive numbers: the calibration a
+// pen-trace scan needs (the lens calibration file plays no part in it).
+bool PenTraceCalibrated();
 
 } // namespace mod_twain_Config

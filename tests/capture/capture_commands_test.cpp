@@ -165,6 +165,39 @@ TEST_F(Capture, WithoutACalibrationFileTheScanOffersACalibrationAndNeverScans)
     EXPECT_FALSE(app::CalibrationScanActive);
 }
 
+// The pen-trace device needs its own calibration, not the lens calibration file: once calibrated it scans.
+TEST_F(Capture, ThePenTraceDeviceScansAfterItsCalibration)
+{
+    set("Emulation1", "3");
+    set("ScanPreview", "0");
+    // Offered a calibration; OK, OK to the prompt, OK to the captured image, OK to the success.
+    prompt->answers = {platform::Answer::Ok, platform::Answer::Ok, platform::Answer::Ok, platform::Answer::Ok};
+    capture.cmdScanRightLens_Click();
+    ASSERT_EQ(scanner.asked.size(), 1u);
+    ASSERT_TRUE(texts().contains(QStringLiteral("X,Y Calibration was successful.")));
+    EXPECT_FALSE(RadiusBiasFileExists());
+
+    prompt->shown.clear();
+    prompt->answers = {platform::Answer::Ok}; // the captured image
+    capture.cmdScanRightLens_Click();
+    EXPECT_EQ(scanner.asked.size(), 2u);
+    EXPECT_FALSE(texts().contains(
+        QStringLiteral("The current calibration data is not appropriate for the current trace resolution.")));
+    EXPECT_EQ(host.mainTab, TraceDataTab);
+
+    // A factor that is missing or no positive number is no calibration.
+    for (const char *factor : {"", "0", "-2", "abc"}) {
+        SCOPED_TRACE(factor);
+        set("YCalibration", factor);
+        prompt->shown.clear();
+        prompt->answers = {platform::Answer::Cancel};
+        capture.cmdScanRightLens_Click();
+        EXPECT_EQ(scanner.asked.size(), 2u);
+        EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                               "The current calibration data is not appropriate for the current trace resolution.")});
+    }
+}
+
 TEST_F(Capture, AnUncalibratedWidthAsksToCalibrateAndAcquiresNothing)
 {
     testsupport::writeFile(RadiusBiasFile(), "5\r\n5\r\n");
