@@ -7,6 +7,7 @@ namespace mod_Quarn_MouseWheel
 
 bool WheelDirectionUp = false;
 long WheelDelta = 0;
+QPointF WheelPosition;
 
 WheelZoomFilter::WheelZoomFilter(QObject *picture, StepHandler onStep)
     : QObject(picture), m_picture(picture), m_onStep(std::move(onStep))
@@ -23,6 +24,7 @@ int WheelZoomFilter::WindowProc(const QWheelEvent &event)
         m_pending += WheelDirectionUp ? -WheelNotch : WheelNotch;
         WheelDelta += WheelDirectionUp ? 1 : -1;
         steps += WheelDirectionUp ? 1 : -1;
+        WheelPosition = event.position();
         if (m_onStep)
             m_onStep(WheelDelta);
     }

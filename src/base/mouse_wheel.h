@@ -3,6 +3,7 @@
 // become zoom steps.
 
 #include <QObject>
+#include <QPointF>
 
 #include <functional>
 
@@ -18,6 +19,8 @@ inline constexpr int WheelNotch = 120;
 extern bool WheelDirectionUp;
 // The step counter handed to the picture's owner, which sets it back to 0.
 extern long WheelDelta;
+// Where the pointer was at the last step, in the picture's coordinates.
+extern QPointF WheelPosition;
 
 // Watches one picture: vertical wheel turns add up, and every full notch (120
 // units) is one step, so a touchpad's many small events do not make many

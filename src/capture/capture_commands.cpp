@@ -68,7 +68,7 @@ int ScanCapture::ScanImage(const QString &file)
 {
     m_host.ShowMessage(Translate(QStringLiteral("Initializing Scanner")));
     platform::ScanSettings settings;
-    settings.dpi = PenTraceDevice() ? 600.0 : 1200.0;
+    settings.dpi = PenTraceDevice() ? 600.0 : LensScanDpi;
     bool busy = false;
     app::StandbyCancelled = false;
     const int result = platform::acquireImage(
@@ -220,7 +220,8 @@ void ScanCapture::scanEye(int eye)
     if (m_running)
         return;
     const RunningFlag running(m_running);
-    if (!RadiusBiasFileExists()) {
+    // The pen-trace device scales with its own calibration factors, not with the lens calibration file.
+    if (PenTraceDevice() ? !mod_twain_Config::PenTraceCalibrated() : !RadiusBiasFileExists()) {
         const QString text =
             Translate(QStringLiteral("The current calibration data is not appropriate for the current trace "
                                      "resolution.")) +

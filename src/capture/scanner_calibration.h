@@ -12,6 +12,12 @@
 namespace capture
 {
 
+// The resolution of a lens scan, dots per inch.
+inline constexpr double LensScanDpi = 1200.0;
+// A lens scan's pixels per millimetre at that resolution: the magnified view's scale until a calibration
+// file gives the measured one, so that the picture has the size and zoom range of a calibrated view.
+inline constexpr double NominalPixelsPerMM = LensScanDpi / 25.4;
+
 // The stored calibration width: "HResolution" as a whole number, 0 when
 // missing or not a number.
 long HResolution();

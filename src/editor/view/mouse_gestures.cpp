@@ -160,9 +160,9 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
             const long hv = m_view.HScrollValue() + (PanLastX - c.x());
             const long vv = m_view.VScrollValue() + (PanLastY - c.y());
             // A value outside its range leaves that axis for this step.
-            if (hv >= 0 && hv <= m_view.HScrollMax())
+            if (hv >= m_view.HScrollMin() && hv <= m_view.HScrollMax())
                 m_view.SetHScrollValue(int(hv));
-            if (vv >= 0 && vv <= m_view.VScrollMax())
+            if (vv >= m_view.VScrollMin() && vv <= m_view.VScrollMax())
                 m_view.SetVScrollValue(int(vv));
             PanLastX = c.x();
             PanLastY = c.y();

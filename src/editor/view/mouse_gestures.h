@@ -33,6 +33,8 @@ public:
     // runs the bar's Change.
     virtual int HScrollValue() { return 0; }
     virtual int VScrollValue() { return 0; }
+    virtual int HScrollMin() = 0;
+    virtual int VScrollMin() = 0;
     virtual int HScrollMax() { return 0; }
     virtual int VScrollMax() { return 0; }
     virtual void SetHScrollValue(int /*value*/) {}

@@ -24,12 +24,10 @@ int toShort(double v)
     return int(std::clamp<long long>(whole, SHRT_MIN, SHRT_MAX));
 }
 
-int clampOffset(double want, int max, double picture, double frame)
+int clampOffset(double want, int min, int max)
 {
-    if (picture < frame)
-        return 0;
     const long long v = numtext::roundToInteger(want);
-    return int(std::clamp<long long>(v, 0, std::max(max, 0)));
+    return int(std::clamp<long long>(v, min, std::max(max, min)));
 }
 
 void lineBetweenCentres(LayoutLine &line, const HandleShape &from, const HandleShape &to)
@@ -103,7 +101,7 @@ void RefreshShape(ShapeEditorState &state, RedrawSteps &steps)
                 }
             });
             guarded([&] { steps.SyncOverviewToMagnified(); });
-            guarded([&] { steps.RepositionWindow(); });
+            guarded([&] { steps.CentreOnLens(); });
         }
         guarded([&] { steps.SetRadiusPointsInRange(); });
         guarded([&] { steps.SetSRadiusPointsInRange(); });
@@ -119,14 +117,23 @@ ScrollMaxima ComputeScrollBarMax(const ScrollGeometry &g)
             std::max(toShort(g.PictureHeight - g.FrameHeight / 2.0), 0)};
 }
 
+ScrollMaxima ComputeScrollBarMin(const ScrollGeometry &g)
+{
+    return {std::min(toShort(-g.FrameWidth / 2.0), 0), std::min(toShort(-g.FrameHeight / 2.0), 0)};
+}
+
+ScrollValues CentreOnLens(const ScrollGeometry &g)
+{
+    return {toShort((g.PictureWidth - g.FrameWidth) / 2.0), toShort((g.PictureHeight - g.FrameHeight) / 2.0)};
+}
+
 ScrollValues RepositionWindow(const SelectionBox &box, const ScrollGeometry &g, bool toolPanelVisible)
 {
     const double d = toolPanelVisible ? 3.0 : 2.0;
+    const ScrollMaxima min = ComputeScrollBarMin(g);
     const ScrollMaxima max = ComputeScrollBarMax(g);
-    return {clampOffset(box.Width / 2.0 + box.Left - g.FrameWidth / d, max.Horizontal, g.PictureWidth,
-                        g.FrameWidth),
-            clampOffset(box.Height / 2.0 + box.Top - g.FrameHeight / d, max.Vertical, g.PictureHeight,
-                        g.FrameHeight)};
+    return {clampOffset(box.Width / 2.0 + box.Left - g.FrameWidth / d, min.Horizontal, max.Horizontal),
+            clampOffset(box.Height / 2.0 + box.Top - g.FrameHeight / d, min.Vertical, max.Vertical)};
 }
 
 void RedrawTracePointsInRange(const ShapeEditorState &state, ShapeEditorHost &host, HandleLayout &layout,

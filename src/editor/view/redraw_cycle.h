@@ -24,7 +24,8 @@ public:
     virtual void DrawShelfHandles() = 0;
     virtual HandleLayout *Handles() = 0; // the layout the first redraw reads handle 1 from
     virtual void SyncOverviewToMagnified() = 0;
-    virtual void RepositionWindow() = 0;
+    // Scrolls the magnified view so that the lens centre, the middle of the picture, lies in the frame's middle.
+    virtual void CentreOnLens() = 0;
     virtual void SetRadiusPointsInRange() = 0;
     virtual void SetSRadiusPointsInRange() = 0;
     virtual void ShowOverlayImage() = 0;
@@ -51,6 +52,9 @@ struct ScrollGeometry {
 
 // The far edge of the picture may reach the middle of the frame; never below 0.
 ScrollMaxima ComputeScrollBarMax(const ScrollGeometry &geometry);
+// The near edge may reach it too (negative values lay the picture's edge inside the frame), so that every
+// point of the picture, the lens centre of a picture smaller than the frame included, can come to the middle.
+ScrollMaxima ComputeScrollBarMin(const ScrollGeometry &geometry);
 
 struct ScrollValues {
     int Horizontal = 0;
@@ -58,9 +62,11 @@ struct ScrollValues {
 };
 
 // The scroll values that bring the box's centre to a third of the frame
-// while the tool panel shows, else to its middle; clamped to 0..Max, and 0
-// where the picture is smaller than the frame.
+// while the tool panel shows, else to its middle; clamped to the scroll range.
 ScrollValues RepositionWindow(const SelectionBox &box, const ScrollGeometry &geometry, bool toolPanelVisible);
+
+// The scroll values that bring the picture's middle, the lens centre, to the frame's middle.
+ScrollValues CentreOnLens(const ScrollGeometry &geometry);
 
 // While selected trace points are dragged: their handles and segments, the
 // closing segment and, with its readout, the grabbed point.

@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "editor/core/shape_editor_host.h"
+#include "editor/view/selection.h"
 
 #include <cmath>
 
@@ -76,7 +77,8 @@ bool ZoomOutStep(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &v
     return true;
 }
 
-void RunZoomCommand(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &view, ZoomCommand command)
+void RunZoomCommand(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &view, ZoomCommand command,
+                    ZoomAnchor anchor)
 {
     const bool stopsTimer =
         command == ZoomCommand::In || command == ZoomCommand::Out || command == ZoomCommand::OutMultiple;
@@ -87,6 +89,10 @@ void RunZoomCommand(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport
         view.SuspendPictureUpdates(true);
         const bool boxVisible = state.SelectShape.Visible;
         state.SelectShape.Visible = true;
+        // Where the anchor lies on the picture, as shares of its size.
+        const PictureRect before = view.MagnifiedRect();
+        const double shareX = before.Width > 0 ? (anchor.X - before.Left) / before.Width : 0.5;
+        const double shareY = before.Height > 0 ? (anchor.Y - before.Top) / before.Height : 0.5;
 
         switch (command) {
         case ZoomCommand::In:
@@ -107,7 +113,14 @@ void RunZoomCommand(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport
             host.ZoomToLifeSize();
             break;
         }
-        view.SyncMagnifiedToOverview();
+        const PictureRect after = view.MagnifiedRect();
+        view.SetMagnifiedRect({round12(anchor.X - shareX * after.Width), round12(anchor.Y - shareY * after.Height),
+                               after.Width, after.Height});
+        view.ScrollBarsChanged();
+        SetRadiusPointsInRange(state);
+        SetSRadiusPointsInRange(state);
+        state.SelectionStartX = 0;
+        state.SelectionStartY = 0;
         host.RefreshShape();
         state.SelectShape.Visible = boxVisible;
         view.SuspendPictureUpdates(false);

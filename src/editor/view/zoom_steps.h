@@ -42,6 +42,14 @@ bool ZoomInStep(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &vi
 bool ZoomOutStep(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &view);
 
 enum class ZoomCommand { In, InMultiple, Out, OutMultiple, LifeSize };
+// A point of the magnified view's frame, in picture units from the frame's top left corner.
+struct ZoomAnchor {
+    double X = 0.0;
+    double Y = 0.0;
+};
 // The menu commands mnuZoomIn, mnuZoomInMultiple, mnuZoomOut,
-// mnuZoomOutMultiple and mnuZoomLifeSize.
-void RunZoomCommand(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &view, ZoomCommand command);
+// mnuZoomOutMultiple and mnuZoomLifeSize. The part of the shape under the
+// anchor (the pointer, or the frame's middle) stays under it; the selection
+// flags are recomputed for the new scale.
+void RunZoomCommand(ShapeEditorState &state, ShapeEditorHost &host, ZoomViewport &view, ZoomCommand command,
+                    ZoomAnchor anchor);

@@ -340,8 +340,9 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
         controls.ThresholdCombo << QString::number(n);
     controls.ThresholdIndex = 19;
 
-    // Life size until a scanner calibration says otherwise, so no later step divides by 0.
-    state.ViewScale = state.LifeSizeScale;
+    // A lens scan's nominal scale until a scanner calibration measures it: the magnified picture, sized in
+    // scan pixels, then shrinks to life size and zooms as far as a calibrated one.
+    state.ViewScale = capture::NominalPixelsPerMM;
     capture::ComputePixelsPerMM(state.ViewScale);
     state.BaseViewScale = state.ViewScale;
     app::CalibrationScanActive = false;

@@ -1006,7 +1006,7 @@ public:
     void DrawShelfHandles() override { w.DrawShelfHandles(); }
     HandleLayout *Handles() override { return &w.handles; }
     void SyncOverviewToMagnified() override { w.magnifiedMouse->SyncOverviewToMagnified(); }
-    void RepositionWindow() override { w.RepositionWindow(); }
+    void CentreOnLens() override { w.CentreOnLens(); }
     void SetRadiusPointsInRange() override { w.SetRadiusPointsInRange(); }
     void SetSRadiusPointsInRange() override { w.SetSRadiusPointsInRange(); }
     void ShowOverlayImage() override { w.ShowOverlayImage(); }
@@ -1085,9 +1085,12 @@ ScrollGeometry frmShapeScannerEditor::scrollGeometry() const
 
 void frmShapeScannerEditor::ComputeScrollBarMax()
 {
-    const ScrollMaxima max = ::ComputeScrollBarMax(scrollGeometry());
-    HScroll1->setMaximum(max.Horizontal);
-    VScroll1->setMaximum(max.Vertical);
+    m_frameSize = SourceContainer->size(); // the size the scroll values are measured against
+    const ScrollGeometry geometry = scrollGeometry();
+    const ScrollMaxima min = ::ComputeScrollBarMin(geometry);
+    const ScrollMaxima max = ::ComputeScrollBarMax(geometry);
+    HScroll1->setRange(min.Horizontal, max.Horizontal);
+    VScroll1->setRange(min.Vertical, max.Vertical);
 }
 
 void frmShapeScannerEditor::HScroll1_Change()
@@ -1106,8 +1109,19 @@ void frmShapeScannerEditor::VScroll1_Change()
 
 bool frmShapeScannerEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == SourceContainer || watched == TracePicMagnified) && event->type() == QEvent::Resize)
+    if (watched == TracePicMagnified && event->type() == QEvent::Resize)
         ComputeScrollBarMax();
+    // A frame that changes its size keeps the part of the picture in its middle there (also from the size it
+    // had before it was first shown, which the first resize event does not tell).
+    if (watched == SourceContainer && event->type() == QEvent::Resize) {
+        const QSize old = m_frameSize;
+        ComputeScrollBarMax();
+        if (old.isValid()) {
+            const QSize grown = m_frameSize - old;
+            HScroll1->setValue(HScroll1->value() - grown.width() / 2);
+            VScroll1->setValue(VScroll1->value() - grown.height() / 2);
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -1122,6 +1136,14 @@ void frmShapeScannerEditor::RepositionWindow()
     // The tool tabs stand beside the magnified frame, never over its right-hand
     // part, so the box is brought to the middle of the frame.
     const ScrollValues values = ::RepositionWindow(box, geometry, false);
+    HScroll1->setValue(values.Horizontal);
+    VScroll1->setValue(values.Vertical);
+}
+
+void frmShapeScannerEditor::CentreOnLens()
+{
+    ComputeScrollBarMax();
+    const ScrollValues values = ::CentreOnLens(scrollGeometry());
     HScroll1->setValue(values.Horizontal);
     VScroll1->setValue(values.Vertical);
 }

@@ -193,6 +193,7 @@ public:
 
     // The magnified view's scrolling and readouts.
     void RepositionWindow();
+    void CentreOnLens();
     void ComputeScrollBarMax() override;
     void HScroll1_Change();
     void VScroll1_Change();
@@ -407,4 +408,5 @@ private:
     bool m_unloaded = false;
     bool m_syncing = false;
     QImage m_overview; // TracePicSmall's copy of the trace picture
+    QSize m_frameSize; // SourceContainer's size when the scroll ranges were last computed
 };

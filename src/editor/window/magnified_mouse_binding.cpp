@@ -123,13 +123,20 @@ MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
         if (it == w.rightClickItems.end())
             continue;
         QObject::connect(it->second, &QAction::triggered, &w,
-                         [this, c = command] { RunZoomCommand(w.state, w, *this, c); });
+                         [this, c = command] {
+                             // About the point the menu was opened on.
+                             const PictureRect picture = MagnifiedRect();
+                             RunZoomCommand(w.state, w, *this, c,
+                                            {picture.Left + w.state.MouseDownX, picture.Top + w.state.MouseDownY});
+                         });
     }
 }
 
 QPoint MagnifiedMouseBinding::CursorScreenPos() { return QCursor::pos(); }
 int MagnifiedMouseBinding::HScrollValue() { return w.HScroll1->value(); }
 int MagnifiedMouseBinding::VScrollValue() { return w.VScroll1->value(); }
+int MagnifiedMouseBinding::HScrollMin() { return w.HScroll1->minimum(); }
+int MagnifiedMouseBinding::VScrollMin() { return w.VScroll1->minimum(); }
 int MagnifiedMouseBinding::HScrollMax() { return w.HScroll1->maximum(); }
 int MagnifiedMouseBinding::VScrollMax() { return w.VScroll1->maximum(); }
 void MagnifiedMouseBinding::SetHScrollValue(int value) { w.HScroll1->setValue(value); }

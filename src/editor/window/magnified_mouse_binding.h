@@ -40,6 +40,8 @@ public:
     // ---- MagnifiedViewport ----
     int HScrollValue() override;
     int VScrollValue() override;
+    int HScrollMin() override;
+    int VScrollMin() override;
     int HScrollMax() override;
     int VScrollMax() override;
     void SetHScrollValue(int value) override;

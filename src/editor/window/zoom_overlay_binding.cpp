@@ -39,7 +39,7 @@ ZoomOverlayBinding::ZoomOverlayBinding(frmShapeScannerEditor &window) : QObject(
         QPushButton *&b = ZoomButton[std::size_t(i)];
         b = plainButton(QString::fromLatin1(zoomCaptions[i]), w.SourceContainer);
         connect(b, &QPushButton::clicked, this,
-                [this, i] { ZoomButton_Click(i, [this](ZoomCommand c) { RunZoom(c); }); });
+                [this, i] { ZoomButton_Click(i, [this](ZoomCommand c) { RunZoom(c, FrameMiddle()); }); });
     }
     w.SourceContainer->installEventFilter(this);
     placeZoomButtons();
@@ -62,7 +62,21 @@ ZoomOverlayBinding::ZoomOverlayBinding(frmShapeScannerEditor &window) : QObject(
         layout->insertWidget(std::max(0, layout->count() - 1), MoveOverlayFrame);
 }
 
-void ZoomOverlayBinding::RunZoom(ZoomCommand command) { RunZoomCommand(w.state, w, *this, command); }
+void ZoomOverlayBinding::RunZoom(ZoomCommand command, ZoomAnchor anchor)
+{
+    RunZoomCommand(w.state, w, *this, command, anchor);
+}
+
+ZoomAnchor ZoomOverlayBinding::FrameMiddle() const
+{
+    return {w.SourceContainer->width() / 2.0 / app::HBias, w.SourceContainer->height() / 2.0 / app::VBias};
+}
+
+ZoomAnchor ZoomOverlayBinding::PictureAnchor(QPointF onPicture) const
+{
+    const QPointF onFrame = onPicture + w.TracePicMagnified->pos();
+    return {onFrame.x() / app::HBias, onFrame.y() / app::VBias};
+}
 
 void ZoomOverlayBinding::placeZoomButtons()
 {
@@ -148,7 +162,9 @@ void frmShapeScannerEditor::ZoomToOverviewSelection()
 void frmShapeScannerEditor::ActivateMouseWheel()
 {
     mod_Quarn_MouseWheel::ActivateWheel(TracePicMagnified, [this](long &counter) {
-        TracePicMagnified_MouseWheel_Changed(counter, [this](ZoomCommand c) { zoomOverlay->RunZoom(c); });
+        TracePicMagnified_MouseWheel_Changed(counter, [this](ZoomCommand c) {
+            zoomOverlay->RunZoom(c, zoomOverlay->PictureAnchor(mod_Quarn_MouseWheel::WheelPosition));
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "editor/view/zoom_steps.h"
 
 #include <QObject>
+#include <QPointF>
 
 #include <array>
 
@@ -24,8 +25,12 @@ public:
     QGroupBox *MoveOverlayFrame = nullptr;             // "Move Image Overlay"
     std::array<QPushButton *, 4> MoveOverlayCommand{}; // up, down, left, right
 
-    // Runs one zoom command on this view.
-    void RunZoom(ZoomCommand command);
+    // Runs one zoom command on this view about the anchor.
+    void RunZoom(ZoomCommand command, ZoomAnchor anchor);
+    // The middle of the magnified view's frame: the buttons' anchor.
+    ZoomAnchor FrameMiddle() const;
+    // A point of the magnified picture, its widget pixels, as an anchor on the frame.
+    ZoomAnchor PictureAnchor(QPointF onPicture) const;
 
     // ---- ZoomViewport: the mouse binding's, with held repaints that nest ----
     PictureRect MagnifiedRect() override;

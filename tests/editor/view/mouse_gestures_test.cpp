@@ -22,6 +22,8 @@ public:
     QPoint CursorScreenPos() override { return cursor; }
     int HScrollValue() override { return h; }
     int VScrollValue() override { return v; }
+    int HScrollMin() override { return 0; }
+    int VScrollMin() override { return 0; }
     int HScrollMax() override { return hMax; }
     int VScrollMax() override { return vMax; }
     void SetHScrollValue(int value) override { h = value; }

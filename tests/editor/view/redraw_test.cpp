@@ -310,6 +310,11 @@ TEST(Scrolling, MaximaAndPositions)
     EXPECT_EQ(ComputeScrollBarMax({4000, 3200, 600, 400}).Horizontal, 3700);
     // Less than half the frame: 0.
     EXPECT_EQ(ComputeScrollBarMax({200, 100, 600, 400}).Vertical, 0);
+    // The near edge may come to the middle; the lens centre of any picture can come there.
+    EXPECT_EQ(ComputeScrollBarMin(g).Horizontal, -300);
+    EXPECT_EQ(ComputeScrollBarMin(g).Vertical, -200);
+    EXPECT_EQ(CentreOnLens(g).Horizontal, 700);
+    EXPECT_EQ(CentreOnLens({200, 100, 600, 400}).Vertical, -150);
 
     struct Case {
         SelectionBox box;
@@ -320,9 +325,10 @@ TEST(Scrolling, MaximaAndPositions)
     const Case cases[] = {
         {{999, 799, 2, 2, true}, g, true, 800, 667},     // a third of the frame
         {{999, 799, 2, 2, true}, g, false, 700, 600},    // the middle
-        {{10, 10, 2, 2, true}, g, true, 0, 0},           // near the top-left edge
+        {{10, 10, 2, 2, true}, g, true, -189, -122},     // near the top-left edge
+        {{-500, -500, 2, 2, true}, g, false, -300, -200}, // stops at Min
         {{2000, 1600, 2, 2, true}, g, false, 1700, 1400}, // stops at Max
-        {{300, 300, 2, 2, true}, {500, 2000, 600, 400}, false, 0, 101}, // narrower than the frame
+        {{300, 300, 2, 2, true}, {500, 2000, 600, 400}, false, 1, 101}, // narrower than the frame
     };
     for (const Case &c : cases) {
         const ScrollValues v = RepositionWindow(c.box, c.geometry, c.toolPanel);
@@ -369,7 +375,7 @@ public:
                  .arg(state->SelectShape.Width)
                  .arg(state->SelectShape.Height));
     }
-    void RepositionWindow() override { step("RepositionWindow"); }
+    void CentreOnLens() override { step("CentreOnLens"); }
     void SetRadiusPointsInRange() override { step("SetRadiusPointsInRange"); }
     void SetSRadiusPointsInRange() override { step("SetSRadiusPointsInRange"); }
     void ShowOverlayImage() override { step("ShowOverlayImage"); }
@@ -402,7 +408,7 @@ TEST(RedrawCycle, StepsInOrderAndTheFirstRedrawOnTheMagnifiedTab)
     steps.magnified = true;
     RefreshShape(s, steps);
     const QStringList first = QStringList{"DrawTraceHandles", "DrawShelfHandles",
-                                          "SyncOverviewToMagnified(610,450,1,1)", "RepositionWindow",
+                                          "SyncOverviewToMagnified(610,450,1,1)", "CentreOnLens",
                                           "SetRadiusPointsInRange", "SetSRadiusPointsInRange"};
     EXPECT_EQ(steps.log, BeforeTab + first + AfterTab);
     EXPECT_FALSE(s.FirstRedrawPending);

@@ -60,7 +60,7 @@ struct Zoom : ::testing::Test {
     void run(ZoomCommand c)
     {
         host.log.clear();
-        RunZoomCommand(s, host, host, c);
+        RunZoomCommand(s, host, host, c, {100, 100});
         EXPECT_EQ(s.TracePointSelected, std::vector<bool>({true, false, false, false, false, false, false, false}));
         EXPECT_FALSE(s.SelectShape.Visible);
     }
@@ -92,7 +92,7 @@ TEST_F(Zoom, FiveStepsAndTheirLimits)
     EXPECT_TRUE(host.log.contains("Timer1 off"));
 
     host.rect.Width = 9000; // the second step would pass 15000
-    RunZoomCommand(s, host, host, ZoomCommand::InMultiple);
+    RunZoomCommand(s, host, host, ZoomCommand::InMultiple, {100, 100});
     EXPECT_DOUBLE_EQ(s.ViewScale, 6);
     EXPECT_DOUBLE_EQ(host.rect.Width, 13500);
     const ShapeEditorState before = s;
@@ -104,7 +104,7 @@ TEST_F(Zoom, FiveStepsAndTheirLimits)
 TEST_F(Zoom, BoxVisibilityKept)
 {
     s.SelectShape.Visible = true;
-    RunZoomCommand(s, host, host, ZoomCommand::LifeSize);
+    RunZoomCommand(s, host, host, ZoomCommand::LifeSize, {100, 100});
     EXPECT_TRUE(s.SelectShape.Visible);
     EXPECT_TRUE(host.log.contains("RefreshShape"));
 }

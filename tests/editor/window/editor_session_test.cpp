@@ -1,4 +1,5 @@
 #include "session_host.h"
+#include "capture/scanner_calibration.h"
 
 #include <QImage>
 
@@ -68,9 +69,9 @@ TEST_F(EditorRun, SettingsFollowTheirRules)
     EXPECT_EQ(controls.ResolutionIndex, -1);
     EXPECT_EQ(controls.ThresholdCombo.at(controls.ThresholdIndex), QStringLiteral("20"));
     EXPECT_EQ(controls.MatrixCombo.at(controls.MatrixIndex), QStringLiteral("1x1"));
-    // Without a scanner calibration the view opens at life size.
-    EXPECT_EQ(state.ViewScale, 4.0);
-    EXPECT_EQ(state.BaseViewScale, 4.0);
+    // Without a scanner calibration the view takes a lens scan's nominal scale (then life size).
+    EXPECT_EQ(state.ViewScale, capture::NominalPixelsPerMM);
+    EXPECT_EQ(state.BaseViewScale, capture::NominalPixelsPerMM);
 }
 
 TEST_F(EditorRun, NewStartsFromACircleWithoutUndoEntry)

@@ -35,10 +35,10 @@ TEST_F(ShapeEditorRedraw, MagnifiedTabPaintsGridAndLoadedOutline)
     EXPECT_EQ(editor.handles.Pointshape.size(), 400u);
     EXPECT_EQ(editor.grid.TLineOriginal.size(), 400u);
     EXPECT_GT(editor.grid.GridLine.size(), 100u);
-    // Scrolled so the box's centre stands in the middle of the frame (the tool
+    // Scrolled so the lens centre stands in the middle of the frame (the tool
     // panel stands beside it, covering none of it).
-    EXPECT_GT(editor.HScroll1->value(), 0);
-    EXPECT_NEAR(s.SelectShape.Left * app::HBias - editor.HScroll1->value(), editor.SourceContainer->width() / 2.0, 1);
+    EXPECT_NEAR(editor.TracePicMagnified->width() / 2.0 - editor.HScroll1->value(),
+                editor.SourceContainer->width() / 2.0, 1);
     EXPECT_EQ(editor.TracePicMagnified->pos(), QPoint(-editor.HScroll1->value(), -editor.VScroll1->value()));
     EXPECT_NEAR(editor.HScroll1->maximum(), editor.TracePicMagnified->width() - editor.SourceContainer->width() / 2.0,
                 0.5);

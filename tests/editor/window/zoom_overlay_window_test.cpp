@@ -1,4 +1,5 @@
 #include "base/mouse_wheel.h"
+#include "editor/core/screen_position.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/zoom_overlay_binding.h"
 #include "session_host.h"
@@ -11,6 +12,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <optional>
 
 class ZoomOverlayWindow : public EditorRun
 {
@@ -28,10 +32,10 @@ protected:
 namespace
 {
 
-// One wheel event of `delta` over the middle of the picture.
-void wheel(QWidget *picture, int delta)
+// One wheel event of `delta` over a point of the picture, its middle unless given.
+void wheel(QWidget *picture, int delta, std::optional<QPointF> point = std::nullopt)
 {
-    const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+    const QPointF at = point.value_or(QPointF(picture->width() / 2.0, picture->height() / 2.0));
     QWheelEvent event(at, picture->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(picture, &event);
@@ -60,7 +64,6 @@ TEST_F(ZoomOverlayWindow, WheelNotchesAreZoomSteps)
     openMagnified(editor);
     ShapeEditorState &s = editor.state;
     ASSERT_GT(s.LifeSizeScale, 0);
-    editor.zoomOverlay->SetMagnifiedRect({0, 0, 200, 200}); // room for five steps in
 
     EXPECT_EQ(wheelSteps(editor, {120, 120, 120, 120, 120, -120, -120}), std::vector<int>({1, 1, 1, 1, 1, -1, -1}));
     EXPECT_EQ(wheelSteps(editor, std::vector<int>(8, 30)), std::vector<int>({1, 1})); // a touchpad
@@ -123,8 +126,6 @@ TEST_F(ZoomOverlayWindow, ARectangleOnTheOverviewZoomsTowardsIt)
     frmShapeScannerEditor editor(host.record);
     openMagnified(editor);
     ShapeEditorState &s = editor.state;
-    s.BaseViewScale = s.LifeSizeScale * 40; // a scan calibrated well above the screen
-    editor.zoomOverlay->SetMagnifiedRect({0, 0, 200, 200});
     const double before = s.ViewScale;
 
     QWidget *small = editor.TracePicSmall;
@@ -172,4 +173,102 @@ TEST_F(ZoomOverlayWindow, ReopenedOnTheMagnifiedTabShowsTheOutlineAtLifeSize)
         }
         editor.Command11_Click();
     }
+}
+
+namespace
+{
+
+// Where point i of the outline lies on the magnified view's frame, frame pixels.
+QPointF onFrame(const frmShapeScannerEditor &editor, std::size_t i)
+{
+    const ShapeEditorState &s = editor.state;
+    const ScreenPoint p = MagnifiedPosition(s, s.TraceRadii[i], PointAngle(s.TraceRadii, s.TraceAngles, i));
+    return QPointF(p.X * app::HBias, p.Y * app::VBias) + editor.TracePicMagnified->pos();
+}
+
+// The lens centre, the middle of the picture, on the frame.
+QPointF lensOnFrame(const frmShapeScannerEditor &editor)
+{
+    const QWidget *picture = editor.TracePicMagnified;
+    return picture->pos() + QPointF(picture->width() / 2.0, picture->height() / 2.0);
+}
+
+QPointF frameMiddle(const frmShapeScannerEditor &editor)
+{
+    return QPointF(editor.SourceContainer->width() / 2.0, editor.SourceContainer->height() / 2.0);
+}
+
+void expectNear(QPointF actual, QPointF expected, double tolerance, int line = __builtin_LINE())
+{
+    SCOPED_TRACE(line);
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+}
+
+} // namespace
+
+// A program folder without a scanner calibration file zooms a 400-point
+// outline as far as a calibrated one, its handles well apart.
+TEST_F(ZoomOverlayWindow, WithoutACalibrationFileTheViewZoomsAsFarAsWithOne)
+{
+    record(400, false, false);
+    std::vector<double> reached;
+    for (const char *calibration : {"", "Calibration\r\n47.2\r\n47.3\r\n"}) {
+        SCOPED_TRACE(calibration);
+        if (*calibration) {
+            QFile f(QDir(folder.path()).filePath(QStringLiteral("RadiusBias.dat")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(calibration);
+        }
+        frmShapeScannerEditor editor(host.record);
+        openMagnified(editor);
+        ShapeEditorState &s = editor.state;
+        ASSERT_NEAR(s.ViewScale, s.LifeSizeScale, 1e-9);
+        for (int i = 0; i < 30; ++i) {
+            const double scale = s.ViewScale;
+            editor.zoomOverlay->ZoomButton[0]->click();
+            if (s.ViewScale == scale)
+                break;
+        }
+        reached.push_back(s.ViewScale / s.LifeSizeScale);
+        EXPECT_LE(editor.TracePicMagnified->width(), 15000);
+        const QPointF a = onFrame(editor, 100), b = onFrame(editor, 101);
+        EXPECT_GT(std::hypot(a.x() - b.x(), a.y() - b.y()), 20);
+        s.ShapeUnchanged = true;
+        editor.Command11_Click();
+    }
+    EXPECT_GT(reached[0], 25);
+    EXPECT_NEAR(reached[0], reached[1], 0.01);
+}
+
+// The magnified view opens with the lens in the middle of its frame; the
+// wheel keeps the point under the pointer in place, the buttons the middle.
+TEST_F(ZoomOverlayWindow, OpensCentredOnTheLensAndZoomsAboutThePointer)
+{
+    record(400, false, false);
+    frmShapeScannerEditor editor(host.record);
+    openMagnified(editor);
+    QApplication::processEvents();
+    expectNear(lensOnFrame(editor), frameMiddle(editor), 1);
+
+    for (int delta : {120, 120, -120}) {
+        SCOPED_TRACE(delta);
+        const QPointF point = onFrame(editor, 30); // upper right of the outline
+        const double scale = editor.state.ViewScale;
+        wheel(editor.TracePicMagnified, delta, point - editor.TracePicMagnified->pos());
+        ASSERT_NE(editor.state.ViewScale, scale);
+        expectNear(onFrame(editor, 30), point, 2);
+    }
+
+    editor.state.ShapeUnchanged = true;
+    editor.Command11_Click();
+    frmShapeScannerEditor again(host.record);
+    openMagnified(again);
+    QApplication::processEvents();
+    for (int button : {0, 0, 1}) {
+        again.zoomOverlay->ZoomButton[std::size_t(button)]->click();
+        expectNear(lensOnFrame(again), frameMiddle(again), 2);
+    }
+    again.state.ShapeUnchanged = true;
+    again.Command11_Click();
 }
