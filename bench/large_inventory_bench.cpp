@@ -12,6 +12,7 @@
 #include "db/recordset.h"
 #include "db/upgrade_database.h"
 #include "inventory/frame_list.h"
+#include "trace/value_lists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -336,7 +337,7 @@ void BM_Conversion10k(benchmark::State &state)
     mod_Quarn_DB::OpenDatabase();
     for (auto _ : state) {
         db::Transaction transaction;
-        benchmark::DoNotOptimize(mod_Quarn_DB::ConvertFrameRecords());
+        benchmark::DoNotOptimize(mod_Quarn_DB::ConvertFrameRecords(mod_Quarn_NewOMAcode::MirrorTraceText));
         transaction.rollback();
     }
     mod_Quarn_DB::CloseDatabase();

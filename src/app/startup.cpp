@@ -11,6 +11,7 @@
 #include "db/upgrade_database.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "trace/value_lists.h"
 
 #include <QDir>
 
@@ -67,7 +68,7 @@ StartupServices coreStartupServices()
     s.engineVersion = mod_Quarn_UpgradeDatabase::GetADOVersion;
     s.copyTemplate = mod_Quarn_DB::CopyToNewFile;
     s.upgradeDatabase = mod_Quarn_UpgradeDatabase::UpgradeDatabase;
-    s.cleanDatabase = [] { mod_Quarn_DB::CleanDatabase(); };
+    s.cleanDatabase = [] { mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText); };
     s.showUpgradeWindow = [] {};
     s.unloadUpgradeWindow = [] {};
     s.showMainWindow = [] { return std::optional<int>(); };

@@ -2,7 +2,6 @@
 
 #include "base/number_text.h"
 #include "db/recordset.h"
-#include "trace/value_lists.h"
 
 #include <QStringList>
 
@@ -47,7 +46,7 @@ bool removeOrphanDrillRows()
 
 enum class RowResult { Stored, Refused, Failed };
 
-RowResult convertRow(db::Recordset &rs)
+RowResult convertRow(db::Recordset &rs, TraceTextMirror mirror)
 {
     db::Transaction row;
     if (!row.isActive())
@@ -57,7 +56,7 @@ RowResult convertRow(db::Recordset &rs)
     for (const auto &l : Lists) {
         QString radii = rs.text(name(l[0]));
         QString angles = rs.text(name(l[1]));
-        mod_Quarn_NewOMAcode::MirrorTraceText(radii, angles);
+        mirror(radii, angles);
         rs.setValue(name(l[2]), radii);
         rs.setValue(name(l[3]), angles);
     }
@@ -70,7 +69,7 @@ RowResult convertRow(db::Recordset &rs)
 
 enum class Conversion { Done, SomeRowsRefused, Failed };
 
-Conversion convertFrameRecords()
+Conversion convertFrameRecords(TraceTextMirror mirror)
 {
     // Only the columns of the conversion that the file has.
     db::Recordset probe;
@@ -91,7 +90,7 @@ Conversion convertFrameRecords()
     const bool read = db::ForEachSlice(QStringLiteral("FrameInventory"), columns.join(QLatin1Char(',')), QString(), {},
                                        QStringLiteral("ID"), SliceRows, [&](db::Recordset &rs) {
                                            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                                               const RowResult result = convertRow(rs);
+                                               const RowResult result = convertRow(rs, mirror);
                                                if (result == RowResult::Failed) {
                                                    done = Conversion::Failed;
                                                    return false;
@@ -106,12 +105,12 @@ Conversion convertFrameRecords()
 
 } // namespace
 
-bool ConvertFrameRecords()
+bool ConvertFrameRecords(TraceTextMirror mirror)
 {
-    return convertFrameRecords() == Conversion::Done;
+    return convertFrameRecords(mirror) == Conversion::Done;
 }
 
-bool CleanDatabase()
+bool CleanDatabase(TraceTextMirror mirror)
 {
     // One transaction: a failure leaves the file as it was, to be cleaned at
     // the next start.
@@ -137,7 +136,7 @@ bool CleanDatabase()
     // The flag is stored with the conversion or neither is: a flag that cannot
     // be stored must not let the conversion rewrite every left eye on each start.
     bool ok = true;
-    switch (convertFrameRecords()) {
+    switch (convertFrameRecords(mirror)) {
     case Conversion::Failed:
         return false;
     case Conversion::SomeRowsRefused:

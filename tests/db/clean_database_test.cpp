@@ -4,6 +4,7 @@
 #include "support/fault_injection.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
+#include "trace/value_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(CleanDatabase, RemovesOrphanDrillRowsOnlyWhenTwoOrMore)
         ASSERT_TRUE(database.isOpen());
         for (int id : c.frameIds)
             db::Execute(QStringLiteral("insert into VCADrillData (FrameID, Side) values (?, 'R')"), {id});
-        EXPECT_TRUE(CleanDatabase());
+        EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
         QStringList left;
         db::Recordset rs;
         rs.open(QStringLiteral("select [FrameID] from [VCADrillData] order by [ID]"));
@@ -100,7 +101,7 @@ TEST(CleanDatabase, AnEmptyCompanyInfoGainsItsRowWithTheFlagSet)
     testsupport::TestDatabase database;
     ASSERT_TRUE(database.isOpen());
     db::Execute(QStringLiteral("delete from CompanyInfo"));
-    EXPECT_TRUE(CleanDatabase());
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     EXPECT_EQ(flagText(), QStringLiteral("1"));
 }
 
@@ -122,7 +123,7 @@ TEST(CleanDatabase, FlagBelowOneMirrorsEveryRightEyeIntoTheLeftOnce)
                                      rowOf(evenId).value(QStringLiteral("R-ZData")).toString()};
     setFlag(0.4); // rounds to 0
 
-    EXPECT_TRUE(CleanDatabase());
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     EXPECT_EQ(flagText(), QStringLiteral("1"));
 
     const QVariantMap row = rowOf(evenId);
@@ -150,8 +151,8 @@ TEST(CleanDatabase, FlagBelowOneMirrorsEveryRightEyeIntoTheLeftOnce)
 
     // Set once, it never runs again.
     const QStringList after = frameRows();
-    EXPECT_TRUE(CleanDatabase());
-    EXPECT_TRUE(CleanDatabase());
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     EXPECT_EQ(frameRows(), after);
 }
 
@@ -162,8 +163,8 @@ TEST(CleanDatabase, FlagOneChangesNoFrame)
     addFrame({{QStringLiteral("R-A"), 50.5}, {QStringLiteral("R-TraceData"), QStringLiteral("20;21;22;23")}});
     setFlag(1);
     const QStringList before = frameRows();
-    EXPECT_TRUE(CleanDatabase());
-    EXPECT_TRUE(CleanDatabase());
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     EXPECT_EQ(frameRows(), before);
 }
 
@@ -175,8 +176,8 @@ TEST(CleanDatabase, AFlagThatCannotBeStoredUndoesTheConversion)
     // A file without the column: the flag reads 0 and cannot be written.
     ASSERT_GE(db::Execute(QStringLiteral("alter table CompanyInfo drop column UpgradeFlag")), 0);
     const QStringList before = frameRows();
-    EXPECT_FALSE(CleanDatabase());
-    EXPECT_FALSE(CleanDatabase());
+    EXPECT_FALSE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
+    EXPECT_FALSE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     EXPECT_EQ(frameRows(), before);
 }
 
@@ -188,7 +189,7 @@ TEST(CleanDatabase, ConvertsEveryRowOfALargeTable)
                                          "insert into FrameInventory (\"R-A\", \"L-A\") select i, 0 from n")),
               450);
     setFlag(0);
-    EXPECT_TRUE(CleanDatabase());
+    EXPECT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     db::Recordset rs;
     rs.open(QStringLiteral("select [ID] from [FrameInventory] where [L-A] = [R-A]"));
     EXPECT_EQ(rs.recordCount(), 450);
@@ -207,7 +208,7 @@ TEST(CleanDatabase, AFaultHalfWayThroughTheConversionLeavesEveryRowAndTheFlag)
     const QByteArray fixture = (mod_Quarn_DB::CloseDatabase(), testsupport::readFile(database.databasePath()));
     ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
     vfs.count(testsupport::FaultCall::Write);
-    ASSERT_TRUE(CleanDatabase());
+    ASSERT_TRUE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     vfs.disarm();
     const int writes = vfs.calls();
     ASSERT_GT(writes, 10);
@@ -218,7 +219,7 @@ TEST(CleanDatabase, AFaultHalfWayThroughTheConversionLeavesEveryRowAndTheFlag)
     const QStringList before = frameRows();
     for (const int code : {SQLITE_FULL, SQLITE_IOERR}) {
         vfs.arm({testsupport::FaultCall::Write, writes / 2, code});
-        EXPECT_FALSE(CleanDatabase());
+        EXPECT_FALSE(CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
         vfs.disarm();
         EXPECT_EQ(frameRows(), before);
         EXPECT_EQ(flagText(), QStringLiteral("0"));

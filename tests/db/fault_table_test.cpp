@@ -15,6 +15,7 @@
 #include "support/fault_injection.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
+#include "trace/value_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DeleteDrillData", [] { return mod_Quarn_DB::DeleteDrillData(QStringLiteral("R")); }},
                       Case{"DeleteFrameHoleData",
                            [] { return mod_Quarn_DB::DeleteFrameHoleData(QStringLiteral("1")); }},
-                      Case{"CleanDatabase", [] { return mod_Quarn_DB::CleanDatabase(); }},
+                      Case{"CleanDatabase", [] { return mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText); }},
                       Case{"StampLogin", stampLogin}, Case{"StampLogout", stampLogout},
                       Case{"LogOutAllUsers", [] { return mod_Security::LogOutAllUsers(Now); }},
                       Case{"ReplaceDrillRows", replaceDrillRows}, Case{"SaveNewUser", saveNewUser},

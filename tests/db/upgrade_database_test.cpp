@@ -8,6 +8,7 @@
 #include "support/fault_injection.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
+#include "trace/value_lists.h"
 
 #include <QDir>
 #include <QFile>
@@ -529,7 +530,7 @@ TEST_F(Upgrade, AnOlderFrameFileComesUpToDateAndIsCleaned)
               lines({"U1|50.5|424D00FF|1"}));
 
     ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
-    EXPECT_TRUE(mod_Quarn_DB::CleanDatabase());
+    EXPECT_TRUE(mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText));
     EXPECT_EQ(rowsOf(app::DatabasePath, QStringLiteral("SELECT \"L-A\", \"L-TraceData\" FROM FrameInventory")),
               lines({"50.5|22;21;20;23"}));
     EXPECT_EQ(rowsOf(app::DatabasePath, QStringLiteral("SELECT UpgradeFlag FROM CompanyInfo")), lines({"1"}));
