@@ -57,8 +57,9 @@ const MaterialCodes &materialCodes(double code)
     return n >= 1 && n <= 10 ? table[n - 1] : none;
 }
 
-// The entries as packet values: format 1 in whole hundredths ("rounded
-// down"), format 5 as the decimal number itself (0 when not a number).
+// The entries as packet values: format 1 as the nearest whole hundredth (an
+// entry of at most two decimals gives exactly its hundredths), format 5 as
+// the decimal number itself (0 when not a number).
 std::vector<double> packetValues(const QStringList &entries, int format)
 {
     std::vector<double> values;
@@ -67,7 +68,7 @@ std::vector<double> packetValues(const QStringList &entries, int format)
         if (format == 5)
             values.push_back(numtext::parseNumber(entry).value_or(0.0));
         else
-            values.push_back(numtext::wholePart(numtext::leadingNumber(entry) * 100.0));
+            values.push_back(numtext::roundTo(numtext::leadingNumber(entry) * 100.0, 0) + 0.0); // no "-0"
     }
     return values;
 }

@@ -186,7 +186,7 @@ const struct {
     {"FED=55.1;55", false},
     {"FEDAX=12.5;167.5", false},
     {"TRCFMT=1;12;E;R;F", false},
-    {"R=2500;2530;29;115;230;2534;2600;2600;2600;2600", false},
+    {"R=2500;2530;29;115;230;2535;2600;2600;2600;2600", false},
     {"R=2600;2600", false},
     {"ZFMT=1;3;U;R;F", true},
     {"Z=-26;50;100", true},
@@ -569,4 +569,36 @@ TEST(FormatOMAValues, TenValuesALine)
               QStringLiteral("R=0.3;-2.5;0;25.123456789012"));
     EXPECT_EQ(FormatOMAValues(empty, {1e-5, 2e15, -0.00012}, sep), QStringLiteral("R=0.00001;2000000000000000;-0.00012"));
     EXPECT_EQ(empty, QStringLiteral("R="));
+}
+
+TEST_F(PacketWriterTest, Format1ValuesAreTheNearestWholeHundredths)
+{
+    // Every stored two-decimal value gives exactly its hundredths.
+    QStringList stored;
+    QStringList expected;
+    for (int n = -5000; n <= 20000; n += 7) {
+        stored << numtext::format(n / 100.0, QStringLiteral("0.00"));
+        expected << QString::number(n);
+    }
+    // More decimals, as an edited outline has them: the nearest hundredth.
+    const struct {
+        const char *value, *hundredths;
+    } cases[] = {{"50.0199999", "5002"}, {"50.016", "5002"}, {"50.014", "5001"},  {"148.159", "14816"},
+                 {"20.0649", "2006"},    {"-0.004", "0"},    {"-0.016", "-2"},    {"0.29", "29"},
+                 {"25.375", "2538"},     {"1e-9", "0"}};
+    for (const auto &c : cases) {
+        stored << QLatin1String(c.value);
+        expected << QLatin1String(c.hundredths);
+    }
+    const QByteArray p = write(addRow({{"R-TraceData", stored.join(';')}}));
+    const qsizetype from = p.indexOf("TRCFMT=1;");
+    ASSERT_GE(from, 0);
+    QStringList written;
+    for (const QByteArray &line : p.mid(from).split('\n')) {
+        if (line.startsWith("R="))
+            written << QString::fromLatin1(line.mid(2).trimmed()).split(';');
+        else if (!written.isEmpty())
+            break;
+    }
+    EXPECT_EQ(written, expected);
 }
