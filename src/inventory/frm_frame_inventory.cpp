@@ -890,7 +890,13 @@ void frmFrameInventory::ExportFrameData(short MyOption, int ExportType)
         setEnabled(!busy);
     };
     services.processEvents = [] { platform::processEvents(); };
+    const int current = m_list.frrs.eof() ? -1 : m_list.frrs.position();
     inventory::ExportFrameData(m_list.frrs, MyOption, ExportType, services);
+    // An export of every row leaves the list after its last row: the row the
+    // grid highlights becomes current again.
+    if (current >= 0 && m_list.frrs.eof())
+        m_list.MoveTo(current);
+    syncGridRow();
 }
 
 void frmFrameInventory::showEdgerImport()

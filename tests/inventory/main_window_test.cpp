@@ -6,6 +6,7 @@
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 #include "widgets/frm_eyes_splash.h"
+#include "widgets/frm_select_folder.h"
 
 #include "support/test_support.h"
 
@@ -344,4 +345,39 @@ TEST_F(MainWindow, EdgerFrameImportSelectsTheLastImportedFrame)
     EXPECT_EQ(w.frrs().text(QStringLiteral("ID")), app::CurrentRecordId);
     EXPECT_EQ(app::ImportMode, 0);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(MainWindow, AfterExportAllTheHighlightedRowIsTheCurrentOne)
+{
+    for (const char *style : {"Nova", "Vega", "Lyra"})
+        addFrame({{"Manufacturer", "Acme"}, {"Style Name", style}, {"EyeSize", "52"}});
+    QTemporaryDir out;
+    platform::SaveSetting(QStringLiteral("LastFrameExportDir"), out.path());
+    platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+        auto *folder = qobject_cast<frmSelectFolder *>(&dialog);
+        if (!folder)
+            return login(true)(dialog);
+        folder->Command1->click();
+        return dialog.result();
+    });
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_EQ(w.frrs().recordCount(), 3);
+    w.DataGrid1->setCurrentIndex(w.DataGrid1->model()->index(1, 0));
+    const QString highlighted = w.frrs().text(QStringLiteral("Style Name"));
+
+    w.mnuQuarnExportAllFrames_Click();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 3);
+    ASSERT_FALSE(w.frrs().eof());
+    EXPECT_EQ(w.DataGrid1->currentIndex().row(), w.frrs().position());
+    EXPECT_EQ(w.frrs().text(QStringLiteral("Style Name")), highlighted);
+
+    // Export Selected takes the highlighted frame, without an error.
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    w.mnuQuarnExportSelected_Click();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("Acme %1 52 Eye.Frame").arg(highlighted)});
+    EXPECT_TRUE(prompt->shown.empty()) << prompt->shown.front().title.toStdString();
+    w.Command2_Click();
 }
