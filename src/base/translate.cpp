@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace modTranslate {
 
@@ -20,6 +23,8 @@ struct Table {
     QStringList english;
     QStringList local;
     QHash<QString, int> firstIndex; // upper-cased English -> first entry
+    bool utf8 = false;                // the file is UTF-8, else Windows-1252
+    QByteArray lineEnd = "\r\n";      // LF alone for a file without CR
 };
 
 Table &table()
@@ -37,10 +42,40 @@ void addEntry(Table &t, const QString &english, const QString &local)
         t.firstIndex.insert(key, static_cast<int>(t.english.size() - 1));
 }
 
-QString unquoted(QString s)
+// A text with its line breaks written as \n and \r, so that an entry stays
+// on one line of the file; readText() turns them back.
+QString writtenText(QString s)
+{
+    s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return s;
+}
+
+QString readText(QString s)
 {
     s.remove(QLatin1Char('"'));
+    s.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    s.replace(QLatin1String("\\r"), QLatin1String("\r"));
     return s;
+}
+
+// A file that is valid UTF-8 (with or without a byte-order mark) and holds a
+// byte above 127 is read as UTF-8; any other as Windows-1252.
+QString decodeFile(QByteArray bytes, bool &utf8)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (bom)
+        bytes.remove(0, 3);
+    utf8 = false;
+    if (bom || std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) > 127; })) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) {
+            utf8 = true;
+            return text;
+        }
+    }
+    return cp1252::decode(bom ? "\xEF\xBB\xBF" + bytes : bytes);
 }
 
 bool isFixedSymbol(const QString &text)
@@ -53,15 +88,15 @@ bool isFixedSymbol(const QString &text)
     return symbols.contains(text);
 }
 
-// What starts a line appended to a file: CR LF when the file ends without a
-// line end, so the appended text never joins its last line.
-QByteArray lineStart(const QString &path)
+// What starts a line appended to a file: the line end when the file ends
+// without one, so the appended text never joins its last line.
+QByteArray lineStart(const QString &path, const QByteArray &lineEnd)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() == 0 || !f.seek(f.size() - 1))
         return {};
     char last = 0;
-    return f.getChar(&last) && last != '\n' && last != '\r' ? QByteArray("\r\n") : QByteArray();
+    return f.getChar(&last) && last != '\n' && last != '\r' ? lineEnd : QByteArray();
 }
 
 } // namespace
@@ -77,7 +112,9 @@ void LoadTranslations()
     QFile f(t.languageFile);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = cp1252::decode(f.readAll());
+    const QString text = decodeFile(f.readAll(), t.utf8);
+    if (!text.contains(QLatin1Char('\r')) && text.contains(QLatin1Char('\n')))
+        t.lineEnd = "\n";
     // CR ends a line (with or without a following LF); a lone LF does not,
     // unless the file holds no CR at all.
     const QLatin1Char lineEnd(text.contains(QLatin1Char('\r')) ? '\r' : '\n');
@@ -94,8 +131,8 @@ void LoadTranslations()
         QStringList fields = mod_Quarn_DB::SplitQuoted(line, QStringLiteral(","));
         if (fields.size() == 1)
             fields << QString();
-        QString english = unquoted(fields[0]);
-        QString local = unquoted(fields[1]);
+        QString english = readText(fields[0]);
+        QString local = readText(fields[1]);
         if (english.isEmpty())
             continue;
         addEntry(t, english, local);
@@ -118,8 +155,9 @@ QString Translate(const QString &text)
     QFile f(t.languageFile);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 size = f.size();
-        const QByteArray line = lineStart(t.languageFile) +
-                                cp1252::encode(QLatin1Char('"') + text + QLatin1Char('"')) + "\r\n";
+        const QString entry = QLatin1Char('"') + writtenText(text) + QLatin1Char('"');
+        const QByteArray line = lineStart(t.languageFile, t.lineEnd) +
+                                (t.utf8 ? entry.toUtf8() : cp1252::encode(entry)) + t.lineEnd;
         if (f.write(line) != line.size())
             f.resize(size);
     }

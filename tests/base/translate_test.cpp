@@ -111,3 +111,56 @@ TEST_F(Translation, FilesWithoutCarriageReturnsAndWithoutAFinalLineEnd)
     EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Sauver"));
     EXPECT_EQ(modTranslate::TranslationEnglish().size(), 2);
 }
+
+TEST_F(Translation, UTF8FilesAreReadAndAppendedAsUTF8OthersAsWindows1252)
+{
+    // "Alle löschen" in each encoding; a missing "Größe" is appended in the same one.
+    const struct {
+        const char *name;
+        QByteArray file;
+        QByteArray appended;
+    } cases[] = {
+        {"UTF-8", "Cancel,Annuler\r\nDelete All,Alle l\xC3\xB6schen\r\n", "\"Gr\xC3\xB6\xC3\x9F" "e\"\r\n"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" "Delete All,Alle l\xC3\xB6schen\r\n", "\"Gr\xC3\xB6\xC3\x9F" "e\"\r\n"},
+        {"Windows-1252", "Cancel,Annuler\r\nDelete All,Alle l\xF6schen\r\n", "\"Gr\xF6\xDF" "e\"\r\n"},
+        // Not UTF-8: a lone continuation byte.
+        {"Windows-1252 that starts like UTF-8", "Delete All,Alle l\xF6schen \xC3\xB6\r\n", "\"Gr\xF6\xDF" "e\"\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        modTranslate::Unload();
+        testsupport::writeFile(english(), c.file);
+        LoadTranslations();
+        EXPECT_TRUE(Translate(QStringLiteral("Delete All")).startsWith(QStringLiteral("Alle l\u00F6schen")));
+        EXPECT_EQ(Translate(QStringLiteral("Gr\u00F6\u00DFe")), QStringLiteral("Gr\u00F6\u00DFe"));
+        EXPECT_EQ(testsupport::readFile(english()), c.file + c.appended);
+        // The appended text is found again by the next run.
+        LoadTranslations();
+        Translate(QStringLiteral("Gr\u00F6\u00DFe"));
+        EXPECT_EQ(testsupport::readFile(english()), c.file + c.appended);
+    }
+}
+
+TEST_F(Translation, AMissingTwoLineCaptionIsAppendedOnOneLineAndReadBack)
+{
+    const QString caption = QStringLiteral("Edit Shape and\nDrill Features");
+    for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(lineEnd.size());
+        modTranslate::Unload();
+        const QByteArray file = "Cancel,Annuler" + lineEnd + "Save,Sauver" + lineEnd;
+        testsupport::writeFile(english(), file);
+        LoadTranslations();
+        EXPECT_EQ(Translate(caption), caption);
+        EXPECT_EQ(testsupport::readFile(english()), file + "\"Edit Shape and\\nDrill Features\"" + lineEnd);
+
+        LoadTranslations();
+        EXPECT_EQ(modTranslate::TranslationEnglish(), (QStringList{"Cancel", "Save", caption}));
+        EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Sauver"));
+        EXPECT_EQ(Translate(caption), caption);
+        EXPECT_EQ(testsupport::readFile(english()), file + "\"Edit Shape and\\nDrill Features\"" + lineEnd);
+    }
+    // A translator's two-line translation, written the same way.
+    testsupport::writeFile(english(), "\"Edit Shape and\\nDrill Features\",\"Form und\\nBohrungen\"\r\n");
+    LoadTranslations();
+    EXPECT_EQ(Translate(caption), QStringLiteral("Form und\nBohrungen"));
+}
