@@ -60,6 +60,13 @@ void showDatabaseError(const QString &text)
     platform::messageBox(text, platform::Buttons::Ok, QStringLiteral("Database Error"), platform::Icon::Critical);
 }
 
+bool askGoOnWithDamagedDatabase(const QString &text, const QString &details)
+{
+    platform::MessageRequest request{text, QStringLiteral("Database Error"), platform::Buttons::YesNo,
+                                     platform::Icon::Critical, details, platform::Answer::No};
+    return platform::prompt().message(request) == platform::Answer::Yes;
+}
+
 } // namespace
 
 StartupServices coreStartupServices()
@@ -158,9 +165,14 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
         showDatabaseError(QStringLiteral("Unable to find or open the database!"));
         return endEarly();
     }
-    // A damaged file is told of before anything writes to it (a large one
-    // once the main window runs).
-    mod_Quarn_DB::CheckDatabaseFile(app::DatabasePath, [](const QString &message) { showDatabaseError(message); });
+    // A damaged file is told of before anything writes to it; nothing does
+    // unless the user chooses to go on with it.
+    if (!mod_Quarn_DB::CheckDatabaseFile(app::DatabasePath, askGoOnWithDamagedDatabase)) {
+        mod_Quarn_DB::CloseDatabase();
+        mod_Quarn_RegionalSettings::RestoreLocale();
+        app::showDefaultPointer();
+        return endEarly();
+    }
 
     if (!CheckDatabaseVersion(services))
         return endEarly();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -21,8 +22,9 @@ namespace mod_Quarn_DB
 namespace
 {
 
-const QString Unseen = QStringLiteral("The database is damaged; no change is stored until the message about it "
-                                      "has been read.");
+const QString Unseen = QStringLiteral("The database is being checked; no change is stored until the check and "
+                                      "its message are done.");
+const QString Refused = QStringLiteral("The database is damaged; no change is stored in it.");
 
 } // namespace
 
@@ -77,37 +79,47 @@ QString NewestBackupCopy(const QString &databasePath)
 QString DamagedDatabaseText(const QString &databasePath, const QStringList &problems)
 {
     const QString newest = NewestBackupCopy(databasePath);
-    QString text = QStringLiteral("The database %1 is damaged (%2).")
-                       .arg(QDir::toNativeSeparators(databasePath), problems.value(0));
+    Q_UNUSED(problems);
+    QString text = QStringLiteral("The database %1 is damaged (the problems found are listed in the details).")
+                       .arg(QDir::toNativeSeparators(databasePath));
     text += QStringLiteral("\n\n");
     text += newest.isEmpty() ? QStringLiteral("No backup copy of it was found beside it.")
                              : QStringLiteral("The newest backup copy is %1.").arg(QDir::toNativeSeparators(newest));
     text += QStringLiteral("\n\nChanges made now may be lost or spread the damage.");
+    text += QStringLiteral("\n\nGo on with the damaged database anyway? No ends the program without writing to "
+                           "the file.");
     return text;
 }
 
-void CheckDatabaseFile(const QString &path, const std::function<void(const QString &message)> &report,
+QString DamagedDatabaseDetails(const QStringList &problems)
+{
+    return problems.join(QLatin1Char('\n'));
+}
+
+bool CheckDatabaseFile(const QString &path,
+                       const std::function<bool(const QString &message, const QString &details)> &goOn,
                        qint64 atOnceLimit)
 {
-    const auto reportOnMainThread = [path, report](const QStringList &problems) {
-        if (problems.isEmpty())
-            return;
-        db::HoldWrites(Unseen);
-        report(DamagedDatabaseText(path, problems));
-        db::HoldWrites(QString());
-    };
+    db::HoldWrites(Unseen);
+    QStringList problems;
     if (QFileInfo(path).size() <= atOnceLimit || !QCoreApplication::instance()) {
-        reportOnMainThread(QuickCheck(path));
-        return;
+        problems = QuickCheck(path);
+    } else {
+        // The window stays painted while a large file is read.
+        QEventLoop wait;
+        QThread *worker = QThread::create([path, &problems] { problems = QuickCheck(path); });
+        QObject::connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+        worker->start(QThread::LowPriority);
+        wait.exec();
+        worker->wait();
+        delete worker;
     }
-    QThread *worker = QThread::create([path, reportOnMainThread] {
-        const QStringList problems = QuickCheck(path);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [problems, reportOnMainThread] { reportOnMainThread(problems); },
-            Qt::QueuedConnection);
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::LowPriority);
+    if (problems.isEmpty() || goOn(DamagedDatabaseText(path, problems), DamagedDatabaseDetails(problems))) {
+        db::HoldWrites(QString());
+        return true;
+    }
+    db::HoldWrites(Refused);
+    return false;
 }
 
 } // namespace mod_Quarn_DB

@@ -19,17 +19,23 @@ QStringList QuickCheck(const QString &path);
 // ("Frames-yyyyMMdd-hhmmss.mdb"); "" when there is none.
 QString NewestBackupCopy(const QString &databasePath);
 
-// What the user is told about a damaged file.
+// What the user is told about a damaged file, short enough for any screen:
+// the file, the newest backup copy and the question whether to go on. The
+// problems themselves go to DamagedDatabaseDetails.
 QString DamagedDatabaseText(const QString &databasePath, const QStringList &problems);
+QString DamagedDatabaseDetails(const QStringList &problems);
 
-// Files up to this size are checked before start-up goes on (about 200 ms).
+// Files up to this size are checked at once (about 200 ms); a larger one in a
+// worker thread while events are processed.
 inline constexpr qint64 CheckAtOnceLimit = 64LL * 1024 * 1024;
 
-// Checks the file: up to `atOnceLimit` bytes at once, a larger one in a worker
-// thread whose result arrives through the event loop (so it is shown once the
-// main window runs). On damage `report` gets DamagedDatabaseText on the main
-// thread; until it returns, every write is refused.
-void CheckDatabaseFile(const QString &path, const std::function<void(const QString &message)> &report,
+// Checks the file before start-up writes to it. On damage `goOn` gets
+// DamagedDatabaseText and DamagedDatabaseDetails and answers whether the user
+// chose to go on with the file; no write runs until it answers. True when the
+// file is sound or the user chose to go on; false otherwise, and then every
+// write stays refused for the rest of the process.
+bool CheckDatabaseFile(const QString &path,
+                       const std::function<bool(const QString &message, const QString &details)> &goOn,
                        qint64 atOnceLimit = CheckAtOnceLimit);
 
 } // namespace mod_Quarn_DB

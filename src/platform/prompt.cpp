@@ -65,7 +65,7 @@ Answer messageBox(const QString &text, Buttons buttons, const QString &title, Ic
     if (shownTitle.isEmpty())
         shownTitle = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Vantrel")
                                                                    : QCoreApplication::applicationName();
-    return prompt().message(MessageRequest{text, shownTitle, buttons, icon});
+    return prompt().message(MessageRequest{text, shownTitle, buttons, icon, {}, {}});
 }
 
 Answer ScriptedPrompt::message(const MessageRequest &request)

@@ -23,6 +23,8 @@ struct MessageRequest {
     QString title;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    QString details;                     // a long text shown only on request
+    std::optional<Answer> defaultButton; // none: the first button
 };
 
 struct FileRequest {

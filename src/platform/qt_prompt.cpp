@@ -66,6 +66,11 @@ Answer QtPrompt::message(const MessageRequest &request)
         all |= b.button;
     box.setStandardButtons(all);
     box.setDefaultButton(buttons.front().button);
+    for (const B &b : buttons)
+        if (request.defaultButton == b.answer)
+            box.setDefaultButton(b.button);
+    if (!request.details.isEmpty())
+        box.setDetailedText(request.details);
     // A message box shows the arrow even while the program shows the hourglass.
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)

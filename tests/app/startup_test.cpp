@@ -7,9 +7,13 @@
 #include "base/regional_settings.h"
 #include "db/db_connection.h"
 #include "db/frm_upgrade_database.h"
+#include "db/integrity_check.h"
+#include "db/recordset.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
+#include "platform/qt_prompt.h"
 #include "platform/settings_store.h"
+#include "support/fault_injection.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 #include "users/frm_get_password.h"
@@ -18,8 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +89,7 @@ protected:
     void TearDown() override
     {
         mod_Quarn_DB::CloseDatabase();
+        db::HoldWrites(QString());
         app::showDefaultPointer();
         QDir::setCurrent(m_oldCurrent);
         app::resetToDefaults();
@@ -394,4 +402,73 @@ TEST_F(Startup, TheProgramServicesReachTheMainWindow)
     for (QWidget *w : QApplication::topLevelWidgets())
         w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(Startup, ADamagedDatabaseIsWrittenOnlyWhenTheUserGoesOn)
+{
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        TearDown();
+        SetUp();
+        putDatabase(ThisVersion);
+        execute(QStringLiteral("UPDATE \"CompanyInfo\" SET \"UpgradeFlag\" = 0"));
+        for (int i = 0; i < 200; ++i)
+            execute(QStringLiteral("INSERT INTO \"FrameInventory\" (\"Notes\") VALUES (?)"),
+                    QString(300, QLatin1Char('n')));
+        testsupport::DamageTail(file(QStringLiteral("Frames.mdb")), 0.25);
+        testsupport::writeFile(file(QStringLiteral("Frames-20260301-090000.mdb")), "copy");
+        const QByteArray damaged = testsupport::readFile(file(QStringLiteral("Frames.mdb")));
+        if (goOn)
+            prompt->answers = {platform::Answer::Yes};
+
+        const StartupResult result = run();
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        const platform::MessageRequest asked = prompt->shown[0];
+        EXPECT_EQ(asked.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(asked.defaultButton, platform::Answer::No);
+        EXPECT_TRUE(asked.text.contains(QDir::toNativeSeparators(file(QStringLiteral("Frames-20260301-090000.mdb")))))
+            << asked.text.toStdString();
+        EXPECT_FALSE(asked.details.isEmpty());
+        if (!goOn) {
+            // The default ends the program and leaves the file as it was.
+            expectEndedEarly(result);
+            EXPECT_TRUE(events.isEmpty());
+            EXPECT_FALSE(mod_Quarn_DB::DbConnection().isOpen());
+            EXPECT_EQ(testsupport::readFile(file(QStringLiteral("Frames.mdb"))), damaged);
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Frames.mdb-journal"))));
+        } else {
+            EXPECT_TRUE(result.keepRunning);
+            EXPECT_TRUE(events.contains(QStringLiteral("main window")));
+            EXPECT_FALSE(db::WriteRefusal(mod_Quarn_DB::DbConnection()).isValid());
+        }
+    }
+}
+
+TEST_F(Startup, TheDamagedDatabaseMessageFitsALaptopScreen)
+{
+    // The message of a file with many broken pages, in the real message box;
+    // the engine gives them as one text of many lines.
+    QStringList lines{QStringLiteral("*** in database main ***")};
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("Tree 4 page %1 cell 0: 2nd reference to page %2").arg(1000 + i).arg(2000 + i);
+    const QStringList pages{lines.join(QLatin1Char('\n'))};
+    const QString path = QStringLiteral("/home/lab/Vantrel/Frames.mdb");
+    platform::MessageRequest request{mod_Quarn_DB::DamagedDatabaseText(path, pages), QStringLiteral("Database Error"),
+                                     platform::Buttons::YesNo, platform::Icon::Critical,
+                                     mod_Quarn_DB::DamagedDatabaseDetails(pages), platform::Answer::No};
+    QSize shown;
+    bool noIsDefault = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->size();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(QMessageBox::No)->click();
+    });
+    platform::QtPrompt qt;
+    EXPECT_EQ(qt.message(request), platform::Answer::No);
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_GT(shown.height(), 0);
+    EXPECT_LE(shown.height(), 700);
+    EXPECT_LE(shown.width(), 1366);
 }

@@ -29,12 +29,16 @@ TEST(IntegrityCheck, ASoundFileHasNoProblems)
 {
     testsupport::TestDatabase database;
     EXPECT_TRUE(QuickCheck(database.databasePath()).isEmpty());
-    int reported = 0;
-    CheckDatabaseFile(database.databasePath(), [&](const QString &) { ++reported; });
-    EXPECT_EQ(reported, 0);
+    int asked = 0;
+    EXPECT_TRUE(CheckDatabaseFile(database.databasePath(), [&](const QString &, const QString &) {
+        ++asked;
+        return false;
+    }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(db::WriteRefusal(DbConnection()).isValid());
 }
 
-TEST(IntegrityCheck, ADamagedFileIsReportedWithTheNewestCopyAndNoWriteRunsBeforeItIsSeen)
+TEST(IntegrityCheck, ADamagedFileIsWrittenOnlyWhenTheUserGoesOn)
 {
     testsupport::TestDatabase database;
     for (const char *copy : {"Frames-20250101-120000.mdb", "Frames-20260301-090000.mdb", "Frames-2026.mdb"})
@@ -42,29 +46,36 @@ TEST(IntegrityCheck, ADamagedFileIsReportedWithTheNewestCopyAndNoWriteRunsBefore
     fillAndDamage(database.databasePath());
     EXPECT_FALSE(QuickCheck(database.databasePath()).isEmpty());
     ASSERT_TRUE(OpenDatabase());
+    const QByteArray damaged = testsupport::readFile(database.databasePath());
 
+    // At once and in the worker thread; the user ends, then goes on.
     for (const qint64 atOnceLimit : {CheckAtOnceLimit, qint64(0)}) {
-        SCOPED_TRACE(atOnceLimit);
-        QString message;
-        QString refusal;
-        CheckDatabaseFile(
-            database.databasePath(),
-            [&](const QString &text) {
-                message = text;
-                QString error;
-                db::Execute(QStringLiteral("update CompanyInfo set UpgradeFlag = 1"), {}, &error);
-                refusal = error;
-            },
-            atOnceLimit);
-        QElapsedTimer waited;
-        waited.start();
-        while (message.isEmpty() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(message.contains(QStringLiteral("is damaged"))) << message.toStdString();
-        EXPECT_TRUE(message.contains(database.file(QStringLiteral("Frames-20260301-090000.mdb"))))
-            << message.toStdString();
-        EXPECT_FALSE(refusal.isEmpty());
-        EXPECT_FALSE(db::WriteRefusal(DbConnection()).isValid()); // once seen, writes may run
+        for (const bool goOn : {false, true}) {
+            SCOPED_TRACE(testing::Message() << atOnceLimit << " go on " << goOn);
+            QString message, details, refusal;
+            const bool checked = CheckDatabaseFile(
+                database.databasePath(),
+                [&](const QString &text, const QString &more) {
+                    message = text;
+                    details = more;
+                    QString error;
+                    db::Execute(QStringLiteral("update CompanyInfo set UpgradeFlag = 1"), {}, &error);
+                    refusal = error;
+                    return goOn;
+                },
+                atOnceLimit);
+            EXPECT_EQ(checked, goOn);
+            EXPECT_TRUE(message.contains(QStringLiteral("is damaged"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(database.file(QStringLiteral("Frames-20260301-090000.mdb"))))
+                << message.toStdString();
+            EXPECT_FALSE(details.isEmpty());
+            EXPECT_FALSE(message.contains(details.left(20))) << "the problems go to the details";
+            EXPECT_FALSE(refusal.isEmpty());
+            EXPECT_EQ(db::WriteRefusal(DbConnection()).isValid(), !goOn);
+            if (!goOn) {
+                EXPECT_EQ(testsupport::readFile(database.databasePath()), damaged);
+            }
+        }
     }
 }
 
