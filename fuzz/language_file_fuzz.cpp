@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     modTranslate::LoadTranslations();
     modTranslate::Translate(QStringLiteral("Frame Inventory"));
     modTranslate::Translate(QStringLiteral("A text no file holds"));
+    modTranslate::Translate(QStringLiteral("Two lines\nno file holds \u00E9"));
     const QStringList &english = modTranslate::TranslationEnglish();
     if (!english.isEmpty())
         modTranslate::Translate(english.first());
