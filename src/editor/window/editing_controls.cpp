@@ -81,6 +81,7 @@ void frmShapeScannerEditor::buildEditingButtons()
     auto *steps = new QWidget(tracePage);
     auto *stepLayout = new QGridLayout(steps);
     stepLayout->setContentsMargins(0, 0, 0, 0);
+    stepLayout->setHorizontalSpacing(2);
     const char *beside[] = {"C", "A", "1/2 A (right)", "1/2 A (left)", "B", "1/2 B (upper)", "1/2 B (lower)"};
     for (int m = 0; m < 7; ++m) {
         stepLayout->addWidget(new QLabel(QString::fromLatin1(beside[m]), steps), 0, m * 2, 1, 2, Qt::AlignCenter);
@@ -142,9 +143,21 @@ void frmShapeScannerEditor::buildEditingButtons()
 
     // Controls the state timer reaches that the panels built without a name.
     Picture3 = cmdSelectArea->parentWidget();
+    // What the state timer shows and hides beside the pictures keeps its place meanwhile.
+    for (QWidget *w : std::initializer_list<QWidget *>{Picture3, ImageLeft, ImageRight, cmdSelectArea, cmdSmooth, CmdBlend,
+                                                       CmdSmartSmooth, Slider1, ApplyChangeCheck[0], ApplyChangeCheck[1],
+                                                       ApplyChangeCheck[2], EditPositionlbl[0], EditPositionlbl[1]}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     for (auto *group : SaveTraceFrame->findChildren<QGroupBox *>())
-        if (group->title() == QLatin1String("Move Lens/Shelf"))
+        if (group->title() == QLatin1String("Move Lens/Shelf")) {
             EditShelfFrame = group;
+            QSizePolicy policy = group->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            group->setSizePolicy(policy);
+        }
     QWidget *drillPage = SSTab1->widget(4);
     LateralLabel = childWithText<QLabel>(drillPage, QStringLiteral("Lateral Angle"));
     VerticalLabel = childWithText<QLabel>(drillPage, QStringLiteral("Vertical Angle"));

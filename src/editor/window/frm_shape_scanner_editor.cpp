@@ -139,67 +139,69 @@ QSize calibratedSize(int width, int height)
     return {int(std::lround(width * app::HBias)), int(std::lround(height * app::VBias))};
 }
 
-// A scroll area that asks for its whole contents, so the window opens at full size where the screen allows,
-// and grows the window, within the screen's free area, when the contents grow after it is shown (captions
-// filled by the first redraw).
+// A scroll area that asks for its whole contents, so the window opens at full size where the screen allows;
+// only on a screen smaller than the panels do they scroll.
 class FittingScrollArea : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
 
-    void watchContents()
-    {
-        if (widget())
-            widget()->installEventFilter(this);
-    }
-
-    // The window was sized for the contents as they are now.
-    void takeSizedHint()
-    {
-        if (widget())
-            m_lastHint = widget()->sizeHint();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest && window()->isVisible())
-            QTimer::singleShot(0, this, [this] { growWindow(); });
-        return QScrollArea::eventFilter(watched, event);
-    }
-    // Room for both scroll bars too: when the screen cuts one side, its bar must not cover the other.
     QSize sizeHint() const override
     {
         const int frame = 2 * frameWidth();
-        return (widget() ? widget()->sizeHint() : QSize(0, 0)) +
-               QSize(frame + verticalScrollBar()->sizeHint().width(), frame + horizontalScrollBar()->sizeHint().height());
+        return (widget() ? widget()->sizeHint() : QSize(0, 0)) + QSize(frame, frame);
     }
-
-private:
-    void growWindow()
-    {
-        QWidget *top = window();
-        const QScreen *screen = top->screen();
-        if (!widget() || !screen)
-            return;
-        const QSize hint = widget()->sizeHint();
-        const QSize grown = hint - m_lastHint;
-        m_lastHint = hint;
-        if (grown.width() <= 0 && grown.height() <= 0)
-            return;
-        const QRect free = screen->availableGeometry();
-        const QSize target =
-            (top->size() + QSize(std::max(grown.width(), 0), std::max(grown.height(), 0))).boundedTo(free.size());
-        if (target == top->size())
-            return;
-        top->resize(target);
-        QPoint pos = top->pos();
-        pos.setX(std::max(free.left(), std::min(pos.x(), free.right() + 1 - target.width())));
-        pos.setY(std::max(free.top(), std::min(pos.y(), free.bottom() + 1 - target.height())));
-        top->move(pos);
-    }
-
-    QSize m_lastHint;
 };
+
+// A one-line label that never asks for the width of its text: a longer text
+// ends in an ellipsis and shows whole in the tooltip, so a caption or a
+// user's text that changes moves nothing around it.
+class ElidedLabel : public QLabel
+{
+public:
+    explicit ElidedLabel(QWidget *parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return {m.left() + m.right() + 2 * frameWidth(),
+                fontMetrics().height() + m.top() + m.bottom() + 2 * frameWidth()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        style()->drawItemText(&p, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+        const QString tip = shown == text() ? QString() : text();
+        if (toolTip() != tip)
+            setToolTip(tip);
+    }
+};
+
+// A picture at its own size inside a scroll area that asks for no more than a small screen's share: the
+// window may be smaller than the picture.
+class PictureScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return QScrollArea::sizeHint().boundedTo(QSize(320, 240)); }
+};
+
+QScrollArea *pictureScroll(QWidget *picture, QWidget *parent)
+{
+    auto *area = new PictureScroll(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAlignment(Qt::AlignCenter);
+    area->setWidget(picture);
+    return area;
+}
 
 } // namespace
 
@@ -254,6 +256,11 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     buildWidgets();
     buildMenus();
     buildEditingButtons();
+    // The measure labels hold their places from the start, so none moves the panels when it first shows.
+    for (int index : {BoxSizeLabel, ShapeCountLabel, ShelfCountLabel, MeasureALabel, MeasureALabel + 1,
+                      MeasureALabel + 2, MeasureALabel + 3, MeasureALabel + 4, DrillNoticeBlink::NoticeLabel, EyeLabel})
+        if (!m_labels[index])
+            SetLabelCaption(index, QString());
     // Press, move and release on the magnified view; the zoom menu items.
     magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
     zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
@@ -296,7 +303,6 @@ void frmShapeScannerEditor::buildWidgets()
     auto *body = new QHBoxLayout(bodyWidget);
     body->setContentsMargins(0, 0, 0, 0);
     bodyScroll->setWidget(bodyWidget);
-    bodyScroll->watchContents();
     outer->addWidget(bodyScroll, 1);
 
     // The editing panel.
@@ -305,7 +311,7 @@ void frmShapeScannerEditor::buildWidgets()
     SSTab2 = new QTabWidget(SaveTraceFrame);
     auto *tracePage = new QWidget;
     auto *traceLayout = new QVBoxLayout(tracePage);
-    RemarksLabel = new QLabel(tracePage);
+    RemarksLabel = new ElidedLabel(tracePage);
     NasalLabel[0] = new QLabel(QStringLiteral("Nasal"), tracePage);
     NasalLabel[1] = new QLabel(QStringLiteral("Nasal"), tracePage);
     auto *nasal = new QHBoxLayout;
@@ -322,8 +328,7 @@ void frmShapeScannerEditor::buildWidgets()
     });
     traceLayout->addWidget(cmdEditManFrameEye, 0, Qt::AlignLeft);
     traceLayout->addLayout(nasal);
-    traceLayout->addWidget(TracePic);
-    traceLayout->addStretch();
+    traceLayout->addWidget(pictureScroll(TracePic, tracePage), 1);
     SSTab2->addTab(tracePage, QStringLiteral("Trace Data"));
 
     // The magnified picture lies in its frame at (-HScroll1, -VScroll1); the
@@ -370,13 +375,14 @@ void frmShapeScannerEditor::buildWidgets()
     SSTab2->addTab(scannedPage, QStringLiteral("Scanned Image"));
     editing->addWidget(SSTab2, 1);
 
+    // Beside the pictures: the tool tabs, then the measures and the commands.
     auto *right = new QVBoxLayout;
     SSTab1 = new QTabWidget(SaveTraceFrame);
     auto *overview = new QWidget;
     auto *overviewLayout = new QVBoxLayout(overview);
     TracePicSmall = new EditorPicture(overview);
     TracePicSmall->setFixedSize(int(560 * 0.9), int(420 * 0.9));
-    overviewLayout->addWidget(TracePicSmall, 0, Qt::AlignCenter);
+    overviewLayout->addWidget(pictureScroll(TracePicSmall, overview));
     SSTab1->addTab(overview, QStringLiteral("Overview"));
     SSTab1->addTab(new QWidget, QStringLiteral("Magnified"));
     auto *shelfPage = new QWidget;
@@ -443,12 +449,18 @@ void frmShapeScannerEditor::buildWidgets()
     right->addWidget(SSTab1);
     EdgeColorFrame = new QGroupBox(SaveTraceFrame);
     right->addWidget(EdgeColorFrame);
+    right->addStretch();
+    editing->addLayout(right);
+    auto *commands = new QVBoxLayout;
     m_measurePanel = new QWidget(SaveTraceFrame);
-    new QGridLayout(m_measurePanel);
-    right->addWidget(m_measurePanel);
+    auto *measures = new QGridLayout(m_measurePanel);
+    measures->setContentsMargins(0, 0, 0, 0);
+    for (int column = 0; column < 3; ++column)
+        measures->setColumnStretch(column, 1);
+    commands->addWidget(m_measurePanel);
     auto *readouts = new QHBoxLayout;
     for (QLabel *&label : EditPositionlbl) {
-        label = new QLabel(SaveTraceFrame);
+        label = new ElidedLabel(SaveTraceFrame);
         label->setFrameShape(QFrame::Box);
         label->setAlignment(Qt::AlignCenter);
         QFont font(QStringLiteral("Arial"));
@@ -458,9 +470,9 @@ void frmShapeScannerEditor::buildWidgets()
         label->setFont(font);
         readouts->addWidget(label);
     }
-    right->addLayout(readouts);
-    right->addWidget(buildCommandColumn());
-    editing->addLayout(right);
+    commands->addLayout(readouts);
+    commands->addWidget(buildCommandColumn());
+    editing->addLayout(commands);
     body->addWidget(SaveTraceFrame, 1);
 
     // The capture panel.
@@ -653,13 +665,14 @@ void frmShapeScannerEditor::buildWidgets()
 QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
 {
     auto *panel = new QWidget(parent);
-    auto *layout = new QHBoxLayout(panel);
+    auto *layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *move = new QGroupBox(QStringLiteral("Move Lens/Shelf"), panel);
     auto *moveLayout = new QGridLayout(move);
     const auto arrow = [move](Qt::ArrowType type) {
         auto *b = new QPushButton(move);
         b->setAutoDefault(false);
+        b->setFixedWidth(36);
         b->setIcon(move->style()->standardIcon(type == Qt::UpArrow     ? QStyle::SP_ArrowUp
                                                : type == Qt::DownArrow ? QStyle::SP_ArrowDown
                                                : type == Qt::LeftArrow ? QStyle::SP_ArrowLeft
@@ -674,7 +687,7 @@ QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
     moveLayout->addWidget(LeftCmd, 1, 0);
     moveLayout->addWidget(RightCmd, 1, 2);
     moveLayout->addWidget(DnCmd, 2, 1);
-    layout->addWidget(move);
+    layout->addWidget(move, 0, 0);
 
     auto *rotate = new QGroupBox(panel);
     auto *rotateLayout = new QGridLayout(rotate);
@@ -682,6 +695,8 @@ QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
     ImageLeft->setText(QStringLiteral("\u21BA"));
     ImageRight = button("", rotate, "Rotate Axis Clockwise");
     ImageRight->setText(QStringLiteral("\u21BB"));
+    ImageLeft->setFixedWidth(36);
+    ImageRight->setFixedWidth(36);
     auto *rotateCaption = new QLabel(QStringLiteral("Rotate"), rotate);
     rotateCaption->setAlignment(Qt::AlignCenter);
     QLabel *&step = m_labels[RotationValueLabel];
@@ -691,14 +706,19 @@ QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
     rotateLayout->addWidget(ImageLeft, 1, 0);
     rotateLayout->addWidget(ImageRight, 1, 1);
     rotateLayout->addWidget(step, 2, 0, 1, 2);
-    layout->addWidget(rotate);
+    layout->addWidget(rotate, 0, 1);
 
     auto *size = new QGroupBox(panel);
     auto *sizeLayout = new QGridLayout(size);
     NewValuetxt = new QLineEdit(size);
     const char *captions[] = {"1/2 B", "B", "1/2 B", "1/2 A", "A", "1/2 A", "C"};
-    for (int i = 0; i < 7; ++i)
-        cmdShapeChange[std::size_t(i)] = button(captions[i], size);
+    // Room for a measure in the caption ("Shape 1/2 A: 88.88"); a longer one does not widen the panel.
+    const int captionWidth = fontMetrics().horizontalAdvance(QStringLiteral("Shape 1/2 A: 88.88")) + 8;
+    for (int i = 0; i < 7; ++i) {
+        QPushButton *b = button(captions[i], size);
+        b->setFixedWidth(captionWidth);
+        cmdShapeChange[std::size_t(i)] = b;
+    }
     sizeLayout->addWidget(cmdShapeChange[SizeUpperHalfB], 0, 1);
     sizeLayout->addWidget(cmdShapeChange[SizeLeftHalfA], 1, 0);
     sizeLayout->addWidget(NewValuetxt, 1, 1);
@@ -709,8 +729,10 @@ QWidget *frmShapeScannerEditor::buildTransformPanel(QWidget *parent)
     sizeLayout->addWidget(cmdShapeChange[SizeC], 3, 2);
     cmdReCenter = button("Re-Center", size);
     sizeLayout->addWidget(cmdReCenter, 0, 2);
-    sizeLayout->addWidget(new QLabel(QStringLiteral("Enter new value then click button to apply"), size), 4, 0, 1, 3);
-    layout->addWidget(size);
+    auto *hint = new QLabel(QStringLiteral("Enter new value then click button to apply"), size);
+    hint->setWordWrap(true);
+    sizeLayout->addWidget(hint, 4, 0, 1, 3);
+    layout->addWidget(size, 1, 0, 1, 2);
     return panel;
 }
 
@@ -729,6 +751,8 @@ QWidget *frmShapeScannerEditor::buildCommandColumn()
     layout->addWidget(buildTransformPanel(column));
     auto *edit = new QGridLayout;
     cmdSelectArea = button("Select Area", column);
+    cmdSelectArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    cmdSelectArea->setMinimumWidth(cmdSelectArea->fontMetrics().horizontalAdvance(QStringLiteral("Unselect Area")) + 24);
     cmdSmooth = button("Smooth", column);
     CmdBlend = button("Blend (Sx10)", column);
     CmdSmartSmooth = button("Smart Smooth", column, "Smooth without corner rounding");
@@ -852,8 +876,6 @@ bool frmShapeScannerEditor::Form_Load()
         SSTab3->setTabText(i, tabs3[i]);
     const bool loaded = LoadShapeEditor(state, controls, *this, m_importer.get(), m_runFolder.path());
     app::centerOnScreen(this); // at the size the loaded panels ask for
-    if (auto *bodyScroll = findChild<QScrollArea *>(QStringLiteral("bodyScroll")))
-        static_cast<FittingScrollArea *>(bodyScroll)->takeSizedHint();
     return loaded;
 }
 
@@ -1167,8 +1189,16 @@ void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
 {
     QLabel *&label = m_labels[index];
     if (!label) {
-        label = new QLabel(m_measurePanel);
-        static_cast<QGridLayout *>(m_measurePanel->layout())->addWidget(label, index / 3, index % 3);
+        label = new ElidedLabel(m_measurePanel);
+        // A label keeps its place while hidden, so nothing moves when it appears.
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+        auto *grid = static_cast<QGridLayout *>(m_measurePanel->layout());
+        if (index == DrillNoticeBlink::NoticeLabel) // a sentence: the whole row
+            grid->addWidget(label, index / 3, 0, 1, 3);
+        else
+            grid->addWidget(label, index / 3, index % 3);
     }
     label->setText(caption);
 }

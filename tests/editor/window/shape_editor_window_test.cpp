@@ -1,16 +1,21 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
 
+#include "editor/features/drill_references.h"
+#include "editor/view/trace_measures.h"
 #include "platform/modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+
+#include <map>
 
 using ShapeEditorWindow = EditorRun;
 
@@ -98,19 +103,78 @@ TEST_F(ShapeEditorWindow, OpensInsideTheScreenWithItsPanelsScrolling)
     editor.show();
     // The panels ask for more than the test screen holds.
     const QRect free = editor.screen()->availableGeometry();
-    ASSERT_GT(editor.sizeHint().height(), free.height());
+    ASSERT_TRUE(editor.sizeHint().width() > free.width() || editor.sizeHint().height() > free.height());
     EXPECT_LE(editor.width(), free.width());
     EXPECT_LE(editor.height(), free.height());
     EXPECT_GE(editor.x(), free.x());
     EXPECT_GE(editor.y(), free.y());
 
-    // Contents that grow after the window shows widen it, within the screen.
-    editor.resize(400, 300);
-    const QSize before = editor.size();
-    editor.Command1->setMinimumWidth(editor.Command1->width() + 150);
+    editor.state.ShapeUnchanged = true;
+}
+
+namespace
+{
+
+// Every push button shown in the window and where it stands on it.
+std::map<QPushButton *, QRect> shownButtons(QWidget &window)
+{
+    std::map<QPushButton *, QRect> shown;
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->isVisible())
+            shown[b] = QRect(b->mapTo(&window, QPoint(0, 0)), b->size());
+    return shown;
+}
+
+} // namespace
+
+// At 1366 x 768 every command shows whole on every tab without scrolling (only
+// the pictures scroll), and captions, readouts and the user's remarks that
+// change after the window opened move no panel.
+TEST_F(ShapeEditorWindow, EveryCommandShowsWholeAt1366x768AndNothingMovesWhenLabelsChange)
+{
+    record(400);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.resize(1366, 768);
+    editor.show();
+    QApplication::processEvents();
+    ASSERT_EQ(editor.size(), QSize(1366, 768));
+    for (int main : {0, 1}) {
+        for (int tool = 0; tool < editor.SSTab1->count(); ++tool) {
+            editor.SSTab2->setCurrentIndex(main);
+            if (!editor.SSTab1->isTabVisible(tool))
+                continue;
+            editor.SSTab1->setCurrentIndex(tool);
+            QApplication::processEvents();
+            for (const auto &[b, at] : shownButtons(editor)) {
+                SCOPED_TRACE(b->text().toStdString() + " on tabs " + std::to_string(main) + "/" +
+                             std::to_string(tool));
+                EXPECT_TRUE(editor.rect().contains(at));
+                EXPECT_EQ(b->visibleRegion(), QRegion(b->rect())); // not cut by a scroll area
+            }
+        }
+    }
+
+    editor.SSTab2->setCurrentIndex(0);
+    editor.SSTab1->setCurrentIndex(0);
+    QApplication::processEvents();
+    const auto before = shownButtons(editor);
+    editor.SetLabelCaption(EyeLabel, QStringLiteral("Right Eye"));
+    editor.SetLabelVisible(BoxSizeLabel, true);
+    editor.SetLabelCaption(BoxSizeLabel, QStringLiteral("Box Size:  1.00"));
+    editor.SetLabelCaption(DrillNoticeBlink::NoticeLabel,
+                           QStringLiteral("Center reference drill features will automatically reposition ONLY when "
+                                          "rotating or recentering."));
+    editor.SetLabelCaption(MeasureALabel + 2, QStringLiteral("C: 1234.56 and then some more text"));
+    editor.ShowPointReadout(QStringLiteral("(Change:-0.5; SH:5) and a long tail of text to widen it"),
+                            QStringLiteral("(-0.5)"), 10, 10);
+    editor.SetShapeChangeCaption(4, QStringLiteral("Shape A: 1234.56"));
+    editor.RemarksLabel->setText(QString(300, QLatin1Char('R')));
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_GT(editor.width(), before.width());
-    EXPECT_LE(editor.width(), free.width());
+    EXPECT_EQ(editor.size(), QSize(1366, 768));
+    EXPECT_EQ(shownButtons(editor), before);
+    EXPECT_FALSE(editor.RemarksLabel->toolTip().isEmpty()); // cut short on the window, whole in its tooltip
     editor.state.ShapeUnchanged = true;
 }
