@@ -107,21 +107,30 @@ TEST_F(SaveRoadsTest, EveryRoadChecksTheFieldBeingEdited)
 {
     const struct {
         int field;
-        const char *typed;
+        const char *typed; // nullptr: passed through as stored
         const char *column;
-        double stored;
-    } limits[] = {{28, "55", "DBL", 50}, {10, "25", "R-FCRV", 20}};
+        const char *stored;
+    } cases[] = {
+        {28, "55", "DBL", "50"},
+        {10, "25", "R-FCRV", "20"},
+        {records::field::Job, "W3B", "JOB", "W3B"},      // letters make a job number
+        {records::field::Job, nullptr, "JOB", "L419413101"}, // the check leaves a stored text as it is
+    };
     for (const Road road : Roads) {
-        for (const auto &c : limits) {
-            SCOPED_TRACE(std::string(roadName(road)) + " " + c.column);
-            const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}});
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(roadName(road)) + " " + c.column + " " + (c.typed ? c.typed : "as stored"));
+            const qlonglong id =
+                addFrame({{"JOB", "L419413101"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}, {"DBL", 52}});
             open(QString::number(id));
             prompt->shown.clear();
-            type(c.field, QString::fromLatin1(c.typed));
+            if (c.typed)
+                type(c.field, QString::fromLatin1(c.typed));
+            else
+                focus(window->txtFields[c.field]);
             take(road);
             EXPECT_TRUE(messages().isEmpty());
             EXPECT_EQ(window->Unloaded(), closesOnSuccess(road));
-            EXPECT_EQ(stored(id, QString::fromLatin1(c.column)).toDouble(), c.stored);
+            EXPECT_EQ(stored(id, QString::fromLatin1(c.column)).toString(), QString::fromLatin1(c.stored));
             window.reset();
         }
     }
