@@ -279,3 +279,28 @@ TEST_F(StoredRowsRoundTrip, TheFirstFocusAndTheTypingLimits)
     QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(stored(longJob, "JOB").toString(), QStringLiteral("W3B-12345678"));
 }
+
+// A job number with letters survives an edit elsewhere and is kept when typed.
+TEST_F(StoredRowsRoundTrip, JobNumbersWithLettersSurviveEditsAndTyping)
+{
+    const qlonglong id = addFrame({{"JOB", "GOODONE"}, {"Manufacturer", "Edger"}});
+    open(QString::number(id));
+    platform::ScopedScriptedPrompt prompt;
+    auto *manufacturer = qobject_cast<QLineEdit *>(window->txtFields[records::field::Manufacturer]);
+    focus(manufacturer);
+    QTest::keyClicks(manufacturer, QStringLiteral("Renamed"));
+    walk(Walk::Tab);
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(stored(id, "JOB").toString(), QStringLiteral("GOODONE"));
+    EXPECT_TRUE(stored(id, "UPC").isNull());
+
+    auto *job = qobject_cast<QLineEdit *>(window->txtFields[records::field::Job]);
+    focus(job);
+    job->selectAll();
+    QTest::keyClicks(job, QStringLiteral("W3B"));
+    focus(manufacturer);
+    QTest::keyClick(manufacturer, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(stored(id, "JOB").toString(), QStringLiteral("W3B"));
+    EXPECT_EQ(window->fieldWidgetText(records::field::Job), QStringLiteral("W3B"));
+}
