@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -247,4 +248,47 @@ TEST_F(ScanWindow, CancelOrTheTimeLimitEndsAScanThatDoesNotReturn)
         frmShapeScannerEditor::ShowEditor(host.record);
         EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
     }
+}
+
+// A scan of real size shown on "Scanned Image" is scaled into its tab: the
+// panels keep their size through a calibration and a scan, and the window
+// keeps its size during the capture.
+TEST_F(ScanWindow, AScanOfRealSizeDoesNotWidenTheWindow)
+{
+    DiscScanner::size = QSize(4200, 3600);
+    host.record.editAction = QStringLiteral("SCAN");
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+    const platform::ScopedDialogRunner modal([](QDialog &d) { return d.exec(); });
+    QPointer<frmShapeScannerEditor> editor;
+    QSize window, panels;
+    const auto body = [&] { return editor->findChild<QScrollArea *>(QStringLiteral("bodyScroll"))->widget(); };
+    testsupport::WindowWalk walk(120000);
+    walk.then(QStringLiteral("editor shown"), [] { return testsupport::WindowWalk::modal<frmShapeScannerEditor>(); },
+              [&] {
+                  editor = testsupport::WindowWalk::modal<frmShapeScannerEditor>();
+                  window = editor->size();
+                  panels = body()->sizeHint();
+                  editor->Calibratemnu->trigger();
+              });
+    walk.then(QStringLiteral("calibrated"),
+              [&] { return DiscScanner::scans == 1 && !editor->capture.Running(); },
+              [&] {
+                  EXPECT_EQ(editor->size(), window);
+                  EXPECT_EQ(body()->sizeHint(), panels);
+                  editor->cmdScanRightLens->click();
+              });
+    walk.then(QStringLiteral("scanned"), [&] { return DiscScanner::scans == 2 && !editor->capture.Running(); },
+              [&] {
+                  // The editing panel has come; nothing is as wide as the scan.
+                  const QSize screen = editor->screen()->availableGeometry().size();
+                  EXPECT_LT(body()->sizeHint().width(), DiscScanner::size.width() / 2);
+                  EXPECT_LE(editor->width(), screen.width());
+                  prompt->answers = {platform::Answer::Yes}; // discard
+                  editor->Command11->click();
+              });
+    walk.start();
+    frmShapeScannerEditor::ShowEditor(host.record);
+    EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+
 }
