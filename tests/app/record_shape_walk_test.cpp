@@ -93,6 +93,9 @@ TEST_F(RecordShapeWalk, ImportEndsBackInTheRecordEditorAndTheSaveStoresTheShape)
                   [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
                   [&] {
                       traceBack = editor.model().FieldText(records::exchange::RTraceData);
+                      if (const QByteArray shots = qgetenv("VANTREL_IMPORT_SHOTS"); !shots.isEmpty())
+                          editor.grab().save(QString::fromLocal8Bit(shots) +
+                                             QStringLiteral("/import-%1-%2.png").arg(int(c.road)).arg(c.newFrame));
                       saved = editor.cmdUpdate_Click();
                       prompt->answers = {Answer::No, Answer::No}; // nothing more to save
                       editor.Command1_Click();
