@@ -153,13 +153,14 @@ public:
     }
 };
 
-// A one-line label that never asks for the width of its text: a longer text
-// ends in an ellipsis and shows whole in the tooltip, so a caption or a
-// user's text that changes moves nothing around it.
+// A label of a fixed number of lines that never asks for the size of its
+// text: a longer line ends in an ellipsis, lines beyond the number are left
+// out, and the whole text then shows in the tooltip, so a caption or a user's
+// text that changes moves nothing around it.
 class ElidedLabel : public QLabel
 {
 public:
-    explicit ElidedLabel(QWidget *parent) : QLabel(parent)
+    explicit ElidedLabel(QWidget *parent, int lines = 1) : QLabel(parent), m_lines(lines)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
@@ -168,7 +169,7 @@ public:
     {
         const QMargins m = contentsMargins();
         return {m.left() + m.right() + 2 * frameWidth(),
-                fontMetrics().height() + m.top() + m.bottom() + 2 * frameWidth()};
+                m_lines * fontMetrics().lineSpacing() + m.top() + m.bottom() + 2 * frameWidth()};
     }
 
 protected:
@@ -176,22 +177,37 @@ protected:
     {
         QPainter p(this);
         drawFrame(&p);
-        const QRect room = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
-        style()->drawItemText(&p, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
-        const QString tip = shown == text() ? QString() : text();
+        QStringList lines = text().split(QLatin1Char('\n'));
+        if (lines.size() > 1 && lines.last().isEmpty())
+            lines.removeLast();
+        bool cut = lines.size() > m_lines;
+        QStringList shown;
+        for (int i = 0; i < std::min(int(lines.size()), m_lines); ++i) {
+            shown << fontMetrics().elidedText(lines[i], Qt::ElideRight, contentsRect().width());
+            cut = cut || shown.last() != lines[i];
+        }
+        style()->drawItemText(&p, contentsRect(), int(alignment()), palette(), isEnabled(),
+                              shown.join(QLatin1Char('\n')), foregroundRole());
+        const QString tip = cut ? text() : QString();
         if (toolTip() != tip)
             setToolTip(tip);
     }
+
+private:
+    int m_lines;
 };
 
-// A picture at its own size inside a scroll area that asks for no more than a small screen's share: the
-// window may be smaller than the picture.
+// A picture at its own size inside a scroll area: the window opens large enough to show it whole where the
+// screen allows, and may be smaller than the picture on a small screen.
 class PictureScroll : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
-    QSize sizeHint() const override { return QScrollArea::sizeHint().boundedTo(QSize(320, 240)); }
+    QSize sizeHint() const override
+    {
+        return (widget() ? widget()->size() : QSize()) + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
+    QSize minimumSizeHint() const override { return {160, 120}; }
 };
 
 QScrollArea *pictureScroll(QWidget *picture, QWidget *parent)
@@ -311,7 +327,7 @@ void frmShapeScannerEditor::buildWidgets()
     SSTab2 = new QTabWidget(SaveTraceFrame);
     auto *tracePage = new QWidget;
     auto *traceLayout = new QVBoxLayout(tracePage);
-    RemarksLabel = new ElidedLabel(tracePage);
+    RemarksLabel = new ElidedLabel(tracePage, 4); // remarks, manufacturer, name, eye size
     NasalLabel[0] = new QLabel(QStringLiteral("Nasal"), tracePage);
     NasalLabel[1] = new QLabel(QStringLiteral("Nasal"), tracePage);
     auto *nasal = new QHBoxLayout;
