@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         context.CommandLineJobMode = size > 0 && (data[0] & 1) != 0;
         context.OverwriteTraceCheck = pass == 0 || (size > 1 && (data[1] & 1) != 0);
         context.readFile = [&packet](const QString &) { return packet; };
+        context.SkippedFiles = nullptr;
         edgerimport::ImportThisQuarnJobFile(QStringLiteral("fuzz.vca"), QString(), context);
     }
     outer.rollback();

@@ -10,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray packet(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     clsVCATrace trace;
     trace.ProcessTrace(packet);
+    trace.IsPacket();
     for (int side = 0; side < 2; ++side) {
+        trace.BrokenTrace(side);
         trace.A(side);
         trace.B(side);
         trace.ED(side);

@@ -7,6 +7,8 @@
 #include "drill/drill_store.h"
 #include "trace/vca_trace.h"
 
+#include <QFileInfo>
+
 namespace importing
 {
 
@@ -96,16 +98,72 @@ bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId)
 FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
                     Outcome outcome)
 {
-    FileResult failed;
+    const auto failed = [&] {
+        const QString message = rs.lastError().isEmpty() ? transaction.lastError() : rs.lastError();
+        return FileResult{Outcome::Failed, 0, writeFailureText(message)};
+    };
     if (!transaction.isActive() || !rs.update())
-        return failed;
+        return failed();
     bool ok = false;
     const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong(&ok);
     if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
-        return failed;
+        return failed();
     if (!storeDrillRecords(packet, static_cast<qint32>(id)) || !transaction.commit())
-        return failed;
-    return FileResult{outcome, static_cast<qint32>(id)};
+        return failed();
+    return FileResult{outcome, static_cast<qint32>(id), QString()};
+}
+
+Refusal packetRefusal(const clsVCATrace &packet)
+{
+    if (packet.EntirePacket.isEmpty())
+        return Refusal::EmptyFile;
+    if (!packet.IsPacket())
+        return Refusal::NotAPacket;
+    if (packet.UnreadableFormat())
+        return Refusal::UnknownFormat;
+    if ((packet.BrokenTrace(0) || packet.BrokenTrace(1)) && packet.Rx_RadianString(0).isEmpty() &&
+        packet.Rx_RadianString(1).isEmpty())
+        return Refusal::BrokenTrace;
+    return Refusal::None;
+}
+
+QString refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::EmptyFile:
+        return modTranslate::Translate(QStringLiteral("The file is empty."));
+    case Refusal::NotAPacket:
+        return modTranslate::Translate(QStringLiteral("The file is not a trace packet."));
+    case Refusal::UnknownFormat:
+        return modTranslate::Translate(QStringLiteral("The trace format is not one that can be read."));
+    case Refusal::BrokenTrace:
+        return modTranslate::Translate(QStringLiteral("The trace holds fewer points than it announces."));
+    }
+    return QString();
+}
+
+QString writeFailureText(const QString &databaseMessage)
+{
+    QString text = modTranslate::Translate(QStringLiteral("The database could not store the file."));
+    if (!databaseMessage.trimmed().isEmpty())
+        text += QLatin1Char(' ') + databaseMessage.trimmed();
+    return text;
+}
+
+QString skippedLine(const QString &path, const QString &reason)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
+}
+
+QString skippedFilesText(const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, MaxListedSkips);
+    if (lines.size() > MaxListedSkips)
+        shown
+            << modTranslate::Translate(QStringLiteral("... and %1 more")).arg(lines.size() - MaxListedSkips);
+    return shown.join(QLatin1Char('\n'));
 }
 
 Placement bevelPlacement(double number)

@@ -43,18 +43,43 @@ enum class Outcome {
     Added,   // a new row
     Updated, // a stored row overwritten
     Skipped, // a stored row left alone
-    Failed,  // bad data or a failed write: nothing of the file is stored
+    Refused, // the file makes no row: nothing of it is stored
+    Failed,  // a failed write: nothing of the file is stored
 };
 
 struct FileResult {
     Outcome outcome = Outcome::Failed;
-    qint32 id = 0; // the row written (Added, Updated)
+    qint32 id = 0;  // the row written (Added, Updated)
+    QString reason; // why nothing was stored (Skipped, Refused, Failed), translated
 };
+
+// Why a file's packet makes no frame row.
+enum class Refusal {
+    None,
+    EmptyFile,
+    NotAPacket,    // no record the packet reader knows
+    UnknownFormat, // a trace of a format that holds no decimal radii
+    BrokenTrace,   // every trace block holds fewer radii than it counts
+};
+// The refusal of a parsed packet (Refusal::None when it makes a row).
+Refusal packetRefusal(const clsVCATrace &packet);
+// The translated sentence for a refusal ("" for Refusal::None).
+QString refusalText(Refusal refusal);
+// The translated sentence for a write that failed, with the database's message.
+QString writeFailureText(const QString &databaseMessage);
+
+// "name: reason" for a skipped file.
+QString skippedLine(const QString &path, const QString &reason);
+// The summary's list of skipped files, one per line, the first
+// MaxListedSkips of them and then how many more there are; "" for none.
+inline constexpr int MaxListedSkips = 20;
+QString skippedFilesText(const QStringList &lines);
 
 // Ends the writes of one file inside its savepoint: stores the current row of
 // `rs`, reads its ID, replaces and completes the drill rows of both eyes from
 // the packet, and commits. Any failure rolls the whole file back and gives
-// Outcome::Failed. `outcome` is what a success reports (Added or Updated).
+// Outcome::Failed with writeFailureText as reason. `outcome` is what a success
+// reports (Added or Updated).
 FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
                     Outcome outcome);
 

@@ -20,10 +20,13 @@ namespace inventory
 namespace
 {
 
-void failure(const char *text, const char *title)
+void failure(const char *title, const QString &reason = QString())
 {
-    platform::messageBox(modTranslate::Translate(QString::fromLatin1(text)), platform::Buttons::Ok,
-                         modTranslate::Translate(QString::fromLatin1(title)), platform::Icon::Critical);
+    QString text = modTranslate::Translate(QStringLiteral("Unable to edit this job!"));
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    platform::messageBox(text, platform::Buttons::Ok, modTranslate::Translate(QString::fromLatin1(title)),
+                         platform::Icon::Critical);
 }
 
 } // namespace
@@ -35,8 +38,8 @@ CommandLineJobServices DefaultJobServices()
         edgerimport::ImportContext context;
         context.CommandLineJobMode = true;
         context.readFile = [](const QString &path) { return mod_Quarn_DB::ReadFileBytes(path); };
-        const importing::Outcome outcome = edgerimport::ImportThisQuarnJobFile(file, file, context).outcome;
-        return outcome == importing::Outcome::Added || outcome == importing::Outcome::Updated;
+        context.SkippedFiles = nullptr;
+        return edgerimport::ImportThisQuarnJobFile(file, file, context);
     };
     services.writeJob = [](const QString &file) {
         return mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, app::CurrentRecordId);
@@ -79,20 +82,26 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     app::LoggedIn = true;
     app::CurrentRecordId = QStringLiteral("-1");
     app::ShapeEditorResult = 0;
-    if (!services.importJob(job)) {
-        QFile::remove(job);
-        failure("Unable to edit this job!", "Import Failed");
+    const importing::FileResult imported = services.importJob(job);
+    if (imported.outcome != importing::Outcome::Added && imported.outcome != importing::Outcome::Updated) {
+        // Only a file that makes no row is the file's fault; after any other
+        // failure the edger keeps its job.
+        if (imported.outcome == importing::Outcome::Refused)
+            QFile::remove(job);
+        failure("Import Failed", imported.reason);
         app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
         return true;
     }
     const QString row = app::CurrentRecordId;
     services.findEditId();
-    const bool stored = services.editRecord();
-    if (app::ShapeEditorResult == 3) {
+    const JobEdit edit = services.editRecord();
+    if (edit == JobEdit::Declined) {
+        app::ShapeEditorResult = 3; // nothing was edited: the job stays as it was
+    } else if (app::ShapeEditorResult == 3) {
         QFile::remove(job);
-    } else if (!stored || !services.writeJob(job)) {
+    } else if (edit != JobEdit::Stored || !services.writeJob(job)) {
         // The edit did not reach the file: the edger keeps its job as it was.
-        failure("Unable to edit this job!", "Export Errors");
+        failure("Export Errors");
         app::ShapeEditorResult = 3;
     }
     services.deleteRow(row);

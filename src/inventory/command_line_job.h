@@ -2,7 +2,11 @@
 // A job named on the command line: the edger's job file is imported into a
 // temporary row, edited in the record and shape editors, written back (or
 // deleted when discarded) and the row removed again; the process then ends
-// with app::ShapeEditorResult.
+// with app::ShapeEditorResult. A file that makes no row is deleted; when
+// anything else fails, or nothing was edited, the file stays as it was sent
+// and the process ends with 3.
+
+#include "import/import_helpers.h"
 
 #include <QString>
 
@@ -11,15 +15,22 @@
 namespace inventory
 {
 
+// How the record editor's run on the job's row ended.
+enum class JobEdit {
+    Stored,    // its save stored the row
+    NotStored, // nothing was stored: discarded (ShapeEditorResult 3) or the save failed
+    Declined,  // the user declined to create a shape for a job without one
+};
+
 struct CommandLineJobServices {
-    // Imports the job file into a fresh row; true when a row was stored
-    // (app::CurrentRecordId names it).
-    std::function<bool(const QString &file)> importJob;
+    // Imports the job file into a fresh row (app::CurrentRecordId names it
+    // when stored). Outcome::Refused: the file makes no row; any other
+    // failure (the database's) leaves the file to the edger.
+    std::function<importing::FileResult(const QString &file)> importJob;
     // Makes the main list show the current row.
     std::function<void()> findEditId;
-    // Runs the record editor on the current row in job mode; true when its
-    // save stored the row.
-    std::function<bool()> editRecord;
+    // Runs the record editor on the current row in job mode.
+    std::function<JobEdit()> editRecord;
     // Writes the current row's packet to `file`; true when written.
     std::function<bool(const QString &file)> writeJob;
     // Removes the temporary row with its drill rows; true when removed.

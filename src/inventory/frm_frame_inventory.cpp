@@ -869,7 +869,9 @@ bool frmFrameInventory::EditCommandLineJob()
         frmFrameEditHighRes editor(this);
         connectRecordEditor(editor);
         editor.Form_Load();
-        return editor.CommandLineSaved();
+        if (editor.CommandLineDeclined())
+            return inventory::JobEdit::Declined;
+        return editor.CommandLineSaved() ? inventory::JobEdit::Stored : inventory::JobEdit::NotStored;
     };
     if (adjustJobServices)
         adjustJobServices(services);

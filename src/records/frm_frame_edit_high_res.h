@@ -54,6 +54,8 @@ public:
     bool Form_Load();
     // The command-line run kept whether it stored the row.
     bool CommandLineSaved() const { return m_commandLineSaved; }
+    // The command-line run ended because the user declined to create a shape.
+    bool CommandLineDeclined() const { return m_model.ShapeDeclined; }
     bool Unloaded() const { return m_unloaded; }
 
     void OpenFrameRecord();

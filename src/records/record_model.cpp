@@ -338,6 +338,7 @@ RecordModel::ExitChoice RecordModel::Exit()
 
 bool RecordModel::CommandLineRun()
 {
+    ShapeDeclined = false;
     if (jobs.txtFields[field::RTraceData].text.size() >= 10) {
         s_editAction = QStringLiteral("EDIT");
         if (OpenEyeChoice)
@@ -347,11 +348,15 @@ bool RecordModel::CommandLineRun()
             Translate(QStringLiteral("There is currently no shape information associated with this frame,")) +
                 Translate(QStringLiteral("do you want to created your own shape?")),
             platform::Buttons::YesNoCancel, Translate(QStringLiteral("Edit Shape")), platform::Icon::Question);
-        if (answer == platform::Answer::Yes) {
-            s_editAction = QStringLiteral("NEW");
-            if (OpenEyeChoice)
-                OpenEyeChoice(*this);
+        if (answer != platform::Answer::Yes) {
+            // Nothing was edited: nothing is saved and the job stays as sent.
+            ShapeDeclined = true;
+            app::ShapeEditorResult = 3;
+            return false;
         }
+        s_editAction = QStringLiteral("NEW");
+        if (OpenEyeChoice)
+            OpenEyeChoice(*this);
     }
     if (app::ShapeEditorResult == 3)
         return false;

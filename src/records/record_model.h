@@ -103,8 +103,11 @@ public:
     enum class ExitChoice { Close, Save, Stay };
     ExitChoice Exit();
     // The hidden run of a command-line job: the eye choice, then the save
-    // unless the shape was discarded. Returns whether the row was stored.
+    // unless the shape was discarded. Returns whether the row was stored. A
+    // row without a shape whose creation the user declines is not saved: the
+    // run ends as discarded (ShapeEditorResult 3) with ShapeDeclined set.
     bool CommandLineRun();
+    bool ShapeDeclined = false;
 
     // The stored picture: read from the row, and the value to store.
     void ReadImage();

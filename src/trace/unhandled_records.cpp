@@ -60,7 +60,34 @@ const char *const HandledOutsideJobLabels[] = {
 
 constexpr qsizetype KeptTextLimit = 5000;
 
+// Labels read by the packet reader that neither list above names.
+const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL="};
+
+bool startsWithLabel(QByteArrayView line)
+{
+    const auto any = [&](const auto &labels) {
+        for (const char *label : labels)
+            if (packettext::startsWithCaseless(line, QByteArrayView(label)))
+                return true;
+        return false;
+    };
+    return any(HandledLabels) || any(HandledOutsideJobLabels) || any(OtherReadLabels);
+}
+
 } // namespace
+
+bool HoldsKnownRecord(const QByteArray &packet)
+{
+    for (qsizetype start = 0; start < packet.size();) {
+        qsizetype end = packet.indexOf('\n', start);
+        if (end < 0)
+            end = packet.size();
+        if (startsWithLabel(QByteArrayView(packet).sliced(start, end - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 void RemoveOMARecords(QByteArray &text, const QByteArray &label)
 {

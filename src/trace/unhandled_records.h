@@ -14,6 +14,10 @@ namespace mod_Quarn_DB
 // otherwise a result longer than 5000 characters is dropped ("").
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
+// True when a line of the packet begins with a label the program reads
+// (ASCII case ignored): the text is a packet.
+bool HoldsKnownRecord(const QByteArray &packet);
+
 // Removes the lines that begin with `label` (ASCII case ignored). The text
 // comes back without double quotes, with LF line ends and runs of line ends
 // shortened (each pair of LFs becomes one, in one pass).

@@ -5,6 +5,7 @@
 #include "base/cp1252.h"
 #include "base/file_helpers.h"
 #include "trace/packet_text.h"
+#include "trace/unhandled_records.h"
 #include "trace/vca_trace_internal.h"
 
 #include <QFileInfo>
@@ -85,6 +86,7 @@ void clsVCATrace::ProcessTrace(const QByteArray &TracePacket)
     // them normalising the line ends once more.
     normalizeLineEnds(EntirePacket, true, 4);
     IndexPacket();
+    HoldsRecords = mod_Quarn_DB::HoldsKnownRecord(EntirePacket);
     ParseTraceRecords(EntirePacket);
     ParseZRecords(EntirePacket);
     ParseShelfRecords(EntirePacket);

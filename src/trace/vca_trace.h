@@ -130,6 +130,13 @@ public:
     // measures 0, while their format lines and point counts are kept. True
     // when a trace block is such a block: the packet holds no shape to import.
     bool UnreadableFormat() const { return HasUnreadableFormat; }
+    // True when the side's trace block holds fewer radii than its format line
+    // counts (a cut packet): the side's lists are then those of an eye without
+    // a trace (the other eye's mirror image, or none).
+    bool BrokenTrace(int side) const { return BrokenTraceBlock.at(static_cast<std::size_t>(side)); }
+    // True when the packet holds at least one record the reader knows; any
+    // other text is no packet.
+    bool IsPacket() const { return HoldsRecords; }
 
     // True when neither the side's trace nor its shelf has own angles, or when
     // their angle steps stay within one degree of the first step.
@@ -198,6 +205,8 @@ private:
     // The numbers of the received radius and angle lists, item by item.
     PerSideNumbers RadiusNumbers, AngleNumbers;
     bool HasUnreadableFormat = false;
+    std::array<bool, 2> BrokenTraceBlock{};
+    bool HoldsRecords = false;
     QByteArray IndexedPacket;
     packettext::PacketIndex Index;
 };

@@ -177,6 +177,7 @@ struct Fields {
     std::vector<double> numbers;
     std::vector<QByteArrayView> fields;
     std::vector<int> positions; // of each taken field among all fields read
+    int read = 0;               // fields read, taken or skipped
 };
 
 // The fields of the records in a block from its first line that begins with
@@ -218,6 +219,7 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
         });
     });
     dropTrailingSemicolon(out.text);
+    out.read = position + 1;
     return out;
 }
 
@@ -300,6 +302,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         const auto s = static_cast<std::size_t>(side);
         RxRadians[s].clear();
         RxAngles[s].clear();
+        BrokenTraceBlock[s] = false;
         RadiusNumbers[s].clear();
         AngleNumbers[s].clear();
         // Replaced by the measured values in ProcessTrace.
@@ -336,6 +339,12 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             continue;
         // Radii: values above 0 only; angles: every field, empty ones too.
         Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, true, true);
+        // Fewer values than the format line counts: the block was cut, and
+        // the eye is read as if it had none.
+        if (radii.read < count) {
+            BrokenTraceBlock[s] = true;
+            continue;
+        }
         const int lastPosition = radii.positions.empty() ? 0 : radii.positions.back() + 1;
         Fields angles =
             collectFields(format.blocks[s], "R=", {"A=", "a="}, std::max(count, lastPosition), false, true);

@@ -78,3 +78,16 @@ TEST(ImportKeys, LookupBindsValuesIgnoresCaseAndOrdersById)
     EXPECT_TRUE(matchIds({{FrameKey::Job, QStringLiteral("' or 1=1 --")}}).isEmpty());
     EXPECT_TRUE(matchIds({}).isEmpty());
 }
+
+TEST(SkippedFiles, TheListStopsAfterTwentyNamesAndCountsTheRest)
+{
+    QStringList lines;
+    for (int i = 1; i <= 23; ++i)
+        lines << importing::skippedLine(QStringLiteral("/in/f%1.vca").arg(i), QStringLiteral("why"));
+    const QStringList shown = importing::skippedFilesText(lines).split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 21);
+    EXPECT_EQ(shown.first(), QStringLiteral("f1.vca: why"));
+    EXPECT_EQ(shown[19], QStringLiteral("f20.vca: why"));
+    EXPECT_EQ(shown.last(), QStringLiteral("... and 3 more"));
+    EXPECT_EQ(importing::skippedFilesText({}), QString());
+}

@@ -1,16 +1,17 @@
 #include "inventory/command_line_job.h"
 #include "inventory_fixture.h"
 
+#include "db/db_connection.h"
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
 #include "records/frm_frame_edit_high_res.h"
 #include "records/record_model.h"
-
-#include <QRegularExpression>
+#include "support/fault_injection.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace
 {
@@ -32,7 +33,7 @@ protected:
         services.editRecord = [this] {
             ++edits;
             app::ShapeEditorResult = editorResult;
-            return editorStored;
+            return editorStored ? inventory::JobEdit::Stored : inventory::JobEdit::NotStored;
         };
     }
     bool run(const QString &commandLine)
@@ -134,7 +135,9 @@ TEST_F(CommandLineJob, AFileThatGivesNoRowIsDeletedAndEndsWith3)
 {
     const QByteArray broken = "REQ=FIL\r\nTRCFMT=9;12;E;R;F\r\n";
     testsupport::writeFile(jobPath, broken);
-    services.importJob = [](const QString &) { return false; };
+    services.importJob = [](const QString &) {
+        return importing::FileResult{importing::Outcome::Refused, 0, QString()};
+    };
     ASSERT_TRUE(run(jobPath));
     EXPECT_EQ(app::ShapeEditorResult, 3);
     EXPECT_FALSE(QFile::exists(jobPath));
@@ -161,7 +164,9 @@ TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)
         EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(result));
     }
     frmFrameInventory::adjustJobServices = [](inventory::CommandLineJobServices &s) {
-        s.importJob = [](const QString &) { return false; };
+        s.importJob = [](const QString &) {
+            return importing::FileResult{importing::Outcome::Refused, 0, QString()};
+        };
     };
     testsupport::writeFile(jobPath, job);
     EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
@@ -201,7 +206,7 @@ TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
     services.editRecord = [] {
         frmFrameEditHighRes editor;
         editor.Form_Load();
-        return editor.CommandLineSaved();
+        return editor.CommandLineSaved() ? inventory::JobEdit::Stored : inventory::JobEdit::NotStored;
     };
     // Records the import or the writer rewrite by rules of their own.
     const QStringList rewritten = {
@@ -241,5 +246,76 @@ TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
         }
         EXPECT_EQ(after, c.expectedAdded);
         EXPECT_EQ(rows("FrameInventory"), 0);
+    }
+}
+
+TEST_F(CommandLineJob, ADatabaseThatCannotStoreTheJobKeepsTheFileAndSaysWhy)
+{
+    // Busy (another workstation writes), full, and damaged: none is the file's
+    // fault, so the edger keeps its job byte for byte.
+    const auto check = [&](const char *what) {
+        SCOPED_TRACE(what);
+        prompt->shown.clear();
+        testsupport::writeFile(jobPath, job);
+        ASSERT_TRUE(run(jobPath));
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(testsupport::readFile(jobPath), job);
+        EXPECT_EQ(lastFromEdger(), job);
+        EXPECT_EQ(edits, 0);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+        const QString said =
+            QStringLiteral("Unable to edit this job!\n\nThe database could not store the file. ");
+        EXPECT_TRUE(prompt->shown[0].text.startsWith(said)) << prompt->shown[0].text.toStdString();
+        EXPECT_GT(prompt->shown[0].text.size(), said.size()) << "the database's own message";
+    };
+
+    const int timeout = mod_Quarn_DB::BusyTimeout();
+    mod_Quarn_DB::SetBusyTimeout(50);
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    {
+        testsupport::LockHolder other(db.databasePath(), testsupport::LockKind::Write);
+        ASSERT_TRUE(other.isHeld());
+        check("busy");
+    }
+    mod_Quarn_DB::SetBusyTimeout(timeout);
+    EXPECT_EQ(rows("FrameInventory"), 0);
+
+    mod_Quarn_DB::CloseDatabase();
+    {
+        testsupport::FaultVfs vfs;
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        vfs.arm({testsupport::FaultCall::Write, 1, SQLITE_FULL, true});
+        check("full");
+        vfs.disarm();
+        mod_Quarn_DB::CloseDatabase();
+    }
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    EXPECT_EQ(rows("FrameInventory"), 0);
+
+    for (int i = 0; i < 200; ++i)
+        addFrame({{QStringLiteral("UPC"), QStringLiteral("U%1").arg(i)},
+                  {QStringLiteral("Notes"), QString(300, QLatin1Char('n'))}});
+    mod_Quarn_DB::CloseDatabase();
+    testsupport::DamageTail(db.databasePath(), 0.25);
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    check("damaged");
+}
+
+TEST_F(CommandLineJob, DecliningToCreateAShapeEndsWith3AndLeavesTheFile)
+{
+    // The real record editor on a job without an outline; No and Cancel alike.
+    const QByteArray noOutline = "REQ=FIL\r\nJOB=77\r\nFMFR=Acme\r\nDBL=18\r\n";
+    platform::ScopedDialogRunner runner([](QDialog &) { return 0; });
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Cancel}) {
+        prompt->shown.clear();
+        prompt->answers = {answer};
+        testsupport::writeFile(jobPath, noOutline);
+        app::CommandLine = jobPath;
+        EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
+        EXPECT_EQ(testsupport::readFile(jobPath), noOutline);
+        EXPECT_EQ(rows("FrameInventory"), 0);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Edit Shape"));
     }
 }

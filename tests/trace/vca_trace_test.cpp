@@ -235,8 +235,9 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "4", "2"},
         // The same format line twice: the block starts at the first and ends at the next.
         {"TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
-        // A count larger than the eye's own records stops at its block's end.
-        {"TRCFMT=1;5;E;R;F\nR=1;2\nTRCFMT=1;2;E;L;F\nR=8;9", "1;2", ""},
+        // A count larger than the eye's own records (up to its block's end):
+        // a cut block, read as none, so the eye is the other's mirror.
+        {"TRCFMT=1;5;E;R;F\nR=1;2\nTRCFMT=1;2;E;L;F\nR=8;9", "9;8", ""},
         // A value of another label ending in "R=" is no radius record.
         {"TRCFMT=1;2;E;R;F\nFMFR=3M\nR=1;2\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
     };
@@ -533,4 +534,36 @@ TEST(VcaTraceRecords, BlocksOfOtherFormatsAreNotReadAsNumbers)
     EXPECT_EQ(zOnly.Rx_ZDataString(0), QString());
     EXPECT_EQ(zOnly.Rx_RadianString(0), QStringLiteral("2500;2500;2500;2500"));
     EXPECT_FALSE(parsed("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n").UnreadableFormat());
+}
+
+TEST(VcaTraceBroken, ABlockCutShortOfItsCountIsReadAsNoTrace)
+{
+    const QByteArray right = "TRCFMT=1;12;E;R;F\nR=" + Right.toLatin1() + "\n";
+    const QByteArray cutLeft = "TRCFMT=1;12;E;L;F\nR=2480;2450;2500;26";
+    // The cut left eye is the right one's mirror, as an eye without a trace is.
+    const clsVCATrace both = parsed(right + cutLeft);
+    const clsVCATrace rightOnly = parsed(right);
+    EXPECT_FALSE(both.BrokenTrace(0));
+    EXPECT_TRUE(both.BrokenTrace(1));
+    EXPECT_EQ(both.Rx_RadianString(0), Right);
+    EXPECT_EQ(both.Rx_RadianString(1), rightOnly.Rx_RadianString(1));
+    EXPECT_EQ(both.B(1), rightOnly.B(1));
+
+    // 400 points announced, 4 present (the last one cut): no eye at all.
+    const clsVCATrace cut = parsed("TRCFMT=1;400;E;R;F\nR=2500;2450;2300;22");
+    EXPECT_TRUE(cut.BrokenTrace(0));
+    EXPECT_TRUE(cut.Rx_RadianString(0).isEmpty());
+    EXPECT_TRUE(cut.Rx_RadianString(1).isEmpty());
+    // More values than counted are no break: the counted ones are read.
+    const clsVCATrace longer = parsed("TRCFMT=1;4;E;R;F\nR=2500;2450;2300;2200;2100");
+    EXPECT_FALSE(longer.BrokenTrace(0));
+    EXPECT_EQ(longer.Rx_RadianString(0), QStringLiteral("2500;2450;2300;2200"));
+}
+
+TEST(VcaTraceBroken, TextWithoutAKnownRecordIsNoPacket)
+{
+    for (const char *text : {"", "hello\nworld", "XJOB=1", "\x89PNG\r\n\x1a\n"})
+        EXPECT_FALSE(parsed(text).IsPacket()) << text;
+    for (const char *text : {"job=1", "junk\nREQ=FIL", "junk\r\nTRCFMT=1;4;E;R;F", "_zfmt=1"})
+        EXPECT_TRUE(parsed(text).IsPacket()) << text;
 }

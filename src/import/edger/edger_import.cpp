@@ -149,10 +149,24 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     }
 }
 
-FileResult failed(ImportContext &context)
+// A file that stored nothing: counted as skipped and named with its reason.
+FileResult skipped(ImportContext &context, const QString &file, FileResult result)
 {
     ++*context.SkippedCount;
-    return FileResult{Outcome::Failed, 0};
+    if (context.SkippedFiles)
+        context.SkippedFiles->append(importing::skippedLine(file, result.reason));
+    return result;
+}
+
+FileResult refused(ImportContext &context, const QString &file, importing::Refusal refusal)
+{
+    return skipped(context, file, FileResult{Outcome::Refused, 0, importing::refusalText(refusal)});
+}
+
+FileResult writeFailed(ImportContext &context, const QString &file, const QString &databaseMessage)
+{
+    return skipped(context, file,
+                   FileResult{Outcome::Failed, 0, importing::writeFailureText(databaseMessage)});
 }
 
 } // namespace
@@ -162,13 +176,14 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
     Q_UNUSED(JobFileName);
     QByteArray text = context.readFile ? context.readFile(FileName) : mod_Quarn_DB::ReadFileBytes(FileName);
     if (text.isEmpty())
-        return failed(context);
+        return refused(context, FileName, importing::Refusal::EmptyFile);
     packettext::normalizeImportLineEnds(text);
 
     clsVCATrace packet;
     packet.ProcessTrace(text);
-    if (packet.UnreadableFormat()) // no shape to store
-        return failed(context);
+    if (const importing::Refusal refusal = importing::packetRefusal(packet);
+        refusal != importing::Refusal::None)
+        return refused(context, FileName, refusal);
 
     Keys k;
     k.job = packet.VCALabelGetAll(QStringLiteral("JOB="));
@@ -189,8 +204,10 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
     // A job run always works on a fresh row: a stored frame of the same
     // manufacturer, style and eye size is no copy of the job.
     const QList<KeyMatch> keys = context.CommandLineJobMode ? QList<KeyMatch>{} : lookupKeys(k);
-    if (!transaction.isActive() || !importing::openFrameMatches(rs, keys))
-        return failed(context);
+    if (!transaction.isActive())
+        return writeFailed(context, FileName, transaction.lastError());
+    if (!importing::openFrameMatches(rs, keys))
+        return writeFailed(context, FileName, rs.lastError());
 
     Outcome outcome = Outcome::Added;
     if (rs.isEmpty()) {
@@ -204,10 +221,12 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
                                QString::number(*context.UpdatedCount + 1) + QStringLiteral("): ") +
                                rowIdentity(rs));
     } else {
-        ++*context.SkippedCount;
+        const FileResult duplicate =
+            skipped(context, FileName,
+                    FileResult{Outcome::Skipped, 0, modTranslate::Translate(QStringLiteral("Duplicate"))});
         setStatus(context, modTranslate::Translate(QStringLiteral("Skipping Duplicate")) + QStringLiteral(" (") +
                                QString::number(*context.SkippedCount) + QStringLiteral("): ") + rowIdentity(rs));
-        return FileResult{Outcome::Skipped, 0};
+        return duplicate;
     }
 
     writeFrameFields(packet, rs, k);
@@ -225,7 +244,7 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
 
     const FileResult result = importing::storeRow(transaction, rs, packet, outcome);
     if (result.outcome == Outcome::Failed)
-        return failed(context);
+        return skipped(context, FileName, result);
     ++*(outcome == Outcome::Added ? context.ImportedCount : context.UpdatedCount);
     app::CurrentRecordId = QString::number(result.id);
     if (!context.CommandLineJobMode)

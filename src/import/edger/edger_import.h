@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -17,6 +18,9 @@ class clsVCATrace;
 
 namespace edgerimport
 {
+
+// "name: reason" of each file the counters of a run count as skipped.
+inline QStringList SkippedFiles;
 
 // What the import window hands to the import of a file.
 struct ImportContext {
@@ -28,6 +32,8 @@ struct ImportContext {
     long *ImportedCount = &app::ImportedCount;
     long *UpdatedCount = &app::UpdatedCount;
     long *SkippedCount = &app::SkippedCount; // duplicates and files that failed
+    // "name: reason" of each skipped file, for the summary; none when null.
+    QStringList *SkippedFiles = &edgerimport::SkippedFiles;
     std::function<void(const QString &)> setStatus; // the window's status line
     std::function<void()> processEvents;
     // The file's bytes; "" for a missing, unreadable or empty file.
@@ -35,7 +41,8 @@ struct ImportContext {
 };
 
 // Imports one file. `JobFileName` (the listed name) is not used. Sets
-// app::CurrentRecordId to the row written; a skipped or failed file leaves it.
+// app::CurrentRecordId to the row written; a skipped, refused or failed file
+// leaves it, and the result's reason tells why.
 importing::FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName,
                                              ImportContext &context);
 

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/mouse_pointer.h"
+#include "base/translate.h"
 #include "base/twips.h"
 #include "import/edger/shelf_import.h"
 #include "platform/modal.h"
@@ -12,6 +13,7 @@
 #include "widgets/translate_form.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -93,9 +95,17 @@ QString frmImportShelf::selectedFile() const
 
 void frmImportShelf::ImportThisShelf()
 {
-    const std::optional<shelfimport::ImportedShelf> shelf = shelfimport::ImportThisShelf(selectedFile());
-    if (!shelf)
+    const QString file = selectedFile();
+    if (file.isEmpty())
         return;
+    QString why;
+    const std::optional<shelfimport::ImportedShelf> shelf = shelfimport::ImportThisShelf(file, &why);
+    if (!shelf) {
+        platform::messageBox(QFileInfo(file).fileName() + QStringLiteral(": ") + why, platform::Buttons::Ok,
+                             modTranslate::Translate(QStringLiteral("Shelf Import")),
+                             platform::Icon::Critical);
+        return;
+    }
     app::ImportedShelfRadii = shelf->radii;
     app::ImportedShelfAngles = shelf->angles;
     platform::messageBox(QStringLiteral("Shelf import finished!"), platform::Buttons::Ok,

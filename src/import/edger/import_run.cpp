@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "import/edger/edger_import.h"
 #include "platform/prompt.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ int ImportDataNow(const QList<ListedFile> &rows, const ImportLoop &loop)
             loop.setStatus(text);
     };
     app::SkippedCount = app::ImportedCount = app::UpdatedCount = 0;
+    SkippedFiles.clear();
     for (const ListedFile &row : rows) {
         if (!row.checked)
             continue;
@@ -81,13 +83,16 @@ int ImportDataNow(const QList<ListedFile> &rows, const ImportLoop &loop)
     return 1;
 }
 
-QString ImportSummary(long imported, long updated, long skipped, bool overwriteChecked)
+QString ImportSummary(long imported, long updated, long skipped, bool overwriteChecked,
+                      const QStringList &skippedFiles)
 {
     QString text = T("Total Imported") + QStringLiteral(": ") + QString::number(imported) + QLatin1Char('\n') +
                    T("Total Updated") + QStringLiteral(": ") + QString::number(updated) + QLatin1Char('\n');
     if (!overwriteChecked || skipped > 0)
         text += T("Total Skipped") + QStringLiteral(": ") + QString::number(skipped) + QStringLiteral(" (") +
                 T("Duplicates or bad data") + QLatin1Char(')');
+    if (!skippedFiles.isEmpty())
+        text += QStringLiteral("\n\n") + importing::skippedFilesText(skippedFiles);
     return text;
 }
 
@@ -100,15 +105,18 @@ bool StartImport(const QList<ListedFile> &rows, const std::function<int()> &runL
         return false;
     }
     app::ImportedCount = app::UpdatedCount = app::SkippedCount = 0;
+    SkippedFiles.clear();
     if (runLoop() != 1)
         platform::messageBox(T("The frame data import process has been aborted.") + QStringLiteral("\n\n") +
                                  T("Click OK to continue."),
                              platform::Buttons::Ok, T("Import Aborted"));
     if (!app::CommandLineJobMode)
-        platform::messageBox(ImportSummary(app::ImportedCount, app::UpdatedCount, app::SkippedCount, overwriteChecked),
+        platform::messageBox(ImportSummary(app::ImportedCount, app::UpdatedCount, app::SkippedCount,
+                                           overwriteChecked, SkippedFiles),
                              platform::Buttons::Ok, T("Import Detail"));
     app::ImportAbortRequested = false;
     app::ImportedCount = app::UpdatedCount = app::SkippedCount = 0;
+    SkippedFiles.clear();
     return true;
 }
 

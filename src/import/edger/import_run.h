@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -53,8 +54,10 @@ int ImportDataNow(const QList<ListedFile> &rows, const ImportLoop &loop);
 // the counters and the flag, and gives true (the window closes).
 bool StartImport(const QList<ListedFile> &rows, const std::function<int()> &runLoop, bool overwriteChecked);
 
-// The summary: imported and updated counts, and the skipped count when the
-// overwrite box is clear or files were skipped all the same.
-QString ImportSummary(long imported, long updated, long skipped, bool overwriteChecked);
+// The summary: imported and updated counts, the skipped count when the
+// overwrite box is clear or files were skipped all the same, and the skipped
+// files with their reasons ("name: reason").
+QString ImportSummary(long imported, long updated, long skipped, bool overwriteChecked,
+                      const QStringList &skippedFiles = {});
 
 } // namespace edgerimport

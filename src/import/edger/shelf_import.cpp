@@ -2,6 +2,7 @@
 
 #include "base/file_helpers.h"
 #include "base/number_text.h"
+#include "base/translate.h"
 #include "trace/packet_text.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
@@ -23,17 +24,25 @@ QList<double> numbers(const QStringList &parts)
 
 } // namespace
 
-std::optional<ImportedShelf> ImportThisShelf(const QString &path)
+std::optional<ImportedShelf> ImportThisShelf(const QString &path, QString *why)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > MaxShelfFileBytes)
+    const auto refuse = [why](const char *reason) {
+        if (why)
+            *why = modTranslate::Translate(QLatin1String(reason));
         return std::nullopt;
+    };
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return refuse("The file could not be read.");
+    if (info.size() > MaxShelfFileBytes)
+        return refuse("The file is too large for a shelf packet.");
     QByteArray text = mod_Quarn_DB::ReadFileBytes(path);
     if (!text.contains("SHLFFMT="))
-        return std::nullopt;
+        return refuse("The file holds no shelf.");
     packettext::normalizeImportLineEnds(text);
 
     QString radiusList, angleList;
+    double announced = 0;
     {
         clsVCATrace packet;
         packet.ProcessTrace(text);
@@ -42,12 +51,15 @@ std::optional<ImportedShelf> ImportThisShelf(const QString &path)
                                                              mod_Quarn_NewOMAcode::ListForward);
         angleList = mod_Quarn_NewOMAcode::ConvertValueList(packet.Rx_ShelfAngleString(0), mode,
                                                             mod_Quarn_NewOMAcode::ListForward);
+        announced = packet.SDataCount(0);
     }
     if (radiusList.size() < 10)
-        return std::nullopt;
+        return refuse("The file holds no shelf.");
     const QStringList radii = mod_Quarn_NewOMAcode::SplitValueList(radiusList);
     if (radii.size() < 4)
-        return std::nullopt;
+        return refuse("The file holds no shelf.");
+    if (radii.size() < announced)
+        return refuse("The shelf holds fewer points than it announces.");
 
     ImportedShelf shelf;
     shelf.radii = numbers(radii);

@@ -18,9 +18,10 @@ struct ImportedShelf {
 
 // Reads the right eye's shelf of a packet file. Nothing when the file is
 // missing, larger than MaxShelfFileBytes, holds no "SHLFFMT=" (exact case), or
-// when its shelf list text is shorter than 10 characters or has fewer than 4
-// values. Shelf format 5 is taken as millimetres and degrees, any other format
-// as hundredths. A left-only shelf gives its mirror image.
-std::optional<ImportedShelf> ImportThisShelf(const QString &path);
+// when its shelf list text is shorter than 10 characters, has fewer than 4
+// values or fewer than its format line counts; `why` then receives the
+// translated reason. Shelf format 5 is taken as millimetres and degrees, any
+// other format as hundredths. A left-only shelf gives its mirror image.
+std::optional<ImportedShelf> ImportThisShelf(const QString &path, QString *why = nullptr);
 
 } // namespace shelfimport

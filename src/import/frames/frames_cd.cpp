@@ -4,6 +4,7 @@
 #include "base/folder_browser.h"
 #include "base/mouse_pointer.h"
 #include "base/translate.h"
+#include "import/import_helpers.h"
 #include "platform/prompt.h"
 
 #include <QDir>
@@ -311,12 +312,16 @@ QString abortedText(Variant variant)
     return Translate(texts(variant).abortedText) + LF + LF + QStringLiteral("Click OK to continue.");
 }
 
-QString summaryText(qint32 imported, qint32 updated, qint32 skipped)
+QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles)
 {
-    return Translate(QStringLiteral("Total Imported")) + QStringLiteral(": ") + QString::number(imported) + LF +
-           Translate(QStringLiteral("Total Updated")) + QStringLiteral(": ") + QString::number(updated) + LF +
-           Translate(QStringLiteral("Total Skipped")) + QStringLiteral(": ") + QString::number(skipped) +
-           QStringLiteral(" (") + Translate(QStringLiteral("Incomplete or bad data")) + QLatin1Char(')');
+    QString text =
+        Translate(QStringLiteral("Total Imported")) + QStringLiteral(": ") + QString::number(imported) + LF +
+        Translate(QStringLiteral("Total Updated")) + QStringLiteral(": ") + QString::number(updated) + LF +
+        Translate(QStringLiteral("Total Skipped")) + QStringLiteral(": ") + QString::number(skipped) +
+        QStringLiteral(" (") + Translate(QStringLiteral("Incomplete or bad data")) + QLatin1Char(')');
+    if (!skippedFiles.isEmpty())
+        text += LF + LF + importing::skippedFilesText(skippedFiles);
+    return text;
 }
 
 namespace {
@@ -351,6 +356,7 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
     run.context.TotalUpdated = 0;
     run.context.NewRowCount = 0;
     run.context.TotalSkipped = 0;
+    run.context.SkippedFiles.clear();
 
     StyleFiles styles(run.variant, run.CdDataPath);
     for (int i = 0; i < rows.size(); ++i) {
@@ -376,7 +382,8 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
             }
         }
     }
-    platform::messageBox(summaryText(run.context.TotalImported, run.context.TotalUpdated, run.context.TotalSkipped),
+    platform::messageBox(summaryText(run.context.TotalImported, run.context.TotalUpdated,
+                                     run.context.TotalSkipped, run.context.SkippedFiles),
                          platform::Buttons::Ok, Translate(QStringLiteral("Import Detail")));
     setEnabled(run, true);
     app::showDefaultPointer();

@@ -125,7 +125,7 @@ QString totalsLine(Variant variant, int rows, int total);
 QString manufacturerListText(Variant variant);
 QString abortQuestion(Variant variant);
 QString abortedText(Variant variant);
-QString summaryText(qint32 imported, qint32 updated, qint32 skipped);
+QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles = {});
 QStringList columnTitles(Variant variant);
 
 // One manufacturer row of the list.

@@ -110,6 +110,12 @@ QString progressPrefix(Variant variant, bool added, qint32 count)
     return word + QStringLiteral(" (") + number + QStringLiteral("): ");
 }
 
+void skip(FramesImportContext &context, const QString &path, const QString &reason)
+{
+    ++context.TotalSkipped;
+    context.SkippedFiles << importing::skippedLine(path, reason);
+}
+
 void showProgress(const FramesImportContext &context, const QString &line)
 {
     if (context.progress)
@@ -122,17 +128,14 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
 {
     Q_UNUSED(rowText); // the list row does not choose the job number
     QByteArray bytes = context.readFile ? context.readFile(path) : mod_Quarn_DB::ReadFileBytes(path);
-    if (bytes.isEmpty()) {
-        ++context.TotalSkipped;
-        return;
-    }
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
 
     clsVCATrace packet;
     packet.ProcessTrace(bytes);
-    if (packet.UnreadableFormat()) { // no shape to store
-        ++context.TotalSkipped;
+    if (const importing::Refusal refusal = importing::packetRefusal(packet);
+        refusal != importing::Refusal::None) {
+        skip(context, path, importing::refusalText(refusal));
         return;
     }
     const QString job = packet.VCALabelGetAll(QStringLiteral("JOB="));
@@ -147,8 +150,12 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
 
     db::Transaction transaction;
     db::Recordset rs;
-    if (!transaction.isActive() || !importing::openFrameMatches(rs, keys)) {
-        ++context.TotalSkipped;
+    if (!transaction.isActive()) {
+        skip(context, path, importing::writeFailureText(transaction.lastError()));
+        return;
+    }
+    if (!importing::openFrameMatches(rs, keys)) {
+        skip(context, path, importing::writeFailureText(rs.lastError()));
         return;
     }
     const bool added = rs.isEmpty();
@@ -180,7 +187,7 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
     const importing::FileResult result =
         importing::storeRow(transaction, rs, packet, added ? importing::Outcome::Added : importing::Outcome::Updated);
     if (result.outcome == importing::Outcome::Failed) {
-        ++context.TotalSkipped;
+        skip(context, path, result.reason);
         return;
     }
     ++context.TotalImported;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,6 +22,7 @@ struct FramesImportContext {
     qint32 TotalUpdated = 0;  // files that updated a stored row
     qint32 TotalSkipped = 0;  // files unreadable, empty or failed: nothing stored
     qint32 NewRowCount = 0;   // files that added a row
+    QStringList SkippedFiles; // "name: reason" of each skipped file
     // The progress line (Label3).
     std::function<void(const QString &)> progress;
     // Lets pending window events run once.
@@ -32,7 +34,8 @@ struct FramesImportContext {
 // Imports one style file. `rowText` is the list row's text (the
 // manufacturer's name); it does not choose the job number. The file's row and
 // drill rows are written in one savepoint: on any failure nothing of the file
-// is stored and it counts as skipped. On success app::CurrentRecordId holds
+// is stored and it counts as skipped. A file that is empty or no packet, or
+// whose every trace is unreadable or cut, is skipped the same way. On success app::CurrentRecordId holds
 // the row's ID.
 void SaveThisFrameTP(const QString &path, const QString &rowText, Variant variant, FramesImportContext &context);
 

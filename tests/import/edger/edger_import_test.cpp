@@ -5,7 +5,9 @@
 #include "base/config_helpers.h"
 #include "base/translate.h"
 #include "db/db_connection.h"
+#include "import/edger/import_run.h"
 #include "import/stored_frame.h"
+#include "platform/prompt.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 
@@ -223,11 +225,11 @@ TEST_F(EdgerImport, BadFilesAndFailedWritesStoreNothing)
 
     // An empty file, a file that cannot be read and one whose trace is of a
     // format that holds no decimal radii.
-    EXPECT_EQ(import(QByteArray()).outcome, Outcome::Failed);
+    EXPECT_EQ(import(QByteArray()).outcome, Outcome::Refused);
     context.readFile = [](const QString &) { return QByteArray(); };
-    EXPECT_EQ(import(fixture("frame.vca")).outcome, Outcome::Failed);
+    EXPECT_EQ(import(fixture("frame.vca")).outcome, Outcome::Refused);
     context.readFile = nullptr;
-    EXPECT_EQ(import("FMFR=Hex\r\nTRCFMT=2;4;E;B;F\r\nR=1E0A;1D0B;0FFF;1E0A\r\n").outcome, Outcome::Failed);
+    EXPECT_EQ(import("FMFR=Hex\r\nTRCFMT=2;4;E;B;F\r\nR=1E0A;1D0B;0FFF;1E0A\r\n").outcome, Outcome::Refused);
     EXPECT_EQ(counters(), QStringLiteral("0/0/3"));
 
     // A drill row that cannot be written rolls back the whole file.
@@ -254,4 +256,40 @@ TEST_F(EdgerImport, LineEndsOfAnyKind)
         EXPECT_EQ(columns(result.id, {"Manufacturer", "R-BEVP", "Data1"}), QStringLiteral("Acme-Optical|2|XSTATION=7"))
             << ends.toHex().toStdString();
     }
+}
+
+TEST_F(EdgerImport, TheSummaryNamesTheSkippedFilesAndWhy)
+{
+    const QString folder = database.file(QStringLiteral("in"));
+    const QByteArray hex = "FMFR=Hex\r\nTRCFMT=2;4;E;B;F\r\nR=1E0A;1D0B;0FFF;1E0A\r\n";
+    // The header counts 400 points; the file ends after 4 (the last one cut).
+    const QByteArray cut = "JOB=5\r\nTRCFMT=1;400;E;R;F\r\nR=2500;2450;2300;22";
+    const std::pair<const char *, QByteArray> files[] = {{"a.vca", QByteArray()},
+                                                         {"b.vca", hex},
+                                                         {"c.vca", cut},
+                                                         {"d.vca", fixture("frame.vca")},
+                                                         {"e.png", "\x89PNG\r\n\x1a\n"}};
+    QList<ListedFile> rows;
+    for (const auto &[name, bytes] : files) {
+        testsupport::writeFile(folder + QLatin1Char('/') + QLatin1String(name), bytes);
+        rows.append({QLatin1String(name), true});
+    }
+    platform::ScopedScriptedPrompt prompt;
+    ImportLoop loop;
+    loop.folder = folder;
+    loop.importFile = [this](const QString &path, const QString &name) {
+        ImportThisQuarnJobFile(path, name, context);
+    };
+    ASSERT_TRUE(StartImport(
+        rows, [&] { return ImportDataNow(rows, loop); }, true));
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(
+        prompt->shown[0].text,
+        QStringLiteral("Total Imported: 1\nTotal Updated: 0\nTotal Skipped: 4 (Duplicates or bad data)\n\n"
+                       "a.vca: The file is empty.\n"
+                       "b.vca: The trace format is not one that can be read.\n"
+                       "c.vca: The trace holds fewer points than it announces.\n"
+                       "e.png: The file is not a trace packet."));
+    EXPECT_EQ(frames(), 1);
+    EXPECT_TRUE(SkippedFiles.isEmpty());
 }

@@ -238,7 +238,10 @@ TEST_F(ShelfDialog, RefusedFileOrNoSelectionKeepsTheDialogOpen)
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_FALSE(imported);
-    EXPECT_TRUE(prompt->shown.empty());
+    // The refused file is named with its reason; nothing selected says nothing.
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text, QStringLiteral("bad.txt: The file holds no shelf."));
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Shelf Import"));
     // An earlier shelf does not survive the opening.
     EXPECT_TRUE(app::ImportedShelfRadii.isEmpty());
     EXPECT_TRUE(app::ImportedShelfAngles.isEmpty());

@@ -207,9 +207,10 @@ protected:
             imported << QFileInfo(path).fileName() + "@" + rowText;
             if (path.endsWith("BB1.txt"))
                 ++run.context.TotalUpdated;
-            if (path.endsWith(skipping))
+            if (path.endsWith(skipping)) {
                 ++run.context.TotalSkipped;
-            else
+                run.context.SkippedFiles << QFileInfo(path).fileName() + ": why";
+            } else
                 ++run.context.TotalImported;
             if (escAt.contains(QFileInfo(path).fileName()))
                 run.AbortRequested = true;
@@ -251,8 +252,9 @@ TEST_F(FramesRun, CountsEveryFileOfTheTickedRows)
     imported.clear();
     EXPECT_EQ(framescd::ImportTCDataNow(run, rows(true, false)), 1);
     EXPECT_EQ(imported.size(), 3);
-    EXPECT_EQ(prompt->shown.back().text,
-              "Total Imported: 2\nTotal Updated: 0\nTotal Skipped: 1 (Incomplete or bad data)");
+    EXPECT_EQ(
+        prompt->shown.back().text,
+        "Total Imported: 2\nTotal Updated: 0\nTotal Skipped: 1 (Incomplete or bad data)\n\nAA2.txt: why");
 }
 
 TEST_F(FramesRun, EscAsksOnceBetweenFiles)
