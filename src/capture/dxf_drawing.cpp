@@ -73,6 +73,12 @@ public:
 
 [[noreturn]] void refuse(const QString &text) { throw DrawingError(text); }
 
+// A file cut short: an entity with fewer points than it announces, or no end marker.
+[[noreturn]] void incomplete()
+{
+    refuse(modTranslate::Translate(QStringLiteral("The drawing is incomplete: the file was cut short.")));
+}
+
 double number(const QByteArray &value)
 {
     const std::optional<double> n = numtext::parseNumber(std::string_view(value.constData(), value.size()));
@@ -113,6 +119,8 @@ public:
     void read()
     {
         while (m_at < m_pairs.size()) {
+            if (isEntityStart(m_pairs[m_at], "EOF"))
+                complete = true;
             if (!isEntityStart(m_pairs[m_at], "SECTION")) {
                 ++m_at;
                 continue;
@@ -133,6 +141,7 @@ public:
     }
 
     std::optional<double> units;
+    bool complete = false; // the end marker was read
     QHash<QByteArray, Block> blocks;
     std::vector<Entity> entities;
 
@@ -426,6 +435,8 @@ private:
                 else if (p.code == 42 && !vertices.empty())
                     vertices.back().bulge = number(p.value);
             }
+            if (static_cast<double>(vertices.size()) < codes.get(90, 0))
+                incomplete();
             addVertices(vertices, (static_cast<long long>(codes.get(70)) & 1) != 0, objectTransform(codes, to));
         } else if (type == "POLYLINE") {
             std::vector<Vertex> vertices;
@@ -623,8 +634,12 @@ DxfPieces readDxfPieces(const QByteArray &bytes)
         if (bytes.startsWith("AutoCAD Binary DXF"))
             refuse(modTranslate::Translate(
                 QStringLiteral("The drawing is a binary DXF file. Please save it as an ASCII DXF file.")));
+        if (bytes.trimmed().isEmpty())
+            refuse(modTranslate::Translate(QStringLiteral("The drawing file is empty.")));
         Reader reader(readPairs(bytes));
         reader.read();
+        if (!reader.complete)
+            incomplete();
         double unit = 1;
         const double units = reader.units.value_or(0);
         if (units == 1)

@@ -167,3 +167,26 @@ TEST(DxfDrawing, ThePacketReadsBackToTheDrawingsPoints)
     for (double r : circle.packetRadii)
         EXPECT_NEAR(r, 2500, 1);
 }
+
+TEST(DxfDrawing, ADrawingCutShortIsRefused)
+{
+    // A closed ellipse of 72 vertices; the whole drawing reads.
+    QByteArray head = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n72\n70\n1\n";
+    QByteArray vertices;
+    std::vector<qsizetype> ends;
+    for (int i = 0; i < 72; ++i) {
+        const double t = i * 2 * std::numbers::pi / 72;
+        vertices += "10\n" + QByteArray::number(25 * std::cos(t)) + "\n20\n" +
+                    QByteArray::number(18 * std::sin(t)) + "\n";
+        ends.push_back(vertices.size());
+    }
+    const QByteArray tail = "0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(capture::outlineFromDrawing(head + vertices + tail, 400).error.isEmpty());
+
+    const QByteArray cut = head + vertices.left(ends[36]); // 37 vertices, no end
+    for (const QByteArray &broken : {cut, cut + tail, head + vertices + "0\nENDSEC\n"}) {
+        const capture::DrawingOutline outline = capture::outlineFromDrawing(broken, 400);
+        EXPECT_EQ(outline.error, QStringLiteral("The drawing is incomplete: the file was cut short."));
+        EXPECT_TRUE(outline.radii.empty());
+    }
+}
