@@ -388,7 +388,9 @@ TEST_F(RecordModelTest, CommandLineRunAsksOnlyWithoutAShape)
     } cases[] = {
         {"10 characters edit at once", 10, std::nullopt, 1, "EDIT", true},
         {"9 characters ask, Yes", 9, platform::Answer::Yes, 0, "NEW", true},
-        {"No saves anyway", 9, platform::Answer::No, -1, "", true},
+        // Declined: nothing was edited, so nothing is saved and the run ends as discarded.
+        {"No declines", 9, platform::Answer::No, -1, "", false},
+        {"Cancel declines", 9, platform::Answer::Cancel, -1, "", false},
         {"discarded shape", 10, std::nullopt, 3, "EDIT", false},
     };
     for (const auto &c : cases) {
@@ -409,6 +411,11 @@ TEST_F(RecordModelTest, CommandLineRunAsksOnlyWithoutAShape)
         RecordModel model;
         open(model, QString::number(id));
         EXPECT_EQ(model.CommandLineRun(), c.saved);
+        const bool declined = c.answer && *c.answer != platform::Answer::Yes;
+        EXPECT_EQ(model.ShapeDeclined, declined);
+        if (declined) {
+            EXPECT_EQ(app::ShapeEditorResult, 3);
+        }
         EXPECT_EQ(prompt->shown.size(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(prompt->shown[0].text, QStringLiteral("There is currently no shape information associated "
