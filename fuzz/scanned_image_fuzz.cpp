@@ -24,6 +24,8 @@ class QuietHost : public ShapeEditorHost
 public:
     records::RecordEditorLink &RecordEditor() override { std::abort(); }
     void ProcessEvents() override {}
+    double MeasureShelfHeight(double, double) override { return 0; }
+    void ReCenterShapeData() override {}
     platform::Answer MessageBox(const QString &, platform::Buttons, const QString &, platform::Icon) override
     {
         return platform::Answer::Yes;

@@ -148,6 +148,9 @@ public:
         readout = full;
         log << QStringLiteral("ShowPointReadout");
     }
+    double shelfHeight = 0;
+    double MeasureShelfHeight(double, double) override { return shelfHeight; }
+    void ReCenterShapeData() override { log << QStringLiteral("ReCenterShapeData"); }
     void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override
     {
         log << QStringLiteral("ShapeEdgeDrillDataChanged(%1,%2)").arg(index).arg(skipBoxCheck ? 1 : 0);

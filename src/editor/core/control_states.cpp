@@ -84,7 +84,7 @@ ControlStates deriveControlStates(const ShapeEditorState &state, const ControlIn
 {
     ControlStates out;
     out.HideDrillingTab = numtext::leadingNumber(in.CurrentRecordId) < 0;
-    out.OverlayTabVisible = in.LensPhotoWidth > 50;
+    out.OverlayTabVisible = OverlayTabShown(in.LensPhotoWidth);
     out.ApplyChangeEnabled = {true, upperBound(state.ShelfRadii) >= 2, state.CentreDrills.size() - 1 >= 1};
     drillRules(state, in, out);
     out.ModifyShelfEnabled = in.ShelfPointsInRange;

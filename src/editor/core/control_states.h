@@ -50,7 +50,7 @@ struct ControlStates {
     bool SelectAreaVisible = false;                           // cmdSelectArea
     bool SmoothVisible = false;                               // cmdSmooth and CmdBlend
     bool SmartSmoothVisible = false;                          // CmdSmartSmooth and Slider1
-    bool CopySmoothToMenu = false; // mnuSmooth / mnuBlend take the buttons' visibility and captions
+    bool CopySmoothToMenu = false; // mnuSmooth / mnuBlend take the buttons' visibility
     std::optional<bool> EdgeTypeItemsEnabled; // mnuBevelSelectedArea, mnuGrooveSelectedArea, mnuRimlessSelectedArea
     std::optional<bool> BevelLabelsBold;      // BevelLabel(0) to (2)
     std::array<bool, 2> LockAxisVisible{};
@@ -61,6 +61,9 @@ struct ControlStates {
 };
 
 ControlStates deriveControlStates(const ShapeEditorState &state, const ControlInputs &inputs);
+
+// The "Overlay" tab shows while a lens photo wider than 50 pixels is loaded.
+inline bool OverlayTabShown(int lensPhotoWidth) { return lensPhotoWidth > 50; }
 
 // The point items of the right-click menu.
 struct RightClickMenuStates {

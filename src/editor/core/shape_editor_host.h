@@ -6,11 +6,11 @@
 // settings, the record editor, and the operations of other parts of the
 // editor by their procedure names.
 //
-// Every virtual has a default: services reach their platform layer, and an
-// operation does nothing until the window overrides it with the routine that
-// does the work. To add an operation: declare a virtual here with an empty
-// default, call it from the logic, and let frmShapeScannerEditor override it.
-// Tests derive a recording fake.
+// Services have defaults that reach their platform layer. An operation that
+// another part of the editor does is best declared pure, so that a window
+// without the routine does not build: declare it here, call it from the
+// logic, and let frmShapeScannerEditor override it. Operations with an empty
+// default are tested through the real window. Tests derive a recording fake.
 
 #include "base/mouse_pointer.h"
 #include "editor/core/outline_drawing.h"
@@ -115,7 +115,7 @@ public:
     {
     }
     // The shelf height at (X, Y) mm from the centre, Y upward.
-    virtual double MeasureShelfHeight(double /*X*/, double /*Y*/) { return 0; }
+    virtual double MeasureShelfHeight(double X, double Y) = 0;
     // Re-derives feature `index`'s centre and box-edge records from its
     // shape-edge record against the current outline.
     virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
@@ -170,7 +170,8 @@ public:
     virtual void LoadDrillFeatures() {}
     virtual void RemoveMultipleShelves() {}
     virtual void ApplyBoxSizeAdjustment() {}
-    virtual void ReCenterShapeData() {}
+    // Moves the outline's origin to the centre of its box (outline and shelf), without undo point or redraw.
+    virtual void ReCenterShapeData() = 0;
     // Recompute the selection flags of trace and shelf points for the box.
     virtual void SetRadiusPointsInRange() {}
     virtual void SetSRadiusPointsInRange() {}

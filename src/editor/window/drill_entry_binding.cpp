@@ -27,8 +27,11 @@ DrillEntryBinding::DrillEntryBinding(frmShapeScannerEditor &window) : w(window)
         m_boxes[widget] = [this, kind = kind](QLineEdit *box) {
             DrillValue_Click(w.state, w, kind, box->text(), [box](const QString &text) { box->setText(text); });
         };
-    for (const auto &[box, entry] : m_boxes)
+    // Values come in through the keypad's checks only: the boxes take no typing.
+    for (const auto &[box, entry] : m_boxes) {
+        static_cast<QLineEdit *>(box)->setReadOnly(true);
         box->installEventFilter(this);
+    }
     // The user's choice only: showing a feature sets the list without storing it.
     connect(w.DrillAngleCombo, &QComboBox::activated, this, [this](int index) { DrillAngleCombo_Click(w.state, index); });
 }

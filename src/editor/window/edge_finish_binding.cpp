@@ -167,9 +167,7 @@ void EdgeFinishBinding::showPanel()
 {
     if (!EdgeFinishCountLabel)
         return;
-    w.controls.SSTab1Visible[EdgeFinishTab] = panel.TabVisible;
-    if (w.SSTab1->isTabVisible(EdgeFinishTab) != panel.TabVisible)
-        w.SSTab1->setTabVisible(EdgeFinishTab, panel.TabVisible);
+    w.setOptionTabVisible(EdgeFinishTab, panel.TabVisible);
     EdgeFinishCountLabel->setText(panel.EdgeFinishCountLabel);
     if (panel.EdgeTypeOption == 0 || panel.EdgeTypeOption == 1)
         EdgeTypeOption[std::size_t(panel.EdgeTypeOption)]->setChecked(true);

@@ -221,10 +221,10 @@ void frmShapeScannerEditor::Timer1_Timer()
 void frmShapeScannerEditor::applyControlStates(const ControlStates &c)
 {
     if (c.HideDrillingTab)
-        SSTab1->setTabVisible(4, false);
-    SSTab1->setTabVisible(5, false);
+        setOptionTabVisible(4, false);
+    setOptionTabVisible(5, false);
     SSTab1->setTabEnabled(5, false);
-    SSTab1->setTabVisible(7, c.OverlayTabVisible);
+    setOptionTabVisible(7, c.OverlayTabVisible);
     // The edge-finish panel follows the same tick through its own binding.
     for (std::size_t i = 0; i < 3; ++i) {
         if (!c.ApplyChangeEnabled[i])
@@ -272,13 +272,9 @@ void frmShapeScannerEditor::applyControlStates(const ControlStates &c)
             }
     CmdSmartSmooth->setVisible(c.SmartSmoothVisible);
     Slider1->setVisible(c.SmartSmoothVisible);
-    if (c.CopySmoothToMenu) {
-        QAction *smooth = rightClickItems[QStringLiteral("mnuSmooth")];
-        QAction *blend = rightClickItems[QStringLiteral("mnuBlend")];
-        smooth->setVisible(c.SmoothVisible);
-        blend->setVisible(c.SmoothVisible);
-        smooth->setText(cmdSmooth->text());
-        blend->setText(CmdBlend->text());
+    if (c.CopySmoothToMenu) { // the menu keeps its own captions ("Blend (Smooth x 10)")
+        rightClickItems[QStringLiteral("mnuSmooth")]->setVisible(c.SmoothVisible);
+        rightClickItems[QStringLiteral("mnuBlend")]->setVisible(c.SmoothVisible);
     }
     for (std::size_t i = 0; i < 2; ++i)
         LockAxisCheck[i]->setVisible(c.LockAxisVisible[i]);

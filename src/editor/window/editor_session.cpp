@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "capture/scanner_calibration.h"
+#include "editor/core/control_states.h"
 #include "editor/core/outline_handoff.h"
 #include "editor/core/trace_file_loading.h"
 #include "editor/ops/point_cleanup.h"
@@ -522,6 +523,10 @@ void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, Shap
         controls.SSTab1 = controls.SSTab2 = controls.SSTab3 = 0;
         return;
     }
+    // "Drilling" waits for a drill feature to be chosen and "Overlay" for a lens photo: neither opens
+    // as the current tab when it is hidden.
+    controls.SSTab1Visible[4] = false;
+    controls.SSTab1Visible[7] = OverlayTabShown(state.OriginalLensPhoto.width());
     const auto tab = [&host](const char *key) { return int(numtext::leadingNumber(setting(host, key, "0"))); };
     const int floating = tab("FloatingMenuTab");
     if (floating >= 0 && floating < 8 && controls.SSTab1Enabled[std::size_t(floating)] &&
@@ -534,7 +539,6 @@ void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, Shap
     if (drill >= 0 && drill < 3)
         controls.SSTab3 = drill;
 
-    controls.SSTab1Visible[4] = false;
     host.RefreshShape();
     hideSelection(state, controls);
     state.SelectedDrill = 0;

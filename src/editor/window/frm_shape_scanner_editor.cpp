@@ -19,6 +19,7 @@
 #include "editor/ops/editing_commands.h"
 #include "editor/ops/outline_transforms.h"
 #include "editor/ops/point_cleanup.h"
+#include "editor/ops/recentre.h"
 #include "editor/ops/resize.h"
 #include "editor/ops/shelf_creation.h"
 #include "editor/ops/shelf_segments.h"
@@ -95,6 +96,21 @@ protected:
 private:
     std::function<void()> m_lost;
 };
+
+// A line with round ends; a round hole (no length) is a filled disc of the width, since Qt draws no cap for
+// a line of no length and culls a point whose centre lies outside a partial repaint.
+void drawRoundStroke(QPainter &p, QPointF from, QPointF to, const QColor &colour, double width)
+{
+    if (from == to) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(from, width / 2, width / 2);
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    }
+}
 
 QCheckBox *checkBox(const char *caption, QWidget *parent)
 {
@@ -651,10 +667,16 @@ void frmShapeScannerEditor::buildWidgets()
         this->capture.cmdScanRightLens_Click();
     });
     connect(Slider1, &QSlider::valueChanged, this, [this](int v) { state.Slider1 = v; });
-    connect(ResolutionCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!m_syncing)
-            controls.ResolutionIndex = i;
-    });
+    const std::pair<QComboBox *, int EditorControls::*> lists[] = {
+        {ResolutionCombo, &EditorControls::ResolutionIndex},
+        {MatrixCombo, &EditorControls::MatrixIndex},
+        {ThresholdCombo, &EditorControls::ThresholdIndex},
+    };
+    for (const auto &[list, member] : lists)
+        connect(list, &QComboBox::currentIndexChanged, this, [this, member = member](int i) {
+            if (!m_syncing)
+                controls.*member = i;
+        });
     connect(Command1, &QPushButton::clicked, this, &frmShapeScannerEditor::Command1_Click);
     connect(Command10, &QPushButton::clicked, this, &frmShapeScannerEditor::Command10_Click);
     connect(Command11, &QPushButton::clicked, this, &frmShapeScannerEditor::Command11_Click);
@@ -765,18 +787,24 @@ QWidget *frmShapeScannerEditor::buildCommandColumn()
     }
     layout->addWidget(apply);
     layout->addWidget(buildTransformPanel(column));
+    QLabel *&notice = m_labels[DrillNoticeBlink::NoticeLabel];
+    notice = new QLabel(
+        QStringLiteral("Center reference drill features will automatically reposition ONLY when rotating or recentering."),
+        column);
+    notice->setWordWrap(true);
+    layout->addWidget(notice);
     auto *edit = new QGridLayout;
-    cmdSelectArea = button("Select Area", column);
+    cmdSelectArea = button("Select Area", column, "Select or Unselect an area (Alt/S)");
     cmdSelectArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     cmdSelectArea->setMinimumWidth(cmdSelectArea->fontMetrics().horizontalAdvance(QStringLiteral("Unselect Area")) + 24);
-    cmdSmooth = button("Smooth", column);
-    CmdBlend = button("Blend (Sx10)", column);
+    cmdSmooth = button("Smooth", column, "Smooth (Alt/M)");
+    CmdBlend = button("Blend (Sx10)", column, "Blend (Alt/B)");
     CmdSmartSmooth = button("Smart Smooth", column, "Smooth without corner rounding");
     Slider1 = new QSlider(Qt::Horizontal, column);
     Slider1->setRange(1, 10);
     Slider1->setValue(5);
-    Command5 = button("Undo", column);
-    Command12 = button("Redo", column);
+    Command5 = button("Undo", column, "Undo last change (Alt/U)");
+    Command12 = button("Redo", column, "Redo last undo operation (Alt/R)");
     edit->addWidget(cmdSelectArea, 0, 0, 1, 2);
     edit->addWidget(cmdSmooth, 1, 0);
     edit->addWidget(CmdBlend, 1, 1);
@@ -916,7 +944,9 @@ void frmShapeScannerEditor::ShowControls()
     setList(ResolutionCombo, controls.ResolutionCombo, controls.ResolutionIndex);
     setList(MatrixCombo, controls.MatrixCombo, controls.MatrixIndex);
     setList(ThresholdCombo, controls.ThresholdCombo, controls.ThresholdIndex);
-    setList(DrillAngleCombo, controls.DrillAngleCombo, -1);
+    // The drill-angle choice belongs to the selected feature: kept while the entries stay.
+    setList(DrillAngleCombo, controls.DrillAngleCombo,
+            DrillAngleCombo->count() == controls.DrillAngleCombo.size() ? DrillAngleCombo->currentIndex() : -1);
     captionWithoutMnemonic(Command1, controls.Command1Caption);
     Command10->setVisible(controls.Command10Visible);
     Helpmnu->menuAction()->setVisible(controls.HelpMenuVisible);
@@ -936,6 +966,14 @@ void frmShapeScannerEditor::ShowControls()
     SSTab3->setCurrentIndex(controls.SSTab3);
     TracePicMagnified->setFixedSize(calibratedSize(state.MagnifiedWidth, state.MagnifiedHeight));
     m_syncing = false;
+}
+
+void frmShapeScannerEditor::setOptionTabVisible(int tab, bool visible)
+{
+    controls.SSTab1Visible[std::size_t(tab)] = visible;
+    // Hiding the current tab makes Qt choose another, which the tab signal keeps in controls.SSTab1.
+    if (SSTab1->isTabVisible(tab) != visible)
+        SSTab1->setTabVisible(tab, visible);
 }
 
 void frmShapeScannerEditor::captionWithoutMnemonic(QPushButton *b, const QString &text)
@@ -1082,6 +1120,7 @@ void frmShapeScannerEditor::PaintTrace(const TraceDrawing &drawing)
     tracePicture.setPixelSize(TracePic->size());
     PaintTraceDrawing(tracePicture, drawing);
     TracePic->update();
+    CopyOverview(); // also where the trace is drawn without a full redraw (a lens scan)
 }
 
 void frmShapeScannerEditor::PaintShelf(const ShelfDrawing &drawing)
@@ -1498,7 +1537,7 @@ void frmShapeScannerEditor::ShowSelectedDrillFeature()
             (*boxes[r])[k]->setText((*texts[r])[k]);
     DrillWidth->setText(panel.Width);
     if (!panel.Visible) {
-        SSTab1->setTabVisible(drillTab, false);
+        setOptionTabVisible(drillTab, false);
         return;
     }
     NasalCheck[0]->setChecked(panel.Nasal);
@@ -1519,7 +1558,7 @@ void frmShapeScannerEditor::ShowSelectedDrillFeature()
     SSTab3->setTabEnabled(1, panel.EdgePageEnabled);
     if (panel.Page >= 0)
         SSTab3->setCurrentIndex(panel.Page);
-    SSTab1->setTabVisible(drillTab, true);
+    setOptionTabVisible(drillTab, true);
     SSTab1->setCurrentIndex(drillTab);
 }
 
@@ -1536,18 +1575,7 @@ void frmShapeScannerEditor::paintDrillLayer(QPainter &p)
     for (const DrillElement &e : m_drillLayer.LineShape)
         if (e.Visible) {
             const QColor colour = mod_Quarn_Config::colorFromNumber(e.Colour);
-            const double width = e.PenWidth / app::HBias;
-            // Qt draws no cap for a line of no length, and culls a point whose centre lies outside a partial
-            // repaint: a hole is a filled disc of the pen's width.
-            if (e.X1 == e.X2 && e.Y1 == e.Y2) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(colour);
-                p.drawEllipse(QPointF(e.X1, e.Y1), width / 2, width / 2);
-                p.setBrush(Qt::NoBrush);
-            } else {
-                p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2));
-            }
+            drawRoundStroke(p, QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2), colour, e.PenWidth / app::HBias);
         }
 }
 
@@ -1562,8 +1590,7 @@ void frmShapeScannerEditor::paintDrillMarks(QPainter &p, double scale, QPointF c
             p.drawRect(QRectF(from, to).normalized());
         } else {
             const double width = state.LifeSizeScale > 0 ? m.DrawWidth * scale / state.LifeSizeScale : scale;
-            p.setPen(QPen(blue, width, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(from, to);
+            drawRoundStroke(p, from, to, blue, width);
         }
     }
 }
@@ -1593,6 +1620,10 @@ void frmShapeScannerEditor::SetLabelForeColour(int index, long colour)
 }
 
 void frmShapeScannerEditor::RemoveMultipleShelves() { ::RemoveMultipleShelves(state, *this); }
+
+void frmShapeScannerEditor::ReCenterShapeData() { ::ReCenterShapeData(state); }
+
+double frmShapeScannerEditor::MeasureShelfHeight(double X, double Y) { return ::MeasureShelfHeight(state, X, Y); }
 
 void frmShapeScannerEditor::ApplyBoxSizeAdjustment() { ::ApplyBoxSizeAdjustment(state, *this); }
 

@@ -139,6 +139,8 @@ public:
     int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
                                   QString &edgeAndIndex) override;
     void ShowControls() override;
+    // Shows or hides a tool tab; controls.SSTab1Visible is what each tab shows.
+    void setOptionTabVisible(int tab, bool visible);
     void UnloadWindow() override;
     double GetScreenPixelsPerMM() override;
     QImage MagnifiedBackground() const override;
@@ -157,6 +159,8 @@ public:
     bool CheckDrillInsideBox(int index) override;
     void SetLabelForeColour(int index, long colour) override;
     void RemoveMultipleShelves() override;
+    void ReCenterShapeData() override;
+    double MeasureShelfHeight(double X, double Y) override;
     void ApplyBoxSizeAdjustment() override;
     void RemoveBoxSizeAdjustment() override;
     bool RefusalUndoPending() override;

@@ -5,6 +5,7 @@
 #include "db/recordset.h"
 #include "drill/drill_row.h"
 #include "support/fake_shape_editor.h"
+#include "support/picture_pixels.h"
 #include "support/scripted_keypad.h"
 #include "support/test_database.h"
 
@@ -19,10 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -209,6 +213,97 @@ TEST_F(DrillingWindow, TheStateTimerShowsTheControlsTheSelectedFeatureUses)
     editor.DrillRectangleCheck->click();
     ASSERT_TRUE(editor.state.CentreDrills[1].Rectangle);
     EXPECT_EQ(shown(), (std::array<bool, 4>{false, false, false, true}));
+    editor.state.ShapeUnchanged = true;
+}
+
+// Commands that show the controls again (area selection, the capture's tab
+// change) leave the selected slot's Drilling tab and its "Specify Angle".
+TEST_F(DrillingWindow, ShowingTheControlsKeepsTheSelectedFeaturesTabAndAngle)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    addHoleAt10mm(editor);
+    button(editor, QStringLiteral("Increase length"))->click();
+    editor.DrillAngleCombo->setCurrentIndex(1);
+    editor.DrillAngleCombo->activated(1);
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"Select Area", [&] { editor.cmdSelectArea->click(); }},
+        {"Unselect Area", [&] { editor.cmdSelectArea->click(); }},
+        {"capture's tab change", [&] { editor.SetMainTab(0); }},
+    };
+    for (const auto &[name, run] : commands) {
+        SCOPED_TRACE(name);
+        run();
+        editor.Timer1_Timer();
+        EXPECT_EQ(editor.DrillAngleCombo->currentIndex(), 1);
+        EXPECT_TRUE(editor.DrillLatAngle->isVisible());
+        EXPECT_TRUE(editor.SSTab1->isTabVisible(4));
+        EXPECT_EQ(editor.SSTab1->currentIndex(), 4);
+    }
+    editor.state.ShapeUnchanged = true;
+}
+
+// The notice about centre-referenced features is on the window from the
+// start and blinks red when the outline change re-anchors such a feature.
+TEST_F(DrillingWindow, TheCentreReferenceNoticeBlinks)
+{
+    store({10.0, 5.0, 0.0, 0.0}, 2.0); // referenced to the centre
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    QLabel *notice = nullptr;
+    for (QLabel *label : editor.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Center reference drill features will automatically reposition ONLY "
+                                            "when rotating or recentering."))
+            notice = label;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    editor.AdjustDrillFeaturesToEdge();
+    ASSERT_TRUE(editor.BlinkTimer->isActive());
+    QTest::qWait(editor.BlinkTimer->interval() + 100);
+    EXPECT_EQ(notice->palette().color(QPalette::WindowText), QColor(Qt::red));
+    editor.BlinkTimer->stop();
+    editor.state.ShapeUnchanged = true;
+}
+
+// A round hole is a blue dot of its diameter on the trace picture and on the overview, as a slot is a line.
+TEST_F(DrillingWindow, RoundHolesShowOnTheTracePictureAndTheOverview)
+{
+    store({10.0, 5.0, 0.0, 0.0}, 2.0);
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    const double mm = editor.tracePicture.transform().m11();
+    ASSERT_GT(mm, 0);
+    const QColor blue(0, 0, 255);
+    for (EditorPicture *picture : {editor.TracePic, editor.TracePicSmall}) {
+        const double scale = mm * picture->width() / editor.TracePic->width();
+        const QImage image = picture->grab().toImage();
+        const QPointF hole(picture->width() / 2.0 + 10 * scale, picture->height() / 2.0 - 5 * scale);
+        EXPECT_TRUE(testsupport::near(image, hole.x(), hole.y(), blue)) << picture->width();
+        // The dot is as wide as the hole: 2 mm across, nothing blue 2 mm from its centre.
+        EXPECT_TRUE(testsupport::near(image, hole.x() + 0.6 * scale, hole.y(), blue));
+        EXPECT_FALSE(testsupport::near(image, hole.x() + 2 * scale, hole.y(), blue));
+    }
+}
+
+// The value boxes take values through the keypad only: typed keys change nothing.
+TEST_F(DrillingWindow, DrillValueBoxesTakeNoTyping)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    addHoleAt10mm(editor);
+    std::vector<QLineEdit *> boxes{editor.DrillWidth, editor.DrillDepth, editor.DrillLatAngle, editor.DrillVertAngle};
+    for (const auto *page : {&editor.DrillCentreBoxes, &editor.DrillEdgeBoxes, &editor.DrillBoxBoxes})
+        boxes.insert(boxes.end(), page->begin(), page->end());
+    for (QLineEdit *box : boxes)
+        EXPECT_TRUE(box->isReadOnly());
+    const QString width = editor.DrillWidth->text();
+    QTest::keyClicks(editor.DrillWidth, QStringLiteral("9"));
+    EXPECT_EQ(editor.DrillWidth->text(), width);
+    EXPECT_EQ(editor.state.CentreDrills[1].Diameter, 1.5);
     editor.state.ShapeUnchanged = true;
 }
 

@@ -153,3 +153,28 @@ TEST_F(EditingControlsWindow, TheRefusalUndoRunsOnceAfterAnyRunningCommand)
     EXPECT_TRUE(editor.Command12->isEnabled());
     s.ShapeUnchanged = true;
 }
+
+// The tool tabs show what the editor says each shows: "Overlay" stays hidden
+// without a photo when a command shows the controls again, and a remembered
+// tab that is hidden at load ("Drilling" before a feature is chosen, "Overlay"
+// without a photo) does not open as the current tab.
+TEST_F(EditingControlsWindow, HiddenToolTabsStayHiddenAndNeverOpenCurrent)
+{
+    record(40);
+    for (const char *remembered : {"4", "7"}) {
+        SCOPED_TRACE(remembered);
+        platform::SaveSetting(QStringLiteral("LastFrameID"), app::CurrentRecordId);
+        platform::SaveSetting(QStringLiteral("FloatingMenuTab"), QLatin1String(remembered));
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        EXPECT_TRUE(editor.SSTab1->isTabVisible(editor.SSTab1->currentIndex())) << editor.SSTab1->currentIndex();
+        EXPECT_FALSE(editor.SSTab1->isTabVisible(7));
+        editor.cmdSelectArea->click();
+        EXPECT_FALSE(editor.SSTab1->isTabVisible(7));
+        EXPECT_TRUE(editor.SSTab1->isTabVisible(editor.SSTab1->currentIndex()));
+        editor.cmdSelectArea->click();
+        editor.state.ShapeUnchanged = true;
+    }
+}
+

@@ -4,6 +4,8 @@
 #include "editor/view/trace_measures.h"
 #include "platform/prompt.h"
 
+#include <cmath>
+
 using ImportWindow = EditorRun;
 
 // The editor opened in IMPORT mode with the real importer and a chosen drawing.
@@ -29,3 +31,32 @@ TEST_F(ImportWindow, TheChosenDrawingBecomesTheOutline)
     frmShapeScannerEditor::importerFactory = nullptr;
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
+
+// An outline imported without a lens photo is re-centred on its box: a
+// circle of 20 mm whose centre lies 5 mm right of the importer's.
+TEST_F(ImportWindow, AnOutlineWithoutAPhotoIsReCentred)
+{
+    struct OffCentreCircle : ImageImporter {
+        int ImportImage(std::vector<double> &outline, long, std::vector<double> &shelf, long, long, const QString &,
+                        const QString &) override
+        {
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const double a = 2 * M_PI * double(i) / double(outline.size());
+                outline[i] = 100 * (5 * std::cos(a) + std::sqrt(400 - 25 * std::sin(a) * std::sin(a)));
+            }
+            std::fill(shelf.begin(), shelf.end(), 0.0);
+            return 1;
+        }
+    };
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<OffCentreCircle>(); };
+    platform::ScopedScriptedPrompt prompt;
+    host.record.editAction = QStringLiteral("IMPORT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    frmShapeScannerEditor::importerFactory = nullptr;
+    DrawTraceInBackGround(editor.state, editor);
+    EXPECT_NEAR(editor.state.ShapeHalfA[0], 20.0, 0.05);
+    EXPECT_NEAR(editor.state.ShapeHalfA[1], 20.0, 0.05);
+    EXPECT_NEAR(editor.state.ShapeHalfB[0], 20.0, 0.05);
+}
+

@@ -117,3 +117,28 @@ TEST_F(PaintingWindow, DraggedPointShowsItsReadoutAboveIt)
     EXPECT_LT(region->boundingRect().width(), 200);
     QTest::mouseRelease(pic, Qt::LeftButton, {}, to);
 }
+
+// A dragged shelf point's short readout carries the shelf height there: shelf
+// point 3 at (420, 400) on a 1000 x 800 picture at 4 pixels per mm, inside a
+// trace of 8 points at 25 mm, moved in from 20.5 mm.
+TEST_F(PaintingWindow, ShelfPointReadoutShowsTheShelfHeight)
+{
+    record(8, false, false);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    ShapeEditorState &s = editor.state;
+    s.MagnifiedWidth = 1000;
+    s.MagnifiedHeight = 800;
+    s.ViewScale = 4;
+    s.TraceRadii.assign(8, 25.0);
+    s.TraceAngles = {0.0};
+    s.ShelfRadii.assign(8, 20.5);
+    s.ShelfAngles = {0, 45, 90, 180, 225, 270, 300, 330};
+    s.BackupRadius();
+    s.ShelfRadii[3] = 20;
+    editor.UpdateShelfHandle(3, false);
+    EXPECT_EQ(editor.Positionlbl->text(), QStringLiteral("(Change:-0.5; SH:5)"));
+    s.ShapeUnchanged = true;
+}
+

@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 #include "platform/scanner.h"
 #include "session_host.h"
+#include "support/picture_pixels.h"
 #include "support/window_walk.h"
 
 #include "platform/modal.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -68,6 +70,15 @@ protected:
         platform::setScanDriverFactory(nullptr);
         EditorRun::TearDown();
     }
+};
+
+// The window as it is, noting what the edge finders read from the capture panel.
+struct ListReadingEditor : frmShapeScannerEditor {
+    using frmShapeScannerEditor::frmShapeScannerEditor;
+    mutable std::vector<int> matrices;
+    mutable QStringList thresholds;
+    int MatrixIndex() const override { return matrices.emplace_back(frmShapeScannerEditor::MatrixIndex()); }
+    QString ThresholdText() const override { return thresholds.emplace_back(frmShapeScannerEditor::ThresholdText()); }
 };
 
 } // namespace
@@ -290,5 +301,33 @@ TEST_F(ScanWindow, AScanOfRealSizeDoesNotWidenTheWindow)
     walk.start();
     frmShapeScannerEditor::ShowEditor(host.record);
     EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+}
 
+// A lens scan reads the Matrix and Threshold the user picked, although the
+// scan changes tabs before it reads them, and the outline it draws shows on
+// the overview too.
+TEST_F(ScanWindow, TheLensScanReadsTheUsersListsAndFillsTheOverview)
+{
+    host.record.editAction = QStringLiteral("SCAN");
+    ListReadingEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+    editor.Calibratemnu->trigger();
+    ASSERT_TRUE(capture::RadiusBiasFileExists());
+
+    editor.MatrixCombo->setCurrentIndex(1);
+    editor.ThresholdCombo->setCurrentIndex(editor.ThresholdCombo->findText(QStringLiteral("100")));
+    editor.matrices.clear();
+    editor.thresholds.clear();
+    editor.cmdScanRightLens->click();
+    ASSERT_FALSE(editor.thresholds.isEmpty());
+    EXPECT_EQ(editor.thresholds, QStringList(editor.thresholds.size(), QStringLiteral("100")));
+    EXPECT_EQ(editor.matrices, std::vector<int>(editor.matrices.size(), 1));
+    EXPECT_EQ(editor.MatrixCombo->currentText(), QStringLiteral("2x2"));
+    ASSERT_GT(editor.state.TraceRadii.size(), 100u);
+
+    const QImage overview = editor.TracePicSmall->grab().toImage();
+    EXPECT_GT(testsupport::countNotOf(overview, overview.pixelColor(0, 0)), 1000);
+    editor.cmdClose_Click();
 }

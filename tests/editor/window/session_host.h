@@ -36,7 +36,6 @@ public:
     }
     void RemoveMultipleShelves() override { log << QStringLiteral("RemoveMultipleShelves"); }
     void ApplyBoxSizeAdjustment() override { log << QStringLiteral("ApplyBoxSizeAdjustment"); }
-    void ReCenterShapeData() override { log << QStringLiteral("ReCenterShapeData"); }
     void DrawTraceHandles() override { log << QStringLiteral("DrawTraceHandles"); }
     void DrawShelfHandles() override { log << QStringLiteral("DrawShelfHandles"); }
     void SetTimerEnabled(EditorTimer timer, bool enabled) override

@@ -178,3 +178,29 @@ TEST_F(ShapeEditorWindow, EveryCommandShowsWholeAt1366x768AndNothingMovesWhenLab
     EXPECT_FALSE(editor.RemarksLabel->toolTip().isEmpty()); // cut short on the window, whole in its tooltip
     editor.state.ShapeUnchanged = true;
 }
+
+// The right-hand panel's tooltips, and the context menu keeps "Blend (Smooth x 10)" once the magnified tab shows.
+TEST_F(ShapeEditorWindow, CommandButtonsCarryTheirTooltips)
+{
+    record(36);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    const std::pair<QPushButton *, const char *> tips[] = {
+        {editor.cmdSelectArea, "Select or Unselect an area (Alt/S)"},
+        {editor.cmdSmooth, "Smooth (Alt/M)"},
+        {editor.CmdBlend, "Blend (Alt/B)"},
+        {editor.CmdSmartSmooth, "Smooth without corner rounding"},
+        {editor.Command5, "Undo last change (Alt/U)"},
+        {editor.Command12, "Redo last undo operation (Alt/R)"},
+    };
+    for (const auto &[button, tip] : tips)
+        EXPECT_EQ(button->toolTip(), QLatin1String(tip)) << button->text().toStdString();
+    editor.show();
+    editor.SSTab2->setCurrentIndex(1);
+    editor.Timer1_Timer();
+    EXPECT_EQ(editor.rightClickItems[QStringLiteral("mnuBlend")]->text(), QStringLiteral("Blend (Smooth x 10)"));
+    EXPECT_EQ(editor.rightClickItems[QStringLiteral("mnuSmooth")]->text(), QStringLiteral("Smooth"));
+    EXPECT_EQ(editor.CmdBlend->text(), QStringLiteral("Blend (Sx10)"));
+}
+
