@@ -139,6 +139,35 @@ TEST(RangeDragTest, AWrappedRangeRunsAcrossIndexZero)
     EXPECT_TRUE(wrapped);
 }
 
+// The taper's values on a small uneven range, so that a change of its ramp or
+// of its number of smoothing passes shows.
+TEST(RangeDragTest, TheTaperKeepsItsValues)
+{
+    std::vector<double> backup;
+    for (int i = 0; i < 12; ++i)
+        backup.push_back(20 + 0.5 * (i % 3));
+    std::vector<double> radius = backup;
+    radius[5] += 1.5;
+    int first = 2, last = 10;
+    bool wrapped = false;
+    DragPoints(radius, backup, first, last, 5, wrapped, 1.5);
+    // Points 0, 1 and 11 lie outside the range; its ends 2 and 10 keep their snapshot radii.
+    const double expected[] = {20.0,
+                               20.5,
+                               21.0,
+                               21.130877745601,
+                               21.231450716072,
+                               21.276109671629,
+                               21.248402174465,
+                               21.144116468244,
+                               20.971565423067,
+                               20.748891034000,
+                               20.5,
+                               21.0};
+    for (std::size_t i = 0; i < radius.size(); ++i)
+        EXPECT_NEAR(radius[i], expected[i], 1e-10) << i;
+}
+
 TEST(RangeDragTest, ShelfGapsInsideTheRangeAreTapered)
 {
     std::vector<double> radius = twenties(10), backup = twenties(10);
