@@ -519,14 +519,14 @@ void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, Shap
                              record.FieldText(records::exchange::StyleName) == frame &&
                              record.FieldText(records::exchange::EyeSize) == eyeSize) ||
                             app::CurrentRecordId == id;
+    // "Drilling" waits for a drill feature to be chosen and "Overlay" for a lens photo: neither shows
+    // at load, nor opens as the current tab when it is hidden.
+    controls.SSTab1Visible[4] = false;
+    controls.SSTab1Visible[7] = OverlayTabShown(state.OriginalLensPhoto.width());
     if (!remembered) {
         controls.SSTab1 = controls.SSTab2 = controls.SSTab3 = 0;
         return;
     }
-    // "Drilling" waits for a drill feature to be chosen and "Overlay" for a lens photo: neither opens
-    // as the current tab when it is hidden.
-    controls.SSTab1Visible[4] = false;
-    controls.SSTab1Visible[7] = OverlayTabShown(state.OriginalLensPhoto.width());
     const auto tab = [&host](const char *key) { return int(numtext::leadingNumber(setting(host, key, "0"))); };
     const int floating = tab("FloatingMenuTab");
     if (floating >= 0 && floating < 8 && controls.SSTab1Enabled[std::size_t(floating)] &&

@@ -176,5 +176,15 @@ TEST_F(EditingControlsWindow, HiddenToolTabsStayHiddenAndNeverOpenCurrent)
         editor.cmdSelectArea->click();
         editor.state.ShapeUnchanged = true;
     }
+    // Another frame than the remembered one: neither tab shows before it has something to show.
+    platform::SaveSetting(QStringLiteral("LastFrameID"), QStringLiteral("-7"));
+    platform::SaveSetting(QStringLiteral("LastManName"), QStringLiteral("Nobody Optical"));
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    EXPECT_EQ(editor.SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
+    EXPECT_FALSE(editor.SSTab1->isTabVisible(7));
+    editor.state.ShapeUnchanged = true;
 }
 
