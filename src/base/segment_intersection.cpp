@@ -95,6 +95,13 @@ int onSegments(double ua, double ub)
     return (ua >= 0 && ua <= 1 ? 1 : 0) + (ub >= 0 && ub <= 1 ? 2 : 0);
 }
 
+// Whether u lies on a segment of the given length, its ends widened by `tolerance` (a length).
+bool onSegmentWithin(double u, double length, double tolerance)
+{
+    const double slack = length > 0 ? tolerance / length : 0;
+    return u >= -slack && u <= 1 + slack;
+}
+
 } // namespace
 
 int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
@@ -114,6 +121,20 @@ int IntersectLinesResult(double x1, double y1, double x2, double y2, double x3, 
     if (!lineParameters(x1, y1, x2, y2, x3, y3, x4, y4, ua, ub))
         return -1;
     return onSegments(ua, ub);
+}
+
+int IntersectLinesResultEndsWithinRounding(double x1, double y1, double x2, double y2, double x3, double y3,
+                                           double x4, double y4)
+{
+    double ua = 0, ub = 0;
+    if (!lineParameters(x1, y1, x2, y2, x3, y3, x4, y4, ua, ub))
+        return -1;
+    double scale = 1;
+    for (double c : {x1, y1, x2, y2, x3, y3, x4, y4})
+        scale = std::max(scale, std::fabs(c));
+    const double tolerance = 1e-12 * scale;
+    return (onSegmentWithin(ua, std::hypot(x2 - x1, y2 - y1), tolerance) ? 1 : 0) +
+           (onSegmentWithin(ub, std::hypot(x4 - x3, y4 - y3), tolerance) ? 2 : 0);
 }
 
 } // namespace mod_ConvertDrillPoints

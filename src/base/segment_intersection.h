@@ -24,6 +24,11 @@ int IntersectLines(double x1, double y1, double x2, double y2, double x3, double
 // The result of IntersectLines alone, without forming the crossing: for
 // searches that test many lines.
 int IntersectLinesResult(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+// As IntersectLinesResult, with each segment's ends widened by the rounding
+// of its coordinates (1e-12 of the largest coordinate, at least 1e-12): a
+// crossing exactly at an end that rounding puts just beyond it still counts.
+int IntersectLinesResultEndsWithinRounding(double x1, double y1, double x2, double y2, double x3, double y3,
+                                           double x4, double y4);
 
 // value between two bounds given in either order. Equal bounds: value equal to
 // them when inclusive, never when not.

@@ -80,6 +80,26 @@ TEST(IntersectLines, ResultCodesAndRoundedPoint)
     EXPECT_EQ(y, -99);
 }
 
+// An end that rounding puts just beyond the crossing still counts; a real miss does not.
+TEST(IntersectLines, EndsWithinRoundingOfTheCoordinates)
+{
+    struct Case {
+        double x4;   // the second segment runs from (x4 - 10, 5) to (x4, 5); the first is x = 0
+        int exact;   // IntersectLinesResult
+        int rounded; // IntersectLinesResultEndsWithinRounding
+    } cases[] = {
+        {0, 3, 3},
+        {-1e-13, 1, 3}, // 1e-13 short of the crossing, within 1e-12 x 10
+        {-1e-9, 1, 1},
+        {1e-9, 3, 3},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(IntersectLinesResult(0, 0, 0, 10, c.x4 - 10, 5, c.x4, 5), c.exact) << c.x4;
+        EXPECT_EQ(IntersectLinesResultEndsWithinRounding(0, 0, 0, 10, c.x4 - 10, 5, c.x4, 5), c.rounded) << c.x4;
+    }
+    EXPECT_EQ(IntersectLinesResultEndsWithinRounding(0, 0, 0, 10, 1, 1, 1, 2), -1);
+}
+
 TEST(IsBetween, EitherOrderAndEqualBounds)
 {
     struct Case {

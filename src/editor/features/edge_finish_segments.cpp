@@ -335,6 +335,10 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
             return;
         }
     }
+    // Only a list that says "this finish all round" becomes the frame type
+    // alone; segments added over a full circle are stored with it.
+    if (n > 1)
+        return;
     const EdgeFinishSegment first = state.EdgeFinishSegments[1];
     const double difference = std::fabs(first.StartAngle - first.EndAngle);
     if (!(difference == 360 || first.StartAngle == first.EndAngle || difference < 0.25))

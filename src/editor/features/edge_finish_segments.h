@@ -54,5 +54,6 @@ int GetBevelIndexFromRadiusPoint(const ShapeEditorState &state, double pointNumb
 // remembers the frame type in StartFrameType.
 void CreateBevelOnStartup(ShapeEditorState &state, ShapeEditorHost &host);
 // Before the save: drops rimless entries and brings the frame type in step with
-// what remains (one finish over the whole circle becomes the frame type alone).
+// what remains (a list of one finish over the whole circle becomes the frame
+// type alone; a list with more segments is kept whole).
 void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host);

@@ -71,7 +71,7 @@ bool atCentre(const OutlineXY &p, std::size_t i)
 bool rayCrossing(const OutlineXY &p, double ex, double ey, std::size_t j, std::size_t k, bool onEdge, double &r)
 {
     using namespace mod_ConvertDrillPoints;
-    const int hit = IntersectLinesResult(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]);
+    const int hit = IntersectLinesResultEndsWithinRounding(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]);
     if (hit < 0 || !(hit & 1) || (onEdge && hit != 3))
         return false;
     double x = 0, y = 0;
@@ -81,10 +81,11 @@ bool rayCrossing(const OutlineXY &p, double ex, double ey, std::size_t j, std::s
 }
 
 // New radii of an evenly spaced list at its own angles: the first edge in
-// index order (the closing edge last) that a 1000 mm ray meets. A shelf skips
-// edges ending at the centre (gaps); its gaps stay gaps, and a point that had
-// a radius keeps one: where the ray meets the end edge of its segment on the
-// nearer side extended, or its own distance.
+// index order (the closing edge last) that a 1000 mm ray meets, ends included
+// within rounding. An outline point that no edge meets keeps its radius. A
+// shelf skips edges ending at the centre (gaps); its gaps stay gaps, and a
+// point that had a radius keeps one: where the ray meets the end edge of its
+// segment on the nearer side extended, or its own distance.
 void resampleEven(const OutlineXY &p, std::vector<double> &radii, const std::vector<double> &angles, bool shelf)
 {
     const std::size_t n = radii.size();
@@ -101,7 +102,10 @@ void resampleEven(const OutlineXY &p, std::vector<double> &radii, const std::vec
             if (rayCrossing(p, ex, ey, j, k, true, r))
                 break;
         }
-        if (shelf) {
+        if (!shelf) {
+            if (!(r > 0))
+                r = before[i];
+        } else {
             if (!(before[i] > 0)) {
                 r = 0;
             } else if (!(r > 0)) {
@@ -263,7 +267,10 @@ void RemoveBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
 {
     const double a = state.SizeAdjustment;
     DrawTraceInBackGround(state, host);
-    if (a != 0 && !state.SizeAdjustmentApplied)
+    // Only an adjustment this run applied is settled: a run that opened
+    // without it (another mode, none in the field, or undone) leaves the
+    // job's field as it is.
+    if (!state.SizeAdjustmentApplied)
         return;
     records::RecordEditorLink &record = host.RecordEditor();
     const std::vector<int> fields = adjustmentFields(app::EyeEditMode);

@@ -45,6 +45,6 @@ inline constexpr double MaximumLensSize = 90.0;
 void ApplyBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host);
 // At save: with edger software 2 the adjustment goes back into the field(s)
 // and the outline back to its unadjusted size; otherwise the field(s) become
-// "0.00" and the outline keeps it. An adjustment the outline no longer
-// carries (undone after the load) changes neither.
+// "0.00" and the outline keeps it. An adjustment this run did not apply (or
+// that was undone) changes neither.
 void RemoveBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host);

@@ -262,8 +262,12 @@ TEST_F(EdgeFinish, SavingBringsTheFrameTypeInStepWithTheSegments)
         {{{B, 10, 9.8}}, 1, 0, {}, records::FrameTypeMetal, {}},
         {{{B, 0, 360}, {G, 10, 20}}, 0, 0, QStringLiteral("1;0;18"), records::FrameTypeCustom,
          {{B, 0, 360}, {G, 10, 20}}},
-        {{{B, 0, 360}, {G, 10, 20}}, 0, 0, QStringLiteral("1;0;1"), records::FrameTypePlastic, {}},
-        {{{B, 0, 360}, {G, 10, 20}}, 0, 3, QStringLiteral("1;0;18"), records::FrameTypePlastic, {}},
+        // Segments added over a full circle are stored with it, the frame type untouched.
+        {{{B, 0, 360}, {G, 10, 20}}, 0, 0, QStringLiteral("1;0;1"), -1, {{B, 0, 360}, {G, 10, 20}}},
+        {{{B, 0, 360}, {G, 30, 60}}, 0, 3, QStringLiteral("1;0;18"), -1, {{B, 0, 360}, {G, 30, 60}}},
+        {{{G, 0, 360}, {B, 0, 360}}, 3, 0, {}, -1, {{G, 0, 360}, {B, 0, 360}}},
+        // A rimless entry dropped leaves the full circle alone: the frame type.
+        {{{B, 0, 360}, {R, 30, 60}}, 0, 0, {}, records::FrameTypePlastic, {}},
         {{{QStringLiteral("7"), 0, 360}}, 0, 0, {}, -1, {{QStringLiteral("7"), 0, 360}}},
     };
     for (const Case &c : cases) {

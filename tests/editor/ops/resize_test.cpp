@@ -4,7 +4,11 @@
 #include "measuring_host.h"
 #include "support/editor_state_fixture.h"
 
+#include "base/number_text.h"
+#include "platform/prompt.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -265,6 +269,57 @@ TEST_F(ResizeTest, DrillRefusalUndoesTheResizeOnceAlsoWithTheSizeLimit)
     }
 }
 
+// A ray through an unmoved point meets the edges at that point's ends: the
+// point keeps its radius instead of dropping to 0 by rounding. A 200-point
+// 48 x 38.4 ellipse with radii to two places, lower "1/2 B" + 0.10, and the
+// same passed through unscaled ("A" with neither box ticked).
+TEST_F(ResizeTest, RayThroughAnUnmovedPointKeepsItsRadius)
+{
+    std::vector<double> ellipse(200);
+    for (std::size_t i = 0; i < ellipse.size(); ++i) {
+        const double a = 2 * M_PI * double(i) / 200;
+        ellipse[i] = std::round(24 * 19.2 / std::hypot(19.2 * std::cos(a), 24 * std::sin(a)) * 100) / 100;
+    }
+    struct Case {
+        int mode;
+        std::array<int, 3> boxes;
+        double plus; // added to the measure
+    };
+    for (const Case &c : {Case{SizeLowerHalfB, {1, 1, 1}, 0.10}, Case{SizeA, {0, 0, 1}, 50 - 48}}) {
+        state.TraceRadii = ellipse;
+        state.TraceAngles = {0.0};
+        state.ApplyChangeCheck = c.boxes;
+        measure();
+        const double m = c.mode == SizeA ? state.ShapeA : state.ShapeHalfB[1];
+        ASSERT_TRUE(ApplySizeChange(state, mhost, c.mode, numtext::shortest(m + c.plus)));
+        ASSERT_EQ(state.TraceRadii.size(), 200u);
+        for (std::size_t i = 0; i < 200; ++i) {
+            const double angle = 360.0 * double(i) / 200;
+            if (c.mode == SizeA || angle <= 180)
+                EXPECT_NEAR(state.TraceRadii[i], ellipse[i], 1e-5) << c.mode << " point " << i;
+            else
+                EXPECT_GT(state.TraceRadii[i], ellipse[i] - 1e-5) << c.mode << " point " << i;
+        }
+    }
+}
+
+// A ray that meets no edge (a lens stretched beyond the 1000 mm ray) keeps
+// the point's radius: the oversized state the size limit reverts holds no 0.
+TEST_F(ResizeTest, RayMeetingNoEdgeKeepsTheOldRadius)
+{
+    state.TraceRadii = circle(36, 20);
+    measure();
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(ApplySizeChange(state, mhost, SizeA, "2500"));
+    EXPECT_EQ(state.TraceRadii, circle(36, 20)) << "reverted by the size limit";
+    ASSERT_EQ(state.RedoStack.size(), 2);
+    const std::vector<double> &oversized = state.RedoStack[1].TraceRadii;
+    for (std::size_t i = 0; i < oversized.size(); ++i)
+        EXPECT_GT(oversized[i], 0) << i;
+    EXPECT_EQ(oversized[0], 20) << "the ray at 0 degrees meets no edge within 1000 mm";
+    EXPECT_NEAR(oversized[9], 20, 1e-9) << "the ray at 90 degrees meets the unmoved point";
+}
+
 class BoxSizeTest : public ResizeTest
 {
 protected:
@@ -333,8 +388,8 @@ TEST_F(BoxSizeTest, SaveSettlesTheAdjustmentByEdgerSoftware)
         double radius;
     };
     for (const Case &k : {Case{0, 0, "1.50", "0.00", 25.75}, Case{1, 3, "1.50", "0.00", 25.75},
-                          Case{2, 0, "1.50", "1.5", 25}, Case{2, 3, "1.50", "1.5", 25}, Case{2, 0, "0.00", "0", 25},
-                          Case{0, 0, "0.00", "0.00", 25}}) {
+                          Case{2, 0, "1.50", "1.5", 25}, Case{2, 3, "1.50", "1.5", 25}, Case{2, 0, "0.00", "0.00", 25},
+                          Case{0, 0, "0.0", "0.0", 25}, Case{2, 0, "", "", 25}}) {
         app::InstalledEdgerSoftware = k.software;
         app::EyeEditMode = k.eye;
         state = ShapeEditorState();
@@ -344,6 +399,25 @@ TEST_F(BoxSizeTest, SaveSettlesTheAdjustmentByEdgerSoftware)
         EXPECT_NEAR(state.TraceRadii[0], k.radius, 1e-9) << k.software << k.field.toStdString();
         EXPECT_EQ(mhost.record.fields[14], k.written);
         EXPECT_EQ(mhost.record.fields[27], k.eye == 3 ? k.written : "7");
+    }
+}
+
+// A run that did not open with the adjustment (SCAN, IMPORT, NEW: nothing
+// applied) leaves the job's fields and the outline as they are.
+TEST_F(BoxSizeTest, SaveOfARunThatAppliedNothingKeepsTheFields)
+{
+    for (int software : {0, 1, 2}) {
+        app::InstalledEdgerSoftware = software;
+        app::EyeEditMode = 3;
+        state = ShapeEditorState();
+        state.TraceRadii = circle(360, 25);
+        measure();
+        mhost.record.fields[14] = "1.50";
+        mhost.record.fields[27] = "-0.50";
+        RemoveBoxSizeAdjustment(state, mhost);
+        EXPECT_EQ(mhost.record.fields[14], "1.50") << software;
+        EXPECT_EQ(mhost.record.fields[27], "-0.50") << software;
+        EXPECT_EQ(state.TraceRadii, circle(360, 25));
     }
 }
 
