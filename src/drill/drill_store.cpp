@@ -21,12 +21,15 @@ using mod_ConvertDrillPoints::DrillCoordinateColumns;
 const QString Right = QStringLiteral("R");
 const QString Left = QStringLiteral("L");
 
-// Replaces the frame's rows of one side ("" for both) with `rows`, all or nothing.
-bool replaceDrillRows(qint32 frameId, const QString &side, const QVector<VCADrillDataRow> &rows)
+// Replaces the frame's rows of one side ("" for both) with `rows`, all or
+// nothing; with `keepStored` the rows are added beside the stored ones.
+bool replaceDrillRows(qint32 frameId, const QString &side, const QVector<VCADrillDataRow> &rows,
+                      bool keepStored = false)
 {
     db::Transaction transaction;
     const int deleted =
-        side.isEmpty()
+        keepStored ? 0
+        : side.isEmpty()
             ? db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ?"), {frameId})
             : db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ? and [Side] = ?"),
                           {frameId, side});
@@ -374,22 +377,20 @@ bool CompleteDrillData(qint32 frameId)
     return transaction.commit();
 }
 
-bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDrills,
-                       QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills)
+QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVector<DrillFeature> &CenterDrills,
+                                         QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills)
 {
-    const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(frameId);
-    if (!id)
-        return false;
-    const int mode = app::EyeEditMode;
     QVector<VCADrillDataRow> rows;
+    if (eyeEditMode != 0 && eyeEditMode != 1 && eyeEditMode != 3)
+        return rows;
     for (qsizetype i = 1; i < CenterDrills.size(); ++i) {
         DrillFeature *edge = i < EdgeDrills.size() ? &EdgeDrills[i] : nullptr;
         DrillFeature *box = i < BoxDrills.size() ? &BoxDrills[i] : nullptr;
         if (edge && box)
             OrderHoleEnds(CenterDrills[i], *edge, *box);
-        VCADrillDataRow row = editedRow(*id, mode == 1 ? Left : Right, CenterDrills[i], edge, box);
+        VCADrillDataRow row = editedRow(frameId, eyeEditMode == 1 ? Left : Right, CenterDrills[i], edge, box);
         rows.append(row);
-        if (mode == 3) {
+        if (eyeEditMode == 3) {
             row.Side = Left;
             DrillCoordinates &center = row.Sets[ReferenceCenter];
             center.X = -*center.X;
@@ -397,6 +398,24 @@ bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDril
             rows.append(row);
         }
     }
+    return rows;
+}
+
+bool StoreDrillRows(qint32 frameId, const QString &side, QVector<VCADrillDataRow> rows, bool keepStored)
+{
+    for (VCADrillDataRow &row : rows)
+        row.FrameID = frameId;
+    return replaceDrillRows(frameId, side, rows, keepStored);
+}
+
+bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDrills,
+                       QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills)
+{
+    const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(frameId);
+    if (!id)
+        return false;
+    const int mode = app::EyeEditMode;
+    const QVector<VCADrillDataRow> rows = EditedDrillRows(*id, mode, CenterDrills, EdgeDrills, BoxDrills);
     switch (mode) {
     case 0:
         return replaceDrillRows(*id, Right, rows);

@@ -67,6 +67,14 @@ bool CompleteDrillData(qint32 frameId);
 // or the rows could not be replaced (then nothing changes).
 bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDrills,
                        QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills);
+// The rows SaveDrillFeatures writes, for the eye or eyes `eyeEditMode` names
+// ("R" rows, "L" rows for 1, both for 3); none for any other mode.
+QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVector<DrillFeature> &CenterDrills,
+                                         QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills);
+// Writes `rows` under the frame's ID in one savepoint: in place of the
+// stored rows of `side` ("" every side), or beside them with `keepStored`.
+// False when a row could not be written (then nothing changes).
+bool StoreDrillRows(qint32 frameId, const QString &side, QVector<VCADrillDataRow> rows, bool keepStored);
 
 } // namespace mod_ConvertDrillPoints
 

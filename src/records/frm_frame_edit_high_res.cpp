@@ -1116,6 +1116,7 @@ void frmFrameEditHighRes::Command4_Click()
         return;
     mod_Quarn_DB::DeleteDrillData(tr8("R"));
     mod_Quarn_DB::DeleteDrillData(tr8("L"));
+    m_model.DropDrillChanges(QString());
     RefreshBoth();
 }
 
@@ -1129,6 +1130,7 @@ void frmFrameEditHighRes::Command5_Click()
         platform::Answer::Yes)
         return;
     mod_Quarn_DB::DeleteDrillData(side);
+    m_model.DropDrillChanges(side);
     if (m_model.CurrentEye != 0) {
         m_model.CurrentEye = 0;
         showCurrentEye();

@@ -6,8 +6,14 @@
 //
 // The record editor implements it over its field model; tests use a fake.
 
+#include "drill/drill_row.h"
+
 #include <QImage>
 #include <QString>
+#include <QVector>
+
+#include <optional>
+#include <vector>
 
 namespace records
 {
@@ -54,6 +60,24 @@ inline constexpr int OverlayAdjustX = 39;
 inline constexpr int OverlayAdjustY = 40;
 } // namespace exchange
 
+// Drill rows of one eye that the record's next save stores.
+struct DrillRowsChange {
+    bool keepStored = false; // beside the eye's stored rows, else in their place
+    QVector<VCADrillDataRow> rows;
+};
+
+// The rows an eye has after the next save: `stored` with `change` applied.
+inline std::vector<VCADrillDataRow> RowsAfterSave(std::vector<VCADrillDataRow> stored,
+                                                  const std::optional<DrillRowsChange> &change)
+{
+    if (!change)
+        return stored;
+    if (!change->keepStored)
+        stored.clear();
+    stored.insert(stored.end(), change->rows.begin(), change->rows.end());
+    return stored;
+}
+
 class RecordEditorLink
 {
 public:
@@ -86,6 +110,14 @@ public:
     // Redraws both eyes' previews from the fields, the other eye first, and
     // recomputes each eye's measure boxes from its own outline.
     virtual void RefreshBoth() = 0;
+
+    // Hands the record drill rows of one eye ("R" or "L") that its next save
+    // stores in the same transaction as the row: in place of the eye's stored
+    // rows, or with keepStored beside them (and beside rows handed before).
+    // Nothing reaches the table until then; a record opened afresh drops them.
+    virtual void ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored) = 0;
+    // What the next save stores for the eye; none while it keeps its stored rows.
+    virtual std::optional<DrillRowsChange> PendingDrillRows(const QString &side) const = 0;
 
     // "EDIT", "NEW", "SCAN" or "IMPORT": what the shape editor opens for.
     virtual QString EditAction() const = 0;

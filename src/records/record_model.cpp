@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "db/frame_rows.h"
+#include "drill/drill_store.h"
 #include "platform/prompt.h"
 
 #include <QBuffer>
@@ -76,6 +77,7 @@ void RecordModel::ResetControls()
     m_picture = QImage();
     m_loadedImage.clear();
     m_pictureReplaced = false;
+    m_drillChanges.clear();
 }
 
 bool RecordModel::hasRow() const
@@ -140,6 +142,7 @@ void RecordModel::AddNewRecord()
     adoPrimaryRs.addNew();
     m_newRow = true;
     jobs.ForgetLoadedChoices();
+    m_drillChanges.clear();
     showRow();
 }
 
@@ -235,6 +238,20 @@ void RecordModel::takeAsShown()
         m_pictureReplaced = false;
     }
     m_newRow = false;
+    m_drillChanges.clear();
+}
+
+bool RecordModel::storeDrillChanges()
+{
+    if (m_drillChanges.empty())
+        return true;
+    const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
+    if (!id)
+        return false;
+    for (const auto &[side, change] : m_drillChanges)
+        if (!mod_ConvertDrillPoints::StoreDrillRows(*id, side, change.rows, change.keepStored))
+            return false;
+    return true;
 }
 
 bool RecordModel::SaveRecord() { return saveRow(false); }
@@ -261,6 +278,8 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
         // deleted before it: they go in the same transaction or the row does not.
         if (stored && dropStaleHoleRows)
             stored = mod_Quarn_DB::DeleteFrameHoleData(adoPrimaryRs.text(QStringLiteral("ID")));
+        if (stored)
+            stored = storeDrillChanges();
         if (stored && !transaction.commit()) {
             stored = false;
             engineCode = transaction.lastErrorCode();
@@ -397,6 +416,31 @@ bool RecordModel::SaveScannedImage()
 }
 
 // ---- RecordEditorLink ----
+
+void RecordModel::ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored)
+{
+    const auto it = m_drillChanges.find(side);
+    if (keepStored && it != m_drillChanges.end())
+        it->second.rows += rows;
+    else
+        m_drillChanges[side] = DrillRowsChange{keepStored, rows};
+}
+
+void RecordModel::DropDrillChanges(const QString &side)
+{
+    if (side.isEmpty())
+        m_drillChanges.clear();
+    else
+        m_drillChanges.erase(side);
+}
+
+std::optional<DrillRowsChange> RecordModel::PendingDrillRows(const QString &side) const
+{
+    const auto it = m_drillChanges.find(side);
+    if (it == m_drillChanges.end())
+        return std::nullopt;
+    return it->second;
+}
 
 QString RecordModel::FieldText(int index) const
 {

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 namespace records
 {
@@ -134,11 +135,17 @@ public:
     // How the shape editor starts; kept from one opening of the window to the next.
     QString EditAction() const override { return s_editAction; }
     void SetEditAction(const QString &action) override { s_editAction = action; }
+    void ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored) override;
+    // Forgets the drill rows handed for one side ("" every side): its stored rows were removed.
+    void DropDrillChanges(const QString &side);
+    std::optional<DrillRowsChange> PendingDrillRows(const QString &side) const override;
 
 private:
     // Writes the row in one transaction; a new row also drops the hole rows
     // its ID still has. Shows the message and returns false on failure.
     bool saveRow(bool dropStaleHoleRows);
+    // Writes the handed drill rows under the row's ID; false on a failure.
+    bool storeDrillChanges();
 
     // Shows the current row (or the design values without one).
     void showRow();
@@ -164,6 +171,7 @@ private:
     QImage m_picture;
     QByteArray m_loadedImage; // the stored bytes while the picture is the one loaded
     bool m_pictureReplaced = false;
+    std::map<QString, DrillRowsChange> m_drillChanges; // by side, until the next stored save
     static inline QString s_editAction;
 };
 

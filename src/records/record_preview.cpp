@@ -97,11 +97,13 @@ RecordPreview::RecordPreview(RecordModel &model, TracePicture &right, TracePictu
 
 std::vector<VCADrillDataRow> RecordPreview::rowsOf(int eye)
 {
+    // As the next save leaves them: the rows the shape editor handed over count.
+    const std::optional<DrillRowsChange> change = m_model.PendingDrillRows(sideOf(eye));
     if (eye == m_model.CurrentEye && m_model.HoleRs.isOpen())
-        return readRows(m_model.HoleRs);
+        return RowsAfterSave(readRows(m_model.HoleRs), change);
     db::Recordset rs;
     rs.open(DrillQuery, {frameKey(), sideOf(eye)});
-    return readRows(rs);
+    return RowsAfterSave(readRows(rs), change);
 }
 
 void RecordPreview::DrawShape(int eye)

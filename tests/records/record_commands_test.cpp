@@ -214,6 +214,31 @@ TEST_F(RecordCommandsTest, ExportsSaveFindAndExportTheRow)
     EXPECT_TRUE(window->VCAExportCommand->isHidden());
 }
 
+// Rows the shape editor handed over for the next save go with a removal too:
+// the save brings none back.
+TEST_F(RecordCommandsTest, RemovalAlsoDropsRowsHandedForTheNextSave)
+{
+    const qlonglong id = addFrame({{"JOB", "J"}});
+    addHole(id, "R");
+    addHole(id, "L");
+    open(QString::number(id));
+    VCADrillDataRow row;
+    row.Sets[0] = {3.0, 1.0, 3.0, 1.0};
+    window->model().ChangeDrillRows(QStringLiteral("L"), {row}, true);
+    window->model().ChangeDrillRows(QStringLiteral("R"), {row}, false);
+    window->TracePic_MouseDown(1);
+    window->RefreshBoth();
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {Answer::Yes, Answer::Yes};
+    window->Command5_Click();
+    EXPECT_FALSE(window->model().PendingDrillRows(QStringLiteral("L")));
+    EXPECT_TRUE(window->model().PendingDrillRows(QStringLiteral("R")));
+    window->Command4_Click();
+    EXPECT_FALSE(window->model().PendingDrillRows(QStringLiteral("R")));
+    ASSERT_TRUE(window->cmdUpdate_Click());
+    EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
+}
+
 TEST_F(RecordCommandsTest, RemoveRightDeletesTheCurrentEyesRows)
 {
     const qlonglong id = addFrame({{"JOB", "J"}});

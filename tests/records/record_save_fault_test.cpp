@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -24,6 +26,44 @@ protected:
     {
         modTranslate::Unload();
         app::resetToDefaults();
+    }
+
+    // Runs `save` on the file as it stands, checks `stored` of its result,
+    // then once per I/O call with that call failing: the file stays sound and
+    // holds the rows of `table` (and the frames) as after the whole save when
+    // it reported success, as before it when not.
+    void expectWholeOrAbsent(const char *table, const std::function<bool()> &save,
+                             const std::function<void()> &stored)
+    {
+        const QString path = database.databasePath();
+        mod_Quarn_DB::CloseDatabase();
+        const QByteArray fixture = testsupport::readFile(path);
+        const auto state = [&path, table] {
+            return testsupport::DumpRows(path, QStringLiteral("select * from FrameInventory order by ID")) +
+                   testsupport::DumpRows(path, QStringLiteral("select * from %1 order by ID").arg(table));
+        };
+        const auto prepare = [&] {
+            mod_Quarn_DB::CloseDatabase();
+            testsupport::writeFile(path, fixture);
+            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        };
+        prepare();
+        mod_Quarn_DB::CloseDatabase();
+        const QStringList before = state();
+        prepare();
+        ASSERT_TRUE(save());
+        stored();
+        mod_Quarn_DB::CloseDatabase();
+        const QStringList after = state();
+        ASSERT_NE(before, after);
+
+        const int runs = testsupport::ForEachFault(vfs, prepare, save, [&](const testsupport::Fault &fault, bool ok) {
+            SCOPED_TRACE(fault.describe().toStdString());
+            mod_Quarn_DB::CloseDatabase();
+            EXPECT_EQ(testsupport::IntegrityCheck(path), QStringLiteral("ok"));
+            EXPECT_EQ(state(), ok ? after : before);
+        });
+        EXPECT_GT(runs, 0);
     }
 
     testsupport::FaultVfs vfs; // before the database, which opens through it
@@ -45,39 +85,55 @@ bool saveNewRow()
     return model.SaveCommand();
 }
 
+VCADrillDataRow hole(const char *side, double x)
+{
+    VCADrillDataRow row;
+    row.Side = QString::fromLatin1(side);
+    row.Sets[0] = {x, 1.0, x, 1.0};
+    row.HoleDiam = 1.2;
+    row.AngleMode = QStringLiteral("0");
+    return row;
+}
+
+// A stored row saved with drill rows the shape editor handed over: the right
+// eye's replaced, one added beside the left eye's.
+bool saveWithDrillRows(const QString &id)
+{
+    app::CurrentRecordId = id;
+    records::RecordModel model;
+    model.OpenFrameRecord();
+    model.SetFieldText(2, QStringLiteral("Acme"));
+    model.ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
+    model.ChangeDrillRows(QStringLiteral("L"), {hole("L", -6)}, true);
+    return model.SaveCommand();
+}
+
 } // namespace
+
+TEST_F(RecordSaveFaults, DrillRowsGoWithTheRowOrNotAtAll)
+{
+    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")}});
+    for (const char *side : {"R", "R", "L"})
+        ASSERT_EQ(db::Execute(QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X]) values (?, ?, 1)"),
+                              {frame, QString::fromLatin1(side)}),
+                  1);
+    const auto rows = [frame](const char *side) {
+        db::Recordset rs;
+        rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ?"),
+                {frame, QString::fromLatin1(side)});
+        return rs.recordCount();
+    };
+    expectWholeOrAbsent(
+        "VCADrillData", [frame] { return saveWithDrillRows(QString::number(frame)); },
+        [&] {
+            EXPECT_EQ(rows("R"), 1);
+            EXPECT_EQ(rows("L"), 2);
+        });
+}
 
 TEST_F(RecordSaveFaults, EveryFaultLeavesTheSaveWholeOrAbsent)
 {
     const qlonglong first = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")}});
     ASSERT_EQ(db::Execute(QStringLiteral("insert into [FrameHoleData] ([FrameID]) values (?)"), {first + 1}), 1);
-    const QString path = database.databasePath();
-    mod_Quarn_DB::CloseDatabase();
-    const QByteArray fixture = testsupport::readFile(path);
-    const auto state = [&path] {
-        return testsupport::DumpRows(path, QStringLiteral("select * from FrameInventory order by ID")) +
-               testsupport::DumpRows(path, QStringLiteral("select * from FrameHoleData order by ID"));
-    };
-    const auto prepare = [&] {
-        mod_Quarn_DB::CloseDatabase();
-        testsupport::writeFile(path, fixture);
-        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
-    };
-    prepare();
-    mod_Quarn_DB::CloseDatabase();
-    const QStringList before = state();
-    prepare();
-    ASSERT_TRUE(saveNewRow());
-    mod_Quarn_DB::CloseDatabase();
-    const QStringList after = state();
-    ASSERT_NE(before, after);
-
-    const int runs = testsupport::ForEachFault(vfs, prepare, [] { return saveNewRow(); },
-                                               [&](const testsupport::Fault &fault, bool ok) {
-                                                   SCOPED_TRACE(fault.describe().toStdString());
-                                                   mod_Quarn_DB::CloseDatabase();
-                                                   EXPECT_EQ(testsupport::IntegrityCheck(path), QStringLiteral("ok"));
-                                                   EXPECT_EQ(state(), ok ? after : before);
-                                               });
-    EXPECT_GT(runs, 0);
+    expectWholeOrAbsent("FrameHoleData", saveNewRow, [] {});
 }

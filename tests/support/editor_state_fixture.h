@@ -10,6 +10,17 @@
 
 #include <vector>
 
+// A round hole of `diameter` mm at (x, 0) added to all three drill lists, as
+// the drill commands add a feature.
+inline void AppendHole(ShapeEditorState &state, double x, double diameter)
+{
+    DrillFeature hole;
+    hole.StartX = hole.EndX = x;
+    hole.Diameter = diameter;
+    for (DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
+        list->append(hole);
+}
+
 class EditorStateTest : public ::testing::Test
 {
 protected:

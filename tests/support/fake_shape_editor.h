@@ -12,6 +12,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace testsupport
 {
@@ -70,6 +72,22 @@ public:
     }
     QString EditAction() const override { return editAction; }
     void SetEditAction(const QString &action) override { editAction = action; }
+    // The drill rows handed for the next save, by side, as the record model keeps them.
+    std::map<QString, records::DrillRowsChange> drillChanges;
+    void ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored) override
+    {
+        log(QStringLiteral("ChangeDrillRows(%1,%2)").arg(side).arg(keepStored ? 1 : 0));
+        const auto it = drillChanges.find(side);
+        if (keepStored && it != drillChanges.end())
+            it->second.rows += rows;
+        else
+            drillChanges[side] = records::DrillRowsChange{keepStored, rows};
+    }
+    std::optional<records::DrillRowsChange> PendingDrillRows(const QString &side) const override
+    {
+        const auto it = drillChanges.find(side);
+        return it == drillChanges.end() ? std::nullopt : std::optional(it->second);
+    }
 
 private:
     void log(const QString &entry)
@@ -100,9 +118,6 @@ public:
     bool windowEnabled = true;
     // The busy state seen at each RefreshShape: window enabled, hourglass shown.
     std::vector<std::pair<bool, bool>> refreshStates;
-    bool drillStoreResult = true;
-    QString drillFrameId;
-    int drillFeatureCount = -1; // upper bound of the centre list handed to the store
     std::function<void()> onCreateBevelOnStartup;
     std::function<void()> onCheckBevelOnExit;
 
@@ -175,13 +190,6 @@ public:
         log << QStringLiteral("CheckBevelOnExit");
         if (onCheckBevelOnExit)
             onCheckBevelOnExit();
-    }
-    bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &, DrillList &) override
-    {
-        log << QStringLiteral("SaveDrillFeatures");
-        drillFrameId = frameId;
-        drillFeatureCount = int(centre.size()) - 1;
-        return drillStoreResult;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/number_text.h"
+#include "drill/drill_store.h"
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
 #include "trace/angle_geometry.h"
@@ -166,16 +167,30 @@ void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host)
     state.EdgeFinishSegments = ReadSegmentText(text, left ? QStringLiteral("L") : QStringLiteral("R"));
 }
 
-DrillSaveResult SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
+void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLink &record)
+{
+    const bool loaded = !state.DrillFeaturesNotLoaded;
+    if (!loaded && state.CentreDrills.size() <= 1)
+        return;
+    const QVector<VCADrillDataRow> rows = mod_ConvertDrillPoints::EditedDrillRows(
+        0, app::EyeEditMode, state.CentreDrills, state.EdgeDrills, state.BoxDrills);
+    const auto hand = [&](const QString &side) {
+        QVector<VCADrillDataRow> own;
+        for (const VCADrillDataRow &row : rows)
+            if (row.Side == side)
+                own.append(row);
+        record.ChangeDrillRows(side, own, !loaded);
+    };
+    if (app::EyeEditMode == 0 || app::EyeEditMode == 3)
+        hand(QStringLiteral("R"));
+    if (app::EyeEditMode == 1 || app::EyeEditMode == 3)
+        hand(QStringLiteral("L"));
+}
+
+void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
 {
     host.RemoveBoxSizeAdjustment();
-
-    DrillSaveResult drills = DrillSaveResult::NotStored;
-    if (numtext::leadingNumber(app::CurrentRecordId) >= 0 && !state.DrillFeaturesNotLoaded)
-        drills = host.SaveDrillFeatures(app::CurrentRecordId, state.CentreDrills, state.EdgeDrills,
-                                        state.BoxDrills)
-                     ? DrillSaveResult::Stored
-                     : DrillSaveResult::Failed;
+    HandDrillFeaturesToRecord(state, host.RecordEditor());
 
     if (state.IsTraceUnevenlySpaced())
         SortTracePoints(state.TraceRadii, state.TraceAngles);
@@ -240,7 +255,6 @@ DrillSaveResult SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     }
 
     SaveBevelData(state, host);
-    return drills;
 }
 
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host)

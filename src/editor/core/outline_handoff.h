@@ -24,6 +24,10 @@
 #include <vector>
 
 class ShapeEditorHost;
+namespace records
+{
+class RecordEditorLink;
+}
 
 // ---- Value-list and segment text ----
 QString ValueListText(const std::vector<double> &values);
@@ -48,15 +52,17 @@ void LoadShelfData(ShapeEditorState &state, ShapeEditorHost &host);
 void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host);
 
 // ---- Save ----
-enum class DrillSaveResult {
-    Stored,    // the drill features were written to the database
-    NotStored, // a new record (ID below 0), or features that could not be loaded
-    Failed     // the drill store failed; the stored rows are unchanged
-};
+// Hands the drill features to the record, whose save stores them: a run that
+// loaded the record's features hands them in place of the edited eyes' rows
+// (mode 3: the right eye's, and the left's mirrored); a run that did not
+// load them leaves the stored rows alone and hands only features it made,
+// to be stored beside them.
+void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLink &record);
 // Writes outline, shelf, their angles, the Z lists, the measures ("###0.00",
 // both eyes) and the segments into the record editor's fields, in the order:
-// RemoveBoxSizeAdjustment, drill store, sort, texts, measures, fields,
-// SaveBevelData (which ends with the record editor's RefreshBoth).
-DrillSaveResult SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
+// RemoveBoxSizeAdjustment, drill features, sort, texts, measures, fields,
+// SaveBevelData (which ends with the record editor's RefreshBoth). Nothing
+// reaches the database before the record editor saves its row.
+void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
 // CheckBevelOnExit, then the segment text of the eye(s), then RefreshBoth.
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host);

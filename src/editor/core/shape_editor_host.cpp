@@ -1,6 +1,5 @@
 #include "editor/core/shape_editor_host.h"
 
-#include "drill/drill_store.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
 
@@ -23,12 +22,6 @@ QString ShapeEditorHost::GetSetting(const QString &key, const QString &defaultVa
 void ShapeEditorHost::SaveSetting(const QString &key, const QString &value)
 {
     platform::SaveSetting(key, value);
-}
-
-bool ShapeEditorHost::SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
-                                        DrillList &box)
-{
-    return mod_ConvertDrillPoints::SaveDrillFeatures(frameId, centre, edge, box);
 }
 
 int ShapeEditorHost::GetBevelColorEdgeAndIndex(double, double, double, double, double, double,

@@ -119,9 +119,6 @@ public:
     // Re-derives feature `index`'s centre and box-edge records from its
     // shape-edge record against the current outline.
     virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
-    // Stores the drill features of the edited eye(s) at once; true when stored.
-    virtual bool SaveDrillFeatures(const QString &frameId, DrillList &centre, DrillList &edge,
-                                   DrillList &box);
 
     // ---- Capture: what the edge finders ask of the window and of other parts ----
     // The standby window showing a text; an empty text closes it.
@@ -182,6 +179,10 @@ public:
     virtual void CmdBlend_Click() {}
     virtual void Command5_Click() {}
     virtual void Command12_Click() {}
+    // "Save Frame and Exit" and "Save Job and Exit" as their buttons run them:
+    // nothing while a capture runs.
+    virtual void Command1_Click() {}
+    virtual void Command10_Click() {}
 
     // ---- Outline transforms and shelves: what they ask of the window and of the drill features ----
     // Re-derives feature `index`'s shape-edge and box-edge records from its

@@ -196,9 +196,10 @@ public:
     std::array<int, 2> ShelfHandleColours{0xC0, 0xC0C0FF};
     QString TempImageFile; // scanner image file of this run
     QString ImageImportFileName = QStringLiteral("Img2Qvz.txt");
-    // Set when the drill features could not be loaded: the save then leaves
-    // the stored ones alone.
-    bool DrillFeaturesNotLoaded = false;
+    // Set until a loader has read the record's drill features (only an EDIT
+    // run does): the save then leaves the stored ones alone and hands only
+    // features made in this run, to be stored beside them.
+    bool DrillFeaturesNotLoaded = true;
 
     // Every member back to its value at load: a fresh state, nothing of an
     // earlier opening kept.

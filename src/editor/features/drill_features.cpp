@@ -6,6 +6,7 @@
 #include "drill/drill_row.h"
 #include "drill/drill_store.h"
 #include "editor/core/shape_editor_host.h"
+#include "records/record_editor_link.h"
 
 #include <cmath>
 
@@ -77,8 +78,10 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     if (!frameId)
         return; // no stored frame: nothing to load, and nothing stored to keep
     const QString side = app::EyeEditMode == 1 ? QStringLiteral("L") : QStringLiteral("R");
+    // Rows handed to the record by an earlier run and not saved yet come first.
+    const std::optional<records::DrillRowsChange> change = host.RecordEditor().PendingDrillRows(side);
     std::vector<VCADrillDataRow> rows;
-    if (!mod_ConvertDrillPoints::ReadDrillRows(*frameId, side, rows)) {
+    if ((!change || change->keepStored) && !mod_ConvertDrillPoints::ReadDrillRows(*frameId, side, rows)) {
         state.DrillFeaturesNotLoaded = true;
         host.MessageBox(Translate(QStringLiteral("The drill features of this frame could not be loaded. They are "
                                                  "kept as stored when the shape is saved.")),
@@ -86,7 +89,7 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
                         platform::Icon::Critical);
         return;
     }
-    FillDrillFeatures(state, rows);
+    FillDrillFeatures(state, records::RowsAfterSave(std::move(rows), change));
     state.DrillFeaturesNotLoaded = false;
 }
 

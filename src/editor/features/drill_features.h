@@ -21,7 +21,9 @@ struct VCADrillDataRow;
 void FillDrillFeatures(ShapeEditorState &state, const std::vector<VCADrillDataRow> &rows);
 
 // Reads the features of app::CurrentRecordId for the edited eye ("L" for
-// EyeEditMode 1, else "R"). A record ID that is no whole number loads none.
+// EyeEditMode 1, else "R"), as the record's next save leaves them: rows an
+// earlier run handed to the record count. A record ID that is no whole
+// number loads none.
 // When the rows were read, DrillFeaturesNotLoaded is cleared; when they could
 // not be, the lists stay empty, the flag stays set (the save then leaves the
 // stored rows alone) and the user is told.

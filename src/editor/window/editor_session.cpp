@@ -116,9 +116,6 @@ void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     host.ShowControls();
     LoadTraceData(state, host);
     LoadShelfData(state, host);
-    // Until a loader has read the record's drill features, the save must
-    // leave the stored ones alone.
-    state.DrillFeaturesNotLoaded = true;
     host.LoadDrillFeatures();
     LoadBevelData(state, host);
     PurgeEmptyTracePoints(state);
@@ -295,6 +292,9 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.CentreDrills = EmptyDrillList();
     state.EdgeDrills = EmptyDrillList();
     state.BoxDrills = EmptyDrillList();
+    // Until a loader has read the record's drill features, the save leaves
+    // the stored ones alone.
+    state.DrillFeaturesNotLoaded = true;
     controls.ScannedImageTabVisible = false;
     if (app::CommandLineJobMode) {
         controls.Command1Caption = Translate(QStringLiteral("Save Frame Exit"));
@@ -390,8 +390,7 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     return true;
 }
 
-bool ShapeEditorKeyUp(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, int key,
-                      bool altOnly)
+bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 {
     if (!altOnly)
         return false;
@@ -403,7 +402,7 @@ bool ShapeEditorKeyUp(ShapeEditorState &state, EditorControls &controls, ShapeEd
         host.CmdBlend_Click();
         return true;
     case Qt::Key_J:
-        SaveShapeAndExit(state, controls, host, false);
+        host.Command10_Click();
         return true;
     case Qt::Key_M:
         host.cmdSmooth_Click();
@@ -412,7 +411,7 @@ bool ShapeEditorKeyUp(ShapeEditorState &state, EditorControls &controls, ShapeEd
         host.Command12_Click();
         return true;
     case Qt::Key_S:
-        SaveShapeAndExit(state, controls, host, true);
+        host.Command1_Click();
         return true;
     case Qt::Key_U:
         host.Command5_Click();
@@ -431,9 +430,7 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
         record.SetScannedPicture(background);
     record.SetFieldText(records::exchange::ScannedShapeCenterX, QString::number(state.LensCentreX));
     record.SetFieldText(records::exchange::ScannedShapeCenterY, QString::number(state.LensCentreY));
-    if (SaveOMATrace(state, host) == DrillSaveResult::Failed)
-        host.MessageBox(Translate(QStringLiteral("The drill features could not be saved.")), platform::Buttons::Ok,
-                        Translate(QStringLiteral("Save Drill Features")), platform::Icon::Critical);
+    SaveOMATrace(state, host);
     host.SaveOverlayPicture();
     app::ShapeEditorResult = asFrame ? 1 : 0;
     unloadWindow(state, controls, host);

@@ -69,9 +69,9 @@ void ReadEditorSettings(ShapeEditorState &state, EditorControls &controls, Shape
 bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host,
                      ImageImporter *importer, const QString &runFolder);
 
-// Alt+key: true when it ran a command. `unloaded` tells whether the command closed the window.
-bool ShapeEditorKeyUp(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, int key,
-                      bool altOnly);
+// Alt+key: true when it ran a command. Saving runs the buttons' commands,
+// which wait while a capture runs.
+bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly);
 
 // "Save Frame and Exit" (asFrame) and "Save Job and Exit"; the host unloads.
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame);

@@ -1018,7 +1018,7 @@ void frmShapeScannerEditor::cmdClose_Click()
 
 void frmShapeScannerEditor::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    ShapeEditorKeyUp(state, controls, *this, key, modifiers == Qt::AltModifier);
+    ShapeEditorKeyUp(*this, key, modifiers == Qt::AltModifier);
 }
 
 void frmShapeScannerEditor::keyPressEvent(QKeyEvent *event)

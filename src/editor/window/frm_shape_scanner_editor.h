@@ -108,8 +108,8 @@ public:
     bool Unloaded() const { return m_unloaded; }
 
     // Commands.
-    void Command1_Click();  // "Save Frame and Exit"
-    void Command10_Click(); // "Save Job and Exit"
+    void Command1_Click() override;  // "Save Frame and Exit"
+    void Command10_Click() override; // "Save Job and Exit"
     void Command11_Click(); // "Discard Changes and Exit"
     void cmdClose_Click();  // "Close"
     void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);

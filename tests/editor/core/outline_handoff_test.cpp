@@ -1,5 +1,6 @@
 #include "base/app_globals.h"
 #include "editor/core/outline_handoff.h"
+#include "support/editor_state_fixture.h"
 #include "records/record_editor_link.h"
 #include "support/fake_shape_editor.h"
 #include "support/test_support.h"
@@ -350,41 +351,55 @@ TEST_F(SaveTest, BothEyesMirrorOutlineShelfAndAnglesIntoTheLeftEye)
 TEST_F(SaveTest, HostCallsComeInOrder)
 {
     app::EyeEditMode = 3;
+    state.DrillFeaturesNotLoaded = false;
     SaveOMATrace(state, host);
-    EXPECT_EQ(host.log, (QStringList{"RemoveBoxSizeAdjustment", "SaveDrillFeatures", "CheckBevelOnExit",
-                                     "RefreshBoth"}));
-    EXPECT_EQ(host.drillFrameId, QStringLiteral("12"));
+    EXPECT_EQ(host.log, (QStringList{"RemoveBoxSizeAdjustment", "ChangeDrillRows(R,0)", "ChangeDrillRows(L,0)",
+                                     "CheckBevelOnExit", "RefreshBoth"}));
 }
 
-TEST_F(SaveTest, DrillStoreOutcome)
+// The features go to the record, never to the table: in place of the edited
+// eyes' rows when they were read, beside them (only those made) when not.
+TEST_F(SaveTest, DrillFeaturesAreHandedToTheRecord)
 {
     struct Case {
         const char *recordId;
+        int eyeMode;
         bool notLoaded;
-        bool storeWorks;
-        DrillSaveResult result;
-        bool storeCalled;
+        bool features;
+        QStringList handed;
+        int rightRows, leftRows; // -1: none handed for the side
     };
     const Case cases[] = {
-        {"12", false, true, DrillSaveResult::Stored, true},
-        {"0", false, true, DrillSaveResult::Stored, true},
-        {"12", false, false, DrillSaveResult::Failed, true},
-        {"-1", false, true, DrillSaveResult::NotStored, false},
-        {"12", true, true, DrillSaveResult::NotStored, false},
+        {"12", 0, false, true, {"ChangeDrillRows(R,0)"}, 1, -1},
+        {"12", 0, false, false, {"ChangeDrillRows(R,0)"}, 0, -1},
+        {"-1", 1, false, true, {"ChangeDrillRows(L,0)"}, -1, 1},
+        {"12", 3, false, true, {"ChangeDrillRows(R,0)", "ChangeDrillRows(L,0)"}, 1, 1},
+        {"12", 0, true, false, {}, -1, -1},
+        {"12", 3, true, true, {"ChangeDrillRows(R,1)", "ChangeDrillRows(L,1)"}, 1, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.recordId);
+        SCOPED_TRACE(std::string(c.recordId) + " mode " + std::to_string(c.eyeMode));
         SetUp();
         host.log.clear();
-        app::EyeEditMode = 0;
+        host.record.drillChanges.clear();
+        app::EyeEditMode = c.eyeMode;
         app::CurrentRecordId = QString::fromLatin1(c.recordId);
         state.DrillFeaturesNotLoaded = c.notLoaded;
-        host.drillStoreResult = c.storeWorks;
-
-        EXPECT_EQ(SaveOMATrace(state, host), c.result);
-        EXPECT_EQ(host.log.contains(QStringLiteral("SaveDrillFeatures")), c.storeCalled);
-        EXPECT_EQ(field(ex::RTraceData),
-                  QStringLiteral("10;20;30;40")); // the fields are written in every case
+        state.CentreDrills = state.EdgeDrills = state.BoxDrills = EmptyDrillList();
+        if (c.features)
+            AppendHole(state, 4, 1);
+        SaveOMATrace(state, host);
+        EXPECT_EQ(host.log.filter(QStringLiteral("ChangeDrillRows")), c.handed);
+        const auto rows = [&](const char *side) {
+            const auto change = host.record.PendingDrillRows(QString::fromLatin1(side));
+            return change ? int(change->rows.size()) : -1;
+        };
+        EXPECT_EQ(rows("R"), c.rightRows);
+        EXPECT_EQ(rows("L"), c.leftRows);
+        if (c.eyeMode == 3 && c.features) {
+            EXPECT_EQ(*host.record.drillChanges[QStringLiteral("L")].rows[0].Sets[0].X, -4) << "mirrored";
+        }
+        EXPECT_FALSE(field(c.eyeMode == 1 ? ex::LTraceData : ex::RTraceData).isEmpty()); // written in every case
     }
 }
 

@@ -157,6 +157,21 @@ TEST_F(DrillLoading, AFailedReadKeepsTheStoredRowsMarkedAndTellsTheUser)
     EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
 }
 
+// Rows an earlier run handed to the record, not saved yet, are what the
+// next run loads: in place of the stored rows, or beside them.
+TEST_F(DrillLoading, RowsHandedToTheRecordAndNotSavedLoad)
+{
+    store(row("R", {1.0, 1.0, 0.0, 0.0}));
+    for (bool keepStored : {false, true}) {
+        host.record.drillChanges.clear();
+        host.record.ChangeDrillRows(QStringLiteral("R"), {row("R", {7.0, 1.0, 0.0, 0.0})}, keepStored);
+        load();
+        ASSERT_EQ(state.CentreDrills.size(), keepStored ? 3 : 2);
+        EXPECT_EQ(state.CentreDrills.last().StartX, 7.0);
+        EXPECT_FALSE(state.DrillFeaturesNotLoaded);
+    }
+}
+
 TEST(DrillOutlineTexts, EvenAndOwnAngles)
 {
     ShapeEditorState state;

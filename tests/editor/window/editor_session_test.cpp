@@ -1,5 +1,6 @@
 #include "session_host.h"
 #include "capture/scanner_calibration.h"
+#include "support/editor_state_fixture.h"
 
 #include <QImage>
 
@@ -145,12 +146,7 @@ TEST_F(EditorRun, JobModeAndNormalModeCaptions)
     EXPECT_EQ(controls.Command1Caption, QStringLiteral("Save Exit"));
     EXPECT_FALSE(controls.Command10Visible);
     EXPECT_TRUE(controls.HelpMenuVisible);
-    // Alt+J saves as a job also while its button is hidden; other shift states do nothing.
-    EXPECT_FALSE(ShapeEditorKeyUp(state, controls, host, Qt::Key_J, false));
     EXPECT_EQ(host.unloads, 0);
-    EXPECT_TRUE(ShapeEditorKeyUp(state, controls, host, Qt::Key_J, true));
-    EXPECT_EQ(app::ShapeEditorResult, 0);
-    EXPECT_EQ(host.unloads, 1);
 }
 
 TEST_F(EditorRun, AnUnknownModeClosesAndTheUnloadStoresBoxesAndTabs)
@@ -257,8 +253,8 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     SaveShapeAndExit(state, controls, host, true);
     EXPECT_EQ(app::ShapeEditorResult, 1);
     EXPECT_EQ(host.record.fields[records::exchange::ScannedShapeCenterX], QStringLiteral("2600"));
-    EXPECT_EQ(host.log.count(QStringLiteral("SaveDrillFeatures")), 1);
-    EXPECT_LT(logIndex("SaveDrillFeatures"), logIndex("SaveOverlayPicture"));
+    EXPECT_EQ(host.log.count(QStringLiteral("ChangeDrillRows(R,0)")), 1);
+    EXPECT_LT(logIndex("ChangeDrillRows(R,0)"), logIndex("SaveOverlayPicture"));
 
     // "Close" keeps the result of the earlier save.
     ASSERT_TRUE(load(QStringLiteral("EDIT")));
@@ -297,29 +293,45 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     EXPECT_TRUE(host.record.scannedImage);
     host.record.scannedImage = false;
 
-    // Drill features that were never read are not stored over the record's.
-    host.log.clear();
-    host.drillsLoad = false;
-    ASSERT_TRUE(load(QStringLiteral("EDIT")));
-    SaveShapeAndExit(state, controls, host, true);
-    EXPECT_EQ(host.log.count(QStringLiteral("SaveDrillFeatures")), 0);
-    host.drillsLoad = true;
+}
 
-    // A new record stores no drill rows; a failing store is reported.
-    host.log.clear();
-    app::CurrentRecordId = QStringLiteral("-1");
-    ASSERT_TRUE(load(QStringLiteral("EDIT")));
-    SaveShapeAndExit(state, controls, host, false);
-    EXPECT_EQ(host.log.count(QStringLiteral("SaveDrillFeatures")), 0);
-    EXPECT_EQ(app::ShapeEditorResult, 0);
-    app::CurrentRecordId = QStringLiteral("7");
-    host.drillStoreResult = false;
-    ASSERT_TRUE(load(QStringLiteral("EDIT")));
-    prompt->shown.clear();
-    SaveShapeAndExit(state, controls, host, true);
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].text, QStringLiteral("The drill features could not be saved."));
-    EXPECT_EQ(app::ShapeEditorResult, 1);
+// Only a run that read the record's drill features hands them in place of
+// the stored rows; a run that did not (SCAN, NEW, or an EDIT whose read
+// failed) leaves them alone and hands only features it made, to go beside them.
+TEST_F(EditorRun, DrillFeaturesGoToTheRecordOnlyFromARunThatReadThem)
+{
+    struct Case {
+        const char *mode;
+        bool read;     // the EDIT loader read the rows
+        bool addOne;   // the run makes a feature
+        QString handed; // the record's log entry; empty: nothing handed
+    };
+    const Case cases[] = {
+        {"EDIT", true, false, QStringLiteral("ChangeDrillRows(R,0)")},
+        {"EDIT", false, false, {}},
+        {"EDIT", false, true, QStringLiteral("ChangeDrillRows(R,1)")},
+        {"SCAN", false, false, {}},
+        {"NEW", false, false, {}},
+        {"NEW", false, true, QStringLiteral("ChangeDrillRows(R,1)")},
+    };
+    record(36);
+    app::EyeEditMode = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.read ? " read" : "") + (c.addOne ? " made one" : ""));
+        host.drillsLoad = c.read;
+        host.record.drillChanges.clear();
+        ASSERT_TRUE(load(QString::fromLatin1(c.mode)));
+        if (c.addOne)
+            AppendHole(state, 5, 1.2);
+        host.log.clear();
+        SaveShapeAndExit(state, controls, host, true);
+        const QStringList handed = host.log.filter(QStringLiteral("ChangeDrillRows"));
+        EXPECT_EQ(handed, c.handed.isEmpty() ? QStringList() : QStringList{c.handed});
+        if (c.addOne) {
+            EXPECT_EQ(host.record.drillChanges[QStringLiteral("R")].rows.size(), 1);
+        }
+    }
+    host.drillsLoad = true;
 }
 
 TEST_F(EditorRun, PhantomPointsLayOutTraceThenShelfOnlyAfterTheLoad)

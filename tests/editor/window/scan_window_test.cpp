@@ -2,6 +2,7 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "platform/prompt.h"
 #include "platform/scanner.h"
+#include "disc_scanner.h"
 #include "session_host.h"
 #include "support/picture_pixels.h"
 #include "support/window_walk.h"
@@ -29,31 +30,6 @@
 
 namespace
 {
-
-// A scanner writing a white disc of radius 120 on black; `during` runs on
-// the window's side while it scans.
-struct DiscScanner : platform::ScanDriver {
-    static inline int scans = 0;
-    static inline QString resolutionAtScan;
-    static inline QSize size{320, 300};
-    bool open(const QString &) override { return true; }
-    int acquire(const platform::ScanSettings &, const QString &file) override
-    {
-        ++scans;
-        resolutionAtScan = platform::GetSetting(QStringLiteral("TraceResolution"), QString());
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter p(&image);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        const double radius = 120.0 * size.height() / 300;
-        p.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), radius, radius);
-        p.end();
-        return platform::writeBlackAndWhiteBmp(image.convertToFormat(QImage::Format_Mono), file) ? 0 : 99;
-    }
-    void cancel() override {}
-    void close() override {}
-};
 
 class ScanWindow : public EditorRun
 {
@@ -330,4 +306,38 @@ TEST_F(ScanWindow, TheLensScanReadsTheUsersListsAndFillsTheOverview)
     const QImage overview = editor.TracePicSmall->grab().toImage();
     EXPECT_GT(testsupport::countNotOf(overview, overview.pixelColor(0, 0)), 1000);
     editor.cmdClose_Click();
+}
+
+// Alt+S and Alt+J wait while a capture runs, as their buttons do: the record
+// keeps its outline and the window stays; once the scan is in, Alt+J saves it.
+TEST_F(ScanWindow, SaveShortcutsWaitForTheCapture)
+{
+    const QString before = QStringList(40, QStringLiteral("20")).join(QLatin1Char(';'));
+    host.record.fields[records::exchange::RTraceData] = before;
+    host.record.editAction = QStringLiteral("SCAN");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+    editor.Calibratemnu->trigger();
+    ASSERT_TRUE(capture::RadiusBiasFileExists());
+
+    app::ShapeEditorResult = 3;
+    bool ran = false;
+    QTimer::singleShot(0, &editor, [&] {
+        ran = editor.capture.Running();
+        QTest::keyClick(&editor, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(&editor, Qt::Key_J, Qt::AltModifier);
+    });
+    editor.cmdScanRightLens->click();
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(editor.Unloaded());
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(host.record.fields[records::exchange::RTraceData], before);
+
+    QTest::keyClick(&editor, Qt::Key_J, Qt::AltModifier);
+    EXPECT_TRUE(editor.Unloaded());
+    EXPECT_EQ(app::ShapeEditorResult, 0);
+    EXPECT_EQ(host.record.fields[records::exchange::RTraceData].count(QLatin1Char(';')) + 1,
+              int(editor.state.TraceRadii.size()));
 }
