@@ -52,7 +52,7 @@ struct EditorControls {
     int SSTab1 = 0;                  // "Overview" ... "Overlay"
     int SSTab2 = 0;                  // "Trace Data", "Magnified Shape Editing", "Scanned Image"
     int SSTab3 = 0;                  // "Center", "Edge", "Box"
-    std::array<bool, 8> SSTab1Visible{true, true, true, true, true, false, true, true};
+    std::array<bool, 8> SSTab1Visible{true, true, true, true, false, false, true, true}; // "Drilling" waits for a chosen feature
     std::array<bool, 8> SSTab1Enabled{true, true, true, true, true, false, true, true};
     bool ScannedImageTabVisible = false; // SSTab2 tab 2
     bool SelectShapeVisible = false;

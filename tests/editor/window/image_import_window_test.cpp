@@ -4,6 +4,7 @@
 #include "editor/view/trace_measures.h"
 #include "platform/prompt.h"
 
+#include <QTabWidget>
 #include <cmath>
 
 using ImportWindow = EditorRun;
@@ -58,5 +59,8 @@ TEST_F(ImportWindow, AnOutlineWithoutAPhotoIsReCentred)
     EXPECT_NEAR(editor.state.ShapeHalfA[0], 20.0, 0.05);
     EXPECT_NEAR(editor.state.ShapeHalfA[1], 20.0, 0.05);
     EXPECT_NEAR(editor.state.ShapeHalfB[0], 20.0, 0.05);
+    // No drill feature is chosen in an import run: the Drilling tab waits for one.
+    editor.show();
+    EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
 }
 
