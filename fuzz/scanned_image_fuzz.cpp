@@ -26,6 +26,8 @@ public:
     void ProcessEvents() override {}
     double MeasureShelfHeight(double, double) override { return 0; }
     void ReCenterShapeData() override {}
+    void Command1_Click() override {}
+    void Command10_Click() override {}
     platform::Answer MessageBox(const QString &, platform::Buttons, const QString &, platform::Icon) override
     {
         return platform::Answer::Yes;

@@ -166,6 +166,8 @@ public:
     double shelfHeight = 0;
     double MeasureShelfHeight(double, double) override { return shelfHeight; }
     void ReCenterShapeData() override { log << QStringLiteral("ReCenterShapeData"); }
+    void Command1_Click() override { log << QStringLiteral("Command1_Click"); }
+    void Command10_Click() override { log << QStringLiteral("Command10_Click"); }
     void ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck) override
     {
         log << QStringLiteral("ShapeEdgeDrillDataChanged(%1,%2)").arg(index).arg(skipBoxCheck ? 1 : 0);

@@ -181,8 +181,8 @@ public:
     virtual void Command12_Click() {}
     // "Save Frame and Exit" and "Save Job and Exit" as their buttons run them:
     // nothing while a capture runs.
-    virtual void Command1_Click() {}
-    virtual void Command10_Click() {}
+    virtual void Command1_Click() = 0;
+    virtual void Command10_Click() = 0;
 
     // ---- Outline transforms and shelves: what they ask of the window and of the drill features ----
     // Re-derives feature `index`'s shape-edge and box-edge records from its
