@@ -95,13 +95,6 @@ int onSegments(double ua, double ub)
     return (ua >= 0 && ua <= 1 ? 1 : 0) + (ub >= 0 && ub <= 1 ? 2 : 0);
 }
 
-// Whether u lies on a segment of the given length, its ends widened by `tolerance` (a length).
-bool onSegmentWithin(double u, double length, double tolerance)
-{
-    const double slack = length > 0 ? tolerance / length : 0;
-    return u >= -slack && u <= 1 + slack;
-}
-
 } // namespace
 
 int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
@@ -129,12 +122,20 @@ int IntersectLinesResultEndsWithinRounding(double x1, double y1, double x2, doub
     double ua = 0, ub = 0;
     if (!lineParameters(x1, y1, x2, y2, x3, y3, x4, y4, ua, ub))
         return -1;
+    const bool onA = ua >= 0 && ua <= 1;
+    const bool onB = ub >= 0 && ub <= 1;
+    if (onA && onB)
+        return 3; // inside both: no tolerance to work out
     double scale = 1;
     for (double c : {x1, y1, x2, y2, x3, y3, x4, y4})
         scale = std::max(scale, std::fabs(c));
     const double tolerance = 1e-12 * scale;
-    return (onSegmentWithin(ua, std::hypot(x2 - x1, y2 - y1), tolerance) ? 1 : 0) +
-           (onSegmentWithin(ub, std::hypot(x4 - x3, y4 - y3), tolerance) ? 2 : 0);
+    // Outside by at most the tolerance: the distance past the nearer end, squared, against the tolerance squared.
+    const auto within = [tolerance](double u, double dx, double dy) {
+        const double past = u < 0 ? -u : u - 1;
+        return past * past * (dx * dx + dy * dy) <= tolerance * tolerance;
+    };
+    return (onA || within(ua, x2 - x1, y2 - y1) ? 1 : 0) + (onB || within(ub, x4 - x3, y4 - y3) ? 2 : 0);
 }
 
 } // namespace mod_ConvertDrillPoints
