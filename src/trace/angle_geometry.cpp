@@ -44,12 +44,14 @@ bool IsAngleInRange(double start, double end, double angle)
         return true;
     if (isZeroOr360(start) && isZeroOr360(angle))
         return true;
-    if (start == end || end - start == 360)
+    if (IsWholeCircle(start, end))
         return true;
     if (start <= end)
         return start <= angle && angle <= end;
     return angle >= start || angle <= end;
 }
+
+bool IsWholeCircle(double start, double end) { return start == end || end - start == 360; }
 
 double AngleDifference(double start, double end)
 {

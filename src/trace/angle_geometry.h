@@ -22,6 +22,8 @@ double AngleBetween(double AX, double AY, double BX, double BY, double CX, doubl
 // both ends included. Angles are expected in 0..360; 0 and 360 are one angle
 // at either end of an arc.
 bool IsAngleInRange(double start, double end, double angle);
+// Whether the range holds every angle (equal ends, or 360 degrees apart).
+bool IsWholeCircle(double start, double end);
 
 // The counter-clockwise sweep from start to end, in (0, 360]; equal angles
 // give 360. Rounded.

@@ -143,3 +143,28 @@ void TracePicture::paint(QPainter &painter, const QRect &exposed) const
     }
     painter.restore();
 }
+
+std::vector<QRect> TracePicture::changedSince(const TracePicture &earlier, std::size_t limit) const
+{
+    const QRect whole(QPoint(0, 0), m_pixels);
+    if (m_pixels != earlier.m_pixels || m_backColor != earlier.m_backColor ||
+        m_commands.size() != earlier.m_commands.size())
+        return {whole};
+    std::vector<QRect> changed;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const Command &now = m_commands[i], &before = earlier.m_commands[i];
+        if (now.painting || before.painting)
+            return {whole};
+        if (now.line == before.line && now.pen == before.pen)
+            continue;
+        if (++differing > limit)
+            return {whole};
+        for (const QRectF &bounds : {before.bounds, now.bounds}) {
+            const QRect area = bounds.toAlignedRect() & whole;
+            if (!area.isEmpty())
+                changed.push_back(area);
+        }
+    }
+    return changed;
+}

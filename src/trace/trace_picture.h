@@ -90,6 +90,12 @@ public:
 
     // Paints the background and every drawing that touches `exposed` (pixels).
     void paint(QPainter &painter, const QRect &exposed) const;
+    // The pixel rectangles where this picture can differ from `earlier`: the
+    // places of the lines that differ, where they were and where they are.
+    // Empty when both draw the same; the whole picture when more than
+    // `limit` lines differ or the difference cannot be told (another size,
+    // background or number of drawings, a draw() painting).
+    std::vector<QRect> changedSince(const TracePicture &earlier, std::size_t limit) const;
     std::size_t commandCount() const { return m_commands.size(); }
 
 private:

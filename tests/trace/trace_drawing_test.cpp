@@ -208,3 +208,35 @@ TEST(TracePicture, LaterDrawingsAndExposedRegions)
     EXPECT_EQ(picture.commandCount(), 0u);
     EXPECT_TRUE(extent(render(picture), Qt::red).isNull());
 }
+
+TEST(TracePicture, ChangedSinceNamesThePlacesOfTheLinesThatDiffer)
+{
+    TracePicture before(QSize(200, 100), Dpi, Dpi);
+    for (int i = 0; i < 10; ++i)
+        before.drawLine(QPointF(10 * i, 50), QPointF(10 * i + 10, 50), Qt::red);
+    const QRect whole(0, 0, 200, 100);
+
+    TracePicture after = before;
+    EXPECT_TRUE(after.changedSince(before, 4).empty());
+
+    after.clear();
+    for (int i = 0; i < 10; ++i)
+        after.drawLine(QPointF(10 * i, 50), QPointF(10 * i + 10, i == 3 ? 70 : 50), i == 7 ? Qt::blue : Qt::red);
+    const std::vector<QRect> changed = after.changedSince(before, 4);
+    ASSERT_EQ(changed.size(), 4u); // line 3 moved, line 7 recoloured: where each was and is
+    EXPECT_TRUE(changed[0].contains(QRect(30, 50, 10, 1)));
+    EXPECT_TRUE(changed[1].contains(QRect(30, 50, 10, 20)));
+    EXPECT_TRUE(changed[2].contains(QRect(70, 50, 10, 1)));
+    EXPECT_LT(changed[1].width(), 20);
+    EXPECT_EQ(after.changedSince(before, 1), std::vector<QRect>{whole}); // more than the limit
+
+    TracePicture longer = before;
+    longer.drawLine(QPointF(0, 0), QPointF(1, 1));
+    TracePicture painted = longer; // a painting cannot be compared, even with itself
+    painted.draw(QRectF(0, 0, 1, 1), [](QPainter &) {});
+    TracePicture resized = before;
+    resized.setPixelSize(QSize(100, 100));
+    EXPECT_EQ(longer.changedSince(before, 4), std::vector<QRect>{whole});
+    EXPECT_EQ(painted.changedSince(painted, 4), std::vector<QRect>{whole});
+    EXPECT_EQ(resized.changedSince(before, 4), std::vector<QRect>{QRect(0, 0, 100, 100)});
+}

@@ -7,10 +7,12 @@
 #include "trace/angle_geometry.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 using mod_Quarn_Angles::AngleDifference;
 using mod_Quarn_Angles::IsAngleInRange;
+using mod_Quarn_Angles::IsWholeCircle;
 
 namespace {
 
@@ -97,12 +99,32 @@ bool IsRimless(const ShapeEditorState &state, double angle)
 long GetBevelColorEdgeAndIndex(const ShapeEditorState &state, double centreX, double centreY, double lastX,
                                double lastY, double x, double y, QString &edgeIndexes)
 {
-    const double angle = pictureAngle(centreX, centreY, (lastX + x) / 2, (lastY + y) / 2);
+    // The direction is worked out only for a segment that does not hold every angle.
+    double angle = 0;
+    bool angleKnown = false;
+    const auto holds = [&](const EdgeFinishSegment &s) {
+        if (IsWholeCircle(s.StartAngle, s.EndAngle))
+            return true;
+        if (!angleKnown) {
+            angle = pictureAngle(centreX, centreY, (lastX + x) / 2, (lastY + y) / 2);
+            angleKnown = true;
+        }
+        return contains(s, angle);
+    };
     int bevel = -1;
     int groove = -1;
-    const bool isBevel = IsBevel(state, angle, bevel);
-    const bool isGroove = IsGroove(state, angle, groove);
-    edgeIndexes = QString::number(bevel) + QLatin1Char(',') + QString::number(groove);
+    for (int i = 1; i <= segmentCount(state) && (bevel < 0 || groove < 0); ++i) {
+        const EdgeFinishSegment &s = state.EdgeFinishSegments[i];
+        if (bevel < 0 && s.EdgeType == Bevel && holds(s))
+            bevel = i;
+        else if (groove < 0 && s.EdgeType == Groove && holds(s))
+            groove = i;
+    }
+    // Written in place: the outline's loops pass the same text for every line.
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%d,%d", bevel, groove);
+    edgeIndexes = QLatin1String(text, length);
+    const bool isBevel = bevel >= 0, isGroove = groove >= 0;
     if (isBevel && isGroove)
         return GroovedBevelColour;
     if (isBevel)

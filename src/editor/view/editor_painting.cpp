@@ -430,16 +430,43 @@ void PaintShelfDrawing(TracePicture &picture, const ShelfDrawing &drawing)
 
 QImage OverviewImage(const TracePicture &picture, const QSize &size)
 {
+    return OverviewRenderer().image(picture, size);
+}
+
+OverviewRenderer::OverviewRenderer() = default;
+OverviewRenderer::~OverviewRenderer() = default;
+
+const QImage &OverviewRenderer::image(const TracePicture &picture, const QSize &size)
+{
+    // A handful of moved points repaints a handful of small rectangles; more redraws everything.
+    constexpr std::size_t MostLinesRepainted = 64;
     const QSize full = picture.pixelSize();
-    if (full.isEmpty() || size.isEmpty())
-        return {};
-    QImage image(full, QImage::Format_ARGB32_Premultiplied);
-    image.fill(picture.backColor());
-    {
-        QPainter p(&image);
-        picture.paint(p, QRect(QPoint(0, 0), full));
+    if (full.isEmpty() || size.isEmpty()) {
+        m_scaled = QImage();
+        m_drawn.reset();
+        return m_scaled;
     }
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::vector<QRect> changed{QRect(QPoint(0, 0), full)};
+    if (m_drawn && m_full.size() == full)
+        changed = picture.changedSince(*m_drawn, MostLinesRepainted);
+    if (changed.empty() && m_scaled.size() == size)
+        return m_scaled;
+    if (m_full.size() != full)
+        m_full = QImage(full, QImage::Format_ARGB32_Premultiplied);
+    if (changed.size() == 1 && changed.front() == m_full.rect())
+        m_full.fill(picture.backColor());
+    if (!changed.empty()) {
+        QPainter p(&m_full);
+        for (const QRect &area : changed)
+            picture.paint(p, area);
+    }
+    if (m_drawn)
+        *m_drawn = picture;
+    else
+        m_drawn = std::make_unique<TracePicture>(picture);
+    m_drawn->setRefreshHandler({});
+    m_scaled = m_full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return m_scaled;
 }
 
 void PaintOverviewMarks(QPainter &painter, const OverviewMarks &marks)

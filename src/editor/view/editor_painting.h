@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QRegion>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,22 @@ struct OverviewMarks {
 
 // The whole picture rendered at its own size and scaled smoothly to `size`.
 QImage OverviewImage(const TracePicture &picture, const QSize &size);
+
+// OverviewImage kept between redraws: the picture at its own size is
+// repainted only where its drawings changed since the last image, then the
+// whole is scaled once. The images are OverviewImage's, pixel for pixel.
+class OverviewRenderer
+{
+public:
+    OverviewRenderer();
+    ~OverviewRenderer();
+    const QImage &image(const TracePicture &picture, const QSize &size);
+
+private:
+    QImage m_full;
+    QImage m_scaled;
+    std::unique_ptr<TracePicture> m_drawn; // what m_full shows
+};
 void PaintOverviewMarks(QPainter &painter, const OverviewMarks &marks);
 
 // ---- Magnified view ----

@@ -187,6 +187,7 @@ void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLa
     }
     const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
     Point first{}, prev{};
+    QString edge; // one text for every line: the layout does not keep it
     for (std::size_t i = 0; i < n; ++i) {
         Point p = place(s, s.TraceRadii, s.TraceAngles, i, cx, cy);
         p = {round12(p.x), round12(p.y)};
@@ -202,7 +203,6 @@ void DrawTraceHandles(const ShapeEditorState &s, ShapeEditorHost &host, HandleLa
         LayoutLine &radius = l.TRLine[i];
         LayoutLine &circumference = l.TLine[i];
         centreOn(handle, p, 0);
-        QString edge;
         const int colour = host.GetBevelColorEdgeAndIndex(cx, cy, prev.x, prev.y, p.x, p.y, edge);
         setLine(circumference, prev, p);
         circumference.Colour = colour;

@@ -107,8 +107,8 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
     double largestAngle = round12(PointAngle(s.TraceRadii, s.TraceAngles, 0));
     double circumference = 0;
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
-    const auto segment = [&host, &drawing](double x1, double y1, double x2, double y2) {
-        QString edge;
+    QString edge; // one text for every line: it is not drawn
+    const auto segment = [&host, &drawing, &edge](double x1, double y1, double x2, double y2) {
         const int colour = host.GetBevelColorEdgeAndIndex(0, 0, x1, -y1, x2, -y2, edge);
         drawing.Segments.push_back({x1, -y1, x2, -y2, colour});
     };

@@ -570,8 +570,12 @@ void frmShapeScannerEditor::buildWidgets()
         paintDrillMarks(p, tracePicture.transform().m11(), QPointF(TracePic->width() / 2.0, TracePic->height() / 2.0));
     };
     TracePicSmall->paint = [this](QPainter &p, const QRect &exposed) {
-        if (!m_overview.isNull())
-            p.drawImage(exposed, m_overview, exposed);
+        if (m_overviewStale) {
+            m_overviewImage = m_overview.image(tracePicture, TracePicSmall->size());
+            m_overviewStale = false;
+        }
+        if (!m_overviewImage.isNull())
+            p.drawImage(exposed, m_overviewImage, exposed);
         const double factor = TracePic->width() > 0 ? double(TracePicSmall->width()) / TracePic->width() : 0.9;
         paintDrillMarks(p, tracePicture.transform().m11() * factor,
                         QPointF(TracePicSmall->width() / 2.0, TracePicSmall->height() / 2.0));
@@ -1131,7 +1135,7 @@ void frmShapeScannerEditor::PaintShelf(const ShelfDrawing &drawing)
 
 void frmShapeScannerEditor::CopyOverview()
 {
-    m_overview = OverviewImage(tracePicture, TracePicSmall->size());
+    m_overviewStale = true;
     TracePicSmall->update();
 }
 

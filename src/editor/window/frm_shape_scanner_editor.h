@@ -411,6 +411,9 @@ private:
     QWidget *m_measurePanel = nullptr;
     bool m_unloaded = false;
     bool m_syncing = false;
-    QImage m_overview; // TracePicSmall's copy of the trace picture
+    // TracePicSmall's copy of the trace picture, made when it paints after a change.
+    OverviewRenderer m_overview;
+    QImage m_overviewImage;
+    bool m_overviewStale = true;
     QSize m_frameSize; // SourceContainer's size when the scroll ranges were last computed
 };

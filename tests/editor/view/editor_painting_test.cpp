@@ -185,6 +185,33 @@ TEST_F(TracePaintingTest, OverviewIsThePictureScaledWithItsMarks)
     EXPECT_EQ(hidden, copy);
 }
 
+// The kept overview repaints only the changed lines, yet every image is the
+// one a whole new rendering gives.
+TEST_F(TracePaintingTest, KeptOverviewMatchesAWholeRenderingAfterEveryEdit)
+{
+    s.TraceRadii = std::vector<double>(120, 25);
+    const QSize small(360, 360);
+    OverviewRenderer kept;
+    const std::function<void()> edits[] = {
+        [] {},
+        [this] { s.TraceRadii[10] = 27; },                      // one point out
+        [this] { s.TraceRadii[10] = 25; },                      // and back
+        [this] { s.TraceRadii[0] = s.TraceRadii[1] = 31; },     // across the seam, the box grows
+        [this] {                                                // a bevel recolours a run of lines
+            s.EdgeFinishSegments = EmptySegmentList();
+            s.EdgeFinishSegments.append({QStringLiteral("R"), QStringLiteral("1"), 30, 90});
+        },
+        [this] { s.ShelfRadii = std::vector<double>(120, 23); }, // a shelf appears
+        [this] { s.TraceRadii.push_back(25); },                 // another point count
+        [this] { for (double &r : s.TraceRadii) r += 1; },      // everything moves
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        edits[i]();
+        draw();
+        EXPECT_EQ(kept.image(picture, small), OverviewImage(picture, small)) << "edit " << i;
+    }
+}
+
 // 12 points of 20 mm on a 1000 x 1000 magnified picture at 10 pixels per mm.
 class MagnifiedPaintingTest : public ::testing::Test
 {
