@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <unordered_map>
 
 using mod_Quarn_Config::colorFromNumber;
 
@@ -53,12 +54,20 @@ constexpr double PenReach = 4.0;
 class Exposure
 {
 public:
-    Exposure(const QRegion &region, double h, double v) : m_region(region), m_h(h), m_v(v)
+    Exposure(const QRegion &region, double h, double v, const QTransform &device, bool clipped)
+        : m_region(region), m_h(h), m_v(v)
     {
+        if (!clipped && region.rectCount() == 1 && device.type() <= QTransform::TxTranslate &&
+            device.dx() == std::trunc(device.dx()) && device.dy() == std::trunc(device.dy()))
+            m_single = region.boundingRect().translated(int(device.dx()), int(device.dy()));
         const QRect b = region.boundingRect();
         m_area = QRectF((b.x() - PenReach) / h, (b.y() - PenReach) / v, (b.width() + 2 * PenReach) / h,
                         (b.height() + 2 * PenReach) / v);
     }
+
+    // The exposed region in device pixels when it is one rectangle and the
+    // painter had no clip of its own; null otherwise.
+    QRect single() const { return m_single; }
 
     bool meets(const QRectF &bounds) const
     {
@@ -87,63 +96,185 @@ private:
     const QRegion &m_region;
     double m_h, m_v;
     QRectF m_area;
+    QRect m_single;
 };
 
-// The solid line pen, set only when it differs from the painter's: most
-// neighbouring elements share theirs.
-void useLinePen(QPainter &p, int colour, int width)
-{
-    const QPen &pen = p.pen();
-    if (pen.isCosmetic() && pen.width() == std::max(width, 1) && pen.style() == Qt::SolidLine &&
-        pen.capStyle() == Qt::RoundCap && pen.color() == colorFromNumber(colour))
-        return;
-    p.setPen(cosmeticPen(colour, width));
-}
-
-void paintLine(QPainter &p, const LayoutLine &l)
-{
-    useLinePen(p, l.Colour, l.Width);
-    p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
-}
-
-// Radius lines are drawn as rays from the centre cut at their point, so the
-// pixels of a ray do not depend on where it ends: a point dragged along its
-// ray changes only the pixels between its old and new place.
 constexpr double RayReach = 16384.0; // picture units, beyond any picture's corner
 
-void paintRay(QPainter &p, const LayoutLine &l)
-{
-    const double dx = l.X2 - l.X1, dy = l.Y2 - l.Y1;
-    const double length = std::hypot(dx, dy);
-    if (length == 0) {
-        paintLine(p, l);
-        return;
-    }
-    const QTransform world = p.worldTransform();
-    const QRect cut = world.mapRect(lineBounds(l.X1, l.Y1, l.X2, l.Y2)).toAlignedRect().adjusted(-1, -1, 1, 1);
-    useLinePen(p, l.Colour, l.Width);
-    p.save();
-    p.setWorldTransform(QTransform());
-    p.setClipRect(cut, Qt::IntersectClip);
-    p.setWorldTransform(world);
-    p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X1 + dx / length * RayReach, l.Y1 + dy / length * RayReach));
-    p.restore();
-}
+// A handle drawn once per sub-pixel place, size, colour and kind, and stamped
+// from then on: an antialiased circle costs as much to draw as a whole
+// outline's worth of stamps.
+constexpr int StampSteps = 16; // places per pixel, each way
+constexpr int StampPad = 2;    // pixels around the circle's box
+constexpr std::size_t MaxStamps = 4096;
 
-void paintHandle(QPainter &p, const HandleShape &h, bool filled)
+struct StampKey {
+    int Colour;
+    bool Filled;
+    int Width64, Height64; // 1/64 pixel
+    int X, Y;              // sub-pixel place, 1/StampSteps pixel
+    int Ratio64;           // device pixels a pixel, 1/64
+
+    bool operator==(const StampKey &) const = default;
+};
+
+struct StampKeyHash {
+    std::size_t operator()(const StampKey &k) const
+    {
+        std::size_t h = std::hash<int>()(k.Colour) ^ (k.Filled ? 0x9e3779b9u : 0u);
+        for (const int part : {k.Width64, k.Height64, k.X, k.Y, k.Ratio64})
+            h = h * 1000003u ^ std::size_t(part);
+        return h;
+    }
+};
+
+QImage drawStamp(const StampKey &k)
 {
-    p.save();
+    const double w = k.Width64 / 64.0, h = k.Height64 / 64.0, ratio = k.Ratio64 / 64.0;
+    QImage image(int(std::ceil((std::ceil(w) + 2 * StampPad + 1) * ratio)),
+                 int(std::ceil((std::ceil(h) + 2 * StampPad + 1) * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    if (filled) {
+    if (k.Filled) {
         p.setPen(Qt::NoPen);
-        p.setBrush(colorFromNumber(h.FillColour));
+        p.setBrush(colorFromNumber(k.Colour));
     } else {
-        p.setPen(cosmeticPen(h.BorderColour, 1));
+        p.setPen(cosmeticPen(k.Colour, 1));
         p.setBrush(Qt::NoBrush);
     }
-    p.drawEllipse(bounds(h));
-    p.restore();
+    p.drawEllipse(QRectF(StampPad + double(k.X) / StampSteps, StampPad + double(k.Y) / StampSteps, w, h));
+    return image;
 }
+
+const QImage &handleStamp(const StampKey &key)
+{
+    static std::unordered_map<StampKey, QImage, StampKeyHash> stamps;
+    const auto found = stamps.find(key);
+    if (found != stamps.end())
+        return found->second;
+    if (stamps.size() >= MaxStamps)
+        stamps.clear();
+    return stamps.emplace(key, drawStamp(key)).first->second;
+}
+
+// Draws elements given in picture units in device pixels, with the world
+// transform taken off the painter: pens change only when an element's
+// differs, handles are stamped, and a radius line's clip is a plain
+// rectangle when the exposed region is one.
+class ElementPainter
+{
+public:
+    // `single`: the exposed region in device pixels when it is one rectangle
+    // and the only clip; null otherwise, when the rays clip within a saved state.
+    ElementPainter(QPainter &p, const QRect &single)
+        : m_p(p), m_world(p.worldTransform()), m_area(single),
+          m_ratio64(int(std::lround((p.device() ? p.device()->devicePixelRatio() : 1.0) * 64)))
+    {
+        m_p.setWorldTransform(QTransform());
+        if (!m_area.isNull())
+            m_p.setClipRect(m_area, Qt::ReplaceClip);
+        m_clip = m_area;
+    }
+    ~ElementPainter()
+    {
+        clipTo(m_area);
+        m_p.setWorldTransform(m_world);
+    }
+    ElementPainter(const ElementPainter &) = delete;
+    ElementPainter &operator=(const ElementPainter &) = delete;
+
+    void line(const LayoutLine &l)
+    {
+        clipTo(m_area);
+        usePen(l.Colour, l.Width);
+        m_p.drawLine(m_world.map(QPointF(l.X1, l.Y1)), m_world.map(QPointF(l.X2, l.Y2)));
+    }
+
+    // Radius lines are drawn as rays from the centre cut at their point, so
+    // the pixels of a ray do not depend on where it ends: a point dragged
+    // along its ray changes only the pixels between its old and new place.
+    void ray(const LayoutLine &l)
+    {
+        const double dx = l.X2 - l.X1, dy = l.Y2 - l.Y1;
+        const double length = std::hypot(dx, dy);
+        if (length == 0) {
+            line(l);
+            return;
+        }
+        const QRect cut =
+            m_world.mapRect(lineBounds(l.X1, l.Y1, l.X2, l.Y2)).toAlignedRect().adjusted(-1, -1, 1, 1);
+        usePen(l.Colour, l.Width);
+        const QPointF from = m_world.map(QPointF(l.X1, l.Y1));
+        const QPointF to = m_world.map(QPointF(l.X1 + dx / length * RayReach, l.Y1 + dy / length * RayReach));
+        if (!m_area.isNull()) {
+            const QRect clip = m_area & cut;
+            if (clip.isEmpty())
+                return;
+            clipTo(clip);
+            m_p.drawLine(from, to);
+            return;
+        }
+        m_p.save();
+        m_p.setClipRect(cut, Qt::IntersectClip);
+        m_p.drawLine(from, to);
+        m_p.restore();
+    }
+
+    void handle(const HandleShape &h, bool filled)
+    {
+        const QRectF box = m_world.mapRect(bounds(h));
+        const double left = std::floor(box.left()), top = std::floor(box.top());
+        StampKey key{filled ? h.FillColour : h.BorderColour,
+                     filled,
+                     int(std::lround(box.width() * 64)),
+                     int(std::lround(box.height() * 64)),
+                     int(std::lround((box.left() - left) * StampSteps)),
+                     int(std::lround((box.top() - top) * StampSteps)),
+                     m_ratio64};
+        QPoint at(int(left) - StampPad, int(top) - StampPad);
+        if (key.X == StampSteps) {
+            key.X = 0;
+            at.rx() += 1;
+        }
+        if (key.Y == StampSteps) {
+            key.Y = 0;
+            at.ry() += 1;
+        }
+        clipTo(m_area);
+        m_p.drawImage(at, handleStamp(key));
+    }
+
+private:
+    // Only with one exposed rectangle: the clip in force, the exposed
+    // rectangle or a ray's cut of it.
+    void clipTo(const QRect &clip)
+    {
+        if (m_area.isNull() || clip == m_clip)
+            return;
+        m_p.setClipRect(clip, Qt::ReplaceClip);
+        m_clip = clip;
+    }
+
+    void usePen(int colour, int width)
+    {
+        if (m_penSet && colour == m_penColour && width == m_penWidth)
+            return;
+        m_p.setPen(cosmeticPen(colour, width));
+        m_penSet = true;
+        m_penColour = colour;
+        m_penWidth = width;
+    }
+
+    QPainter &m_p;
+    const QTransform m_world;
+    QRect m_area; // device pixels; null in the general way
+    const int m_ratio64;
+    QRect m_clip;
+    bool m_penSet = false;
+    int m_penColour = 0, m_penWidth = 0;
+};
 
 void paintSelection(QPainter &p, const SelectionBox &box, int colour)
 {
@@ -202,8 +333,9 @@ void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLi
                 shown.push_back(&l);
     std::stable_sort(shown.begin(), shown.end(),
                      [](const LayoutLine *a, const LayoutLine *b) { return a->Z < b->Z; });
+    ElementPainter draw(p, area.single());
     for (const LayoutLine *l : shown)
-        paintLine(p, *l);
+        draw.line(*l);
 }
 
 const LayoutLine *lineOf(const HandleLayout &l, LayoutList list, std::size_t i)
@@ -225,7 +357,7 @@ const LayoutLine *lineOf(const HandleLayout &l, LayoutList list, std::size_t i)
 // The handle layout's elements that meet the area, in ascending Z; for one Z
 // in the order of their lists, then of their index. Candidates come from the
 // layout's grid, so the cost follows what is near the area.
-void paintHandleLayout(QPainter &p, const HandleLayout &layout, const Exposure &area)
+void paintHandleLayout(ElementPainter &draw, const HandleLayout &layout, const Exposure &area)
 {
     struct Item {
         long Z;
@@ -257,17 +389,17 @@ void paintHandleLayout(QPainter &p, const HandleLayout &layout, const Exposure &
     for (const Item &item : items) {
         switch (item.ref.List) {
         case LayoutList::Pointshape:
-            paintHandle(p, layout.Pointshape[item.ref.Index], false);
+            draw.handle(layout.Pointshape[item.ref.Index], false);
             break;
         case LayoutList::sPointshape:
-            paintHandle(p, layout.sPointshape[item.ref.Index], true);
+            draw.handle(layout.sPointshape[item.ref.Index], true);
             break;
         case LayoutList::TRLine:
         case LayoutList::SRLine:
-            paintRay(p, *lineOf(layout, item.ref.List, item.ref.Index));
+            draw.ray(*lineOf(layout, item.ref.List, item.ref.Index));
             break;
         default:
-            paintLine(p, *lineOf(layout, item.ref.List, item.ref.Index));
+            draw.line(*lineOf(layout, item.ref.List, item.ref.Index));
             break;
         }
     }
@@ -305,11 +437,26 @@ QRectF pointArea(const std::vector<HandleShape> &handles, const std::vector<Layo
 
 constexpr double ChainStep = 24.0; // pixels of line per rectangle
 
+// What a repaint covers, gathered as rectangles and united once.
+using Rects = std::vector<QRect>;
+
+// Halves united pairwise: each union works on regions of like size, where
+// adding the rectangles one by one would rebuild an ever larger region.
+QRegion unitedRegion(const QRect *rects, std::size_t count)
+{
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QRegion(rects[0]);
+    const std::size_t half = count / 2;
+    return unitedRegion(rects, half).united(unitedRegion(rects + half, count - half));
+}
+
 QPointF pixel(double x, double y, double h, double v) { return {x * h, y * v}; }
 
 // A line from a to b as a chain of small rectangles along it, so a long
 // diagonal does not drag in the whole box it spans.
-void addLine(QRegion &region, QPointF a, QPointF b, int width)
+void addLine(Rects &region, QPointF a, QPointF b, int width)
 {
     const double pad = width / 2.0 + PenReach;
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
@@ -317,14 +464,14 @@ void addLine(QRegion &region, QPointF a, QPointF b, int width)
     QPointF from = a;
     for (int i = 1; i <= steps; ++i) {
         const QPointF to = a + (b - a) * (double(i) / steps);
-        region += QRectF(QPointF(std::min(from.x(), to.x()) - pad, std::min(from.y(), to.y()) - pad),
-                         QPointF(std::max(from.x(), to.x()) + pad, std::max(from.y(), to.y()) + pad))
-                      .toAlignedRect();
+        region.push_back(QRectF(QPointF(std::min(from.x(), to.x()) - pad, std::min(from.y(), to.y()) - pad),
+                                QPointF(std::max(from.x(), to.x()) + pad, std::max(from.y(), to.y()) + pad))
+                             .toAlignedRect());
         from = to;
     }
 }
 
-void addLine(QRegion &region, const LayoutLine &l, double h, double v)
+void addLine(Rects &region, const LayoutLine &l, double h, double v)
 {
     if (l.Visible)
         addLine(region, pixel(l.X1, l.Y1, h, v), pixel(l.X2, l.Y2, h, v), l.Width);
@@ -342,7 +489,7 @@ bool onlyLengthChanged(const LayoutLine &a, const LayoutLine &b)
     return dot > 0 && std::abs(cross) <= 1e-9 * dot;
 }
 
-void addChange(QRegion &region, const LayoutLine &before, const LayoutLine &after, double h, double v)
+void addChange(Rects &region, const LayoutLine &before, const LayoutLine &after, double h, double v)
 {
     if (before == after)
         return;
@@ -354,15 +501,15 @@ void addChange(QRegion &region, const LayoutLine &before, const LayoutLine &afte
     addLine(region, after, h, v);
 }
 
-void addShape(QRegion &region, const HandleShape &s, double h, double v)
+void addShape(Rects &region, const HandleShape &s, double h, double v)
 {
     if (s.Visible)
-        region += QRectF(s.Left * h - PenReach, s.Top * v - PenReach, s.Width * h + 2 * PenReach,
-                         s.Height * v + 2 * PenReach)
-                      .toAlignedRect();
+        region.push_back(QRectF(s.Left * h - PenReach, s.Top * v - PenReach, s.Width * h + 2 * PenReach,
+                                s.Height * v + 2 * PenReach)
+                             .toAlignedRect());
 }
 
-void addChange(QRegion &region, const HandleShape &before, const HandleShape &after, double h, double v)
+void addChange(Rects &region, const HandleShape &before, const HandleShape &after, double h, double v)
 {
     if (before == after)
         return;
@@ -377,7 +524,7 @@ bool sameBox(const SelectionBox &a, const SelectionBox &b)
 }
 
 // The selection box's border only.
-void addBox(QRegion &region, const SelectionBox &box, double h, double v)
+void addBox(Rects &region, const SelectionBox &box, double h, double v)
 {
     if (!box.Visible)
         return;
@@ -494,6 +641,7 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
     if (exposed.isEmpty())
         return;
     const double h = hBias > 0 ? hBias : 1.0, v = vBias > 0 ? vBias : 1.0;
+    const Exposure area(exposed, h, v, painter.worldTransform(), painter.hasClipping());
     painter.save();
     painter.setClipRegion(exposed, Qt::IntersectClip);
     if (backColour >= 0)
@@ -501,28 +649,33 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
             painter.fillRect(r, colorFromNumber(backColour));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(h, v);
-    const Exposure area(exposed, h, v);
     paintLayer(painter, layers.Overlay, area);
     paintLinesByZ(painter, {&grid.TLineOriginal, &grid.SLineOriginal, &grid.GridLine}, area);
     paintLayer(painter, layers.Drills, area);
-    paintHandleLayout(painter, layout, area);
-    const SegmentHandles &segment = layers.Segment;
-    for (const LayoutLine &l : segment.BevelAxisLine)
-        if (l.Visible && area.meets(bounds(l)))
-            paintLine(painter, l);
-    for (const HandleShape *m : {&segment.BevelStartMarker, &segment.BevelEndMarker})
-        if (m->Visible && area.meets(bounds(*m)))
-            paintHandle(painter, *m, true);
+    {
+        ElementPainter draw(painter, area.single());
+        paintHandleLayout(draw, layout, area);
+        const SegmentHandles &segment = layers.Segment;
+        for (const LayoutLine &l : segment.BevelAxisLine)
+            if (l.Visible && area.meets(bounds(l)))
+                draw.line(l);
+        for (const HandleShape *m : {&segment.BevelStartMarker, &segment.BevelEndMarker})
+            if (m->Visible && area.meets(bounds(*m)))
+                draw.handle(*m, true);
+    }
     // The selection box and cross-hair in black or white, whichever stands
     // out from the background (white over a picture behind the drawing).
     const int marks = backColour >= 0 ? ContrastColour(backColour) : 16777215;
     paintSelection(painter, layers.SelectShape, marks);
-    for (const LayoutLine *l : {&layout.HLine, &layout.VLine})
-        if (l->Visible && area.meets(bounds(*l))) {
-            LayoutLine shown = *l;
-            shown.Colour = marks;
-            paintLine(painter, shown);
-        }
+    {
+        ElementPainter draw(painter, area.single());
+        for (const LayoutLine *l : {&layout.HLine, &layout.VLine})
+            if (l->Visible && area.meets(bounds(*l))) {
+                LayoutLine shown = *l;
+                shown.Colour = marks;
+                draw.line(shown);
+            }
+    }
     painter.restore();
 }
 
@@ -560,22 +713,23 @@ std::optional<QRegion> MagnifiedRepaint::Take(HandleLayout &layout, const Segmen
     const bool whole = !m_seen || layout.Moved.All;
     std::optional<QRegion> region;
     if (!whole) {
-        region.emplace();
+        Rects rects;
         for (const auto &[before, after] : layout.Moved.Lines)
-            addChange(*region, before, after, h, v);
+            addChange(rects, before, after, h, v);
         for (const auto &[before, after] : layout.Moved.Shapes)
-            addChange(*region, before, after, h, v);
+            addChange(rects, before, after, h, v);
         const Marks &seen = *m_seen;
-        addChange(*region, seen.HLine, now.HLine, h, v);
-        addChange(*region, seen.VLine, now.VLine, h, v);
+        addChange(rects, seen.HLine, now.HLine, h, v);
+        addChange(rects, seen.VLine, now.VLine, h, v);
         for (std::size_t i = 0; i < now.BevelAxisLine.size(); ++i)
-            addChange(*region, seen.BevelAxisLine[i], now.BevelAxisLine[i], h, v);
-        addChange(*region, seen.BevelStartMarker, now.BevelStartMarker, h, v);
-        addChange(*region, seen.BevelEndMarker, now.BevelEndMarker, h, v);
+            addChange(rects, seen.BevelAxisLine[i], now.BevelAxisLine[i], h, v);
+        addChange(rects, seen.BevelStartMarker, now.BevelStartMarker, h, v);
+        addChange(rects, seen.BevelEndMarker, now.BevelEndMarker, h, v);
         if (!sameBox(seen.SelectShape, now.SelectShape)) {
-            addBox(*region, seen.SelectShape, h, v);
-            addBox(*region, now.SelectShape, h, v);
+            addBox(rects, seen.SelectShape, h, v);
+            addBox(rects, now.SelectShape, h, v);
         }
+        region = unitedRegion(rects.data(), rects.size());
     }
     layout.Moved.everything();
     layout.Moved.All = false;

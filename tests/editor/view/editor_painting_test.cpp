@@ -293,6 +293,60 @@ TEST_F(MagnifiedPaintingTest, ShelfHandlesAreFilledInTheShelfColour)
     EXPECT_TRUE(near(image.pixelColor(504, 352), colorFromNumber(mod_Quarn_Config::GetShelfColor())));
 }
 
+TEST_F(MagnifiedPaintingTest, HandlesLookLikeTheCirclesTheyStandFor)
+{
+    // A handle alone, at whole and fractional places and at two device pixel
+    // ratios, against an antialiased circle drawn straight onto the picture.
+    struct Case {
+        double left, top, size;
+        bool filled;
+        qreal ratio;
+    };
+    const Case cases[] = {{40, 30, 10, false, 1},      {40.3, 30.7, 10, false, 1}, {40.96, 30.02, 10, true, 1},
+                          {40.5, 30.25, 10, false, 2}, {40.6, 30.1, 12.5, true, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " ratio " << c.ratio);
+        HandleShape handle{c.left, c.top, c.size, c.size, 65280, 255, true, 1};
+        layout = HandleLayout();
+        layout.TLine[0].Visible = layout.TRLine[0].Visible = false;
+        (c.filled ? layout.sPointshape : layout.Pointshape)[0] = handle;
+        const auto picture = [&] {
+            QImage image(int(100 * c.ratio), int(80 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage stamped = picture(), drawn = picture();
+        {
+            QPainter p(&stamped);
+            PaintMagnified(p, QRect(0, 0, 100, 80), 1.0, 1.0, -1, layers, grid, layout);
+        }
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (c.filled) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(colorFromNumber(255));
+            } else {
+                QPen pen(colorFromNumber(65280), 1);
+                pen.setCosmetic(true);
+                p.setPen(pen);
+            }
+            p.drawEllipse(QRectF(c.left, c.top, c.size, c.size));
+        }
+        int painted = 0, worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = stamped.pixelColor(x, y), b = drawn.pixelColor(x, y);
+                painted += b != Qt::white ? 1 : 0;
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        EXPECT_GT(painted, 20);
+        EXPECT_LE(worst, 48); // within a 32nd of a pixel of where the circle stands
+    }
+}
+
 TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
 {
     PaintElement under;
