@@ -4,8 +4,8 @@
 #include "capture/pen_trace.h"
 #include "capture/ray_search.h"
 #include "capture/scanned_bitmap.h"
-#include "editor/core/shape_editor_host.h"
 #include "fuzz_support.h"
+#include "support/fake_shape_editor.h"
 
 #include <QImage>
 
@@ -19,15 +19,10 @@ namespace
 {
 
 // The window's side: events, the standby window and messages do nothing.
-class QuietHost : public ShapeEditorHost
+class QuietHost : public testsupport::RecordingEditorHost
 {
 public:
-    records::RecordEditorLink &RecordEditor() override { std::abort(); }
     void ProcessEvents() override {}
-    double MeasureShelfHeight(double, double) override { return 0; }
-    void ReCenterShapeData() override {}
-    void Command1_Click() override {}
-    void Command10_Click() override {}
     platform::Answer MessageBox(const QString &, platform::Buttons, const QString &, platform::Icon) override
     {
         return platform::Answer::Yes;

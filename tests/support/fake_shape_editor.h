@@ -148,11 +148,13 @@ public:
         paintedShelves.push_back(drawing);
         log << QStringLiteral("PaintShelf");
     }
-    int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
+    int GetBevelColorEdgeAndIndex(double, double, double x1, double y1, double x2, double y2,
                                   QString &edge) override
     {
-        return bevelColour ? bevelColour(x1, y1, x2, y2)
-                           : ShapeEditorHost::GetBevelColorEdgeAndIndex(cx, cy, x1, y1, x2, y2, edge);
+        if (bevelColour)
+            return bevelColour(x1, y1, x2, y2);
+        edge = QStringLiteral("-1,-1");
+        return 16711680;
     }
     void DrawThisBevelHandle() override { log << QStringLiteral("DrawThisBevelHandle"); }
     void HideBevelHandles() override { log << QStringLiteral("HideBevelHandles"); }
@@ -193,6 +195,58 @@ public:
         if (onCheckBevelOnExit)
             onCheckBevelOnExit();
     }
+    // The other hooks do nothing here: a test that needs one gives it a body.
+    void SetLabelForeColour(int, long) override {}
+    void SetTimerEnabled(EditorTimer, bool) override {}
+    void ShowKeypad() override {}
+    void ShowStatusHelp(const QString &) override {}
+    void ShowScreenCalibration() override {}
+    void EnableRightClickMenuItems() override {}
+    void ShowMessage(const QString &) override {}
+    void ShowSaveTraceFrame() override {}
+    void SetMainTab(int) override {}
+    void SetOptionTab(int) override {}
+    int MatrixIndex() const override { return 0; }
+    QString ThresholdText() const override { return QStringLiteral("20"); }
+    void DrawTraceHandles() override {}
+    void DrawShelfHandles() override {}
+    TracePicture *SourceContainer() override { return nullptr; }
+    void SetImage1Visible(bool) override {}
+    void ShowControls() override {}
+    void UnloadWindow() override {}
+    double GetScreenPixelsPerMM() override { return 0.0; }
+    void ActivateMouseWheel() override {}
+    void DeactivateMouseWheel() override {}
+    void ComputeScrollBarMax() override {}
+    void ZoomToLifeSize() override {}
+    void UpdateRemarksLabel() override {}
+    void ShowNasalLabelForSide() override {}
+    void LoadOverlayPicture() override {}
+    void SaveOverlayPicture() override {}
+    void ReadImageInfoFile(const QString &) override {}
+    void RotateOverlayImage() override {}
+    void ShowOverlayImage() override {}
+    void LoadDrillFeatures() override {}
+    void RemoveMultipleShelves() override {}
+    void ApplyBoxSizeAdjustment() override {}
+    void SetRadiusPointsInRange() override {}
+    void SetSRadiusPointsInRange() override {}
+    QImage MagnifiedBackground() const override { return {}; }
+    void cmdSmooth_Click() override {}
+    void CmdBlend_Click() override {}
+    void Command5_Click() override {}
+    void Command12_Click() override {}
+    void CenterDrillDataChanged(int, bool) override {}
+    void AdjustDrillFeaturesToEdge() override {}
+    bool CheckDrillInsideBox(int) override { return true; }
+    void DrawDrillFeatures() override {}
+    void ShowSelectedDrillFeature() override {}
+    bool RefusalUndoPending() override { return false; }
+    void CancelRefusalUndo() override {}
+    void HideFirstShelfHandle() override {}
+    void SetNewValueText(const QString &) override {}
+    void cmdShapeChange_Click(int) override {}
+    void ShowImportShelf() override {}
 };
 
 } // namespace testsupport

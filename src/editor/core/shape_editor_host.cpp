@@ -24,13 +24,6 @@ void ShapeEditorHost::SaveSetting(const QString &key, const QString &value)
     platform::SaveSetting(key, value);
 }
 
-int ShapeEditorHost::GetBevelColorEdgeAndIndex(double, double, double, double, double, double,
-                                               QString &edgeAndIndex)
-{
-    edgeAndIndex = QStringLiteral("-1,-1");
-    return 16711680;
-}
-
 EditorBusyGuard::EditorBusyGuard(ShapeEditorHost &host) : m_host(host)
 {
     if (m_host.m_busyDepth++ == 0)

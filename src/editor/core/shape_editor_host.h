@@ -6,11 +6,11 @@
 // settings, the record editor, and the operations of other parts of the
 // editor by their procedure names.
 //
-// Services have defaults that reach their platform layer. An operation that
-// another part of the editor does is best declared pure, so that a window
+// Only the services that reach their platform layer (message box, events,
+// settings, pointer) have defaults. Every other hook is pure, so that a window
 // without the routine does not build: declare it here, call it from the
-// logic, and let frmShapeScannerEditor override it. Operations with an empty
-// default are tested through the real window. Tests derive a recording fake.
+// logic, and let frmShapeScannerEditor override it. Tests derive a recording
+// fake that states what each hook does in the test.
 
 #include "base/mouse_pointer.h"
 #include "editor/core/outline_drawing.h"
@@ -46,139 +46,137 @@ public:
     // ---- Drawing ----
     // The one full redraw: draws outline and shelf, recomputes the measures,
     // lays out the handles and the selection flags.
-    virtual void RefreshShape() {}
+    virtual void RefreshShape() = 0;
     // Clears TracePic and paints the trace, box and centre cross; then shows
     // and refreshes it and copies it to the overview TracePicSmall.
-    virtual void PaintTrace(const TraceDrawing & /*drawing*/) {}
+    virtual void PaintTrace(const TraceDrawing & /*drawing*/) = 0;
     // Paints the shelf over the trace picture.
-    virtual void PaintShelf(const ShelfDrawing & /*drawing*/) {}
+    virtual void PaintShelf(const ShelfDrawing & /*drawing*/) = 0;
 
     // ---- Window services ----
     // The caption of LabelArray(index).
-    virtual void SetLabelCaption(int /*index*/, const QString & /*caption*/) {}
-    virtual void SetLabelVisible(int /*index*/, bool /*visible*/) {}
+    virtual void SetLabelCaption(int /*index*/, const QString & /*caption*/) = 0;
+    virtual void SetLabelVisible(int /*index*/, bool /*visible*/) = 0;
     // The fore colour of LabelArray(index), a colour number (255 red).
-    virtual void SetLabelForeColour(int /*index*/, long /*colour*/) {}
+    virtual void SetLabelForeColour(int /*index*/, long /*colour*/) = 0;
     // The caption of the size button cmdShapeChange(index).
-    virtual void SetShapeChangeCaption(int /*index*/, const QString & /*caption*/) {}
+    virtual void SetShapeChangeCaption(int /*index*/, const QString & /*caption*/) = 0;
     // The tab SSTab2 shows: 0 "Trace Data", 1 "Magnified Shape Editing", 2 "Scanned Image".
-    virtual int SSTab2Tab() { return 0; }
+    virtual int SSTab2Tab() = 0;
     // A message box through the prompt layer; texts are passed translated.
     virtual platform::Answer MessageBox(const QString &text, platform::Buttons buttons, const QString &title,
                                         platform::Icon icon);
-    virtual void Beep() {}
+    virtual void Beep() = 0;
     // Enables or disables the whole window (input). Logic uses EditorBusyGuard.
-    virtual void SetWindowEnabled(bool /*enabled*/) {}
+    virtual void SetWindowEnabled(bool /*enabled*/) = 0;
     // Lets pending window events run once. Never from inside a redraw or a
     // command's loop over points.
     virtual void ProcessEvents();
-    virtual void SetTimerEnabled(EditorTimer /*timer*/, bool /*enabled*/) {}
+    virtual void SetTimerEnabled(EditorTimer /*timer*/, bool /*enabled*/) = 0;
     // Shows the on-screen keypad modally over app::KeypadExchange.
-    virtual void ShowKeypad() {}
+    virtual void ShowKeypad() = 0;
     // The text of the status-bar panel "Help".
-    virtual void ShowStatusHelp(const QString & /*text*/) {}
+    virtual void ShowStatusHelp(const QString & /*text*/) = 0;
     // The screen calibration window, modal.
-    virtual void ShowScreenCalibration() {}
+    virtual void ShowScreenCalibration() = 0;
     virtual QString GetSetting(const QString &key, const QString &defaultValue);
     virtual void SaveSetting(const QString &key, const QString &value);
 
-    // ---- Operations of other parts of the editor (empty until overridden) ----
+    // ---- Operations of other parts of the editor ----
     // Takes the job's box-size adjustment out of the outline and the record
     // editor's fields, and redraws.
-    virtual void RemoveBoxSizeAdjustment() {}
+    virtual void RemoveBoxSizeAdjustment() = 0;
     // The default edge-finish segment from the frame type when the list is empty.
-    virtual void CreateBevelOnStartup() {}
+    virtual void CreateBevelOnStartup() = 0;
     // Drops rimless segments and sets the frame type from what remains.
-    virtual void CheckBevelOnExit() {}
+    virtual void CheckBevelOnExit() = 0;
     // The "Select Area" button's click: toggles the area selection.
-    virtual void cmdSelectArea_Click() {}
+    virtual void cmdSelectArea_Click() = 0;
     // Shows and enables the point items of the right-click menu for the editing state.
-    virtual void EnableRightClickMenuItems() {}
+    virtual void EnableRightClickMenuItems() = 0;
     // The colour of the trace segment (x1, y1)-(x2, y2) seen from the centre
     // (cx, cy), picture coordinates with Y downward, from the edge-finish
     // segments: bevel only 65280, groove only 16711935, both 65535, neither
     // 16711680. `edgeAndIndex` receives the first bevel and groove segment
     // containing it, "b,g" with -1 for none.
     virtual int GetBevelColorEdgeAndIndex(double cx, double cy, double x1, double y1, double x2, double y2,
-                                          QString &edgeAndIndex);
+                                          QString &edgeAndIndex) = 0;
     // The handles of the selected edge-finish segment on the magnified picture;
     // and hiding them (axis lines and markers) when the trace has no handles.
-    virtual void DrawThisBevelHandle() {}
-    virtual void HideBevelHandles() {}
+    virtual void DrawThisBevelHandle() = 0;
+    virtual void HideBevelHandles() = 0;
     // The "Edge Finish" panel of the selected segment; the angle boxes are
     // rewritten only when `writeAngles`.
-    virtual void ShowSelectedBevelFeature(bool /*writeAngles*/) {}
+    virtual void ShowSelectedBevelFeature(bool /*writeAngles*/) = 0;
     // The readout of the point being dragged: `full` into EditPositionlbl(0)
     // and (1), `shortText` into Positionlbl centred above (x, y).
     virtual void ShowPointReadout(const QString & /*full*/, const QString & /*shortText*/, double /*x*/,
-                                  double /*y*/)
-    {
-    }
+                                  double /*y*/) = 0;
     // The shelf height at (X, Y) mm from the centre, Y upward.
     virtual double MeasureShelfHeight(double X, double Y) = 0;
     // Re-derives feature `index`'s centre and box-edge records from its
     // shape-edge record against the current outline.
-    virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
+    virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) = 0;
 
     // ---- Capture: what the edge finders ask of the window and of other parts ----
     // The standby window showing a text; an empty text closes it.
-    virtual void ShowMessage(const QString & /*text*/) {}
+    virtual void ShowMessage(const QString & /*text*/) = 0;
     // Shows the editing panel SaveTraceFrame.
-    virtual void ShowSaveTraceFrame() {}
+    virtual void ShowSaveTraceFrame() = 0;
     // The current tab of the main tabs (SSTab2) and of the option tabs (SSTab1).
-    virtual void SetMainTab(int /*tab*/) {}
-    virtual void SetOptionTab(int /*tab*/) {}
+    virtual void SetMainTab(int /*tab*/) = 0;
+    virtual void SetOptionTab(int /*tab*/) = 0;
     virtual void ShowHourglass() { app::showHourglass(); }
     virtual void ShowDefaultPointer() { app::showDefaultPointer(); }
     // The capture panel: the position of the item chosen in MatrixCombo and
     // the text of ThresholdCombo (their values at load).
-    virtual int MatrixIndex() const { return 0; }
-    virtual QString ThresholdText() const { return QStringLiteral("20"); }
+    virtual int MatrixIndex() const = 0;
+    virtual QString ThresholdText() const = 0;
     // Lay out the point handles of the outline and of the shelf on the magnified view.
-    virtual void DrawTraceHandles() {}
-    virtual void DrawShelfHandles() {}
-    // The pen-trace display: the picture SourceContainer (none until the
-    // window gives it) and the stretched scan Image1 on the "Scanned Image" tab.
-    virtual TracePicture *SourceContainer() { return nullptr; }
-    virtual void SetImage1Visible(bool /*visible*/) {}
+    virtual void DrawTraceHandles() = 0;
+    virtual void DrawShelfHandles() = 0;
+    // The pen-trace display: the picture SourceContainer (null when the window
+    // has none) and the stretched scan Image1 on the "Scanned Image" tab.
+    virtual TracePicture *SourceContainer() = 0;
+    virtual void SetImage1Visible(bool /*visible*/) = 0;
 
-    // ---- The window's life cycle and commands (empty until the window overrides them) ----
+    // ---- The window's life cycle and commands ----
     // The run changed what the controls show (EditorControls): show it.
-    virtual void ShowControls() {}
+    virtual void ShowControls() = 0;
     // Closes the window; the run has already taken its unload steps.
-    virtual void UnloadWindow() {}
+    virtual void UnloadWindow() = 0;
     // Screen pixels per millimetre of the trace picture; 0 when unknown.
-    virtual double GetScreenPixelsPerMM() { return 0.0; }
-    virtual void ActivateMouseWheel() {}
-    virtual void DeactivateMouseWheel() {}
-    virtual void ComputeScrollBarMax() {}
-    virtual void ZoomToLifeSize() {}
-    virtual void UpdateRemarksLabel() {}
-    virtual void ShowNasalLabelForSide() {}
+    virtual double GetScreenPixelsPerMM() = 0;
+    virtual void ActivateMouseWheel() = 0;
+    virtual void DeactivateMouseWheel() = 0;
+    virtual void ComputeScrollBarMax() = 0;
+    virtual void ZoomToLifeSize() = 0;
+    virtual void UpdateRemarksLabel() = 0;
+    virtual void ShowNasalLabelForSide() = 0;
     // The lens-photo overlay: taken from the record, stored back, the info
     // file of an image import (sets OverlayRotation), turning the photo.
-    virtual void LoadOverlayPicture() {}
-    virtual void SaveOverlayPicture() {}
-    virtual void ReadImageInfoFile(const QString & /*folder*/) {}
-    virtual void RotateOverlayImage() {}
+    virtual void LoadOverlayPicture() = 0;
+    virtual void SaveOverlayPicture() = 0;
+    virtual void ReadImageInfoFile(const QString & /*folder*/) = 0;
+    virtual void RotateOverlayImage() = 0;
     // Repaints the overlay photo (WorkingLensPhoto) under the outline.
-    virtual void ShowOverlayImage() {}
+    virtual void ShowOverlayImage() = 0;
     // Reads the record's drill features; clears DrillFeaturesNotLoaded when it has.
-    virtual void LoadDrillFeatures() {}
-    virtual void RemoveMultipleShelves() {}
-    virtual void ApplyBoxSizeAdjustment() {}
+    virtual void LoadDrillFeatures() = 0;
+    virtual void RemoveMultipleShelves() = 0;
+    virtual void ApplyBoxSizeAdjustment() = 0;
     // Moves the outline's origin to the centre of its box (outline and shelf), without undo point or redraw.
     virtual void ReCenterShapeData() = 0;
     // Recompute the selection flags of trace and shelf points for the box.
-    virtual void SetRadiusPointsInRange() {}
-    virtual void SetSRadiusPointsInRange() {}
+    virtual void SetRadiusPointsInRange() = 0;
+    virtual void SetSRadiusPointsInRange() = 0;
     // The magnified view's background picture (the scanned image); null when none.
-    virtual QImage MagnifiedBackground() const { return {}; }
+    virtual QImage MagnifiedBackground() const = 0;
     // Editing commands the shortcuts run: "Smooth", "Blend (Sx10)", "Undo", "Redo".
-    virtual void cmdSmooth_Click() {}
-    virtual void CmdBlend_Click() {}
-    virtual void Command5_Click() {}
-    virtual void Command12_Click() {}
+    virtual void cmdSmooth_Click() = 0;
+    virtual void CmdBlend_Click() = 0;
+    virtual void Command5_Click() = 0;
+    virtual void Command12_Click() = 0;
     // "Save Frame and Exit" and "Save Job and Exit" as their buttons run them:
     // nothing while a capture runs.
     virtual void Command1_Click() = 0;
@@ -187,27 +185,27 @@ public:
     // ---- Outline transforms and shelves: what they ask of the window and of the drill features ----
     // Re-derives feature `index`'s shape-edge and box-edge records from its
     // centre record; unless skipBoxCheck, then checks the selected feature.
-    virtual void CenterDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) {}
+    virtual void CenterDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) = 0;
     // Re-anchors every drill feature to the changed outline by its preferred reference.
-    virtual void AdjustDrillFeaturesToEdge() {}
+    virtual void AdjustDrillFeaturesToEdge() = 0;
     // The 4 mm box limit of feature `index`; false when refused (the refusal
     // has told the user and armed the one-shot undo).
-    virtual bool CheckDrillInsideBox(int /*index*/) { return true; }
-    virtual void DrawDrillFeatures() {}
+    virtual bool CheckDrillInsideBox(int /*index*/) = 0;
+    virtual void DrawDrillFeatures() = 0;
     // Fills the Drilling page from the selected drill feature, or hides it.
-    virtual void ShowSelectedDrillFeature() {}
+    virtual void ShowSelectedDrillFeature() = 0;
     // The refused change's undo armed on UndoTimer: pending, and cancelled.
-    virtual bool RefusalUndoPending() { return false; }
-    virtual void CancelRefusalUndo() {}
+    virtual bool RefusalUndoPending() = 0;
+    virtual void CancelRefusalUndo() = 0;
     // Hides the first shelf handle sPointshape(0) and its line SLine(0).
-    virtual void HideFirstShelfHandle() {}
+    virtual void HideFirstShelfHandle() = 0;
 
     // ---- Editing command buttons ----
     // The value box NewValuetxt of the size buttons, and the click of size button cmdShapeChange(index).
-    virtual void SetNewValueText(const QString & /*text*/) {}
-    virtual void cmdShapeChange_Click(int /*index*/) {}
+    virtual void SetNewValueText(const QString & /*text*/) = 0;
+    virtual void cmdShapeChange_Click(int /*index*/) = 0;
     // Shows the shelf import dialog modally; it fills app::ImportedShelfRadii and ImportedShelfAngles.
-    virtual void ShowImportShelf() {}
+    virtual void ShowImportShelf() = 0;
 
     // A command runs under an EditorBusyGuard.
     bool Busy() const { return m_busyDepth > 0; }

@@ -1637,6 +1637,15 @@ bool frmShapeScannerEditor::RefusalUndoPending() { return UndoTimer->isActive();
 
 void frmShapeScannerEditor::CancelRefusalUndo() { UndoTimer->stop(); }
 
+void frmShapeScannerEditor::HideFirstShelfHandle()
+{
+    if (!handles.sPointshape.empty())
+        handles.sPointshape[0].Visible = false;
+    if (!handles.SLine.empty())
+        handles.SLine[0].Visible = false;
+    TracePicMagnified->update();
+}
+
 void frmShapeScannerEditor::SetShapeChangeCaption(int index, const QString &caption)
 {
     if (index >= 0 && index < int(cmdShapeChange.size()))

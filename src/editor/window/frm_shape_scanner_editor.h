@@ -83,7 +83,7 @@ class ShapeEditorWindowHost : public ShapeEditorHost
 {
 public:
     TracePicture *SourceContainer() override { return PenTracePicture(); }
-    virtual TracePicture *PenTracePicture() { return nullptr; }
+    virtual TracePicture *PenTracePicture() = 0;
 };
 
 class frmShapeScannerEditor : public QDialog, public ShapeEditorWindowHost, public capture::CaptureWindow
@@ -165,6 +165,7 @@ public:
     void RemoveBoxSizeAdjustment() override;
     bool RefusalUndoPending() override;
     void CancelRefusalUndo() override;
+    void HideFirstShelfHandle() override;
     void SetShapeChangeCaption(int index, const QString &caption) override;
     void ShowMessage(const QString &text) override;
     int MatrixIndex() const override;

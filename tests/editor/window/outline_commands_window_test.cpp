@@ -48,3 +48,28 @@ TEST_F(OutlineCommandsWindow, ButtonsMoveTurnResizeAndBuildAShelf)
     editor.Command1_Click();
     EXPECT_EQ(host.record.fields[14], QStringLiteral("0.00"));
 }
+
+// Removing the shelf (a height of 0 and Yes) on the magnified tab leaves no
+// shelf and hides the first shelf handle and its line.
+TEST_F(OutlineCommandsWindow, RemovingTheShelfHidesItsFirstHandle)
+{
+    record(36);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    showMagnified(editor);
+    ShapeEditorState &s = editor.state;
+    ASSERT_EQ(s.ShelfRadii.size(), 30u);
+    ASSERT_TRUE(editor.handles.sPointshape.at(0).Visible);
+    ASSERT_TRUE(editor.handles.SLine.at(0).Visible);
+
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {platform::Answer::Yes};
+    editor.ShelfWidthtxt->setText(QStringLiteral("0"));
+    editor.cmdCreateShelf_Click();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(s.ShelfRadii, std::vector<double>{0.0});
+    EXPECT_FALSE(editor.handles.sPointshape.at(0).Visible);
+    EXPECT_FALSE(editor.handles.SLine.at(0).Visible);
+    editor.Command11_Click();
+}
