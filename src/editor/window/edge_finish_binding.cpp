@@ -150,10 +150,12 @@ void EdgeFinishBinding::buildLegend()
         label = new QLabel(QString::fromLatin1(caption), frame);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
-        legend->addWidget(swatch, i, 0);
-        legend->addWidget(label, i, 1);
+        // Three entries a row: the legend stays low under the tool tabs.
+        legend->addWidget(swatch, i / 3, 2 * (i % 3));
+        legend->addWidget(label, i / 3, 2 * (i % 3) + 1);
     }
-    legend->setColumnStretch(1, 1);
+    for (int column : {1, 3, 5})
+        legend->setColumnStretch(column, 1);
 }
 
 void EdgeFinishBinding::ShowSelectedBevelFeature(bool PreventAngleRefresh)

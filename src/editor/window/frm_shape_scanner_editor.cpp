@@ -295,6 +295,8 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
             SetLabelCaption(index, QString());
     // Press, move and release on the magnified view; the zoom menu items.
     magnifiedMouse = std::make_unique<MagnifiedMouseBinding>(*this);
+    if (auto *magnifier = qobject_cast<QBoxLayout *>(SSTab1->widget(1)->layout()))
+        magnifier->addWidget(EditPositionlbl[1]);
     zoomOverlay = std::make_unique<ZoomOverlayBinding>(*this);
     edgeFinish = std::make_unique<EdgeFinishBinding>(*this);
     valueEntry = std::make_unique<ValueEntryBinding>(*this);
@@ -410,6 +412,10 @@ void frmShapeScannerEditor::buildWidgets()
     // Beside the pictures: the tool tabs, then the measures and the commands.
     auto *right = new QVBoxLayout;
     SSTab1 = new QTabWidget(SaveTraceFrame);
+    // Every shown tab stays in reach: captions shorten (whole in their
+    // tooltips) rather than scroll out of the strip.
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setElideMode(Qt::ElideRight);
     auto *overview = new QWidget;
     auto *overviewLayout = new QVBoxLayout(overview);
     TracePicSmall = new EditorPicture(overview);
@@ -448,6 +454,13 @@ void frmShapeScannerEditor::buildWidgets()
     PhantomPointsCheck = checkBox("Phantom Points", otherPage);
     HideOriginalShapeCheck = checkBox("Hide Original Shape Lines", otherPage);
     LockAxisCheck[0] = checkBox("Lock Shape Point Axis", otherPage);
+    // The lock boxes show on the magnified tab alone; hidden, they keep their
+    // room so the buttons under them stay where the user aims.
+    for (QCheckBox *lock : LockAxisCheck) {
+        QSizePolicy policy = lock->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        lock->setSizePolicy(policy);
+    }
     for (QCheckBox *b : {HideCircumferenceLinesCheck, HideRadiusLinesCheck, PhantomPointsCheck,
                          HideOriginalShapeCheck, LockAxisCheck[0]})
         otherLayout->addWidget(b);
@@ -478,10 +491,24 @@ void frmShapeScannerEditor::buildWidgets()
     overlayLayout->addLayout(rotateRow);
     overlayLayout->addStretch();
     SSTab1->addTab(overlayPage, QStringLiteral("Overlay"));
-    right->addWidget(SSTab1);
+    // The tool tabs take the height, so the readout and the legend under them
+    // stay put from tab to tab.
+    right->addWidget(SSTab1, 1);
+    // The point readout, three lines: one box under the tool tabs, one under
+    // the magnifier on the "Magnified" tool page.
+    for (QLabel *&label : EditPositionlbl) {
+        label = new ElidedLabel(SaveTraceFrame, 3);
+        label->setFrameShape(QFrame::Box);
+        label->setAlignment(Qt::AlignCenter);
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(9.75);
+        font.setBold(true);
+        label->setFont(font);
+    }
+    right->addWidget(EditPositionlbl[0]);
     EdgeColorFrame = new QGroupBox(SaveTraceFrame);
     right->addWidget(EdgeColorFrame);
-    right->addStretch();
     editing->addLayout(right);
     auto *commands = new QVBoxLayout;
     m_measurePanel = new QWidget(SaveTraceFrame);
@@ -490,19 +517,6 @@ void frmShapeScannerEditor::buildWidgets()
     for (int column = 0; column < 3; ++column)
         measures->setColumnStretch(column, 1);
     commands->addWidget(m_measurePanel);
-    auto *readouts = new QHBoxLayout;
-    for (QLabel *&label : EditPositionlbl) {
-        label = new ElidedLabel(SaveTraceFrame);
-        label->setFrameShape(QFrame::Box);
-        label->setAlignment(Qt::AlignCenter);
-        QFont font(QStringLiteral("Arial"));
-        font.setStyleHint(QFont::SansSerif);
-        font.setPointSizeF(9.75);
-        font.setBold(true);
-        label->setFont(font);
-        readouts->addWidget(label);
-    }
-    commands->addLayout(readouts);
     commands->addWidget(buildCommandColumn());
     editing->addLayout(commands);
     body->addWidget(SaveTraceFrame, 1);
@@ -914,8 +928,10 @@ bool frmShapeScannerEditor::Form_Load()
     controls = EditorControls();
     modTranslate::TranslateForm(this, true);
     const QStringList tabs1 = SSTab1Captions();
-    for (int i = 0; i < tabs1.size(); ++i)
+    for (int i = 0; i < tabs1.size(); ++i) {
         SSTab1->setTabText(i, tabs1[i]);
+        SSTab1->setTabToolTip(i, tabs1[i]);
+    }
     const QStringList tabs2 = SSTab2Captions();
     for (int i = 0; i < tabs2.size(); ++i)
         SSTab2->setTabText(i, tabs2[i]);

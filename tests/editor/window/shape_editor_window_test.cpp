@@ -13,9 +13,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 using ShapeEditorWindow = EditorRun;
 
@@ -125,6 +129,26 @@ std::map<QPushButton *, QRect> shownButtons(QWidget &window)
     return shown;
 }
 
+// The bands of consecutive rows of `image` that hold a pixel other than its
+// top-left one: one band per line of text that stands apart from the next.
+std::vector<std::pair<int, int>> inkBands(const QImage &image)
+{
+    std::vector<std::pair<int, int>> bands;
+    const QRgb paper = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = image.pixel(x, y) != paper;
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
 } // namespace
 
 // At 1366 x 768 every command shows whole on every tab without scrolling (only
@@ -177,6 +201,91 @@ TEST_F(ShapeEditorWindow, EveryCommandShowsWholeAt1366x768AndNothingMovesWhenLab
     EXPECT_EQ(shownButtons(editor), before);
     EXPECT_FALSE(editor.RemarksLabel->toolTip().isEmpty()); // cut short on the window, whole in its tooltip
     editor.state.ShapeUnchanged = true;
+}
+
+// The window on a 400-point outline, resized to each screen size in turn.
+class ShapeEditorAtScreenSizes : public EditorRun
+{
+protected:
+    template <class Check> void atEachScreenSize(Check check)
+    {
+        record(400);
+        host.record.editAction = QStringLiteral("EDIT");
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        for (const QSize size : {QSize(1366, 768), QSize(1600, 1200)}) {
+            SCOPED_TRACE(size.width());
+            editor.resize(size);
+            QApplication::processEvents();
+            ASSERT_EQ(editor.size(), size);
+            check(editor);
+        }
+        editor.state.ShapeUnchanged = true;
+    }
+};
+
+// With every tool tab shown: each tab stands whole in its strip (no scroll
+// arrows to reach one), the colour legend keeps its place from tab to tab, and
+// switching the main tab moves nothing on the tool page.
+TEST_F(ShapeEditorAtScreenSizes, ToolTabsShowWholeAndPanelsKeepTheirPlaces)
+{
+    atEachScreenSize([](frmShapeScannerEditor &editor) {
+        // Drilling, Edge Finish and Overlay too, as with a drill feature, a segment and a photo.
+        const auto mainTab = [&](int main) {
+            editor.SSTab2->setCurrentIndex(main);
+            for (int tab : {4, 6, 7})
+                editor.setOptionTabVisible(tab, true);
+            QApplication::processEvents();
+        };
+        mainTab(0);
+        QTabBar *strip = editor.SSTab1->tabBar();
+        std::optional<QPoint> legend;
+        for (int tool = 0; tool < editor.SSTab1->count(); ++tool) {
+            if (!editor.SSTab1->isTabVisible(tool))
+                continue;
+            SCOPED_TRACE(editor.SSTab1->tabText(tool).toStdString());
+            editor.SSTab1->setCurrentIndex(tool);
+            QApplication::processEvents();
+            EXPECT_LE(strip->mapTo(editor.SSTab1, strip->tabRect(tool).bottomRight()).x(), editor.SSTab1->width());
+            for (const QWidget *arrow : strip->findChildren<QToolButton *>())
+                EXPECT_FALSE(arrow->isVisible());
+            const QPoint at = editor.EdgeColorFrame->mapTo(&editor, QPoint(0, 0));
+            EXPECT_EQ(at, legend.value_or(at));
+            legend = at;
+            std::map<QPushButton *, QRect> onMain[2];
+            for (int main : {1, 0}) {
+                mainTab(main);
+                onMain[main] = shownButtons(*editor.SSTab1->currentWidget());
+            }
+            EXPECT_EQ(onMain[0], onMain[1]);
+        }
+    });
+}
+
+// The pointer readout on the magnified view shows its two lines apart, and
+// each point readout box shows all three lines of a dragged point's readout,
+// none cut short.
+TEST_F(ShapeEditorAtScreenSizes, ReadoutLinesStandApartAndWhole)
+{
+    atEachScreenSize([](frmShapeScannerEditor &editor) {
+        editor.SSTab2->setCurrentIndex(1);
+        const ShapeEditorState &s = editor.state;
+        editor.ShowCursorPosition(s.MagnifiedWidth / 2.0 + 123.456 * s.ViewScale, s.MagnifiedHeight / 2.0);
+        QApplication::processEvents();
+        EXPECT_EQ(inkBands(editor.Positionlbl->grab().toImage()).size(), 2u)
+            << editor.Positionlbl->text().toStdString();
+
+        editor.ShowPointReadout(QStringLiteral("New/Previous/Original: 26.12/25/24.9\nChange New/Previous: 1.12/1.22\n"
+                                               "Axis (123): 147.25"),
+                                QStringLiteral("(Change:1.12)"), s.MagnifiedWidth / 2.0, s.MagnifiedHeight / 2.0);
+        QApplication::processEvents();
+        for (QLabel *box : editor.EditPositionlbl) {
+            const QImage shown = box->grab().toImage().copy(box->contentsRect());
+            EXPECT_EQ(inkBands(shown).size(), 3u);
+            EXPECT_TRUE(box->toolTip().isEmpty()) << box->toolTip().toStdString(); // nothing cut short
+        }
+    });
 }
 
 // The right-hand panel's tooltips, and the context menu keeps "Blend (Smooth x 10)" once the magnified tab shows.
