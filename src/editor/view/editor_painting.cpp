@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <unordered_map>
 
 using mod_Quarn_Config::colorFromNumber;
@@ -60,6 +61,7 @@ public:
         if (!clipped && region.rectCount() == 1 && device.type() <= QTransform::TxTranslate &&
             device.dx() == std::trunc(device.dx()) && device.dy() == std::trunc(device.dy()))
             m_single = region.boundingRect().translated(int(device.dx()), int(device.dy()));
+        m_bounds = device.mapRect(QRectF(region.boundingRect())).toAlignedRect();
         const QRect b = region.boundingRect();
         m_area = QRectF((b.x() - PenReach) / h, (b.y() - PenReach) / v, (b.width() + 2 * PenReach) / h,
                         (b.height() + 2 * PenReach) / v);
@@ -68,6 +70,8 @@ public:
     // The exposed region in device pixels when it is one rectangle and the
     // painter had no clip of its own; null otherwise.
     QRect single() const { return m_single; }
+    // The exposed region's bounding box in device pixels.
+    QRect bounds() const { return m_bounds; }
 
     bool meets(const QRectF &bounds) const
     {
@@ -96,7 +100,7 @@ private:
     const QRegion &m_region;
     double m_h, m_v;
     QRectF m_area;
-    QRect m_single;
+    QRect m_single, m_bounds;
 };
 
 constexpr double RayReach = 16384.0; // picture units, beyond any picture's corner
@@ -159,6 +163,70 @@ const QImage &handleStamp(const StampKey &key)
     return stamps.emplace(key, drawStamp(key)).first->second;
 }
 
+// The pixels of a line `width` pixels wide with round ends from a to b, as
+// the raster engine fills it aliased: per row, those whose centres lie within
+// half the width of the segment (a centre on the shape's left or top edge is
+// out, on its right or bottom edge in). Only rows and columns within `bounds`;
+// rows with the same span merge into one rectangle. A line of no length, which
+// the engine leaves out, has none.
+void wideLineSpans(QPointF a, QPointF b, double width, const QRect &bounds, std::vector<QRect> &out)
+{
+    constexpr double Unbounded = std::numeric_limits<double>::infinity();
+    const double r = width / 2;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double squared = dx * dx + dy * dy, length = std::sqrt(squared);
+    if (length == 0)
+        return;
+    const int firstRow = std::max(int(std::floor(std::min(a.y(), b.y()) - r - 0.5)) + 1, bounds.top());
+    const int endRow = std::min(int(std::floor(std::max(a.y(), b.y()) + r - 0.5)) + 1, bounds.bottom() + 1);
+    for (int y = firstRow; y < endRow; ++y) {
+        const double yc = y + 0.5;
+        double lo = Unbounded, hi = -Unbounded;
+        // The round ends.
+        for (const QPointF &c : {a, b}) {
+            const double d = yc - c.y();
+            if (std::abs(d) <= r) {
+                const double half = std::sqrt(r * r - d * d);
+                lo = std::min(lo, c.x() - half);
+                hi = std::max(hi, c.x() + half);
+            }
+        }
+        // The body: within r of the line through a and b, between the normals at a and b.
+        double from = -Unbounded, to = Unbounded;
+        const double across = (yc - a.y()) * dx, along = (yc - a.y()) * dy;
+        if (dy != 0) {
+            const double x1 = a.x() + (across - r * length) / dy, x2 = a.x() + (across + r * length) / dy;
+            from = std::max(from, std::min(x1, x2));
+            to = std::min(to, std::max(x1, x2));
+        } else if (std::abs(across) > r * length) {
+            to = from;
+        }
+        if (dx != 0) {
+            const double x1 = a.x() - along / dx, x2 = a.x() + (squared - along) / dx;
+            from = std::max(from, std::min(x1, x2));
+            to = std::min(to, std::max(x1, x2));
+        } else if (along < 0 || along > squared) {
+            to = from;
+        }
+        if (from < to) {
+            lo = std::min(lo, from);
+            hi = std::max(hi, to);
+        }
+        if (!(lo < hi))
+            continue;
+        const int left = std::max(int(std::floor(std::max(lo, bounds.left() - 1.0) - 0.5)) + 1, bounds.left());
+        const int right =
+            std::min(int(std::floor(std::min(hi, bounds.right() + 2.0) - 0.5)) + 1, bounds.right() + 1);
+        if (left >= right)
+            continue;
+        if (!out.empty() && out.back().left() == left && out.back().width() == right - left &&
+            out.back().bottom() == y - 1)
+            out.back().setBottom(y);
+        else
+            out.emplace_back(left, y, right - left, 1);
+    }
+}
+
 // Draws elements given in picture units in device pixels, with the world
 // transform taken off the painter: pens change only when an element's
 // differs, handles are stamped, and a radius line's clip is a plain
@@ -166,10 +234,11 @@ const QImage &handleStamp(const StampKey &key)
 class ElementPainter
 {
 public:
-    // `single`: the exposed region in device pixels when it is one rectangle
-    // and the only clip; null otherwise, when the rays clip within a saved state.
-    ElementPainter(QPainter &p, const QRect &single)
-        : m_p(p), m_world(p.worldTransform()), m_area(single),
+    // With an exposed region of one rectangle and no clip from before, the
+    // clip is that rectangle or a ray's cut of it; otherwise the rays clip
+    // within a saved state.
+    ElementPainter(QPainter &p, const Exposure &area)
+        : m_p(p), m_world(p.worldTransform()), m_area(area.single()), m_bounds(area.bounds()),
           m_ratio64(int(std::lround((p.device() ? p.device()->devicePixelRatio() : 1.0) * 64)))
     {
         m_p.setWorldTransform(QTransform());
@@ -185,11 +254,22 @@ public:
     ElementPainter(const ElementPainter &) = delete;
     ElementPainter &operator=(const ElementPainter &) = delete;
 
+    // Wide lines are filled row by row: the raster engine's own way for
+    // round ends costs as much as a dozen of these.
     void line(const LayoutLine &l)
     {
         clipTo(m_area);
-        usePen(l.Colour, l.Width);
-        m_p.drawLine(m_world.map(QPointF(l.X1, l.Y1)), m_world.map(QPointF(l.X2, l.Y2)));
+        const QPointF from = m_world.map(QPointF(l.X1, l.Y1)), to = m_world.map(QPointF(l.X2, l.Y2));
+        if (l.Width <= 1) {
+            usePen(l.Colour, l.Width);
+            m_p.drawLine(from, to);
+            return;
+        }
+        m_spans.clear();
+        wideLineSpans(from, to, l.Width, m_bounds, m_spans);
+        const QColor colour = colorFromNumber(l.Colour);
+        for (const QRect &span : m_spans)
+            m_p.fillRect(span, colour);
     }
 
     // Radius lines are drawn as rays from the centre cut at their point, so
@@ -270,8 +350,10 @@ private:
     QPainter &m_p;
     const QTransform m_world;
     QRect m_area; // device pixels; null in the general way
+    const QRect m_bounds;
     const int m_ratio64;
     QRect m_clip;
+    std::vector<QRect> m_spans;
     bool m_penSet = false;
     int m_penColour = 0, m_penWidth = 0;
 };
@@ -333,7 +415,7 @@ void paintLinesByZ(QPainter &p, std::initializer_list<const std::vector<LayoutLi
                 shown.push_back(&l);
     std::stable_sort(shown.begin(), shown.end(),
                      [](const LayoutLine *a, const LayoutLine *b) { return a->Z < b->Z; });
-    ElementPainter draw(p, area.single());
+    ElementPainter draw(p, area);
     for (const LayoutLine *l : shown)
         draw.line(*l);
 }
@@ -653,7 +735,7 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
     paintLinesByZ(painter, {&grid.TLineOriginal, &grid.SLineOriginal, &grid.GridLine}, area);
     paintLayer(painter, layers.Drills, area);
     {
-        ElementPainter draw(painter, area.single());
+        ElementPainter draw(painter, area);
         paintHandleLayout(draw, layout, area);
         const SegmentHandles &segment = layers.Segment;
         for (const LayoutLine &l : segment.BevelAxisLine)
@@ -668,7 +750,7 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
     const int marks = backColour >= 0 ? ContrastColour(backColour) : 16777215;
     paintSelection(painter, layers.SelectShape, marks);
     {
-        ElementPainter draw(painter, area.single());
+        ElementPainter draw(painter, area);
         for (const LayoutLine *l : {&layout.HLine, &layout.VLine})
             if (l->Visible && area.meets(bounds(*l))) {
                 LayoutLine shown = *l;

@@ -347,6 +347,52 @@ TEST_F(MagnifiedPaintingTest, HandlesLookLikeTheCirclesTheyStandFor)
     }
 }
 
+TEST_F(MagnifiedPaintingTest, WideLinesCoverWhatTheRasterEngineWould)
+{
+    // A circumference line alone against the same line stroked by QPainter
+    // with a round-ended pen: at most a pixel or two where an edge passes
+    // exactly through pixel centres.
+    struct Case {
+        QLineF line;
+        int width;
+    };
+    const Case cases[] = {
+        {{20, 30, 70, 30}, 3},         {{20, 30.5, 70, 30.5}, 3},   {{40, 10, 40, 60}, 3},
+        {{40.5, 10, 40.5, 60}, 2},     {{12.3, 8.7, 81.1, 55.2}, 3}, {{81.1, 55.2, 12.3, 8.7}, 2},
+        {{30.2, 40.6, 31.1, 40.9}, 3}, {{50.4, 50.4, 50.4, 50.4}, 3}, {{60.25, 20.75, 20.5, 64.1}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line.x1() << "," << c.line.y1() << " to " << c.line.x2() << ","
+                                        << c.line.y2() << " width " << c.width);
+        layout = HandleLayout();
+        layout.Pointshape[0].Visible = layout.TRLine[0].Visible = false;
+        layout.TLine[0] = {c.line.x1(), c.line.y1(), c.line.x2(), c.line.y2(), 255, c.width, true, 1};
+        QImage filled(100, 80, QImage::Format_ARGB32_Premultiplied), stroked = filled;
+        filled.fill(Qt::white);
+        stroked.fill(Qt::white);
+        {
+            QPainter p(&filled);
+            PaintMagnified(p, QRect(0, 0, 100, 80), 1.0, 1.0, -1, layers, grid, layout);
+        }
+        {
+            QPainter p(&stroked);
+            QPen pen(colorFromNumber(255), c.width);
+            pen.setCosmetic(true);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLine(c.line);
+        }
+        int painted = 0, different = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                painted += stroked.pixel(x, y) != filled.pixel(0, 0) ? 1 : 0;
+                different += stroked.pixel(x, y) != filled.pixel(x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(painted > 0, c.line.length() > 0); // the engine leaves out a line of no length
+        EXPECT_LE(different, 2);
+    }
+}
+
 TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
 {
     PaintElement under;
