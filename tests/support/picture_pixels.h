@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 namespace testsupport
 {
 
@@ -54,6 +56,17 @@ inline bool near(const QImage &image, double x, double y, QColor colour)
             if (image.pixelColor(qRound(x) + dx, qRound(y) + dy) == colour)
                 return true;
     return false;
+}
+
+// The first `most` places, row by row, where two images of one size differ.
+inline std::vector<QPoint> differences(const QImage &a, const QImage &b, std::size_t most = 3)
+{
+    std::vector<QPoint> found;
+    for (int y = 0; y < a.height() && found.size() < most; ++y)
+        for (int x = 0; x < a.width() && found.size() < most; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                found.emplace_back(x, y);
+    return found;
 }
 
 } // namespace testsupport

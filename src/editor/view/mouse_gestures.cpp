@@ -30,6 +30,30 @@ std::vector<HandleRect> rectsOf(const std::vector<HandleShape> &shapes, std::siz
     return rects;
 }
 
+QRectF handleBox(const HandleShape &h)
+{
+    return QRectF(h.Left, h.Top, h.Width, h.Height);
+}
+
+QRectF lineBox(const LayoutLine &l)
+{
+    return QRectF(QPointF(std::min(l.X1, l.X2), std::min(l.Y1, l.Y2)),
+                  QPointF(std::max(l.X1, l.X2), std::max(l.Y1, l.Y2)));
+}
+
+// Whether a shown line moved otherwise than along its own direction from a
+// fixed start (a radius line whose point was laid out on whole pixels).
+bool turned(const LayoutLine &a, const LayoutLine &b)
+{
+    if (!a.Visible && !b.Visible)
+        return false;
+    if (a.X1 != b.X1 || a.Y1 != b.Y1 || a.Visible != b.Visible)
+        return true;
+    const double ax = a.X2 - a.X1, ay = a.Y2 - a.Y1, bx = b.X2 - b.X1, by = b.Y2 - b.Y1;
+    const double dot = ax * bx + ay * by;
+    return !(dot > 0 && std::abs(ax * by - ay * bx) <= 1e-9 * dot);
+}
+
 } // namespace
 
 void SpanFromAnchor(double anchor, double to, double &start, double &size)
@@ -134,8 +158,9 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
     m_view.RefreshDrillFeatures();
 
     // Only what changed is repainted: the cross-hair's old and new place and
-    // what the gesture moved; a range or segment-handle drag repaints all.
+    // what the gesture moved; a segment-handle drag repaints all.
     QRectF changed = CrossHairArea(m_layout);
+    QRectF moved;
     bool everything = false;
     auto &h = m_layout.HLine;
     auto &v = m_layout.VLine;
@@ -175,14 +200,15 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
                 if (DraggingSinglePoint) {
                     changed |= SingleMove(shelf, x, y);
                 } else {
-                    RangeMove(shelf, x, y);
-                    everything = true;
+                    moved = RangeMove(shelf, x, y);
                 }
             }
         }
     }
     if (everything)
         m_view.LayoutChanged();
+    else if (!moved.isNull())
+        m_view.RepaintMoved(moved);
     else if (!changed.isNull())
         m_view.RepaintArea(changed);
 }
@@ -231,21 +257,50 @@ QRectF MagnifiedMouse::SingleMove(bool shelf, double x, double y)
     return before | area();
 }
 
-void MagnifiedMouse::RangeMove(bool shelf, double x, double y)
+QRectF MagnifiedMouse::RangeMove(bool shelf, double x, double y)
 {
     auto &radii = shelf ? m_state.ShelfRadii : m_state.TraceRadii;
     const auto &flags = shelf ? m_state.ShelfPointSelected : m_state.TracePointSelected;
+    const auto &handles = shelf ? m_layout.sPointshape : m_layout.Pointshape;
     int &g = shelf ? m_state.GrabbedShelfPoint : m_state.GrabbedTracePoint;
     if (radii.empty() || m_pressRadii.size() != radii.size())
-        return;
+        return {};
 
     g = MoveSelectedPoint(m_state, flags, int(flags.size()) - 1, g, float(x), float(y), shelf ? 1 : 0);
     if (g < 0 || std::size_t(g) >= radii.size())
-        return;
+        return {};
+
+    // The range's elements move by the hundred: rather than a note per
+    // element, the box of the moving handles before and after is repainted.
+    // The circumference lines run between handle centres, and a radius line
+    // that only grew or shrank changes only between its ends.
+    const auto &rays = shelf ? m_layout.SRLine : m_layout.TRLine;
+    const auto &joins = shelf ? m_layout.SLine : m_layout.TLine;
+    const std::size_t count = std::min({radii.size(), handles.size(), rays.size()});
+    const auto moving = [&](std::size_t i) { return i == std::size_t(g) || (i < flags.size() && flags[i]); };
+    // The moving handles and their neighbours, where the lines into them start.
+    const auto movingHandles = [&] {
+        QRectF box;
+        for (std::size_t i = 0; i < count; ++i)
+            if (moving(i))
+                box |= handleBox(handles[i == 0 ? count - 1 : i - 1]) | handleBox(handles[i]) |
+                       handleBox(handles[i + 1 == count ? 0 : i + 1]);
+        return box;
+    };
+    QRectF area = movingHandles();
+    std::vector<LayoutLine> raysBefore;
+    for (std::size_t i = 0; i < count; ++i)
+        if (moving(i))
+            raysBefore.push_back(rays[i]);
+    // The closing line is joined again whatever was selected.
+    const LayoutLine closingBefore = joins.empty() ? LayoutLine() : joins[0];
+
     double angle = 0.0;
     radii[std::size_t(g)] = CentreHandleOn(shelf, g, x, y, angle);
     const double delta = radii[std::size_t(g)] - m_pressRadii[std::size_t(g)];
 
+    const bool notedAll = m_layout.Moved.All;
+    m_layout.Moved.All = true; // no notes
     if (shelf) {
         DragPoints(radii, m_pressRadii, m_state.ShelfRangeFirst, m_state.ShelfRangeLast, g,
                    m_state.ShelfRangeWrapped, delta);
@@ -255,7 +310,20 @@ void MagnifiedMouse::RangeMove(bool shelf, double x, double y)
                    m_state.TraceRangeWrapped, delta);
         RedrawTracePointsInRange(m_state, m_host, m_layout, Options);
     }
+    m_layout.Moved.All = notedAll;
+    area |= movingHandles();
+    auto before = raysBefore.cbegin();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!moving(i))
+            continue;
+        if (turned(*before, rays[i]))
+            area |= lineBox(*before) | lineBox(rays[i]);
+        ++before;
+    }
+    if (!joins.empty() && !(joins[0] == closingBefore))
+        area |= lineBox(closingBefore) | lineBox(joins[0]);
     m_view.UpdateMagnifierAtCursor();
+    return area;
 }
 
 void MagnifiedMouse::LostFocus()

@@ -67,6 +67,9 @@ public:
     virtual void LayoutChanged() {}
     // Only the elements within `area` (picture units) changed.
     virtual void RepaintArea(const QRectF & /*area*/) { LayoutChanged(); }
+    // A selected range moved without noting its elements in the layout:
+    // `area` (picture units) covers their old and new places.
+    virtual void RepaintMoved(const QRectF &area) = 0;
 };
 
 class MagnifiedMouse
@@ -94,7 +97,7 @@ public:
 private:
     // Each returns the area it changed.
     QRectF SingleMove(bool shelf, double x, double y);
-    void RangeMove(bool shelf, double x, double y);
+    QRectF RangeMove(bool shelf, double x, double y);
     QRectF Rubberband(double x, double y);
     // Centres handle g of the trace or shelf on (x, y); the radius there, and
     // its direction in `angle`.

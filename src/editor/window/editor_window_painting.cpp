@@ -6,13 +6,17 @@
 
 #include <QLabel>
 
-void frmShapeScannerEditor::RepaintMagnifiedChanges()
+void frmShapeScannerEditor::RepaintMagnifiedChanges(const QRectF &area)
 {
-    const std::optional<QRegion> changed =
+    std::optional<QRegion> changed =
         magnifiedRepaint.Take(handles, magnifiedLayers.Segment, state.SelectShape, app::HBias, app::VBias);
-    if (!changed)
+    if (!changed) {
         TracePicMagnified->update();
-    else if (!changed->isEmpty())
+        return;
+    }
+    if (!area.isNull())
+        *changed += PixelArea(area, app::HBias, app::VBias);
+    if (!changed->isEmpty())
         TracePicMagnified->update(*changed);
 }
 

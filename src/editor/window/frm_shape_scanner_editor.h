@@ -230,8 +230,9 @@ public:
     // Per-point updates of the handle layout, repainting only what moved.
     void UpdateTraceHandle(int point, bool suppressMsg);
     void UpdateShelfHandle(int point, bool suppressMsg);
-    // Repaints what changed on the magnified view since the last repaint.
-    void RepaintMagnifiedChanges();
+    // Repaints what changed on the magnified view since the last repaint,
+    // and the picture-unit `area` whose changes the layout did not note.
+    void RepaintMagnifiedChanges(const QRectF &area = {});
     MagnifiedRepaint magnifiedRepaint;
     void ShowPointReadout(const QString &full, const QString &shortText, double x, double y) override;
     void DrawThisBevelHandle() override;

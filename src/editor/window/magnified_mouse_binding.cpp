@@ -207,6 +207,10 @@ void MagnifiedMouseBinding::RevertIfOverMaximumSize() { ::RevertIfOverMaximumSiz
 void MagnifiedMouseBinding::LayoutChanged() { w.RepaintMagnifiedChanges(); }
 // The repaint tracks every element the gesture changed, the area included.
 void MagnifiedMouseBinding::RepaintArea(const QRectF &) { w.RepaintMagnifiedChanges(); }
+void MagnifiedMouseBinding::RepaintMoved(const QRectF &area)
+{
+    w.RepaintMagnifiedChanges(area);
+}
 
 PictureRect MagnifiedMouseBinding::MagnifiedRect()
 {

@@ -64,6 +64,7 @@ public:
     void RevertIfOverMaximumSize() override;
     void LayoutChanged() override;
     void RepaintArea(const QRectF &area) override;
+    void RepaintMoved(const QRectF &area) override;
     void UpdateMagnifierAtCursor() override;
 
     // ---- ZoomViewport ----

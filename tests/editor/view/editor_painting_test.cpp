@@ -531,15 +531,8 @@ TEST_F(MagnifiedPaintingTest, RepaintOfTheChangedRegionGivesTheFullPicture)
             QPainter p(&picture);
             PaintMagnified(p, *region, 1.0, 1.0, 16777215, layers, grid, layout);
         }
-        const QImage whole = paint();
-        if (picture != whole) {
-            int wrong = 0;
-            for (int y = 0; y < 1000; ++y)
-                for (int x = 0; x < 1000; ++x)
-                    if (picture.pixel(x, y) != whole.pixel(x, y) && ++wrong < 4)
-                        ADD_FAILURE() << "pixel " << x << "," << y;
-            EXPECT_EQ(wrong, 0);
-        }
+        const std::vector<QPoint> wrong = testsupport::differences(picture, paint());
+        EXPECT_TRUE(wrong.empty()) << "pixel " << wrong.front().x() << "," << wrong.front().y();
         long area = 0;
         for (const QRect &r : *region)
             area += long(r.width()) * r.height();

@@ -1,7 +1,11 @@
 #include "editor/view/mouse_gestures.h"
 
 #include "editor/core/screen_position.h"
+#include "editor/view/editor_painting.h"
 #include "support/fake_shape_editor.h"
+#include "support/picture_pixels.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -41,9 +45,11 @@ public:
     void RevertIfOverMaximumSize() override { log << "RevertIfOverMaximumSize"; }
     void LayoutChanged() override { ++wholeRepaints; }
     void RepaintArea(const QRectF &area) override { repainted = area; }
+    void RepaintMoved(const QRectF &area) override { moved = area; }
 
     int wholeRepaints = 0;
     QRectF repainted;
+    QRectF moved;
 };
 
 // 8 evenly spaced points of radius 20 mm at 10 units per mm on a 1000 x 1000
@@ -243,8 +249,8 @@ TEST_F(Gestures, MovesRepaintOnlyWhatChanged)
     EXPECT_FALSE(view.repainted.contains(QPointF(500, 300))); // point 2 untouched
     mouse.Release(MouseButton::Left, 760, 500);
 
-    // A range drag moves many handles: all is repainted.
-    EXPECT_EQ(view.wholeRepaints, 0);
+    // A range drag (points 7, 0 and 1): the selected handles' old and new
+    // places, not those of points away from the range.
     s.TracePointSelected = {true, true, false, false, false, false, false, true};
     s.TraceRangeFirst = 1;
     s.TraceRangeLast = 7;
@@ -252,7 +258,104 @@ TEST_F(Gestures, MovesRepaintOnlyWhatChanged)
     layOut();
     mouse.Press(MouseButton::Left, 760, 500);
     mouse.Move(int(MouseButton::Left), 780, 500);
-    EXPECT_EQ(view.wholeRepaints, 1);
+    EXPECT_EQ(view.wholeRepaints, 0);
+    const auto covered = [&](QPointF at) { return view.moved.contains(at); };
+    // Point 0 between its held ends is smoothed back near 20 mm.
+    EXPECT_TRUE(covered(QPointF(760, 500)));
+    EXPECT_TRUE(covered(QPointF(700, 500)));
+    EXPECT_FALSE(covered(QPointF(300, 500))); // point 4
+}
+
+// A range drag notes nothing in the layout: the area it hands out, with
+// what the layout noted, repainted over the picture as it was, must give the
+// picture painted whole. Outlines of 600 or 12 trace and 120 shelf points
+// (trace at 20 mm, shelf at 15 mm); the grabbed point is pulled 1.5 mm out.
+TEST_F(Gestures, RangeDragRepaintsAllThatMoved)
+{
+    struct Case {
+        const char *name;
+        bool shelf;
+        std::size_t points;      // of the dragged outline
+        std::size_t first, last; // selected, wrapping when first > last
+        std::size_t grabbed;
+        bool small; // the repainted area stays well under the picture's
+    };
+    const Case cases[] = {
+        {"arc", false, 600, 60, 140, 100, true},
+        {"across index 0", false, 600, 560, 40, 10, true},
+        {"whole outline", false, 600, 0, 599, 75, false},
+        {"sparse outline, the range's first point grabbed", false, 12, 1, 3, 1, true},
+        {"shelf arc", true, 120, 10, 30, 20, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s = ShapeEditorState();
+        s.MagnifiedWidth = s.MagnifiedHeight = 1000;
+        s.ViewScale = 10;
+        const std::size_t traces = c.shelf ? 600 : c.points, shelves = c.shelf ? c.points : 120;
+        s.TraceRadii = std::vector<double>(traces, 20);
+        s.ShelfRadii = std::vector<double>(shelves, 15);
+        const std::size_t n = c.points;
+        std::vector<bool> flags(n, false);
+        for (std::size_t k = 0; k <= (c.last + n - c.first) % n; ++k)
+            flags[(c.first + k) % n] = true;
+        // The range as the selection pass records it.
+        const bool wrapped = c.first > c.last || (c.first == 0 && c.last == n - 1);
+        const int first = int(c.first == 0 && c.last == n - 1 ? n - 1 : wrapped ? c.last : c.first);
+        const int last = int(c.first == 0 && c.last == n - 1 ? 0 : wrapped ? c.first : c.last);
+        s.TracePointSelected = std::vector<bool>(traces, false);
+        s.ShelfPointSelected = std::vector<bool>(shelves, false);
+        if (c.shelf) {
+            s.ShelfPointSelected = flags;
+            s.ShelfRangeFirst = first;
+            s.ShelfRangeLast = last;
+            s.ShelfRangeWrapped = wrapped;
+        } else {
+            s.TracePointSelected = flags;
+            s.TraceRangeFirst = first;
+            s.TraceRangeLast = last;
+            s.TraceRangeWrapped = wrapped;
+        }
+        layout = HandleLayout();
+        layOut();
+        MagnifiedLayers layers;
+        GridLayout grid;
+        const auto paint = [&](QImage &image, const QRegion &region) {
+            QPainter p(&image);
+            PaintMagnified(p, region, 1.0, 1.0, 16777215, layers, grid, layout);
+        };
+        MagnifiedRepaint repaint;
+        repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
+        QImage picture(1000, 1000, QImage::Format_ARGB32);
+        paint(picture, QRect(0, 0, 1000, 1000));
+
+        const double radius = c.shelf ? 15 : 20, angle = 360.0 * double(c.grabbed) / double(n);
+        const ScreenPoint from = MagnifiedPosition(s, radius, angle),
+                          to = MagnifiedPosition(s, radius + 1.5, angle);
+        mouse.Press(MouseButton::Left, from.X, from.Y); // the first of the overlapping handles there
+        ASSERT_FALSE(mouse.DraggingSinglePoint);
+        mouse.Move(int(MouseButton::Left), to.X, to.Y);
+        const int g = c.shelf ? s.GrabbedShelfPoint : s.GrabbedTracePoint;
+        ASSERT_EQ(g, int(c.grabbed)); // walked to the point under the pointer
+        ASSERT_GT((c.shelf ? s.ShelfRadii : s.TraceRadii)[c.grabbed], radius + 0.1);
+
+        const std::optional<QRegion> noted = repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
+        ASSERT_TRUE(noted);
+        QRegion region = *noted;
+        region += PixelArea(view.moved, 1.0, 1.0);
+        paint(picture, region);
+        QImage whole(1000, 1000, QImage::Format_ARGB32);
+        paint(whole, QRect(0, 0, 1000, 1000));
+        const std::vector<QPoint> wrong = testsupport::differences(picture, whole);
+        EXPECT_TRUE(wrong.empty()) << "pixel " << wrong.front().x() << "," << wrong.front().y();
+        if (c.small) {
+            long area = 0;
+            for (const QRect &r : region)
+                area += long(r.width()) * r.height();
+            EXPECT_LT(area, 1000L * 1000 / 10);
+        }
+        mouse.Release(MouseButton::Left, to.X, to.Y);
+    }
 }
 
 TEST_F(Gestures, PanFollowsTheScreenCursorWithinTheRange)
