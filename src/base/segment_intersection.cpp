@@ -126,10 +126,7 @@ int IntersectLinesResultEndsWithinRounding(double x1, double y1, double x2, doub
     const bool onB = ub >= 0 && ub <= 1;
     if (onA && onB)
         return 3; // inside both: no tolerance to work out
-    double scale = 1;
-    for (double c : {x1, y1, x2, y2, x3, y3, x4, y4})
-        scale = std::max(scale, std::fabs(c));
-    const double tolerance = 1e-12 * scale;
+    const double tolerance = RoundingTolerance(x1, y1, x2, y2, x3, y3, x4, y4);
     // Outside by at most the tolerance: the distance past the nearer end, squared, against the tolerance squared.
     const auto within = [tolerance](double u, double dx, double dy) {
         const double past = u < 0 ? -u : u - 1;

@@ -100,6 +100,42 @@ TEST(IntersectLines, EndsWithinRoundingOfTheCoordinates)
     EXPECT_EQ(IntersectLinesResultEndsWithinRounding(0, 0, 0, 10, 1, 1, 1, 2), -1);
 }
 
+// The quick answer for a search agrees with the full one, near pairs, far
+// pairs and pieces shorter than the tolerance included.
+TEST(IntersectLines, SegmentsMeetEndsWithinRoundingAgreesWithTheResult)
+{
+    const auto agree = [](double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
+        return SegmentsMeetEndsWithinRounding(x1, y1, x2, y2, x3, y3, x4, y4) ==
+               (IntersectLinesResultEndsWithinRounding(x1, y1, x2, y2, x3, y3, x4, y4) == 3);
+    };
+    struct Case {
+        double x3, y3, x4, y4; // the first segment is x = 0 from y = 0 to 10
+        bool meet;
+    } cases[] = {
+        {-1, 5, 1, 5, true},
+        {-10, 5, -1e-13, 5, true},          // ends within rounding
+        {3e-14, 5, 2e-14, 5 + 1e-14, true}, // shorter than the tolerance, crossing three lengths past its end
+        {3, 5, 2, 6, false},                // far: the lines cross three lengths past its end
+        {-1, 11, 1, 11, false},             // beyond the first segment
+        {1, 1, 1, 2, false},                // parallel
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SegmentsMeetEndsWithinRounding(0, 0, 0, 10, c.x3, c.y3, c.x4, c.y4), c.meet) << c.x3;
+        EXPECT_TRUE(agree(0, 0, 0, 10, c.x3, c.y3, c.x4, c.y4));
+    }
+    // Rays of 1000 against short edges of a circle of 25, as a resize searches them.
+    for (int ray = 0; ray < 90; ++ray) {
+        const double a = ray * 4 * M_PI / 180;
+        const double ex = std::round(1000 * std::cos(a) * 1e12) / 1e12;
+        const double ey = std::round(1000 * std::sin(a) * 1e12) / 1e12;
+        for (int edge = 0; edge < 360; ++edge) {
+            const double b = edge * M_PI / 180, c = (edge + 1) * M_PI / 180;
+            ASSERT_TRUE(agree(0, 0, ex, ey, 25 * std::cos(b), 25 * std::sin(b), 25 * std::cos(c), 25 * std::sin(c)))
+                << ray << " " << edge;
+        }
+    }
+}
+
 TEST(IsBetween, EitherOrderAndEqualBounds)
 {
     struct Case {

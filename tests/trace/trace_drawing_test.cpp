@@ -221,7 +221,8 @@ TEST(TracePicture, ChangedSinceNamesThePlacesOfTheLinesThatDiffer)
 
     after.clear();
     for (int i = 0; i < 10; ++i)
-        after.drawLine(QPointF(10 * i, 50), QPointF(10 * i + 10, i == 3 ? 70 : 50), i == 7 ? Qt::blue : Qt::red);
+        after.drawLine(QPointF(10 * i, 50), QPointF(10 * i + 10, i == 3 ? 70 : 50),
+                       i == 7 ? Qt::blue : Qt::red);
     const std::vector<QRect> changed = after.changedSince(before, 4);
     ASSERT_EQ(changed.size(), 4u); // line 3 moved, line 7 recoloured: where each was and is
     EXPECT_TRUE(changed[0].contains(QRect(30, 50, 10, 1)));

@@ -71,9 +71,14 @@ bool atCentre(const OutlineXY &p, std::size_t i)
 bool rayCrossing(const OutlineXY &p, double ex, double ey, std::size_t j, std::size_t k, bool onEdge, double &r)
 {
     using namespace mod_ConvertDrillPoints;
-    const int hit = IntersectLinesResultEndsWithinRounding(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]);
-    if (hit < 0 || !(hit & 1) || (onEdge && hit != 3))
-        return false;
+    if (onEdge) {
+        if (!SegmentsMeetEndsWithinRounding(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]))
+            return false;
+    } else {
+        const int hit = IntersectLinesResultEndsWithinRounding(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]);
+        if (hit < 0 || !(hit & 1))
+            return false;
+    }
     double x = 0, y = 0;
     IntersectLines(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k], x, y);
     r = round12(std::sqrt(x * x + y * y));
