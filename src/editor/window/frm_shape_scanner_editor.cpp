@@ -47,6 +47,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,9 +58,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
+#include <QTabBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -166,6 +169,17 @@ public:
     {
         const int frame = 2 * frameWidth();
         return (widget() ? widget()->sizeHint() : QSize(0, 0)) + QSize(frame, frame);
+    }
+};
+
+// Tabs with less room beside their captions, so that a strip of many tabs
+// shows them whole in a narrow panel.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        return metric == PM_TabBarTabHSpace ? 8 : QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
@@ -394,6 +408,15 @@ void frmShapeScannerEditor::buildWidgets()
     Positionlbl = new QLabel(TracePicMagnified);
     Positionlbl->setAlignment(Qt::AlignCenter);
     Positionlbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // White text with a black shadow reads on the dark picture and on a light photo alike.
+    QPalette readout = Positionlbl->palette();
+    readout.setColor(QPalette::WindowText, Qt::white);
+    Positionlbl->setPalette(readout);
+    auto *shadow = new QGraphicsDropShadowEffect(Positionlbl);
+    shadow->setColor(Qt::black);
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(0);
+    Positionlbl->setGraphicsEffect(shadow);
     Positionlbl->hide();
     SSTab2->addTab(magnifiedPage, QStringLiteral("Magnified Shape Editing"));
 
@@ -416,6 +439,9 @@ void frmShapeScannerEditor::buildWidgets()
     // tooltips) rather than scroll out of the strip.
     SSTab1->setUsesScrollButtons(false);
     SSTab1->setElideMode(Qt::ElideRight);
+    auto *compactTabs = new CompactTabStyle;
+    compactTabs->setParent(SSTab1);
+    SSTab1->tabBar()->setStyle(compactTabs);
     auto *overview = new QWidget;
     auto *overviewLayout = new QVBoxLayout(overview);
     TracePicSmall = new EditorPicture(overview);

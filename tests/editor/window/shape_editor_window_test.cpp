@@ -263,18 +263,33 @@ TEST_F(ShapeEditorAtScreenSizes, ToolTabsShowWholeAndPanelsKeepTheirPlaces)
     });
 }
 
-// The pointer readout on the magnified view shows its two lines apart, and
-// each point readout box shows all three lines of a dragged point's readout,
-// none cut short.
+// The pointer readout on the magnified view shows its two lines apart and
+// reads on a dark picture and on a light photo alike, and each point readout
+// box shows all three lines of a dragged point's readout, none cut short.
 TEST_F(ShapeEditorAtScreenSizes, ReadoutLinesStandApartAndWhole)
 {
     atEachScreenSize([](frmShapeScannerEditor &editor) {
         editor.SSTab2->setCurrentIndex(1);
         const ShapeEditorState &s = editor.state;
-        editor.ShowCursorPosition(s.MagnifiedWidth / 2.0 + 123.456 * s.ViewScale, s.MagnifiedHeight / 2.0);
+        editor.ShowCursorPosition(s.MagnifiedWidth / 2.0 + 12.345 * s.ViewScale, s.MagnifiedHeight / 2.0);
         QApplication::processEvents();
         EXPECT_EQ(inkBands(editor.Positionlbl->grab().toImage()).size(), 2u)
             << editor.Positionlbl->text().toStdString();
+        // It reads on the dark picture and on a light lens photo under it.
+        for (const QColor under : {QColor(Qt::black), QColor(Qt::white)}) {
+            QImage photo(editor.TracePicMagnified->size(), QImage::Format_RGB32);
+            photo.fill(under);
+            editor.TracePicMagnified->background = photo;
+            const QImage seen = editor.TracePicMagnified->grab(editor.Positionlbl->geometry()).toImage();
+            int far = 0; // grey text pixels far from the ground (the outline's colours do not count)
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x) {
+                    const QColor c = seen.pixelColor(x, y);
+                    far += c.saturation() < 60 && std::abs(qGray(c.rgb()) - qGray(under.rgb())) > 128;
+                }
+            EXPECT_GT(far, 20) << under.name().toStdString();
+        }
+        editor.TracePicMagnified->background = QImage();
 
         editor.ShowPointReadout(QStringLiteral("New/Previous/Original: 26.12/25/24.9\nChange New/Previous: 1.12/1.22\n"
                                                "Axis (123): 147.25"),
