@@ -629,8 +629,7 @@ void frmShapeScannerEditor::buildWidgets()
     };
     TracePicMagnified->paint = [this](QPainter &p, const QRect &exposed) {
         magnifiedLayers.SelectShape = state.SelectShape;
-        const int back =
-            TracePicMagnified->background.isNull() ? int(mod_Quarn_Config::GetTraceBackColor()) : -1;
+        const int back = TracePicMagnified->background.isNull() ? int(magnifiedBackColour) : -1;
         PaintMagnified(p, TracePicMagnified->exposedRegion, app::HBias, app::VBias, back, magnifiedLayers, grid,
                        handles);
         p.save();
@@ -1147,6 +1146,7 @@ private:
 
 void frmShapeScannerEditor::RefreshShape()
 {
+    magnifiedBackColour = mod_Quarn_Config::GetTraceBackColor();
     WindowRedrawSteps steps(*this);
     ::RefreshShape(state, steps);
     showUndoButtons();

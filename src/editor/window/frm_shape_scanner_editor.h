@@ -6,6 +6,8 @@
 // ShapeEditorHost this window implements.
 
 #include "base/alt_shortcut.h"
+#include "base/config_helpers.h"
+#include "base/run_folder.h"
 #include "capture/capture_commands.h"
 #include "editor/core/control_states.h"
 #include "editor/core/screen_position.h"
@@ -13,13 +15,12 @@
 #include "editor/core/shape_editor_state.h"
 #include "editor/features/drill_display.h"
 #include "editor/features/drill_references.h"
-#include "editor/view/grid_outline.h"
 #include "editor/view/editor_painting.h"
+#include "editor/view/grid_outline.h"
 #include "editor/view/handle_layout.h"
 #include "editor/view/redraw_cycle.h"
-#include "trace/trace_picture.h"
 #include "editor/window/editor_session.h"
-#include "base/run_folder.h"
+#include "trace/trace_picture.h"
 
 #include <QDialog>
 
@@ -234,6 +235,9 @@ public:
     // and the picture-unit `area` whose changes the layout did not note.
     void RepaintMagnifiedChanges(const QRectF &area = {});
     MagnifiedRepaint magnifiedRepaint;
+    // The "TraceBackColor" setting as the last redraw read it: the magnified
+    // view paints on every mouse move and does not read the settings each time.
+    long magnifiedBackColour = mod_Quarn_Config::GetTraceBackColor();
     void ShowPointReadout(const QString &full, const QString &shortText, double x, double y) override;
     void DrawThisBevelHandle() override;
     void HideBevelHandles() override;

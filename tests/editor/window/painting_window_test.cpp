@@ -1,5 +1,6 @@
 #include "base/config_helpers.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "platform/settings_store.h"
 #include "session_host.h"
 #include "support/picture_pixels.h"
 
@@ -74,6 +75,25 @@ TEST_F(PaintingWindow, RotateButtonsAndScroll)
     editor.HScroll1->setValue(250);
     EXPECT_EQ(editor.TracePicMagnified->x(), -250);
 
+}
+
+// The magnified view paints on the "TraceBackColor" setting as the last
+// redraw read it (the settings are not read on every mouse move).
+TEST_F(PaintingWindow, MagnifiedBackgroundFollowsTheSettingAtTheRedraw)
+{
+    record(40, false, false);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    showMagnified(editor);
+    const QRect corner(0, 0, 8, 8);
+    for (const auto &[setting, colour] :
+         {std::pair{"255", QColor(Qt::red)}, std::pair{"16711680", QColor(Qt::blue)}}) {
+        platform::SaveSetting(QStringLiteral("TraceBackColor"), QString::fromLatin1(setting));
+        editor.RefreshShape();
+        EXPECT_GT(testsupport::countOf(editor.TracePicMagnified->grab(corner).toImage(), colour), 32)
+            << setting;
+    }
 }
 
 // Dragging a handle: the short readout hangs centred three label heights
