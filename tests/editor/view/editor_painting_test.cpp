@@ -493,6 +493,11 @@ TEST_F(MagnifiedPaintingTest, RepaintOfTheChangedRegionGivesTheFullPicture)
              for (std::size_t p = 7; p < 2400; p += 97)
                  moveTrace(p, 40 + double(p % 5) * 0.37);
          }},
+        {"points dragged far along their rays", 2400,
+         [&] {
+             for (std::size_t p = 31; p < 2400; p += 211)
+                 moveTrace(p, 45.3 - double(p % 3) * 0.9);
+         }},
         {"cross-hair and selection box", 12,
          [&] {
              layout.HLine = {480, 300, 520, 300, 0, 1, true, 0};
