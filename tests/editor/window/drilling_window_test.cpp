@@ -261,8 +261,13 @@ TEST_F(DrillingWindow, TheCentreReferenceNoticeBlinks)
     EXPECT_TRUE(notice->isVisible());
     editor.AdjustDrillFeaturesToEdge();
     ASSERT_TRUE(editor.BlinkTimer->isActive());
-    QTest::qWait(editor.BlinkTimer->interval() + 100);
-    EXPECT_EQ(notice->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // It turns red, then black again: waited for by colour, as a loaded
+    // machine may run two ticks in one fixed wait.
+    const auto colourBecomes = [&](const QColor &c) {
+        return QTest::qWaitFor([&] { return notice->palette().color(QPalette::WindowText) == c; }, 5000);
+    };
+    EXPECT_TRUE(colourBecomes(QColor(Qt::red)));
+    EXPECT_TRUE(colourBecomes(QColor(Qt::black)));
     editor.BlinkTimer->stop();
     editor.state.ShapeUnchanged = true;
 }
