@@ -81,8 +81,12 @@ QTransform TracePicture::transform() const
 
 QPen TracePicture::pen(const QColor &color) const
 {
+    // An outline draws thousands of lines in a few colours: they share one pen each.
+    if (m_lastPen.style() == Qt::SolidLine && m_lastPen.color() == color && m_lastPen.width() == m_drawWidth)
+        return m_lastPen;
     QPen p(color, m_drawWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setCosmetic(true);
+    m_lastPen = p;
     return p;
 }
 

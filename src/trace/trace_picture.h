@@ -119,5 +119,6 @@ private:
     QColor m_foreColor = Qt::black;
     int m_drawWidth = 1;
     std::vector<Command> m_commands;
+    mutable QPen m_lastPen{Qt::NoPen}; // the last pen made, to share
     std::function<void()> m_refresh;
 };

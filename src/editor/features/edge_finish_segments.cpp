@@ -6,8 +6,8 @@
 #include "records/record_editor_link.h"
 #include "trace/angle_geometry.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 using mod_Quarn_Angles::AngleDifference;
@@ -122,8 +122,10 @@ long GetBevelColorEdgeAndIndex(const ShapeEditorState &state, double centreX, do
     }
     // Written in place: the outline's loops pass the same text for every line.
     char text[24];
-    const int length = std::snprintf(text, sizeof text, "%d,%d", bevel, groove);
-    edgeIndexes = QLatin1String(text, length);
+    char *end = std::to_chars(text, text + 11, bevel).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, text + sizeof text, groove).ptr;
+    edgeIndexes = QLatin1String(text, end);
     const bool isBevel = bevel >= 0, isGroove = groove >= 0;
     if (isBevel && isGroove)
         return GroovedBevelColour;

@@ -54,8 +54,18 @@ std::vector<Point> originalPoints(const std::vector<double> &radii, const std::v
 
 void drawOriginal(const std::vector<double> &radii, const std::vector<double> &angles, bool ownAngles,
                   bool gaps, int colour, const ShapeEditorState &state, const GridOptions &options,
-                  std::vector<LayoutLine> &lines, long &z)
+                  std::vector<LayoutLine> &lines, OriginalOutlineSource &madeFrom)
 {
+    // The original outline changes only with the zoom and the picture's size: the lines stand when those did not.
+    const bool same = madeFrom.Made && madeFrom.Radii == radii && madeFrom.Angles == angles &&
+                      madeFrom.OwnAngles == ownAngles && madeFrom.ViewScale == state.ViewScale &&
+                      madeFrom.PictureWidth == options.PictureWidth &&
+                      madeFrom.PictureHeight == options.PictureHeight && madeFrom.Hidden == options.HideOriginal;
+    if (same)
+        return;
+    madeFrom = {radii, angles, ownAngles, state.ViewScale, options.PictureWidth, options.PictureHeight,
+                options.HideOriginal, true};
+    long z = 0;
     lines.assign(1, hiddenElement(colour));
     if (options.HideOriginal || radii.size() < 2)
         return;
@@ -97,16 +107,14 @@ bool IsOriginalShelfUnevenlySpaced(const ShapeEditorState &state)
 
 void DrawOriginalTrace(const ShapeEditorState &state, const GridOptions &options, GridLayout &layout)
 {
-    long z = 0;
     drawOriginal(state.OriginalTraceRadii, state.OriginalTraceAngles, IsOriginalTraceUnevenlySpaced(state), false,
-                 OriginalTraceColour, state, options, layout.TLineOriginal, z);
+                 OriginalTraceColour, state, options, layout.TLineOriginal, layout.TLineOriginalSource);
 }
 
 void DrawOriginalShelf(const ShapeEditorState &state, const GridOptions &options, GridLayout &layout)
 {
-    long z = 0;
     drawOriginal(state.OriginalShelfRadii, state.OriginalShelfAngles, IsOriginalShelfUnevenlySpaced(state), true,
-                 OriginalShelfColour, state, options, layout.SLineOriginal, z);
+                 OriginalShelfColour, state, options, layout.SLineOriginal, layout.SLineOriginalSource);
 }
 
 void DrawGrid(const ShapeEditorState &state, const GridOptions &options, GridLayout &layout)

@@ -1,7 +1,8 @@
 #pragma once
 // The aids under the edited outline on the magnified picture: the millimetre
 // grid (GridLine) and the outline and shelf as loaded (TLineOriginal,
-// SLineOriginal), as element lists rebuilt on every call. Element 0 of each
+// SLineOriginal), as element lists rebuilt on every call (the original
+// outlines only when what they are made from changed). Element 0 of each
 // list always exists. Positions are picture units, rounded to whole numbers,
 // halves to even; the centre is half the picture's width and height.
 
@@ -14,11 +15,26 @@ inline constexpr int GridColour = 12632256;          // RGB(192, 192, 192)
 inline constexpr int OriginalTraceColour = 8454016;  // RGB(128, 255, 128)
 inline constexpr int OriginalShelfColour = 8421631;  // RGB(255, 128, 128)
 
+// What an original outline's lines were made from: the same again makes the same lines.
+struct OriginalOutlineSource {
+    std::vector<double> Radii;
+    std::vector<double> Angles;
+    bool OwnAngles = false;
+    double ViewScale = 0.0;
+    double PictureWidth = 0.0;
+    double PictureHeight = 0.0;
+    bool Hidden = false;
+    bool Made = false;
+    bool operator==(const OriginalOutlineSource &) const = default;
+};
+
 struct GridLayout {
     GridLayout();
     std::vector<LayoutLine> GridLine;
     std::vector<LayoutLine> TLineOriginal;
     std::vector<LayoutLine> SLineOriginal;
+    OriginalOutlineSource TLineOriginalSource;
+    OriginalOutlineSource SLineOriginalSource;
 };
 
 struct GridOptions {

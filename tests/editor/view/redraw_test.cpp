@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace
@@ -181,6 +182,32 @@ TEST_F(GridTest, OriginalShelfGapsHideTheirSegments)
     EXPECT_FALSE(layout.SLineOriginal[3].Visible);
     EXPECT_TRUE(layout.SLineOriginal[1].Visible);
     EXPECT_TRUE(layout.SLineOriginal[0].Visible);
+}
+
+// Lines kept from an earlier call are those a fresh layout makes, whatever changed in between.
+TEST_F(GridTest, KeptOriginalOutlinesFollowEveryChange)
+{
+    s.OriginalTraceRadii = {25, 26, 27, 28};
+    s.OriginalShelfRadii = {23, 0, 24, 25};
+    const std::function<void()> changes[] = {
+        [] {},
+        [this] { s.ViewScale = 12; },
+        [this] { options.PictureWidth = 1200; },
+        [this] { options.PictureHeight = 900; },
+        [this] { s.OriginalTraceRadii[2] = 30; },
+        [this] { s.OriginalShelfRadii[1] = 22; },
+        [this] { s.OriginalTraceAngles = {0, 80, 180, 270}; },
+        [this] { options.HideOriginal = true; },
+        [this] { options.HideOriginal = false; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        DrawGrid(s, options, layout);
+        GridLayout fresh;
+        DrawGrid(s, options, fresh);
+        EXPECT_EQ(layout.TLineOriginal, fresh.TLineOriginal) << "change " << i;
+        EXPECT_EQ(layout.SLineOriginal, fresh.SLineOriginal) << "change " << i;
+    }
 }
 
 // ---- curve measures and caption ----
