@@ -47,7 +47,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,6 +179,27 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         return metric == PM_TabBarTabHSpace ? 8 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// A label whose text casts a black shadow one pixel down and to the right.
+// Drawn with the text rather than by a graphics effect, which renders the
+// label off screen on every repaint: the pointer readout repaints on every
+// mouse move.
+class ShadowedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect area = contentsRect();
+        p.setPen(Qt::black);
+        p.drawText(area.translated(1, 1), int(alignment()), text());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(area, int(alignment()), text());
     }
 };
 
@@ -405,18 +425,13 @@ void frmShapeScannerEditor::buildWidgets()
     TracePicMagnified->setContextMenuPolicy(Qt::NoContextMenu);
     TracePicMagnified->installEventFilter(this);
     TracePicMagnified->setMouseTracking(true);
-    Positionlbl = new QLabel(TracePicMagnified);
+    Positionlbl = new ShadowedLabel(TracePicMagnified);
     Positionlbl->setAlignment(Qt::AlignCenter);
     Positionlbl->setAttribute(Qt::WA_TransparentForMouseEvents);
     // White text with a black shadow reads on the dark picture and on a light photo alike.
     QPalette readout = Positionlbl->palette();
     readout.setColor(QPalette::WindowText, Qt::white);
     Positionlbl->setPalette(readout);
-    auto *shadow = new QGraphicsDropShadowEffect(Positionlbl);
-    shadow->setColor(Qt::black);
-    shadow->setOffset(1, 1);
-    shadow->setBlurRadius(0);
-    Positionlbl->setGraphicsEffect(shadow);
     Positionlbl->hide();
     SSTab2->addTab(magnifiedPage, QStringLiteral("Magnified Shape Editing"));
 
