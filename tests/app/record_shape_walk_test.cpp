@@ -5,12 +5,23 @@
 #include "support/window_walk.h"
 
 #include "capture/image_import.h"
+#include "db/recordset.h"
+#include "editor/features/edge_finish_segments.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "import/edger/edger_import.h"
 #include "platform/modal.h"
 #include "platform/wait.h"
+#include "records/frm_choose_side.h"
 #include "records/frm_frame_edit_high_res.h"
+#include "support/fault_injection.h"
+#include "support/test_support.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <cmath>
 
 using platform::Answer;
 using testsupport::WindowWalk;
@@ -122,5 +133,147 @@ TEST_F(RecordShapeWalk, ImportEndsBackInTheRecordEditorAndTheSaveStoresTheShape)
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                                     [](const auto &m) { return m.text.contains(QLatin1String("ASCII DXF")); }));
         }
+    }
+}
+
+namespace
+{
+
+// An oval frame of 400 points on both eyes with a hole on the right one, as
+// "Import Edger Frame Data" stores it.
+QByteArray ovalPacket()
+{
+    QByteArray text = "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\nDBL=18.00\r\nFTYP=1\r\n";
+    for (const char *eye : {"R", "L"}) {
+        text += QByteArray("TRCFMT=1;400;E;") + eye + ";F\r\n";
+        for (int line = 0; line < 40; ++line) {
+            QByteArrayList radii;
+            for (int i = line * 10; i < line * 10 + 10; ++i) {
+                const double t = 2 * M_PI * i / 400;
+                radii << QByteArray::number(
+                    std::lround(100 / std::hypot(std::cos(t) / 25.35, std::sin(t) / 16.85)));
+            }
+            text += "R=" + radii.join(';') + "\r\n";
+        }
+    }
+    return text + "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n";
+}
+
+// What the record editor shows: every box, list and tick, by name and place.
+QStringList shown(const QWidget &editor)
+{
+    QStringList out;
+    const auto name = [](const QWidget *w) {
+        return w->objectName() + QLatin1Char('@') + QString::number(w->x()) + QLatin1Char(',') +
+               QString::number(w->y());
+    };
+    for (const QComboBox *box : editor.findChildren<QComboBox *>())
+        out << name(box) + QStringLiteral(" list ") + box->currentText() + (box->isEnabled() ? "" : " (off)");
+    for (const QLineEdit *line : editor.findChildren<QLineEdit *>())
+        out << name(line) + QStringLiteral(" box ") + line->text().left(40) + (line->isVisibleTo(&editor) ? "" : " (hidden)");
+    for (const QCheckBox *tick : editor.findChildren<QCheckBox *>())
+        out << name(tick) + QStringLiteral(" tick ") + QString::number(tick->checkState());
+    return out;
+}
+
+} // namespace
+
+// "Edit Shape and Drill Features" on a stored frame with a hole, a groove and
+// no shelf, for each eye choice: leaving the shape editor by "Discard Changes
+// and Exit", or by "Save Exit" with no edit and saving the record, brings the
+// record editor back as it was loaded and leaves the stored rows as they were.
+TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
+{
+    edgerimport::ImportContext context;
+    const QString packet = db.file(QStringLiteral("oval.vca"));
+    testsupport::writeFile(packet, ovalPacket());
+    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("oval.vca"), context).outcome,
+              importing::Outcome::Added);
+    const QString id = app::CurrentRecordId;
+    // The frame's row and its drill rows; a save stores the edited eyes' drill
+    // rows afresh, under new IDs.
+    const auto rows = [&] {
+        QStringList drills = testsupport::DumpRows(
+            db.databasePath(), QStringLiteral("select * from VCADrillData where FrameID = %1 order by ID").arg(id));
+        for (QString &row : drills)
+            row = row.section(QLatin1Char('|'), 1);
+        return testsupport::DumpRows(db.databasePath(),
+                                     QStringLiteral("select * from FrameInventory where ID = %1").arg(id)) +
+               drills;
+    };
+    // One run of the shape editor from the record editor: `eyes` 0 both, 1
+    // right, 2 left; `work` in the shape editor before it is left; `saveRecord`
+    // saves the record before its Exit. Returns what the record editor showed
+    // before and after.
+    const auto walkOnce = [&](int eyes, bool discard, const std::function<void(frmShapeScannerEditor &)> &work,
+                              bool saveRecord) {
+        app::CurrentRecordId = id;
+        platform::ScopedScriptedPrompt prompt;
+        frmFrameEditHighRes editor;
+        EXPECT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        QStringList loaded, back;
+        WindowWalk walk;
+        walk.then(QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+                  [&] {
+                      loaded = shown(editor);
+                      editor.Command9->click();
+                  });
+        walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+                  [&] {
+                      auto *choice = WindowWalk::modal<frmChooseSide>();
+                      (eyes == 0 ? choice->Command1 : choice->Command2[eyes - 1])->click();
+                  });
+        walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+                  [&] {
+                      auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                      if (work)
+                          work(*shape);
+                      prompt->answers = {Answer::Yes}; // "Are you sure you want to discard all changes and exit?"
+                      (discard ? shape->Command11 : shape->Command1)->click();
+                  });
+        walk.then(QStringLiteral("record editor back"),
+                  [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+                  [&] {
+                      back = shown(editor);
+                      if (saveRecord) {
+                          EXPECT_TRUE(editor.cmdUpdate_Click());
+                      }
+                      prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                      editor.Command1_Click();
+                  });
+        walk.start();
+        platform::execDialog(editor);
+        EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        return std::pair{loaded, back};
+    };
+    // The groove added earlier and saved.
+    walkOnce(0, false, [](frmShapeScannerEditor &shape) {
+        shape.state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
+        CombineOverlappingBevelSegments(shape.state);
+        shape.state.ShapeUnchanged = false;
+    }, true);
+    // The left eye's "no shelf" stored as a list of zeros, its Shelf list
+    // "Fixed": the list is shown only while the eye has shelf text.
+    ASSERT_EQ(db::Execute(QStringLiteral("update FrameInventory set [L-ShelfData] = ?, [L-SHLFP] = 1 where ID = ?"),
+                          {QStringList(400, QStringLiteral("0")).join(QLatin1Char(';')), id}),
+              1);
+    const QStringList stored = rows();
+
+    // A one-eye save is left out: with segments on both eyes it makes the
+    // frame type Custom by rule.
+    const struct {
+        int eyes;
+        bool discard;
+    } cases[] = {{0, true}, {1, true}, {2, true}, {0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.eyes);
+        SCOPED_TRACE(c.discard ? "discarded" : "saved without an edit");
+        const auto [loaded, back] = walkOnce(c.eyes, c.discard, {}, !c.discard);
+        ASSERT_FALSE(loaded.isEmpty());
+        for (int i = 0; i < loaded.size() && i < back.size(); ++i)
+            EXPECT_EQ(back[i], loaded[i]);
+        EXPECT_EQ(back.size(), loaded.size());
+        EXPECT_EQ(rows(), stored);
     }
 }

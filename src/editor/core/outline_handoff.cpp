@@ -45,6 +45,19 @@ void readOwnAngles(const QString &text, std::vector<double> &radii, std::vector<
     }
 }
 
+// A shelf text holds a shelf when some radius exceeds 1 mm; a list of
+// zeros is a stored "no shelf".
+bool holdsShelf(const std::vector<double> &radii)
+{
+    return radii.size() >= 2 && std::any_of(radii.begin(), radii.end(), [](double r) { return r > 1; });
+}
+
+bool holdsShelf(const QString &text)
+{
+    const QStringList entries = SplitValueList(text);
+    return entries.size() >= 2 && holdsShelf(ReadValueList(entries));
+}
+
 QString angleText(double degrees)
 {
     return QString::number(numtext::wholeHundredths(degrees));
@@ -145,7 +158,7 @@ void LoadShelfData(ShapeEditorState &state, ShapeEditorHost &host)
         return;
     }
     state.ShelfRadii = ReadValueList(entries);
-    if (std::none_of(state.ShelfRadii.begin(), state.ShelfRadii.end(), [](double r) { return r > 1; })) {
+    if (!holdsShelf(state.ShelfRadii)) {
         noShelf();
         return;
     }
@@ -198,7 +211,7 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
         SortTracePoints(state.ShelfRadii, state.ShelfAngles);
 
     const bool outline = state.TraceRadii.size() >= minTracePoints();
-    const bool shelf = state.ShelfRadii.size() >= 2;
+    const bool shelf = holdsShelf(state.ShelfRadii);
     const QString outlineText = outline ? ValueListText(state.TraceRadii) : QString();
     const QString outlineAngles =
         outline && state.IsTraceUnevenlySpaced() ? ValueListText(state.TraceAngles) : QString();
@@ -207,6 +220,14 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
         shelf && state.IsShelfUnevenlySpaced() ? ValueListText(state.ShelfAngles) : QString();
 
     records::RecordEditorLink &record = host.RecordEditor();
+    // No shelf is written only over a shelf: a stored "no shelf" keeps its text.
+    const auto writeShelf = [&record, shelf](int radiiField, const QString &radii, int anglesField,
+                                             const QString &angles) {
+        if (!shelf && !holdsShelf(record.FieldText(radiiField)))
+            return;
+        record.SetFieldText(radiiField, radii);
+        record.SetFieldText(anglesField, angles);
+    };
     const QString pattern = QStringLiteral("###0.00");
     for (int eye = 0; eye < 2; ++eye) {
         record.SetMeasureText(records::Measure::A, eye, numtext::format(state.ShapeA, pattern));
@@ -219,8 +240,7 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     const auto writeRight = [&] {
         record.SetFieldText(ex::RTraceData, outlineText);
         record.SetFieldText(ex::RTraceAngles, outlineAngles);
-        record.SetFieldText(ex::RShelfData, shelfText);
-        record.SetFieldText(ex::RShelfAngles, shelfAngles);
+        writeShelf(ex::RShelfData, shelfText, ex::RShelfAngles, shelfAngles);
     };
     switch (app::EyeEditMode) {
     case 0:
@@ -230,23 +250,28 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     case 1:
         record.SetFieldText(ex::LTraceData, outlineText);
         record.SetFieldText(ex::LTraceAngles, outlineAngles);
-        record.SetFieldText(ex::LShelfData, shelfText);
-        record.SetFieldText(ex::LShelfAngles, shelfAngles);
+        writeShelf(ex::LShelfData, shelfText, ex::LShelfAngles, shelfAngles);
         record.SetFieldText(ex::LZData, QString());
         break;
     case 3: {
         writeRight();
         // Mirror copies of the texts: the right eye keeps its own.
-        const auto writeMirrored = [&record](QString radii, QString angles, int radiiField, int anglesField) {
+        const auto mirrored = [](QString &radii, QString &angles) {
             if (radii.isEmpty())
                 angles.clear();
             else
                 mod_Quarn_NewOMAcode::MirrorTraceText(radii, angles);
+        };
+        const auto writeMirrored = [&record, &mirrored](QString radii, QString angles, int radiiField,
+                                                        int anglesField) {
+            mirrored(radii, angles);
             record.SetFieldText(radiiField, radii);
             record.SetFieldText(anglesField, angles);
         };
         writeMirrored(outlineText, outlineAngles, ex::LTraceData, ex::LTraceAngles);
-        writeMirrored(shelfText, shelfAngles, ex::LShelfData, ex::LShelfAngles);
+        QString leftShelf = shelfText, leftShelfAngles = shelfAngles;
+        mirrored(leftShelf, leftShelfAngles);
+        writeShelf(ex::LShelfData, leftShelf, ex::LShelfAngles, leftShelfAngles);
         writeMirrored(record.FieldText(ex::RZData), record.FieldText(ex::RZAngles), ex::LZData, ex::LZAngles);
         break;
     }

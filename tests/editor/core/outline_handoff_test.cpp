@@ -267,8 +267,41 @@ protected:
             field(i) = QStringLiteral("old%1").arg(i);
         field(ex::RZData) = QStringLiteral("1;2;3;4");
         field(ex::RZAngles) = QString();
+        // Both eyes had a shelf, which the edit removed.
+        field(ex::RShelfData) = QStringLiteral("20;21;22;23");
+        field(ex::LShelfData) = QStringLiteral("20;21;22;23");
     }
 };
+
+// An eye stored without a shelf (no text, or a list of zeros) keeps its text
+// when the editor has no shelf either (none, or zeros); a shelf the editor
+// has is written.
+TEST_F(SaveTest, StoredNoShelfKeepsItsText)
+{
+    for (int mode : {0, 1, 3}) {
+        for (const char *stored : {"", "0;0;0;0"}) {
+            SCOPED_TRACE(mode);
+            SCOPED_TRACE(stored);
+            SetUp();
+            app::EyeEditMode = mode;
+            state.ShelfRadii.assign(stored[0] ? 1 : 4, 0.0);
+            field(ex::RShelfData) = field(ex::LShelfData) = QString::fromLatin1(stored);
+            field(ex::RShelfAngles) = field(ex::LShelfAngles) = QStringLiteral("angles");
+            SaveOMATrace(state, host);
+            for (int f : {ex::RShelfData, ex::LShelfData})
+                EXPECT_EQ(field(f), QString::fromLatin1(stored));
+            for (int f : {ex::RShelfAngles, ex::LShelfAngles})
+                EXPECT_EQ(field(f), QStringLiteral("angles"));
+
+            state.ShelfRadii = {30, 31, 32, 33};
+            SaveOMATrace(state, host);
+            EXPECT_EQ(field(mode == 1 ? ex::LShelfData : ex::RShelfData), QStringLiteral("30;31;32;33"));
+            if (mode == 3) {
+                EXPECT_EQ(field(ex::LShelfData), QStringLiteral("32;31;30;33"));
+            }
+        }
+    }
+}
 
 TEST_F(SaveTest, FieldsWrittenPerEyeMode)
 {
