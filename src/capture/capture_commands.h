@@ -21,18 +21,18 @@ class CaptureWindow
 public:
     virtual ~CaptureWindow() = default;
     // Makes the window visible and brings it to the front.
-    virtual void BringToFront() {}
+    virtual void BringToFront() = 0;
     // Enables or disables the capture panel Frame2.
-    virtual void SetCapturePanelEnabled(bool /*enabled*/) {}
+    virtual void SetCapturePanelEnabled(bool enabled) = 0;
     // Shows or hides the editing panel SaveTraceFrame.
-    virtual void SetSaveTraceFrameVisible(bool /*visible*/) {}
+    virtual void SetSaveTraceFrameVisible(bool visible) = 0;
     // The chosen ScanOption: 0 "Scan for Lens Shape", 1 "Scan for Lens and Shelf Shape".
-    virtual int ScanOptionIndex() const { return 0; }
+    virtual int ScanOptionIndex() const = 0;
     // Loads the file into Image1 on the tab "Scanned Image".
-    virtual void ShowScannedImage(const QString & /*file*/) {}
+    virtual void ShowScannedImage(const QString &file) = 0;
     // Loads the file as the picture of the magnified view, scaled in pixels
     // divided by HBias across and VBias down.
-    virtual void SetMagnifiedPicture(const QString & /*file*/) {}
+    virtual void SetMagnifiedPicture(const QString &file) = 0;
 };
 
 // The tabs of SSTab2.

@@ -80,6 +80,7 @@ struct Window : CaptureWindow {
     int option = 0;
     QStringList log;
     bool panelEnabled = true;
+    void BringToFront() override {}
     void SetCapturePanelEnabled(bool enabled) override { panelEnabled = enabled; }
     void SetSaveTraceFrameVisible(bool visible) override { log << QStringLiteral("SaveTraceFrame %1").arg(visible); }
     int ScanOptionIndex() const override { return option; }

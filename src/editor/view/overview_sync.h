@@ -39,13 +39,13 @@ class OverviewViewport
 {
 public:
     virtual ~OverviewViewport() = default;
-    virtual OverviewSize SmallSize() { return {}; }
-    virtual void FocusOverview() {}
+    virtual OverviewSize SmallSize() = 0;
+    virtual void FocusOverview() = 0;
     // Scrolls the magnified view so that the box comes into view.
-    virtual void RepositionWindow(const SelectionBox & /*box*/) {}
-    virtual void ZoomToOverviewSelection() {}
+    virtual void RepositionWindow(const SelectionBox &box) = 0;
+    virtual void ZoomToOverviewSelection() = 0;
     // SelectShapeSmall or its cross-hair changed: repaint.
-    virtual void OverviewChanged() {}
+    virtual void OverviewChanged() = 0;
 };
 
 // Scrolls the magnified view to the overview rectangle's area (not while the

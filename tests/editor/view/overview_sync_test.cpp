@@ -13,6 +13,8 @@ public:
     QList<SelectionBox> repositions;
     int zooms = 0;
     OverviewSize SmallSize() override { return {360, 360}; }
+    void FocusOverview() override {}
+    void OverviewChanged() override {}
     void RepositionWindow(const SelectionBox &box) override { repositions << box; }
     void ZoomToOverviewSelection() override { ++zooms; }
 };
