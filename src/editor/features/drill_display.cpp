@@ -114,6 +114,20 @@ void DrawDrillMarks(TracePicture &picture, const QVector<DrillMark> &marks)
     picture.refresh();
 }
 
+QRectF DrillLayerArea(const DrillLayer &layer, double hBias)
+{
+    QRectF area;
+    for (const DrillElement &e : layer.RectShape)
+        if (e.Visible)
+            area |= QRectF(e.X1, e.Y1, e.Width, e.Height).normalized();
+    for (const DrillElement &e : layer.LineShape)
+        if (e.Visible) {
+            const double pen = hBias > 0 ? e.PenWidth / hBias : e.PenWidth;
+            area |= QRectF(QPointF(e.X1, e.Y1), QPointF(e.X2, e.Y2)).normalized().adjusted(-pen, -pen, pen, pen);
+        }
+    return area;
+}
+
 void RemoveAllFeatures(DrillLayer &layer)
 {
     for (QVector<DrillElement> *list : {&layer.LineShape, &layer.RectShape})

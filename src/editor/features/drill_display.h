@@ -6,6 +6,7 @@
 #include "editor/core/shape_editor_state.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 
@@ -52,6 +53,9 @@ void DrawDrillMarks(TracePicture &picture, const QVector<DrillMark> &marks);
 void DrawBoxOn(TracePicture &picture, double x1, double y1, double x2, double y2);
 // Hides every drill element (the redraw shows them again).
 void RemoveAllFeatures(DrillLayer &layer);
+// The picture area (magnified units) the shown elements of the layer cover,
+// pens included; `hBias` pixels per unit across.
+QRectF DrillLayerArea(const DrillLayer &layer, double hBias);
 
 // The Drilling page as the window shows it.
 struct DrillPanel {

@@ -21,52 +21,51 @@ void CentreCrossHair(LayoutLine &h, LayoutLine &v, double x, double y);
 
 enum class MouseButton { None = 0, Left = 1, Right = 2, Middle = 4 };
 
-// What the gestures need of the window besides the editor host. Defaults do
-// nothing, so a window overrides what it has.
+// What the gestures need of the window besides the editor host.
 class MagnifiedViewport
 {
 public:
     virtual ~MagnifiedViewport() = default;
     // The pointer's place on the screen.
-    virtual QPoint CursorScreenPos() { return {}; }
+    virtual QPoint CursorScreenPos() = 0;
     // The scroll bars HScroll1 / VScroll1: value and range; setting a value
     // runs the bar's Change.
-    virtual int HScrollValue() { return 0; }
-    virtual int VScrollValue() { return 0; }
+    virtual int HScrollValue() = 0;
+    virtual int VScrollValue() = 0;
     virtual int HScrollMin() = 0;
     virtual int VScrollMin() = 0;
-    virtual int HScrollMax() { return 0; }
-    virtual int VScrollMax() { return 0; }
-    virtual void SetHScrollValue(int /*value*/) {}
-    virtual void SetVScrollValue(int /*value*/) {}
+    virtual int HScrollMax() = 0;
+    virtual int VScrollMax() = 0;
+    virtual void SetHScrollValue(int value) = 0;
+    virtual void SetVScrollValue(int value) = 0;
     // The four-arrow pointer while panning; false restores the default one.
-    virtual void SetPanPointer(bool /*on*/) {}
-    virtual void OpenContextMenu() {}
-    virtual void UpdateMagnifierAtCursor() {}
-    virtual void FocusPicture() {}
-    virtual void RefreshDrillFeatures() {}
+    virtual void SetPanPointer(bool on) = 0;
+    virtual void OpenContextMenu() = 0;
+    virtual void UpdateMagnifierAtCursor() = 0;
+    virtual void FocusPicture() = 0;
+    virtual void RefreshDrillFeatures() = 0;
     // The drilling panel after the drill hit test changed SelectedDrill.
-    virtual void ShowDrillSelection() {}
+    virtual void ShowDrillSelection() = 0;
     // Positionlbl beside the pointer, and hiding it.
-    virtual void ShowCursorPosition(double /*x*/, double /*y*/) {}
-    virtual void HidePositionLabel() {}
-    virtual void ClearEditPositionLabels() {}
+    virtual void ShowCursorPosition(double x, double y) = 0;
+    virtual void HidePositionLabel() = 0;
+    virtual void ClearEditPositionLabels() = 0;
     // The axis lock boxes LockAxisCheck(0) shape, (1) shelf.
-    virtual bool AxisLocked(int /*which*/) { return false; }
+    virtual bool AxisLocked(int which) = 0;
     // The handles of the selected edge-finish segment.
-    virtual bool IsOverBevelStartHandle(double /*x*/, double /*y*/) { return false; }
-    virtual bool IsOverBevelEndHandle(double /*x*/, double /*y*/) { return false; }
-    virtual void DragBevelStart(double /*x*/, double /*y*/) {}
-    virtual void DragBevelEnd(double /*x*/, double /*y*/) {}
-    virtual void CombineOverlappingBevelSegments() {}
+    virtual bool IsOverBevelStartHandle(double x, double y) = 0;
+    virtual bool IsOverBevelEndHandle(double x, double y) = 0;
+    virtual void DragBevelStart(double x, double y) = 0;
+    virtual void DragBevelEnd(double x, double y) = 0;
+    virtual void CombineOverlappingBevelSegments() = 0;
     // The edge-finish segment holding trace point `index`, 0 none.
-    virtual int GetBevelIndexFromRadiusPoint(int /*index*/) { return 0; }
+    virtual int GetBevelIndexFromRadiusPoint(int index) = 0;
     // The 90 mm size limit after a point gesture.
-    virtual void RevertIfOverMaximumSize() {}
+    virtual void RevertIfOverMaximumSize() = 0;
     // The layout elements changed: repaint the picture.
-    virtual void LayoutChanged() {}
+    virtual void LayoutChanged() = 0;
     // Only the elements within `area` (picture units) changed.
-    virtual void RepaintArea(const QRectF & /*area*/) { LayoutChanged(); }
+    virtual void RepaintArea(const QRectF &area) = 0;
     // A selected range moved without noting its elements in the layout:
     // `area` (picture units) covers their old and new places.
     virtual void RepaintMoved(const QRectF &area) = 0;

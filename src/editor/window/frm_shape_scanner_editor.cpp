@@ -1623,6 +1623,13 @@ void frmShapeScannerEditor::ShowSelectedDrillFeature()
     SSTab1->setCurrentIndex(drillTab);
 }
 
+void frmShapeScannerEditor::RefreshDrillFeatures()
+{
+    const QRectF area = DrillLayerArea(m_drillLayer, app::HBias);
+    if (!area.isNull())
+        TracePicMagnified->update(PixelArea(area, app::HBias, app::VBias));
+}
+
 void frmShapeScannerEditor::paintDrillLayer(QPainter &p)
 {
     for (const DrillElement &e : m_drillLayer.RectShape)

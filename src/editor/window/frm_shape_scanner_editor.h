@@ -203,8 +203,8 @@ public:
     void ComputeScrollBarMax() override;
     void HScroll1_Change();
     void VScroll1_Change();
-    // Drill shapes follow the scrolled picture (drawn by the drill features).
-    virtual void RefreshDrillFeatures() {}
+    // Repaints the drill-feature shapes on the magnified picture.
+    void RefreshDrillFeatures();
     void ShowCursorPosition(double x, double y);
     void ShowStatusHelp(const QString &text) override;
     void ShowScreenCalibration() override;

@@ -34,6 +34,12 @@ public:
     void SetVScrollValue(int value) override { v = value; }
     void SetPanPointer(bool on) override { log << (on ? "PanPointer" : "DefaultPointer"); }
     void OpenContextMenu() override { log << "OpenContextMenu"; }
+    void UpdateMagnifierAtCursor() override {}
+    void FocusPicture() override {}
+    void RefreshDrillFeatures() override {}
+    void ShowCursorPosition(double, double) override {}
+    void HidePositionLabel() override {}
+    void ClearEditPositionLabels() override {}
     void ShowDrillSelection() override { log << "ShowDrillSelection"; }
     bool AxisLocked(int) override { return locked; }
     bool IsOverBevelStartHandle(double, double) override { return startHit; }

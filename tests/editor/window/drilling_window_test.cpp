@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +154,39 @@ TEST_F(DrillingWindow, TheContextMenuAddsAHoleAndTheDrillingPageShowsIt)
     editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
     EXPECT_EQ(editor.state.CentreDrills.size(), 1);
     EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
+    editor.state.ShapeUnchanged = true;
+}
+
+// The paint regions a widget receives.
+struct PaintWatch : QObject {
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// After a scroll or during a drag the holes are repainted where they lie, and
+// only there.
+TEST_F(DrillingWindow, RefreshingTheDrillFeaturesRepaintsTheHoles)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    editor.SSTab2->setCurrentIndex(1);
+    addHoleAt10mm(editor);
+    QApplication::processEvents();
+    const QPoint hole(int(std::lround(editor.state.RightClickX * app::HBias)),
+                      int(std::lround(editor.state.RightClickY * app::VBias)));
+    PaintWatch watch;
+    editor.TracePicMagnified->installEventFilter(&watch);
+    editor.RefreshDrillFeatures();
+    QApplication::processEvents();
+    editor.TracePicMagnified->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.painted.contains(hole));
+    EXPECT_FALSE(watch.painted.contains(QPoint(hole.x() - 200, hole.y())));
     editor.state.ShapeUnchanged = true;
 }
 
