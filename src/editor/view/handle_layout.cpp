@@ -97,7 +97,7 @@ void noted(HandleLayout &l, LayoutList list, std::vector<T> &elements, std::size
 // The circumference lines into and out of point p, between the centres of the
 // neighbouring handles as they stand.
 void joinNeighbours(HandleLayout &l, LayoutList list, std::vector<LayoutLine> &lines,
-                    const std::vector<HandleShape> &handles, std::size_t p, std::size_t n)
+                    const std::vector<HandleShape> &handles, std::size_t p, std::size_t n, bool joinNext)
 {
     const std::size_t q = p == 0 ? n - 1 : p - 1, next = p + 1 == n ? 0 : p + 1;
     if (!has(handles, p))
@@ -105,7 +105,7 @@ void joinNeighbours(HandleLayout &l, LayoutList list, std::vector<LayoutLine> &l
     if (has(lines, p) && has(handles, q))
         noted(l, list, lines, p,
               [&](LayoutLine &x) { setLine(x, centreOf(handles[q]), centreOf(handles[p])); });
-    if (has(lines, next) && has(handles, next))
+    if (joinNext && has(lines, next) && has(handles, next))
         noted(l, list, lines, next,
               [&](LayoutLine &x) { setLine(x, centreOf(handles[p]), centreOf(handles[next])); });
 }
@@ -281,7 +281,7 @@ void DrawShelfHandles(const ShapeEditorState &s, HandleLayout &l, const HandleOp
 }
 
 void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
-                         const HandleOptions &o, int PointNum, bool SuppressMsg)
+                         const HandleOptions &o, int PointNum, bool SuppressMsg, bool JoinNext)
 {
     const std::size_t n = s.TraceRadii.size();
     if (PointNum < 0 || static_cast<std::size_t>(PointNum) >= n)
@@ -298,7 +298,7 @@ void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
             line.Visible = !o.HideRadiusLines;
         });
     if (!o.HideCircumferenceLines)
-        joinNeighbours(l, LayoutList::TLine, l.TLine, l.Pointshape, p, n);
+        joinNeighbours(l, LayoutList::TLine, l.TLine, l.Pointshape, p, n, JoinNext);
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!SuppressMsg) {
@@ -308,7 +308,7 @@ void DrawThisTraceHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
 }
 
 void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, HandleLayout &l,
-                         const HandleOptions &o, int PointNum, bool SuppressMsg)
+                         const HandleOptions &o, int PointNum, bool SuppressMsg, bool JoinNext)
 {
     const std::size_t n = s.ShelfRadii.size();
     if (n < 2 || PointNum < 0 || static_cast<std::size_t>(PointNum) >= n)
@@ -331,7 +331,7 @@ void DrawThisShelfHandle(const ShapeEditorState &s, ShapeEditorHost &host, Handl
     setLine(l.HLine, {at.x - 20, at.y}, {at.x + 20, at.y});
     setLine(l.VLine, {at.x, at.y - 20}, {at.x, at.y + 20});
     if (!o.HideCircumferenceLines)
-        joinNeighbours(l, LayoutList::SLine, l.SLine, l.sPointshape, p, n);
+        joinNeighbours(l, LayoutList::SLine, l.SLine, l.sPointshape, p, n, JoinNext);
     if (!SuppressMsg) {
         const double height =
             host.MeasureShelfHeight(round12((at.x - cx) / s.ViewScale), round12((cy - at.y) / s.ViewScale));

@@ -95,8 +95,9 @@ void DrawTraceHandles(const ShapeEditorState &state, ShapeEditorHost &host, Hand
 void DrawShelfHandles(const ShapeEditorState &state, HandleLayout &layout, const HandleOptions &options);
 // After one point's radius changed: its handle, radius line, the two
 // circumference lines from the neighbouring handles' centres and the
-// cross-hair; the point readout through the host unless SuppressMsg.
+// cross-hair; the point readout through the host unless SuppressMsg. Without
+// JoinNext the line out to the next point is left for that point's own redraw.
 void DrawThisTraceHandle(const ShapeEditorState &state, ShapeEditorHost &host, HandleLayout &layout,
-                         const HandleOptions &options, int PointNum, bool SuppressMsg);
+                         const HandleOptions &options, int PointNum, bool SuppressMsg, bool JoinNext = true);
 void DrawThisShelfHandle(const ShapeEditorState &state, ShapeEditorHost &host, HandleLayout &layout,
-                         const HandleOptions &options, int PointNum, bool SuppressMsg);
+                         const HandleOptions &options, int PointNum, bool SuppressMsg, bool JoinNext = true);

@@ -49,14 +49,15 @@ void redrawRange(std::size_t count, const std::vector<bool> &selected, std::vect
     for (std::size_t i = 0; i <= upper && i < selected.size(); ++i) {
         if (!selected[i])
             continue;
-        drawOne(int(i), true);
+        // A selected next point joins the line between them when it is drawn.
+        drawOne(int(i), true, !(i < upper && i + 1 < selected.size() && selected[i + 1]));
         if (i > 0 && i < lines.size() && i < handles.size())
             lineBetweenCentres(lines[i], handles[i - 1], handles[i]);
     }
     if (!lines.empty() && upper < handles.size())
         lineBetweenCentres(lines[0], handles[upper], handles[0]);
     if (grabbed >= 0)
-        drawOne(grabbed, false);
+        drawOne(grabbed, false, true);
 }
 
 // The selected range of the last selection pass, across the end when it wraps.
@@ -140,8 +141,8 @@ void RedrawTracePointsInRange(const ShapeEditorState &state, ShapeEditorHost &ho
                               const HandleOptions &options)
 {
     redrawRange(state.TraceRadii.size(), state.TracePointSelected, layout.Pointshape, layout.TLine,
-                state.GrabbedTracePoint, [&](int i, bool suppress) {
-                    DrawThisTraceHandle(state, host, layout, options, i, suppress);
+                state.GrabbedTracePoint, [&](int i, bool suppress, bool joinNext) {
+                    DrawThisTraceHandle(state, host, layout, options, i, suppress, joinNext);
                 });
 }
 
@@ -149,8 +150,8 @@ void RedrawShelfPointsInRange(const ShapeEditorState &state, ShapeEditorHost &ho
                               const HandleOptions &options)
 {
     redrawRange(state.ShelfRadii.size(), state.ShelfPointSelected, layout.sPointshape, layout.SLine,
-                state.GrabbedShelfPoint, [&](int i, bool suppress) {
-                    DrawThisShelfHandle(state, host, layout, options, i, suppress);
+                state.GrabbedShelfPoint, [&](int i, bool suppress, bool joinNext) {
+                    DrawThisShelfHandle(state, host, layout, options, i, suppress, joinNext);
                 });
 }
 
