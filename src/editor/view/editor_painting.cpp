@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <limits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 using mod_Quarn_Config::colorFromNumber;
 
@@ -657,6 +659,95 @@ void PaintShelfDrawing(TracePicture &picture, const ShelfDrawing &drawing)
     picture.refresh();
 }
 
+namespace
+{
+// The source pixels a target pixel's footprint covers along one axis, with
+// their shares in 1/4096ths (they sum to 4096 exactly).
+struct AxisShares {
+    std::vector<int> First;  // per target pixel, its first source pixel
+    std::vector<int> Count;  // per target pixel, how many source pixels
+    std::vector<int> Shares; // per target pixel, Count shares from Offset[t]
+    std::vector<int> Offset;
+};
+
+constexpr int ShareOne = 4096;
+
+AxisShares axisShares(int from, int to)
+{
+    // In units of 1/to source pixel, target pixel t spans [t * from, (t + 1) * from)
+    // and source pixel i spans [i * to, (i + 1) * to).
+    AxisShares a;
+    a.First.resize(std::size_t(to));
+    a.Count.resize(std::size_t(to));
+    a.Offset.resize(std::size_t(to));
+    const auto share = [from](qint64 covered) { return int((covered * ShareOne + from / 2) / from); };
+    for (int t = 0; t < to; ++t) {
+        const qint64 begin = qint64(t) * from, end = begin + from;
+        const int first = int(begin / to), last = int((end - 1) / to);
+        a.First[std::size_t(t)] = first;
+        a.Count[std::size_t(t)] = last - first + 1;
+        a.Offset[std::size_t(t)] = int(a.Shares.size());
+        for (int i = first; i <= last; ++i) {
+            const qint64 lo = std::max<qint64>(begin, qint64(i) * to), hi = std::min<qint64>(end, qint64(i + 1) * to);
+            a.Shares.push_back(share(hi - begin) - share(lo - begin));
+        }
+    }
+    return a;
+}
+
+// The target pixels whose footprints meet the source pixels [first, last].
+std::pair<int, int> targetSpan(int first, int last, int from, int to)
+{
+    const int lo = int(qint64(first) * to / from);
+    const int hi = int((qint64(last + 1) * to + from - 1) / from) - 1;
+    return {std::clamp(lo, 0, to - 1), std::clamp(hi, 0, to - 1)};
+}
+} // namespace
+
+void AreaScale(const QImage &source, QImage &target, const QRect &area)
+{
+    const int sw = source.width(), sh = source.height(), tw = target.width(), th = target.height();
+    const QRect within = area & target.rect();
+    if (within.isEmpty() || source.isNull())
+        return;
+    Q_ASSERT(source.format() == QImage::Format_ARGB32_Premultiplied);
+    Q_ASSERT(target.format() == QImage::Format_ARGB32_Premultiplied);
+    const AxisShares across = axisShares(sw, tw), down = axisShares(sh, th);
+    // One target row's source rows, summed down per source column and channel.
+    const int col0 = across.First[std::size_t(within.left())];
+    const int col1 = across.First[std::size_t(within.right())] + across.Count[std::size_t(within.right())] - 1;
+    std::vector<quint32> column(std::size_t(col1 - col0 + 1) * 4);
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        std::fill(column.begin(), column.end(), 0u);
+        const int first = down.First[std::size_t(y)], count = down.Count[std::size_t(y)];
+        const int *shares = down.Shares.data() + down.Offset[std::size_t(y)];
+        for (int k = 0; k < count; ++k) {
+            const auto *row = reinterpret_cast<const quint32 *>(source.constScanLine(first + k)) + col0;
+            const quint32 w = quint32(shares[k]);
+            for (std::size_t c = 0; c < column.size() / 4; ++c) {
+                const quint32 px = row[c];
+                column[4 * c] += (px & 0xff) * w;
+                column[4 * c + 1] += ((px >> 8) & 0xff) * w;
+                column[4 * c + 2] += ((px >> 16) & 0xff) * w;
+                column[4 * c + 3] += (px >> 24) * w;
+            }
+        }
+        auto *out = reinterpret_cast<quint32 *>(target.scanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const int firstCol = across.First[std::size_t(x)] - col0, n = across.Count[std::size_t(x)];
+            const int *xs = across.Shares.data() + across.Offset[std::size_t(x)];
+            quint64 sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < n; ++k)
+                for (int ch = 0; ch < 4; ++ch)
+                    sum[ch] += quint64(column[std::size_t(4 * (firstCol + k) + ch)]) * quint64(xs[k]);
+            constexpr int Shift = 24; // two shares of 4096
+            constexpr quint64 Half = quint64(1) << (Shift - 1);
+            out[x] = quint32((sum[0] + Half) >> Shift) | quint32((sum[1] + Half) >> Shift) << 8 |
+                     quint32((sum[2] + Half) >> Shift) << 16 | quint32((sum[3] + Half) >> Shift) << 24;
+        }
+    }
+}
+
 QImage OverviewImage(const TracePicture &picture, const QSize &size)
 {
     return OverviewRenderer().image(picture, size);
@@ -694,7 +785,21 @@ const QImage &OverviewRenderer::image(const TracePicture &picture, const QSize &
     else
         m_drawn = std::make_unique<TracePicture>(picture);
     m_drawn->setRefreshHandler({});
-    m_scaled = m_full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Scaled here rather than by QImage::scaled, whose smooth scale waits for
+    // the thread pool; only the target pixels over changed areas are redone.
+    if (m_scaled.size() != size || (changed.size() == 1 && changed.front() == m_full.rect())) {
+        m_scaled = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        AreaScale(m_full, m_scaled, m_scaled.rect());
+        return m_scaled;
+    }
+    for (const QRect &area : changed) {
+        const QRect in = area & m_full.rect();
+        if (in.isEmpty())
+            continue;
+        const auto [left, right] = targetSpan(in.left(), in.right(), full.width(), size.width());
+        const auto [top, bottom] = targetSpan(in.top(), in.bottom(), full.height(), size.height());
+        AreaScale(m_full, m_scaled, QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
     return m_scaled;
 }
 

@@ -42,6 +42,11 @@ struct OverviewMarks {
     LayoutLine VLineSmall;
 };
 
+// The pixels of `target` within `area`, each the average of the part of
+// `source` its footprint covers (both premultiplied ARGB32). A pixel's value
+// depends only on its footprint, so part of a target can be redone alone.
+void AreaScale(const QImage &source, QImage &target, const QRect &area);
+
 // The whole picture rendered at its own size and scaled smoothly to `size`.
 QImage OverviewImage(const TracePicture &picture, const QSize &size);
 

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -209,6 +210,38 @@ TEST_F(TracePaintingTest, KeptOverviewMatchesAWholeRenderingAfterEveryEdit)
         edits[i]();
         draw();
         EXPECT_EQ(kept.image(picture, small), OverviewImage(picture, small)) << "edit " << i;
+    }
+}
+
+// Each target pixel is the average of its footprint: a flat colour stays
+// exactly itself, fractional footprints share their edge pixels by area.
+TEST(AreaScaleTest, AveragesEachFootprint)
+{
+    const quint32 black = 0xff000000, white = 0xffffffff, grey = 0xff336699;
+    struct Case {
+        std::vector<quint32> source; // one row
+        int width, height, targetWidth, targetHeight;
+        std::vector<int> reds; // of the target's first row
+    };
+    const Case cases[] = {
+        {{grey}, 7, 5, 3, 2, {0x33, 0x33, 0x33}},
+        {{black, white, black, white}, 4, 1, 2, 1, {128, 128}},
+        {{black, white, black}, 3, 1, 2, 1, {85, 85}},
+        {{black, white, black, white, white}, 5, 3, 5, 3, {0, 255, 0, 255, 255}},
+        {{white, black}, 2, 1, 4, 1, {255, 255, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        QImage source(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                source.setPixel(x, y, c.source[std::size_t(x) % c.source.size()]);
+        QImage target(c.targetWidth, c.targetHeight, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::red);
+        AreaScale(source, target, target.rect());
+        for (int x = 0; x < c.targetWidth; ++x) {
+            EXPECT_EQ(qRed(target.pixel(x, 0)), c.reds[std::size_t(x)]) << c.width << " to " << c.targetWidth << " x " << x;
+            EXPECT_EQ(qAlpha(target.pixel(x, c.targetHeight - 1)), 255);
+        }
     }
 }
 
