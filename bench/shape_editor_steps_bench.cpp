@@ -99,13 +99,17 @@ struct OpenEditor {
     void release(QPoint at) const { mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
 };
 
-// Times `step` (with the events it posts) each iteration; the median goes to
-// a counter beside the mean.
-template <class Step> void timeSteps(benchmark::State &bench, Step step)
+// Times `step` (with the events it posts) each iteration, after an untimed
+// `prepare`; the median goes to a counter beside the mean.
+template <class Step, class Prepare> void timeSteps(benchmark::State &bench, Step step, Prepare prepare)
 {
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : bench) {
+        bench.PauseTiming();
+        prepare();
+        QApplication::processEvents();
+        bench.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         step(i++);
         QApplication::processEvents();
@@ -115,6 +119,10 @@ template <class Step> void timeSteps(benchmark::State &bench, Step step)
     }
     std::nth_element(seconds.begin(), seconds.begin() + std::ptrdiff_t(seconds.size() / 2), seconds.end());
     bench.counters["median_us"] = seconds.empty() ? 0 : seconds[seconds.size() / 2] * 1e6;
+}
+template <class Step> void timeSteps(benchmark::State &bench, Step step)
+{
+    timeSteps(bench, step, [] {});
 }
 
 // The point at 45 degrees: a handle away from the seam.
@@ -130,17 +138,15 @@ void BM_ReleaseRedraw(benchmark::State &bench)
     OpenEditor e(int(bench.range(0)));
     const int g = grabbedPoint(int(bench.range(0)));
     std::vector<double> radii = e.editor->state.TraceRadii;
-    timeSteps(bench, [&](int) {
-        bench.PauseTiming();
-        e.editor->state.TraceRadii = radii;
-        e.select(0, -1);
-        const QPoint from = e.handleAt(g);
-        e.press(from);
-        e.move(from + QPoint(3, -3), Qt::LeftButton);
-        QApplication::processEvents();
-        bench.ResumeTiming();
-        e.release(from + QPoint(3, -3));
-    });
+    const QPoint from = e.handleAt(g);
+    timeSteps(
+        bench, [&](int) { e.release(from + QPoint(3, -3)); },
+        [&] {
+            e.editor->state.TraceRadii = radii;
+            e.select(0, -1);
+            e.press(from);
+            e.move(from + QPoint(3, -3), Qt::LeftButton);
+        });
 }
 
 // The whole visible part of the magnified picture, scrolled to the centre
