@@ -35,6 +35,7 @@ struct DrillFeature {
     double VertAngle = 0.0;
     QString NorT; // "N" nasal or "T" temporal
     int PreferredReferenceMethod = ReferenceCenter;
+    bool operator==(const DrillFeature &) const = default;
 };
 
 namespace mod_ConvertDrillPoints

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -247,6 +248,16 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         return std::pair{loaded, back};
     };
+    // Straight after the import, "Save Exit" with no edit and the record's
+    // save store every column as imported, trace texts with their trailing
+    // zeros ("25.10") included.
+    const QStringList imported = rows();
+    ASSERT_TRUE(stored(id.toLongLong(), "R-TraceData").toString().contains(QRegularExpression("\\.\\d0;")));
+    for (const int eyes : {0, 1, 2}) {
+        SCOPED_TRACE(eyes);
+        walkOnce(eyes, false, {}, true);
+        EXPECT_EQ(rows(), imported);
+    }
     // The groove added earlier and saved.
     walkOnce(0, false, [](frmShapeScannerEditor &shape) {
         shape.state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});

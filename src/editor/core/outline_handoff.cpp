@@ -58,6 +58,26 @@ bool holdsShelf(const QString &text)
     return entries.size() >= 2 && holdsShelf(ReadValueList(entries));
 }
 
+// Writes an outline's radii and angles texts unless the fields already hold
+// the same outline as the editor reads it: the stored texts then stay byte
+// for byte ("25.10" is not rewritten as "25.1"). True when written.
+bool writeOutline(records::RecordEditorLink &record, int radiiField, const QString &radii, int anglesField,
+                  const QString &angles)
+{
+    const auto read = [](const QString &radiiText, const QString &anglesText) {
+        std::pair<std::vector<double>, std::vector<double>> outline{ReadValueList(SplitValueList(radiiText)), {}};
+        readOwnAngles(anglesText, outline.first, outline.second);
+        return outline;
+    };
+    const QString storedAngles = record.FieldText(anglesField);
+    if (storedAngles.isEmpty() == angles.isEmpty() &&
+        read(record.FieldText(radiiField), storedAngles) == read(radii, angles))
+        return false;
+    record.SetFieldText(radiiField, radii);
+    record.SetFieldText(anglesField, angles);
+    return true;
+}
+
 QString angleText(double degrees)
 {
     return QString::number(numtext::wholeHundredths(degrees));
@@ -185,6 +205,10 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
     const bool loaded = !state.DrillFeaturesNotLoaded;
     if (!loaded && state.CentreDrills.size() <= 1)
         return;
+    // A run that changed nothing leaves every eye's stored rows as they are.
+    if (loaded && state.ShapeUnchanged &&
+        state.LoadedDrills == std::array<DrillList, 3>{state.CentreDrills, state.EdgeDrills, state.BoxDrills})
+        return;
     const QVector<VCADrillDataRow> rows = mod_ConvertDrillPoints::EditedDrillRows(
         0, app::EyeEditMode, state.CentreDrills, state.EdgeDrills, state.BoxDrills);
     const auto hand = [&](const QString &side) {
@@ -225,8 +249,7 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
                                              const QString &angles) {
         if (!shelf && !holdsShelf(record.FieldText(radiiField)))
             return;
-        record.SetFieldText(radiiField, radii);
-        record.SetFieldText(anglesField, angles);
+        writeOutline(record, radiiField, radii, anglesField, angles);
     };
     const QString pattern = QStringLiteral("###0.00");
     for (int eye = 0; eye < 2; ++eye) {
@@ -237,21 +260,22 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
         record.SetMeasureText(records::Measure::EDA, eye, numtext::format(state.ShapeEDA, pattern));
     }
 
+    // An eye's Z data goes with a rewritten outline; an outline kept as
+    // stored keeps its own.
     const auto writeRight = [&] {
-        record.SetFieldText(ex::RTraceData, outlineText);
-        record.SetFieldText(ex::RTraceAngles, outlineAngles);
+        const bool written = writeOutline(record, ex::RTraceData, outlineText, ex::RTraceAngles, outlineAngles);
         writeShelf(ex::RShelfData, shelfText, ex::RShelfAngles, shelfAngles);
+        return written;
     };
     switch (app::EyeEditMode) {
     case 0:
-        writeRight();
-        record.SetFieldText(ex::RZData, QString());
+        if (writeRight())
+            record.SetFieldText(ex::RZData, QString());
         break;
     case 1:
-        record.SetFieldText(ex::LTraceData, outlineText);
-        record.SetFieldText(ex::LTraceAngles, outlineAngles);
+        if (writeOutline(record, ex::LTraceData, outlineText, ex::LTraceAngles, outlineAngles))
+            record.SetFieldText(ex::LZData, QString());
         writeShelf(ex::LShelfData, shelfText, ex::LShelfAngles, shelfAngles);
-        record.SetFieldText(ex::LZData, QString());
         break;
     case 3: {
         writeRight();
@@ -265,8 +289,7 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
         const auto writeMirrored = [&record, &mirrored](QString radii, QString angles, int radiiField,
                                                         int anglesField) {
             mirrored(radii, angles);
-            record.SetFieldText(radiiField, radii);
-            record.SetFieldText(anglesField, angles);
+            writeOutline(record, radiiField, radii, anglesField, angles);
         };
         writeMirrored(outlineText, outlineAngles, ex::LTraceData, ex::LTraceAngles);
         QString leftShelf = shelfText, leftShelfAngles = shelfAngles;

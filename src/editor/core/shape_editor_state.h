@@ -123,6 +123,8 @@ public:
     float MagnifierFactor = 2.0f; // screen magnifier enlargement, 1 to 10
     int LensCentreX = 0;          // shape centre on the magnified picture
     int LensCentreY = 0;
+    int LoadedLensCentreX = 0; // the centre as the load set it
+    int LoadedLensCentreY = 0;
 
     // ---- Controls the operations read ----
     // "Apply Next Change to:": (0) "Shape", (1) "Shelf", (2) "Drill"; 1 checked.
@@ -200,6 +202,8 @@ public:
     // run does): the save then leaves the stored ones alone and hands only
     // features made in this run, to be stored beside them.
     bool DrillFeaturesNotLoaded = true;
+    // The three drill lists as the edit run's load left them (empty until then).
+    std::array<DrillList, 3> LoadedDrills;
 
     // Every member back to its value at load: a fresh state, nothing of an
     // earlier opening kept.

@@ -126,6 +126,7 @@ void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     host.RefreshShape();
     hideSelection(state, controls);
     state.ShapeUnchanged = true;
+    state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
     state.FirstRedrawPending = true;
     setLockBoxesFromAngles(state, controls);
     host.ZoomToLifeSize();
@@ -352,6 +353,8 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.MagnifiedHeight = 5200;
     state.LensCentreX = int(numtext::roundToInteger(state.MagnifiedWidth / 2.0));
     state.LensCentreY = int(numtext::roundToInteger(state.MagnifiedHeight / 2.0));
+    state.LoadedLensCentreX = state.LensCentreX;
+    state.LoadedLensCentreY = state.LensCentreY;
     host.ShowControls();
     host.ProcessEvents();
     host.ComputeScrollBarMax();
@@ -425,12 +428,19 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
 {
     records::RecordEditorLink &record = host.RecordEditor();
     const QImage background = host.MagnifiedBackground();
-    // A stored image no decoder reads is kept unless there is a picture to replace it.
-    if (!background.isNull() || !record.HasScannedImage() || !record.ScannedPicture().isNull())
+    // A stored image no decoder reads is kept unless there is a picture to
+    // replace it; with no picture on either side the stored column stays.
+    if (!background.isNull() || !record.ScannedPicture().isNull())
         record.SetScannedPicture(background);
-    record.SetFieldText(records::exchange::ScannedShapeCenterX, QString::number(state.LensCentreX));
-    record.SetFieldText(records::exchange::ScannedShapeCenterY, QString::number(state.LensCentreY));
+    const int outlineField = app::EyeEditMode == 1 ? records::exchange::LTraceData : records::exchange::RTraceData;
+    const QString storedOutline = record.FieldText(outlineField);
     SaveOMATrace(state, host);
+    // The centre is handed once the run changed the shape or moved it.
+    if (!state.ShapeUnchanged || record.FieldText(outlineField) != storedOutline ||
+        state.LensCentreX != state.LoadedLensCentreX || state.LensCentreY != state.LoadedLensCentreY) {
+        record.SetFieldText(records::exchange::ScannedShapeCenterX, QString::number(state.LensCentreX));
+        record.SetFieldText(records::exchange::ScannedShapeCenterY, QString::number(state.LensCentreY));
+    }
     host.SaveOverlayPicture();
     app::ShapeEditorResult = asFrame ? 1 : 0;
     unloadWindow(state, controls, host);

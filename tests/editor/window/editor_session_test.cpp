@@ -249,9 +249,18 @@ TEST_F(EditorRun, RememberedTabsComeBackForTheSameFrameOnly)
 TEST_F(EditorRun, SaveDiscardAndClose)
 {
     record(36);
+    // A save without an edit hands neither the centre nor the drill rows;
+    // one after an edit hands both.
     ASSERT_TRUE(load(QStringLiteral("EDIT")));
     SaveShapeAndExit(state, controls, host, true);
     EXPECT_EQ(app::ShapeEditorResult, 1);
+    EXPECT_EQ(host.record.fields[records::exchange::ScannedShapeCenterX], QString());
+    EXPECT_EQ(host.log.count(QStringLiteral("ChangeDrillRows(R,0)")), 0);
+    ASSERT_TRUE(load(QStringLiteral("EDIT")));
+    state.BackupRadius();
+    state.TraceRadii[0] = 30;
+    host.log.clear();
+    SaveShapeAndExit(state, controls, host, true);
     EXPECT_EQ(host.record.fields[records::exchange::ScannedShapeCenterX], QStringLiteral("2600"));
     EXPECT_EQ(host.log.count(QStringLiteral("ChangeDrillRows(R,0)")), 1);
     EXPECT_LT(logIndex("ChangeDrillRows(R,0)"), logIndex("SaveOverlayPicture"));
@@ -307,7 +316,8 @@ TEST_F(EditorRun, DrillFeaturesGoToTheRecordOnlyFromARunThatReadThem)
         QString handed; // the record's log entry; empty: nothing handed
     };
     const Case cases[] = {
-        {"EDIT", true, false, QStringLiteral("ChangeDrillRows(R,0)")},
+        {"EDIT", true, false, {}}, // nothing changed: the stored rows stay
+        {"EDIT", true, true, QStringLiteral("ChangeDrillRows(R,0)")},
         {"EDIT", false, false, {}},
         {"EDIT", false, true, QStringLiteral("ChangeDrillRows(R,1)")},
         {"SCAN", false, false, {}},
