@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "editor/core/shape_editor_host.h"
+#include "editor/view/direct_pixels.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
 
@@ -244,8 +245,10 @@ public:
           m_ratio64(int(std::lround((p.device() ? p.device()->devicePixelRatio() : 1.0) * 64)))
     {
         m_p.setWorldTransform(QTransform());
-        if (!m_area.isNull())
+        if (!m_area.isNull()) {
             m_p.setClipRect(m_area, Qt::ReplaceClip);
+            m_direct = DirectPixels::of(m_p);
+        }
         m_clip = m_area;
     }
     ~ElementPainter()
@@ -260,9 +263,13 @@ public:
     // round ends costs as much as a dozen of these.
     void line(const LayoutLine &l)
     {
-        clipTo(m_area);
         const QPointF from = m_world.map(QPointF(l.X1, l.Y1)), to = m_world.map(QPointF(l.X2, l.Y2));
         if (l.Width <= 1) {
+            if (m_direct) {
+                m_direct->line(from, to, m_direct->clipped(m_area), colorFromNumber(l.Colour).rgba());
+                return;
+            }
+            clipTo(m_area);
             usePen(l.Colour, l.Width);
             m_p.drawLine(from, to);
             return;
@@ -270,6 +277,12 @@ public:
         m_spans.clear();
         wideLineSpans(from, to, l.Width, m_bounds, m_spans);
         const QColor colour = colorFromNumber(l.Colour);
+        if (m_direct) {
+            for (const QRect &span : m_spans)
+                m_direct->fill(m_direct->clipped(span & m_area), colour.rgba());
+            return;
+        }
+        clipTo(m_area);
         for (const QRect &span : m_spans)
             m_p.fillRect(span, colour);
     }
@@ -287,9 +300,13 @@ public:
         }
         const QRect cut =
             m_world.mapRect(lineBounds(l.X1, l.Y1, l.X2, l.Y2)).toAlignedRect().adjusted(-1, -1, 1, 1);
-        usePen(l.Colour, l.Width);
         const QPointF from = m_world.map(QPointF(l.X1, l.Y1));
         const QPointF to = m_world.map(QPointF(l.X1 + dx / length * RayReach, l.Y1 + dy / length * RayReach));
+        if (m_direct && l.Width <= 1) {
+            m_direct->line(from, to, m_direct->clipped(m_area & cut), colorFromNumber(l.Colour).rgba());
+            return;
+        }
+        usePen(l.Colour, l.Width);
         if (!m_area.isNull()) {
             const QRect clip = m_area & cut;
             if (clip.isEmpty())
@@ -354,6 +371,7 @@ private:
     QRect m_area; // device pixels; null in the general way
     const QRect m_bounds;
     const int m_ratio64;
+    std::optional<DirectPixels> m_direct; // with one exposed rectangle only
     QRect m_clip;
     std::vector<QRect> m_spans;
     bool m_penSet = false;

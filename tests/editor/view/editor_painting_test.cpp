@@ -261,7 +261,7 @@ protected:
 
     QImage paint(QRect exposed = QRect(0, 0, 1000, 1000))
     {
-        QImage image(1000, 1000, QImage::Format_ARGB32);
+        QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         PaintMagnified(p, exposed, 1.0, 1.0, 16777215, layers, grid, layout);
@@ -423,6 +423,38 @@ TEST_F(MagnifiedPaintingTest, WideLinesCoverWhatTheRasterEngineWould)
             }
         EXPECT_EQ(painted > 0, c.line.length() > 0); // the engine leaves out a line of no length
         EXPECT_LE(different, 2);
+    }
+}
+
+TEST_F(MagnifiedPaintingTest, DrawnStraightIntoTheImageAsThePainterDrawsIt)
+{
+    // A dense outline with its shelf and the cross-hair, painted with one
+    // exposed rectangle and no clip of the painter's own (one-pixel lines and
+    // wide lines set straight into the image's pixels) and again under a clip
+    // (all drawn by QPainter): the same pixels, for the whole picture and for
+    // parts of it.
+    s.TraceRadii.resize(2400);
+    s.ShelfRadii.resize(2400);
+    for (std::size_t i = 0; i < 2400; ++i) {
+        s.TraceRadii[i] = 40 + 3 * std::cos(double(i) / 190);
+        s.ShelfRadii[i] = i % 400 < 40 ? 0 : 37 + 2 * std::sin(double(i) / 70);
+    }
+    s.ViewScale = 7.3;
+    layOut();
+    layout.HLine = {480, 300.5, 520, 300.5, 0, 1, true, 0};
+    layout.VLine = {500.5, 280, 500.5, 320, 0, 1, true, 0};
+    for (const QRect exposed : {QRect(0, 0, 1000, 1000), QRect(433, 471, 180, 150), QRect(700, 80, 260, 400)}) {
+        SCOPED_TRACE(testing::Message() << exposed.x() << "," << exposed.y());
+        QImage direct(1000, 1000, QImage::Format_ARGB32_Premultiplied), drawn = direct;
+        for (QImage *image : {&direct, &drawn}) {
+            image->fill(Qt::transparent);
+            QPainter p(image);
+            if (image == &drawn)
+                p.setClipRect(image->rect());
+            PaintMagnified(p, exposed, 1.0, 1.0, 16777215, layers, grid, layout);
+        }
+        const std::vector<QPoint> wrong = testsupport::differences(direct, drawn);
+        EXPECT_TRUE(wrong.empty()) << "pixel " << wrong.front().x() << "," << wrong.front().y();
     }
 }
 
@@ -593,14 +625,14 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
     const auto reference = [&] {
         const HandleLayout copy = layout;
         copy.Grid.invalidate();
-        QImage image(1000, 1000, QImage::Format_ARGB32);
+        QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         PaintMagnified(p, QRect(0, 0, 1000, 1000), 1.0, 1.0, 16777215, layers, grid, copy);
         return image;
     };
     const auto tiled = [&] {
-        QImage image(1000, 1000, QImage::Format_ARGB32);
+        QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         for (int y = 0; y < 1000; y += 100)

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -162,3 +163,49 @@ TEST_F(PaintingWindow, ShelfPointReadoutShowsTheShelfHeight)
     s.ShapeUnchanged = true;
 }
 
+
+// The magnified view as it stands in the window (painted into the window's
+// own image, lines set straight into its pixels) equals the same view drawn
+// by QPainter alone into an image of the window's size: the widget's place
+// in the window, the exposed area and the window's edge, where the rays are
+// cut, change no pixel. A dense outline with a shelf, scrolled to the centre
+// and off it.
+TEST_F(PaintingWindow, MagnifiedViewOnScreenIsWhatQPainterDraws)
+{
+    record(2400);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    showMagnified(editor);
+    EditorPicture *picture = editor.TracePicMagnified;
+    for (const double along : {0.5, 0.2}) {
+        SCOPED_TRACE(along);
+        editor.HScroll1->setValue(int(editor.HScroll1->maximum() * along));
+        editor.VScroll1->setValue(int(editor.VScroll1->maximum() * (1 - along)));
+        QCoreApplication::processEvents();
+        const QRect visible = picture->visibleRegion().boundingRect();
+        ASSERT_GT(visible.width(), 100);
+        picture->repaint(visible);
+        const QPoint origin = picture->mapTo(&editor, QPoint(0, 0));
+        const QImage onScreen = picture->screen()
+                                    ->grabWindow(editor.winId(), origin.x() + visible.x(), origin.y() + visible.y(),
+                                                 visible.width(), visible.height())
+                                    .toImage();
+        // Under a clip of its own the painting leaves every line to QPainter.
+        QImage drawn(editor.size(), onScreen.format());
+        drawn.fill(Qt::black);
+        {
+            QPainter p(&drawn);
+            p.translate(origin);
+            p.setClipRect(visible);
+            p.fillRect(visible, Qt::white);
+            picture->exposedRegion = visible;
+            picture->paint(p, visible);
+        }
+        drawn = drawn.copy(QRect(origin + visible.topLeft(), visible.size()));
+        ASSERT_EQ(onScreen.size(), drawn.size());
+        EXPECT_GT(testsupport::countNotOf(drawn, Qt::white), 1000);
+        const std::vector<QPoint> wrong = testsupport::differences(onScreen, drawn);
+        EXPECT_TRUE(wrong.empty()) << "pixel " << wrong.front().x() << "," << wrong.front().y();
+    }
+}
