@@ -12,6 +12,16 @@
 namespace
 {
 
+// Division rounding down or up, for a positive divisor.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b)
+{
+    return a >= 0 ? (a + b - 1) / b : -(-a / b);
+}
+
 bool wholePixels(double v)
 {
     return std::isfinite(v) && v == std::trunc(v) && std::abs(v) < 1e6;
@@ -139,13 +149,31 @@ void DirectPixels::line(QPointF a, QPointF b, const QRect &clip, QRgb colour)
         return;
     const std::int64_t start =
         std::int64_t(x1) * 1024 - (inc >> 1) + ((first * 64 + (inc > 0 ? 32 : 0) - y1) * inc >> 6);
-    const int from = std::max(first, steep ? r.top() : r.left());
-    const int to = std::min(end - 1, steep ? r.bottom() : r.right());
-    for (int major = from; major <= to; ++major) {
-        const int minor = int((start + std::int64_t(major - first) * inc) >> 16);
-        if (steep)
-            set(minor, major);
-        else
-            set(major, minor);
+    // Steps k = 0.. from `first` whose place across, (start + k inc) >> 16,
+    // lies within the clip across: an interval, as the place moves one way.
+    const std::int64_t low = std::int64_t(steep ? r.left() : r.top()) * 65536 - start;
+    const std::int64_t high = (std::int64_t(steep ? r.right() : r.bottom()) + 1) * 65536 - 1 - start;
+    std::int64_t kFrom = std::int64_t(steep ? r.top() : r.left()) - first,
+                 kTo = std::int64_t(end) - 1 - first;
+    kTo = std::min(kTo, std::int64_t(steep ? r.bottom() : r.right()) - first);
+    if (inc == 0) {
+        if (low > 0 || high < 0)
+            return;
+    } else if (inc > 0) {
+        kFrom = std::max(kFrom, ceilDiv(low, inc));
+        kTo = std::min(kTo, floorDiv(high, inc));
+    } else {
+        kFrom = std::max(kFrom, ceilDiv(-high, -std::int64_t(inc)));
+        kTo = std::min(kTo, floorDiv(-low, -std::int64_t(inc)));
+    }
+    kFrom = std::max<std::int64_t>(kFrom, 0);
+    std::int64_t at = start + kFrom * inc;
+    if (steep) {
+        std::uint32_t *row = m_bits + (first + kFrom) * m_stride;
+        for (std::int64_t k = kFrom; k <= kTo; ++k, at += inc, row += m_stride)
+            row[at >> 16] = colour;
+    } else {
+        for (std::int64_t k = kFrom; k <= kTo; ++k, at += inc)
+            m_bits[(at >> 16) * m_stride + first + k] = colour;
     }
 }
