@@ -117,12 +117,13 @@ void DirectPixels::line(QPointF a, QPointF b, const QRect &clip, QRgb colour)
     const QRect r = clip & m_clip;
     if (r.isEmpty())
         return;
-    const auto set = [&](int x, int y) {
-        if (x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom())
-            m_bits[y * m_stride + x] = colour;
-    };
     if (a == b) { // the engine draws one point
-        set(qRound(a.x() + m_offset.x()), qRound(a.y() + m_offset.y()));
+        const double x = a.x() + m_offset.x(), y = a.y() + m_offset.y();
+        if (x > r.left() - 1 && x < r.right() + 1 && y > r.top() - 1 && y < r.bottom() + 1) {
+            const QPoint at(qRound(x), qRound(y));
+            if (r.contains(at))
+                m_bits[at.y() * m_stride + at.x()] = colour;
+        }
         return;
     }
     double ax = a.x() + m_offset.x(), ay = a.y() + m_offset.y();

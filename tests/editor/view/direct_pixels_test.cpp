@@ -69,6 +69,8 @@ TEST(DirectPixels, LinesSetThePixelsTheRasterEngineWould)
         {60, 45, -9000, -40000},  {-20, 95, 140, -10},
         {12.3, 8.7, 81.1, 55.2},  {81.1, 55.2, 12.3, 8.7},
         {0, 0, 119, 89},          {119.5, 0, 0, 89.5},
+        {70, 60, 70 + 1e-13, 60}, {-0.4, 10.2, -0.4, 10.2},
+        {119.6, 30, 119.6, 30},
     };
     std::mt19937 random(20261213);
     std::uniform_real_distribution<double> near(-30, 150), far(-40000, 40000);
