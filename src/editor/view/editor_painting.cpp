@@ -10,10 +10,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -113,7 +114,7 @@ constexpr double RayReach = 16384.0; // picture units, beyond any picture's corn
 // outline's worth of stamps.
 constexpr int StampSteps = 16; // places per pixel, each way
 constexpr int StampPad = 2;    // pixels around the circle's box
-constexpr std::size_t MaxStamps = 4096;
+constexpr std::size_t MaxStampSets = 16; // of StampSteps * StampSteps places
 
 struct StampKey {
     int Colour;
@@ -123,16 +124,6 @@ struct StampKey {
     int Ratio64;           // device pixels a pixel, 1/64
 
     bool operator==(const StampKey &) const = default;
-};
-
-struct StampKeyHash {
-    std::size_t operator()(const StampKey &k) const
-    {
-        std::size_t h = std::hash<int>()(k.Colour) ^ (k.Filled ? 0x9e3779b9u : 0u);
-        for (const int part : {k.Width64, k.Height64, k.X, k.Y, k.Ratio64})
-            h = h * 1000003u ^ std::size_t(part);
-        return h;
-    }
 };
 
 QImage drawStamp(const StampKey &k)
@@ -155,15 +146,35 @@ QImage drawStamp(const StampKey &k)
     return image;
 }
 
+// The stamps of one size, colour, kind and pixel ratio, one per sub-pixel
+// place, drawn as first needed.
+struct StampSet {
+    StampKey Kind; // its place left at 0, 0
+    std::array<QImage, StampSteps * StampSteps> Places;
+};
+
 const QImage &handleStamp(const StampKey &key)
 {
-    static std::unordered_map<StampKey, QImage, StampKeyHash> stamps;
-    const auto found = stamps.find(key);
-    if (found != stamps.end())
-        return found->second;
-    if (stamps.size() >= MaxStamps)
-        stamps.clear();
-    return stamps.emplace(key, drawStamp(key)).first->second;
+    static std::vector<std::unique_ptr<StampSet>> sets;
+    static StampSet *last = nullptr; // handles in a row mostly share one
+    StampKey kind = key;
+    kind.X = kind.Y = 0;
+    if (!last || !(last->Kind == kind)) {
+        const auto found = std::find_if(sets.begin(), sets.end(), [&](const auto &set) { return set->Kind == kind; });
+        if (found != sets.end()) {
+            last = found->get();
+        } else {
+            if (sets.size() >= MaxStampSets)
+                sets.clear();
+            sets.push_back(std::make_unique<StampSet>());
+            last = sets.back().get();
+            last->Kind = kind;
+        }
+    }
+    QImage &stamp = last->Places[std::size_t(key.Y * StampSteps + key.X)];
+    if (stamp.isNull())
+        stamp = drawStamp(key);
+    return stamp;
 }
 
 // The pixels of a line `width` pixels wide with round ends from a to b, as
