@@ -59,9 +59,13 @@ constexpr double PenReach = 4.0;
 class Exposure
 {
 public:
-    Exposure(const QRegion &region, double h, double v, const QTransform &device, bool clipped)
+    Exposure(const QRegion &region, double h, double v, const QTransform &device, bool clipped, QSize surface)
         : m_region(region), m_h(h), m_v(v)
     {
+        double exposed = 0;
+        for (const QRect &r : region)
+            exposed += double(r.width()) * r.height();
+        m_wide = exposed * std::abs(device.determinant()) >= 0.25 * surface.width() * surface.height();
         if (!clipped && region.rectCount() == 1 && device.type() <= QTransform::TxTranslate &&
             device.dx() == std::trunc(device.dx()) && device.dy() == std::trunc(device.dy()))
             m_single = region.boundingRect().translated(int(device.dx()), int(device.dy()));
@@ -89,9 +93,18 @@ public:
     }
 
     // The layout's elements that may meet the region, each once: looked up
-    // per rectangle of the region, grown as meets() grows it.
+    // per rectangle of the region, grown as meets() grows it. A stale grid is
+    // rebuilt only for a small region: all elements are handed out instead
+    // when the region covers a quarter of the surface or more (it meets most
+    // of them anyway), or when the grid was given up by moves of many
+    // elements since the last paint (a drag of the outline goes on moving
+    // them all: a rebuilt grid would not last to the next paint).
     void collect(LayoutGrid &grid, const HandleLayout &layout, std::vector<LayoutGrid::Ref> &out) const
     {
+        if (grid.stale(layout) && (m_wide || grid.bulkMoved())) {
+            grid.collectAll(layout, out);
+            return;
+        }
         grid.sync(layout);
         grid.beginQuery();
         constexpr double Reach = PenReach + 2;
@@ -105,6 +118,7 @@ private:
     double m_h, m_v;
     QRectF m_area;
     QRect m_single, m_bounds;
+    bool m_wide = false;
 };
 
 constexpr double RayReach = 16384.0; // picture units, beyond any picture's corner
@@ -857,7 +871,9 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
     if (exposed.isEmpty())
         return;
     const double h = hBias > 0 ? hBias : 1.0, v = vBias > 0 ? vBias : 1.0;
-    const Exposure area(exposed, h, v, painter.worldTransform(), painter.hasClipping());
+    const QPaintDevice *device = painter.device();
+    const Exposure area(exposed, h, v, painter.worldTransform(), painter.hasClipping(),
+                        device ? QSize(device->width(), device->height()) : QSize());
     painter.save();
     painter.setClipRegion(exposed, Qt::IntersectClip);
     if (backColour >= 0)

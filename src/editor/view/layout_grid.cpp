@@ -16,6 +16,9 @@ constexpr double MinCell = 48.0;
 constexpr double MaxCellsPerSide = 128.0;
 // Slack for rounding where a line crosses a cell border.
 constexpr double Slack = 0.5;
+// More than this share of the elements moved between two queries (the whole
+// outline dragged): following each costs more than the grid saves the paint.
+constexpr std::size_t BulkShare = 4;
 
 bool isHandleList(LayoutList list)
 {
@@ -38,16 +41,18 @@ template <class F> void forEachList(const HandleLayout &l, F &&visit)
 
 } // namespace
 
+// Places before the first cell, and NaN, fall into it; a positive place
+// truncates to its floor.
 int LayoutGrid::column(double x) const
 {
-    const double c = std::floor(x / m_cell);
-    return c <= 0 ? 0 : c >= m_columns - 1 ? m_columns - 1 : int(c);
+    const double c = x * m_perCell;
+    return c > 0 ? c < m_columns - 1 ? int(c) : m_columns - 1 : 0;
 }
 
 int LayoutGrid::row(double y) const
 {
-    const double r = std::floor(y / m_cell);
-    return r <= 0 ? 0 : r >= m_rows - 1 ? m_rows - 1 : int(r);
+    const double r = y * m_perCell;
+    return r > 0 ? r < m_rows - 1 ? int(r) : m_rows - 1 : 0;
 }
 
 // The cells a handle's box covers, or those a line passes through: per row of
@@ -68,12 +73,12 @@ void LayoutGrid::cellsOf(LayoutList list, const Box &b, std::vector<std::uint32_
         return;
     }
     constexpr double Far = std::numeric_limits<double>::infinity();
-    const double dy = b.Y2 - b.Y1;
+    const double perDy = 1.0 / (b.Y2 - b.Y1);
     for (int r = r0; r <= r1; ++r) {
         const double top = r == 0 ? -Far : r * m_cell - Slack;
         const double bottom = r == m_rows - 1 ? Far : (r + 1) * m_cell + Slack;
-        const double ta = std::clamp((top - b.Y1) / dy, 0.0, 1.0),
-                     tb = std::clamp((bottom - b.Y1) / dy, 0.0, 1.0);
+        const double ta = std::clamp((top - b.Y1) * perDy, 0.0, 1.0),
+                     tb = std::clamp((bottom - b.Y1) * perDy, 0.0, 1.0);
         span(r, b.X1 + (b.X2 - b.X1) * ta, b.X1 + (b.X2 - b.X1) * tb);
     }
 }
@@ -85,17 +90,23 @@ void LayoutGrid::add(Ref ref, const Box &b)
         m_cells[cell].push_back(ref);
 }
 
+bool LayoutGrid::stale(const HandleLayout &layout) const
+{
+    bool same = m_valid;
+    forEachList(layout, [&](LayoutList list, const auto &elements, auto) {
+        same = same && elements.size() == m_boxes[std::size_t(list)].size();
+    });
+    return !same;
+}
+
 void LayoutGrid::sync(const HandleLayout &layout)
 {
-    if (m_valid) {
-        bool same = true;
-        forEachList(layout, [&](LayoutList list, const auto &elements, auto) {
-            same = same && elements.size() == m_boxes[std::size_t(list)].size();
-        });
-        if (same)
-            return;
-    }
+    m_moves = 0;
+    m_bulk = false;
+    if (!stale(layout))
+        return;
     double right = 0, bottom = 0;
+    m_indexed = 0;
     forEachList(layout, [&](LayoutList list, const auto &elements, auto geometry) {
         auto &boxes = m_boxes[std::size_t(list)];
         boxes.clear();
@@ -107,11 +118,15 @@ void LayoutGrid::sync(const HandleLayout &layout)
             bottom = std::max({bottom, y1, y2});
         }
         m_stamps[std::size_t(list)].assign(elements.size(), 0);
+        m_indexed += elements.size();
     });
     m_cell = std::max({MinCell, right / MaxCellsPerSide, bottom / MaxCellsPerSide});
+    m_perCell = 1.0 / m_cell;
     m_columns = int(right / m_cell) + 1;
     m_rows = int(bottom / m_cell) + 1;
-    m_cells.assign(std::size_t(m_columns) * std::size_t(m_rows), {});
+    m_cells.resize(std::size_t(m_columns) * std::size_t(m_rows));
+    for (auto &cell : m_cells) // emptied, keeping their capacity
+        cell.clear();
     for (std::size_t list = 0; list < LayoutListCount; ++list)
         for (std::size_t i = 0; i < m_boxes[list].size(); ++i)
             add({LayoutList(list), std::uint32_t(i)}, m_boxes[list][i]);
@@ -120,8 +135,10 @@ void LayoutGrid::sync(const HandleLayout &layout)
 
 void LayoutGrid::moved(LayoutList list, std::size_t index, double x1, double y1, double x2, double y2)
 {
+    if (++m_moves > m_indexed / BulkShare)
+        m_bulk = true;
     auto &boxes = m_boxes[std::size_t(list)];
-    if (!m_valid || index >= boxes.size()) {
+    if (m_bulk || !m_valid || index >= boxes.size()) {
         m_valid = false;
         return;
     }
@@ -153,6 +170,8 @@ void LayoutGrid::moved(LayoutList list, std::size_t index, double x1, double y1,
 
 void LayoutGrid::beginQuery()
 {
+    m_moves = 0;
+    m_bulk = false;
     if (++m_query == 0) { // wrapped: no element may look handed out already
         for (auto &stamps : m_stamps)
             std::fill(stamps.begin(), stamps.end(), 0);
@@ -174,4 +193,14 @@ void LayoutGrid::collect(double left, double top, double right, double bottom, s
                     out.push_back(ref);
                 }
             }
+}
+
+void LayoutGrid::collectAll(const HandleLayout &layout, std::vector<Ref> &out)
+{
+    m_moves = 0;
+    m_bulk = false;
+    forEachList(layout, [&](LayoutList list, const auto &elements, auto) {
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            out.push_back({list, std::uint32_t(i)});
+    });
 }

@@ -618,10 +618,13 @@ TEST_F(MagnifiedPaintingTest, RepaintOfTheChangedRegionGivesTheFullPicture)
 
 TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
 {
-    // After each change the view is brought up to date as the window does it
-    // (the changed region, or everything after a full layout), and painted
-    // again in small tiles, each looking up only the elements near it; both
-    // must equal the picture painted from a freshly indexed copy of the layout.
+    // After each change the picture is painted in small tiles, each looking
+    // up only the elements near it; then the view is brought up to date as the
+    // window does it (the changed region, or everything after a full layout),
+    // and tiled again. All must equal the picture painted whole from a copy of
+    // the layout whose index is thrown away. Moving every point leaves too
+    // much for the index to follow: the first tile after it and the whole
+    // picture go over every element, the other tiles rebuild the index.
     const auto reference = [&] {
         const HandleLayout copy = layout;
         copy.Grid.invalidate();
@@ -644,6 +647,10 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
         s.TraceRadii[p] = r;
         DrawThisTraceHandle(s, host, layout, options, int(p), true);
     };
+    const auto moveAll = [&](double r) {
+        for (std::size_t p = 0; p < s.TraceRadii.size(); ++p)
+            moveTrace(p, r + double(p % 3));
+    };
     const auto resize = [&](std::size_t points) {
         s.TraceRadii.resize(points, 20);
         s.ShelfRadii.resize(points, 15);
@@ -665,6 +672,9 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
         {"new point moved", [&] { moveTrace(15, 33); }},
         {"points removed", [&] { resize(8); }},
         {"last point moved", [&] { moveTrace(7, 12); }},
+        {"every point moved", [&] { moveAll(26); }},
+        {"every point moved again", [&] { moveAll(23); }},
+        {"one point moved after them", [&] { moveTrace(2, 31); }},
     };
     s.ShelfRadii = std::vector<double>(12, 15);
     layOut();
@@ -674,12 +684,13 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
+        const QImage expected = reference();
+        EXPECT_TRUE(tiled() == expected);
         const std::optional<QRegion> region = repaint.Take(layout, layers.Segment, s.SelectShape, 1.0, 1.0);
         QPainter p(&view);
         PaintMagnified(p, region ? *region : QRegion(0, 0, 1000, 1000), 1.0, 1.0, 16777215, layers, grid,
                        layout);
         p.end();
-        const QImage expected = reference();
         EXPECT_TRUE(view == expected);
         EXPECT_TRUE(tiled() == expected);
     }
