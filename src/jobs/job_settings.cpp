@@ -470,11 +470,60 @@ bool JobSettings::ListChanged(int index) const
     return !m_choicesLoaded || m_combo[index].chosenCode() != m_loadedCodes[index];
 }
 
+bool JobSettings::HiddenSinceLoaded(int box) const
+{
+    if (box < 0 || box >= TextFieldCount)
+        return false;
+    return m_choicesLoaded && m_loadedVisible[box] && !txtFields[box].visible;
+}
+
 void JobSettings::KeepChoicesAsLoaded()
 {
     for (int i = 0; i < ComboCount; ++i)
         m_loadedCodes[i] = m_combo[i].chosenCode();
+    for (int i = 0; i < TextFieldCount; ++i)
+        m_loadedVisible[i] = txtFields[i].visible;
     m_choicesLoaded = true;
+}
+
+// The texts the window's rules choose a list's entry from: the edge-finish
+// segments of both eyes (the frame-type lock, and through the frame type every
+// other list) and, for an eye's shelf lists, that eye's shelf data.
+bool JobSettings::followsUntypedTexts(int list) const
+{
+    const auto untyped = [this](std::initializer_list<int> boxes) {
+        return std::none_of(boxes.begin(), boxes.end(), [this](int box) { return txtFields[box].typed; });
+    };
+    if (!untyped({field::RBevelDetail, field::LBevelDetail}))
+        return false;
+    if (list == RShelfPlacementList || list == RShelfToolList)
+        return untyped({field::RShelfData});
+    if (list == LShelfPlacementList || list == LShelfToolList)
+        return untyped({field::LShelfData});
+    return true;
+}
+
+void JobSettings::ApplyRowRule(const std::function<void()> &rule)
+{
+    std::array<bool, ComboCount> asLoaded{};
+    for (int i = 0; i < ComboCount; ++i)
+        asLoaded[i] = m_choicesLoaded && m_combo[i].chosenCode() == m_loadedCodes[i] && followsUntypedTexts(i);
+    std::array<bool, TextFieldCount> shown{};
+    for (int i = 0; i < TextFieldCount; ++i)
+        shown[i] = txtFields[i].visible;
+    rule();
+    for (int i = 0; i < ComboCount; ++i) {
+        if (asLoaded[i])
+            m_loadedCodes[i] = m_combo[i].chosenCode();
+    }
+    for (const SetterSpec *spec : {&RBevP, &LBevP, &REdgeAngle, &LEdgeAngle, &RShelfP, &LShelfP}) {
+        if (!asLoaded[spec->list])
+            continue;
+        for (const int box : {spec->curve, spec->modifier}) {
+            if (box >= 0 && shown[box] == m_loadedVisible[box])
+                m_loadedVisible[box] = txtFields[box].visible;
+        }
+    }
 }
 
 // ---- Tool pictures ----

@@ -89,6 +89,8 @@ inline constexpr int LShelfAngles = 21;   // [L-ShelfUnevenAngles]
 inline constexpr int RShelfAngles = 23;   // [R-ShelfUnevenAngles]
 inline constexpr int Job = 26;            // [JOB]
 inline constexpr int DBL = 28;            // [DBL]
+inline constexpr int RBevelDetail = 29;   // [R-BevelDetail]
+inline constexpr int LBevelDetail = 30;   // [L-BevelDetail]
 inline constexpr int RTraceData = 32;     // [R-TraceData]
 inline constexpr int LTraceData = 33;     // [L-TraceData]
 inline constexpr int RShelfData = 36;     // [R-ShelfData]
@@ -278,8 +280,16 @@ public:
     // last KeepChoicesAsLoaded) made; every list after ForgetLoadedChoices.
     // A stored code no list entry carries stays stored while it is false.
     bool ListChanged(int index) const;
+    // Whether a value box shown when the choices were kept as loaded is hidden now.
+    bool HiddenSinceLoaded(int box) const;
     void KeepChoicesAsLoaded();
     void ForgetLoadedChoices() { m_choicesLoaded = false; }
+    // Runs a rule of the window that chooses list entries from texts of the
+    // row (the state timer's shelf and frame-type rules). Where the texts a
+    // list follows were not changed by the user, the choice the rule makes in
+    // it, and the value boxes that choice shows or hides, count as loaded: a
+    // save keeps their columns. A list the user changed stays changed.
+    void ApplyRowRule(const std::function<void()> &rule);
 
     // The picture of the tool chosen in a tool list, in its eye's box at the
     // box's height; any other list hides both pictures.
@@ -310,11 +320,14 @@ private:
     void fillList(ComboList &list, const ComboEntries &entries);
     void showCompanions(const SetterSpec &spec);
     bool modifierIsPercent(int placementList) const;
+    // Whether the user changed none of the texts a list's rule choices follow.
+    bool followsUntypedTexts(int list) const;
     QVariant column(const QString &name) const;
     void writeColumn(const QString &name, const QVariant &value);
 
     std::array<ComboList, ComboCount> m_combo;
     std::array<std::optional<qint32>, ComboCount> m_loadedCodes;
+    std::array<bool, TextFieldCount> m_loadedVisible{};
     bool m_choicesLoaded = false;
     JobRow *m_row = nullptr;
     textbox::Rules m_ownFilter;

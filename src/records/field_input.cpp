@@ -216,13 +216,15 @@ void ApplyShelfState(jobs::JobSettings &jobs, const TimerState &state)
         int placement, tool;
     } eyes[2] = {{state.rightShelfEnabled, jobs::RShelfPlacementList, jobs::RShelfToolList},
                  {state.leftShelfEnabled, jobs::LShelfPlacementList, jobs::LShelfToolList}};
-    for (const auto &eye : eyes) {
-        for (const int list : {eye.placement, eye.tool}) {
-            if (!eye.enabled)
-                jobs.SetListIndex(list, 0);
-            jobs.SetListEnabled(list, eye.enabled);
+    jobs.ApplyRowRule([&] {
+        for (const auto &eye : eyes) {
+            for (const int list : {eye.placement, eye.tool}) {
+                if (!eye.enabled)
+                    jobs.SetListIndex(list, 0);
+                jobs.SetListEnabled(list, eye.enabled);
+            }
         }
-    }
+    });
 }
 
 } // namespace records

@@ -89,7 +89,8 @@ struct TimerState {
 };
 TimerState ComputeTimerState(const TimerInputs &in);
 // Applies the shelf part to the model: a disabled eye's placement and shelf
-// tool lists take their first entry (as a choice) and are disabled.
+// tool lists take their first entry and are disabled. While the eye's shelf
+// data is as stored that entry is no edit: a save keeps the stored columns.
 void ApplyShelfState(jobs::JobSettings &jobs, const TimerState &state);
 
 } // namespace records

@@ -125,14 +125,7 @@ void RecordModel::OpenFrameRecord()
     adoPrimaryRs.moveFirst();
     showRow();
     jobs.LoadJobSettings();
-    keepShownVisibility();
     ReadImage();
-}
-
-void RecordModel::keepShownVisibility()
-{
-    for (int i = 0; i < TextFieldCount; ++i)
-        m_shownVisible[i] = jobs.txtFields[i].visible;
 }
 
 void RecordModel::AddNewRecord()
@@ -175,7 +168,7 @@ bool RecordModel::applyToRow(int &refusedField)
     // hidden by the user's choice (then it is emptied).
     for (int i = 0; i < TextFieldCount; ++i) {
         const jobs::TextField &box = jobs.txtFields[i];
-        if (i == field::ID || !(m_newRow || box.typed || (m_shownVisible[i] && !box.visible)))
+        if (i == field::ID || !(m_newRow || box.typed || jobs.HiddenSinceLoaded(i)))
             continue;
         if (!writeText(TextFields()[i].column, box.text, m_shownText[i])) {
             ok = false;
@@ -221,7 +214,6 @@ void RecordModel::takeAsShown()
         m_shownText[i] = adoPrimaryRs.text(col(TextFields()[i].column));
         jobs.txtFields[i].typed = false;
     }
-    keepShownVisibility();
     jobs.KeepChoicesAsLoaded();
     jobs.txtFields[field::ID].text = adoPrimaryRs.text(QStringLiteral("ID"));
     m_shownText[field::ID] = jobs.txtFields[field::ID].text;

@@ -158,14 +158,12 @@ private:
     bool writeText(const char *column, const QString &now, const QString &shown);
     // After a stored save: what the controls show is what the row holds.
     void takeAsShown();
-    void keepShownVisibility();
 
     jobs::RecordsetJobRow m_row{adoPrimaryRs};
     bool m_newRow = false;
     SaveFailure m_saveFailure = SaveFailure::None;
     int m_failedField = -1;
     std::array<QString, TextFieldCount> m_shownText;
-    std::array<bool, TextFieldCount> m_shownVisible{};
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;
     std::array<QVariant, CheckFieldCount> m_loadedChecks;
     QImage m_picture;

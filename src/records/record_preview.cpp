@@ -183,8 +183,9 @@ std::array<QString, 2> RecordPreview::DisplayEdgeType()
     const QString left = m_model.FieldText(Lists[1].bevelDetail);
     const bool locked = right.size() > 5 && left.size() > 5;
     m_model.jobs.SetListEnabled(jobs::FrameTypeList, !locked);
+    // Segments as stored lock what the list shows; a save keeps the stored type.
     if (locked)
-        m_model.jobs.SetListIndex(jobs::FrameTypeList, 4);
+        m_model.jobs.ApplyRowRule([this] { m_model.jobs.SetListIndex(jobs::FrameTypeList, FrameTypeCustom); });
     return {EdgeTypeCaption(frameType, right), EdgeTypeCaption(frameType, left)};
 }
 

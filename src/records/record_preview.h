@@ -64,7 +64,8 @@ public:
     // Both outlines become the 50 mm circle, evenly spaced; both eyes drawn.
     void Create50mmCircle();
     // The two captions; locks the frame type on Custom while both eyes carry
-    // edge-finish segments, else unlocks it.
+    // edge-finish segments (stored by a save only when the user changed the
+    // segments), else unlocks it.
     std::array<QString, 2> DisplayEdgeType();
 
 private:

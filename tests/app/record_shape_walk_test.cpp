@@ -217,6 +217,7 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         WindowWalk walk;
         walk.then(QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
                   [&] {
+                      editor.Timer1_Timer(); // the state timer ticks while the window is open
                       loaded = shown(editor);
                       editor.Command9->click();
                   });
@@ -236,6 +237,7 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         walk.then(QStringLiteral("record editor back"),
                   [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
                   [&] {
+                      editor.Timer1_Timer();
                       back = shown(editor);
                       if (saveRecord) {
                           EXPECT_TRUE(editor.cmdUpdate_Click());

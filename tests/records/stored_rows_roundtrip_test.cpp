@@ -1,6 +1,7 @@
 // Stored rows opened in the record editor, walked through and saved without an
 // edit come back byte for byte: imported packets, a row at the limits of every
-// field, a long outline, job numbers with letters, unknown frame types.
+// field, a long outline, job numbers with letters, unknown frame types, shelf
+// settings without shelf data and frame types the state timer locks.
 
 #include "record_window_fixture.h"
 
@@ -21,6 +22,10 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -80,6 +85,8 @@ protected:
     {
         RecordWindowTest::SetUp();
         mod_Quarn_Config::InitLensMaterials();
+        // A cutter (14) and a mill (9) mounted: the tool lists have entries to choose.
+        testsupport::writeFile(app::ToolsIniPath, "[Installed Tools]\r\nToolID14=1\r\nToolID9=1\r\n");
     }
 
     // Imports a packet as the Import command does; the new row's ID.
@@ -146,6 +153,28 @@ protected:
                                {"R-TraceData", outline(2400, 25)},
                                {"R-TraceUnevenAngles", angles(2400)},
                                {"L-TraceData", outline(2400, 24.5)}})});
+        // Shelf settings without shelf data: on both eyes, and beside a shelf on the other eye.
+        const QVariantMap plastic{{"Type", "Plastic"}, {"R-ETYPE", 1}, {"L-ETYPE", 1}};
+        const QVariantMap shelfSettings{{"R-SHLFP", 3}, {"R-SHLFC", "4.5"}, {"R-SHLFM", "0.25"},
+                                        {"R-ShelfToolID", "9"}, {"L-SHLFP", 5}, {"L-SHLFM", "-1.5"},
+                                        {"L-ShelfToolID", "9"}};
+        const auto with = [](QVariantMap row, const QVariantMap &more) {
+            row.insert(more);
+            return row;
+        };
+        rows.append({QStringLiteral("shelf settings, no shelf"), addFrame(with(plastic, shelfSettings))});
+        rows.append({QStringLiteral("shelf settings, left shelf only"),
+                     addFrame(with(with(plastic, shelfSettings), {{"L-ShelfData", outline(400, 22)}}))});
+        rows.append({QStringLiteral("shelf settings, right shelf only"),
+                     addFrame(with(with(plastic, shelfSettings), {{"R-ShelfData", outline(400, 22)}}))});
+        // Edge-finish segments on both eyes of a frame stored as Plastic with a Bevel shelf.
+        rows.append({QStringLiteral("segments on both eyes"),
+                     addFrame(with(plastic, {{"R-BevelDetail", "R;1;0;9000"},
+                                             {"L-BevelDetail", "L;2;0;4500"},
+                                             {"R-BEVP", 2},
+                                             {"R-SHLFP", 6},
+                                             {"R-SHLFM", "1.25"},
+                                             {"R-ShelfData", outline(400, 22)}}))});
         rows.append({QStringLiteral("job GOODONE, no UPC"), addFrame({{"JOB", "GOODONE"}, {"Manufacturer", "Edger"}})});
         rows.append({QStringLiteral("job W3B, UPC 555"), addFrame({{"JOB", "W3B"}, {"UPC", "555"}, {"Type", "Metal"},
                                                                    {"R-ETYPE", "2"}, {"L-ETYPE", "2"}})});
@@ -154,6 +183,8 @@ protected:
 
     void walk(Walk how)
     {
+        // The state timer ticks while the window is open (the fixture stopped it).
+        window->Timer1_Timer();
         const QList<QWidget *> order = window->tabOrder();
         if (how == Walk::Tab) {
             for (qsizetype i = 0; i < order.size() + 2; ++i) {
@@ -191,6 +222,7 @@ protected:
         EXPECT_EQ(detailBoxes, 16);
         window->SSTab2->setCurrentIndex(0);
         focus(window->txtFields[records::field::Manufacturer]);
+        window->Timer1_Timer();
     }
 
     void save(Road road, platform::ScriptedPrompt &prompt)
@@ -303,4 +335,60 @@ TEST_F(StoredRowsRoundTrip, JobNumbersWithLettersSurviveEditsAndTyping)
     QTest::keyClick(manufacturer, Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(stored(id, "JOB").toString(), QStringLiteral("W3B"));
     EXPECT_EQ(window->fieldWidgetText(records::field::Job), QStringLiteral("W3B"));
+}
+
+// The state timer's rules follow what the user changes: a shelf list picked,
+// shelf data or edge-finish segments handed back by the shape editor are
+// written, with what the rules then choose.
+TEST_F(StoredRowsRoundTrip, TheTimersRulesStillFollowTheUsersEdits)
+{
+    const QString shelf = outline(400, 22);
+    const QVariantMap shelves{{"Type", "Plastic"},   {"R-ETYPE", 1},        {"L-ETYPE", 1},
+                              {"R-SHLFP", 6},        {"R-SHLFC", "4.5"},    {"R-SHLFM", "0.25"},
+                              {"R-ShelfToolID", "9"}, {"R-ShelfData", shelf}, {"L-SHLFP", 3},
+                              {"L-SHLFC", "5.5"},    {"L-SHLFM", "-1.5"},   {"L-ShelfToolID", "9"},
+                              {"L-ShelfData", shelf}};
+    using Column = std::pair<const char *, const char *>;
+    const struct {
+        const char *name;
+        std::function<void()> edit;
+        std::vector<Column> stored;
+    } cases[] = {
+        {"right placement picked",
+         [&] {
+             QComboBox *box = window->ComboFields[jobs::RShelfPlacementList];
+             const int position = box->findText(QStringLiteral("Base"));
+             box->setCurrentIndex(position);
+             emit box->activated(position);
+         },
+         {{"R-SHLFP", "3"}, {"R-SHLFC", "4.5"}, {"L-SHLFP", "3"}}},
+        {"right shelf removed",
+         [&] { window->model().SetFieldText(records::exchange::RShelfData, QString()); },
+         {{"R-SHLFP", "0"}, {"R-SHLFC", "4.5"}, {"R-SHLFM", "NULL"}, {"R-ShelfToolID", "0"}, {"L-SHLFP", "3"}}},
+        {"left shelf removed",
+         [&] { window->model().SetFieldText(records::exchange::LShelfData, QString()); },
+         {{"L-SHLFP", "0"}, {"L-SHLFC", "NULL"}, {"L-SHLFM", "NULL"}, {"L-ShelfToolID", "0"}, {"R-SHLFP", "6"}}},
+        {"segments on both eyes",
+         [&] {
+             window->model().SetFieldText(records::exchange::RBevelDetail, QStringLiteral("R;1;0;9000"));
+             window->model().SetFieldText(records::exchange::LBevelDetail, QStringLiteral("L;2;0;4500"));
+         },
+         {{"Type", "Custom"}, {"R-ETYPE", "5"}, {"L-ETYPE", "5"}, {"R-SHLFP", "0"}, {"L-SHLFP", "3"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qlonglong id = addFrame(shelves);
+        open(QString::number(id));
+        window->Timer1_Timer();
+        c.edit();
+        QApplication::processEvents();
+        window->Timer1_Timer();
+        platform::ScopedScriptedPrompt prompt;
+        ASSERT_TRUE(window->cmdUpdate_Click());
+        for (const auto &[column, value] : c.stored) {
+            const QVariant now = stored(id, QString::fromLatin1(column));
+            EXPECT_EQ(now.isNull() ? std::string("NULL") : now.toString().toStdString(), value) << column;
+        }
+        window.reset();
+    }
 }
