@@ -135,7 +135,9 @@ void LayoutGrid::sync(const HandleLayout &layout)
 
 void LayoutGrid::moved(LayoutList list, std::size_t index, double x1, double y1, double x2, double y2)
 {
-    if (++m_moves > m_indexed / BulkShare)
+    // A grid not yet built has no share to measure against: the next paint
+    // builds it.
+    if (m_indexed > 0 && ++m_moves > m_indexed / BulkShare)
         m_bulk = true;
     auto &boxes = m_boxes[std::size_t(list)];
     if (m_bulk || !m_valid || index >= boxes.size()) {

@@ -140,3 +140,33 @@ TEST_F(HandleLayoutTest, MovingOnePointMovesItsTwoCircumferenceLines)
 }
 
 } // namespace
+
+namespace
+{
+
+// The element grid follows single points and gives up (to be gone over whole
+// by the next paint) only when more than a quarter of what it indexed moves
+// between two paints; a grid not yet built never gives up, or it would never
+// be built while points keep moving.
+TEST_F(HandleLayoutTest, ElementGridGivesUpOnlyWhenMuchOfWhatItIndexedMoves)
+{
+    s.TraceRadii = std::vector<double>(400, 20);
+    DrawTraceHandles(s, host, layout, options);
+    const auto moveFirst = [&](int count) {
+        for (int p = 0; p < count; ++p) {
+            s.TraceRadii[std::size_t(p)] += 0.5;
+            DrawThisTraceHandle(s, host, layout, options, p, true);
+        }
+    };
+    moveFirst(200);
+    EXPECT_FALSE(layout.Grid.bulkMoved()); // never built
+    layout.Grid.sync(layout);
+    layout.Grid.beginQuery();
+    moveFirst(50);
+    EXPECT_FALSE(layout.Grid.bulkMoved());
+    layout.Grid.beginQuery();
+    moveFirst(200);
+    EXPECT_TRUE(layout.Grid.bulkMoved());
+}
+
+} // namespace
