@@ -123,6 +123,16 @@ private:
 
 constexpr double RayReach = 16384.0; // picture units, beyond any picture's corner
 
+// Where a radius line's ray is aimed: its direction taken to 2^-30, so places
+// along one direction that differ by rounding share one aim and one ray.
+QPointF rayEnd(const LayoutLine &l)
+{
+    constexpr double Steps = 1073741824.0; // 2^30
+    const double dx = l.X2 - l.X1, dy = l.Y2 - l.Y1, length = std::hypot(dx, dy);
+    return {l.X1 + std::nearbyint(dx / length * Steps) / Steps * RayReach,
+            l.Y1 + std::nearbyint(dy / length * Steps) / Steps * RayReach};
+}
+
 // A handle drawn once per sub-pixel place, size, colour and kind, and stamped
 // from then on: an antialiased circle costs as much to draw as a whole
 // outline's worth of stamps.
@@ -326,7 +336,7 @@ public:
         const QRect cut =
             m_world.mapRect(lineBounds(l.X1, l.Y1, l.X2, l.Y2)).toAlignedRect().adjusted(-1, -1, 1, 1);
         const QPointF from = m_world.map(QPointF(l.X1, l.Y1));
-        const QPointF to = m_world.map(QPointF(l.X1 + dx / length * RayReach, l.Y1 + dy / length * RayReach));
+        const QPointF to = m_world.map(rayEnd(l));
         if (m_direct && l.Width <= 1) {
             m_direct->line(from, to, m_direct->clipped(m_area & cut), colorFromNumber(l.Colour).rgba());
             return;
@@ -606,26 +616,23 @@ void addLine(Rects &region, const LayoutLine &l, double h, double v)
 
 // A line that kept its start, look and direction and only changed length
 // changes only between its two ends.
-bool onlyLengthChanged(const LayoutLine &a, const LayoutLine &b)
-{
-    if (!a.Visible || !b.Visible || a.X1 != b.X1 || a.Y1 != b.Y1 || a.Colour != b.Colour || a.Width != b.Width ||
-        a.Z != b.Z)
-        return false;
-    const double ax = a.X2 - a.X1, ay = a.Y2 - a.Y1, bx = b.X2 - b.X1, by = b.Y2 - b.Y1;
-    const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
-    return dot > 0 && std::abs(cross) <= 1e-9 * dot;
-}
-
 void addChange(Rects &region, const LayoutLine &before, const LayoutLine &after, double h, double v)
 {
     if (before == after)
         return;
-    if (onlyLengthChanged(before, after)) {
+    addLine(region, before, h, v);
+    addLine(region, after, h, v);
+}
+
+void addRayChange(Rects &region, const LayoutLine &before, const LayoutLine &after, double h, double v)
+{
+    if (before == after)
+        return;
+    if (SameRay(before, after)) {
         addLine(region, pixel(before.X2, before.Y2, h, v), pixel(after.X2, after.Y2, h, v), after.Width);
         return;
     }
-    addLine(region, before, h, v);
-    addLine(region, after, h, v);
+    addChange(region, before, after, h, v);
 }
 
 void addShape(Rects &region, const HandleShape &s, double h, double v)
@@ -936,6 +943,15 @@ QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin)
     return pixels.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
+bool SameRay(const LayoutLine &a, const LayoutLine &b)
+{
+    if (!a.Visible || !b.Visible || a.X1 != b.X1 || a.Y1 != b.Y1 || a.Colour != b.Colour || a.Width != b.Width ||
+        a.Z != b.Z || (a.X2 == a.X1 && a.Y2 == a.Y1) || (b.X2 == b.X1 && b.Y2 == b.Y1))
+        return false;
+    const QPointF aim = rayEnd(a), other = rayEnd(b);
+    return aim.x() == other.x() && aim.y() == other.y();
+}
+
 std::optional<QRegion> MagnifiedRepaint::Take(HandleLayout &layout, const SegmentHandles &segment,
                                               const SelectionBox &selection, double hBias, double vBias)
 {
@@ -948,6 +964,8 @@ std::optional<QRegion> MagnifiedRepaint::Take(HandleLayout &layout, const Segmen
         Rects rects;
         for (const auto &[before, after] : layout.Moved.Lines)
             addChange(rects, before, after, h, v);
+        for (const auto &[before, after] : layout.Moved.Rays)
+            addRayChange(rects, before, after, h, v);
         for (const auto &[before, after] : layout.Moved.Shapes)
             addChange(rects, before, after, h, v);
         const Marks &seen = *m_seen;

@@ -127,11 +127,17 @@ QRectF CrossHairArea(const HandleLayout &layout);
 // A picture-unit rectangle as device pixels, grown by `margin` pixels.
 QRect PixelArea(const QRectF &area, double hBias, double vBias, int margin = 8);
 
+// Whether two radius lines are drawn as one ray, cut at different places:
+// shown alike, from the same start, aimed at the same end far beyond the
+// picture. Directions are taken to 2^-30 for the aim, so a point moved along
+// its ray, with the rounding noise of its place, keeps the ray's pixels.
+bool SameRay(const LayoutLine &a, const LayoutLine &b);
+
 // What to repaint of the magnified view after gestures and per-point
 // updates: the layout's noted changes, and the cross-hair, segment handles
-// and selection box against how the previous call saw them. A line that only
-// grew or shrank along its own direction (a dragged point's radius line)
-// repaints just the part between its old and new end.
+// and selection box against how the previous call saw them. A radius line
+// that stays the same ray (a dragged point's) repaints just the part between
+// its old and new end.
 class MagnifiedRepaint
 {
 public:

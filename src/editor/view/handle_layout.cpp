@@ -8,6 +8,7 @@
 #include "editor/view/point_readout.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -90,7 +91,14 @@ void noted(HandleLayout &l, LayoutList list, std::vector<T> &elements, std::size
     T &element = elements[i];
     const T before = element;
     change(element);
-    l.Moved.note(before, element);
+    if constexpr (std::is_same_v<T, LayoutLine>) {
+        if (list == LayoutList::TRLine || list == LayoutList::SRLine)
+            l.Moved.noteRay(before, element);
+        else
+            l.Moved.note(before, element);
+    } else {
+        l.Moved.note(before, element);
+    }
     gridMoved(l, list, i, element);
 }
 
@@ -123,6 +131,7 @@ void LayoutChanges::everything()
 {
     All = true;
     Lines.clear();
+    Rays.clear();
     Shapes.clear();
 }
 
@@ -139,6 +148,11 @@ static void noteChange(LayoutChanges &changes, std::vector<std::pair<T, T>> &lis
 void LayoutChanges::note(const LayoutLine &before, const LayoutLine &after)
 {
     noteChange(*this, Lines, before, after);
+}
+
+void LayoutChanges::noteRay(const LayoutLine &before, const LayoutLine &after)
+{
+    noteChange(*this, Rays, before, after);
 }
 
 void LayoutChanges::note(const HandleShape &before, const HandleShape &after)

@@ -50,11 +50,13 @@ struct LayoutLine {
 // run of updates falls back to it).
 struct LayoutChanges {
     bool All = true;
-    std::vector<std::pair<LayoutLine, LayoutLine>> Lines;
+    std::vector<std::pair<LayoutLine, LayoutLine>> Lines; // circumference lines
+    std::vector<std::pair<LayoutLine, LayoutLine>> Rays;  // radius lines
     std::vector<std::pair<HandleShape, HandleShape>> Shapes;
 
     void everything();
     void note(const LayoutLine &before, const LayoutLine &after);
+    void noteRay(const LayoutLine &before, const LayoutLine &after);
     void note(const HandleShape &before, const HandleShape &after);
 };
 

@@ -41,17 +41,12 @@ QRectF lineBox(const LayoutLine &l)
                   QPointF(std::max(l.X1, l.X2), std::max(l.Y1, l.Y2)));
 }
 
-// Whether a shown line moved otherwise than along its own direction from a
-// fixed start (a radius line whose point was laid out on whole pixels).
+// Whether a radius line changed otherwise than in where its ray is cut.
 bool turned(const LayoutLine &a, const LayoutLine &b)
 {
     if (!a.Visible && !b.Visible)
         return false;
-    if (a.X1 != b.X1 || a.Y1 != b.Y1 || a.Visible != b.Visible)
-        return true;
-    const double ax = a.X2 - a.X1, ay = a.Y2 - a.Y1, bx = b.X2 - b.X1, by = b.Y2 - b.Y1;
-    const double dot = ax * bx + ay * by;
-    return !(dot > 0 && std::abs(ax * by - ay * bx) <= 1e-9 * dot);
+    return !(a == b) && !SameRay(a, b);
 }
 
 } // namespace

@@ -458,6 +458,54 @@ TEST_F(MagnifiedPaintingTest, DrawnStraightIntoTheImageAsThePainterDrawsIt)
     }
 }
 
+TEST_F(MagnifiedPaintingTest, SameRayKeepsEveryPixelOutsideTheMovedSpan)
+{
+    // Radius lines from the centre along level, upright, diagonal and other
+    // directions, the second longer or shorter and its end off by rounding
+    // noise. Where SameRay holds, the two rays painted alone differ in no
+    // pixel outside the span between their ends: what the repaint relies on.
+    const auto rayAlone = [&](const LayoutLine &ray) {
+        layout = HandleLayout();
+        layout.Pointshape[0].Visible = layout.TLine[0].Visible = false;
+        layout.TRLine[0] = ray;
+        QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        PaintMagnified(p, image.rect(), 1.0, 1.0, -1, layers, grid, layout);
+        return image;
+    };
+    int same = 0, apart = 0;
+    for (const double degrees : {0.0, 90.0, 180.0, 270.0, 45.0, 135.0, 30.0, 211.7})
+        for (const double noise : {0.0, 4e-11, -4e-11, 3e-13})
+            for (const auto &[from, to] : {std::pair{210.0, 330.0}, std::pair{330.0, 205.5}}) {
+                const double a = degrees * M_PI / 180, c = std::cos(a), s = -std::sin(a);
+                const LayoutLine before{500, 500, 500 + from * c, 500 + from * s, 65280, 1, true, 7};
+                const LayoutLine after{500, 500, 500 + to * c + noise, 500 + to * s - noise, 65280, 1, true, 7};
+                if (!SameRay(before, after)) {
+                    ++apart;
+                    continue;
+                }
+                ++same;
+                const QImage first = rayAlone(before), second = rayAlone(after);
+                const QRect span = QRectF(QPointF(before.X2, before.Y2), QPointF(after.X2, after.Y2))
+                                       .normalized()
+                                       .toAlignedRect()
+                                       .adjusted(-5, -5, 5, 5);
+                for (const QPoint &at : testsupport::differences(first, second, 1000))
+                    ASSERT_TRUE(span.contains(at)) << degrees << " degrees, noise " << noise << ": pixel "
+                                                   << at.x() << "," << at.y();
+            }
+    EXPECT_GT(same, 40);
+    // A different start, colour or direction is another ray.
+    const LayoutLine ray{500, 500, 700, 400, 255, 1, true, 3};
+    EXPECT_TRUE(SameRay(ray, {500, 500, 900, 300, 255, 1, true, 3}));
+    EXPECT_FALSE(SameRay(ray, {500, 501, 900, 300, 255, 1, true, 3}));
+    EXPECT_FALSE(SameRay(ray, {500, 500, 900, 300, 65280, 1, true, 3}));
+    EXPECT_FALSE(SameRay(ray, {500, 500, 900, 301, 255, 1, true, 3}));
+    EXPECT_FALSE(SameRay(ray, {500, 500, 300, 600, 255, 1, true, 3}));
+    EXPECT_FALSE(SameRay(ray, {500, 500, 900, 300, 255, 1, false, 3}));
+}
+
 TEST_F(MagnifiedPaintingTest, LayersPaintInOrderAndOnlyWhereExposed)
 {
     PaintElement under;
@@ -672,6 +720,13 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
         {"new point moved", [&] { moveTrace(15, 33); }},
         {"points removed", [&] { resize(8); }},
         {"last point moved", [&] { moveTrace(7, 12); }},
+        {"shelf points moved, placed apart from the full layout's whole pixels",
+         [&] {
+             for (int p = 0; p < 8; ++p) {
+                 s.ShelfRadii[std::size_t(p)] = 15.5;
+                 DrawThisShelfHandle(s, host, layout, options, p, true);
+             }
+         }},
         {"every point moved", [&] { moveAll(26); }},
         {"every point moved again", [&] { moveAll(23); }},
         {"one point moved after them", [&] { moveTrace(2, 31); }},
