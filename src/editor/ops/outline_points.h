@@ -17,3 +17,13 @@ OutlineXY OutlineToXY(const std::vector<double> &radii, const std::vector<double
 
 // Angle in radians of point i, rounded to 12 places.
 double PointRadians(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i);
+
+// New radii of an evenly spaced list from its moved points `p`, sampled at the
+// list's own angles: the first edge in index order (the closing edge last)
+// that a 1000 mm ray from the centre meets, ends included within rounding.
+// No radius becomes 0: an outline point that no edge meets keeps its radius. A
+// shelf skips edges ending at the centre (gaps); its gaps stay gaps, and a
+// point that had a radius keeps one: where the ray meets the end edge of its
+// segment on the nearer side extended, or its own distance.
+void ResampleEvenByRays(const OutlineXY &p, std::vector<double> &radii, const std::vector<double> &angles,
+                        bool shelf);

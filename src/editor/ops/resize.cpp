@@ -3,7 +3,6 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "base/translate.h"
-#include "base/segment_intersection.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/ops/outline_points.h"
 #include "editor/view/trace_measures.h"
@@ -57,81 +56,6 @@ void scalePoints(OutlineXY &p, int mode, double f)
                           ((mode == SizeLowerHalfB || mode == SizeLeftHalfA) && v < 0);
         if (take)
             v = round12(v * f);
-    }
-}
-
-bool atCentre(const OutlineXY &p, std::size_t i)
-{
-    return p.X[i] == 0 && p.Y[i] == 0;
-}
-
-// Where the ray from the centre to (ex, ey) crosses the line through points
-// j and k: the crossing's distance when it lies on the ray (and, with
-// `onEdge`, on the edge as well), else nothing.
-bool rayCrossing(const OutlineXY &p, double ex, double ey, std::size_t j, std::size_t k, bool onEdge, double &r)
-{
-    using namespace mod_ConvertDrillPoints;
-    if (onEdge) {
-        if (!SegmentsMeetEndsWithinRounding(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]))
-            return false;
-    } else {
-        const int hit = IntersectLinesResultEndsWithinRounding(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k]);
-        if (hit < 0 || !(hit & 1))
-            return false;
-    }
-    double x = 0, y = 0;
-    IntersectLines(0, 0, ex, ey, p.X[j], p.Y[j], p.X[k], p.Y[k], x, y);
-    r = round12(std::sqrt(x * x + y * y));
-    return true;
-}
-
-// New radii of an evenly spaced list at its own angles: the first edge in
-// index order (the closing edge last) that a 1000 mm ray meets, ends included
-// within rounding. An outline point that no edge meets keeps its radius. A
-// shelf skips edges ending at the centre (gaps); its gaps stay gaps, and a
-// point that had a radius keeps one: where the ray meets the end edge of its
-// segment on the nearer side extended, or its own distance.
-void resampleEven(const OutlineXY &p, std::vector<double> &radii, const std::vector<double> &angles, bool shelf)
-{
-    const std::size_t n = radii.size();
-    const std::vector<double> before = radii;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double a = PointRadians(before, angles, i);
-        const double ex = round12(1000 * std::cos(a));
-        const double ey = round12(1000 * std::sin(a));
-        double r = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t k = j + 1 < n ? j + 1 : 0;
-            if (shelf && (atCentre(p, j) || atCentre(p, k)))
-                continue;
-            if (rayCrossing(p, ex, ey, j, k, true, r))
-                break;
-        }
-        if (!shelf) {
-            if (!(r > 0))
-                r = before[i];
-        } else {
-            if (!(before[i] > 0)) {
-                r = 0;
-            } else if (!(r > 0)) {
-                // The end edge of the point's segment on the nearer side (by points).
-                std::size_t start = i, end = i, back = 0, ahead = 0;
-                while (back < n && before[start > 0 ? start - 1 : n - 1] > 0)
-                    start = start > 0 ? start - 1 : n - 1, ++back;
-                while (ahead < n && before[end + 1 < n ? end + 1 : 0] > 0)
-                    end = end + 1 < n ? end + 1 : 0, ++ahead;
-                bool found = false;
-                if (back < n && start != end) {
-                    if (back <= ahead)
-                        found = rayCrossing(p, ex, ey, start, start + 1 < n ? start + 1 : 0, false, r) && r > 0;
-                    else
-                        found = rayCrossing(p, ex, ey, end > 0 ? end - 1 : n - 1, end, false, r) && r > 0;
-                }
-                if (!found)
-                    r = round12(std::sqrt(p.X[i] * p.X[i] + p.Y[i] * p.Y[i]));
-            }
-        }
-        radii[i] = r;
     }
 }
 
@@ -192,11 +116,11 @@ bool ApplySizeChange(ShapeEditorState &state, ShapeEditorHost &host, int mode, c
         if (state.IsTraceUnevenlySpaced())
             fromPointsOwnAngles(trace, state.TraceRadii, state.TraceAngles, false);
         else
-            resampleEven(trace, state.TraceRadii, state.TraceAngles, false);
+            ResampleEvenByRays(trace, state.TraceRadii, state.TraceAngles, false);
         if (state.IsShelfUnevenlySpaced())
             fromPointsOwnAngles(shelfPoints, state.ShelfRadii, state.ShelfAngles, true);
         else
-            resampleEven(shelfPoints, state.ShelfRadii, state.ShelfAngles, true);
+            ResampleEvenByRays(shelfPoints, state.ShelfRadii, state.ShelfAngles, true);
     } else {
         const double target = v > 20 ? v : m + v;
         if (shape) {

@@ -60,6 +60,34 @@ TEST(ReCenterTest, AnOffsetCircleComesBackToTheBoxCentre)
     }
 }
 
+// Rays through a point where two rounded edges meet must still find an edge:
+// an evenly spaced outline or shelf never gets a radius of 0 from the
+// re-sampling, and a shelf point with a radius keeps one.
+TEST(ReCenterTest, NoRayLosesItsEdge)
+{
+    const auto ellipse = [](std::size_t n, double a, double b, double inset) {
+        std::vector<double> radii(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = 2 * M_PI * double(i) / double(n);
+            radii[i] = numtext::roundTo(1 / std::hypot(std::cos(t) / a, std::sin(t) / b) - inset, 2);
+        }
+        return radii;
+    };
+    for (const std::size_t n : {400u, 1200u, 2400u}) {
+        SCOPED_TRACE(n);
+        ShapeEditorState s;
+        s.TraceRadii = ellipse(n, 23.31, 16.73, 0);
+        s.ShelfRadii = ellipse(n, 23.31, 16.73, 1.5);
+        ReCenterShapeData(s);
+        ASSERT_EQ(s.TraceRadii.size(), n);
+        ASSERT_EQ(s.ShelfRadii.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_GT(s.TraceRadii[i], 16) << i;
+            ASSERT_GT(s.ShelfRadii[i], 15) << i;
+        }
+    }
+}
+
 TEST(ReCenterTest, FourPointsAreMovedThreeAreNot)
 {
     ShapeEditorState s;
@@ -94,15 +122,16 @@ TEST(ReCenterTest, ShelfGapsStayGaps)
     EXPECT_EQ(s.ShelfAngles[3], 300);
     EXPECT_GT(s.ShelfRadii[1], 0);
 
-    // Evenly spaced: rays at the gap's angles meet no piece; inside the piece
-    // every ray meets it (the piece's end points may go either way).
+    // Evenly spaced: the gaps stay gaps, the piece keeps its radii (crossings
+    // are taken to 6 places).
     ShapeEditorState e;
     e.TraceRadii = std::vector<double>(8, 20);
     e.ShelfRadii = {15, 15, 15, 0, 0, 0, 15, 15};
     ReCenterShapeData(e);
-    EXPECT_EQ(e.ShelfRadii[4], 0);
-    for (std::size_t i : {0u, 1u, 7u})
-        EXPECT_NEAR(e.ShelfRadii[i], 15, 1e-9) << i;
+    for (std::size_t i : {3u, 4u, 5u})
+        EXPECT_EQ(e.ShelfRadii[i], 0) << i;
+    for (std::size_t i : {0u, 1u, 2u, 6u, 7u})
+        EXPECT_NEAR(e.ShelfRadii[i], 15, 1e-6) << i;
 }
 
 TEST(ReCenterTest, TheCommandTakesAnUndoPointAndRedrawsAroundTheDrillUpdate)
