@@ -77,12 +77,13 @@ void copyOriginals(ShapeEditorState &state)
     state.OriginalShelfAngles = state.ShelfAngles;
 }
 
-// Modes other than EDIT start without segments and take them from the frame type.
+// The segments are angle ranges of the job's edge, not of one outline: a new
+// outline (scan, import, new shape) keeps the record's stored ones, and only a
+// record without them takes the default of its frame type.
 void startSegments(ShapeEditorState &state, ShapeEditorHost &host)
 {
-    state.EdgeFinishSegments = EmptySegmentList();
     state.SelectedSegment = 0;
-    host.CreateBevelOnStartup();
+    LoadBevelData(state, host);
 }
 
 void hideSelection(ShapeEditorState &state, EditorControls &controls)

@@ -32,6 +32,10 @@ QString circleText(int points, double radius)
     return QStringList(points, QString::number(radius)).join(QLatin1Char(';'));
 }
 
+// A groove from 200 to 230 degrees over the bevel, and its mirror image.
+const QString RightSegments = QStringLiteral("1;0;36000\n3;20000;23000");
+const QString LeftSegments = QStringLiteral("1;18000;18000\n3;31000;34000");
+
 class RecordRuns : public ::testing::Test
 {
 protected:
@@ -42,7 +46,9 @@ protected:
                                        {QStringLiteral("R-TraceData"), circleText(400, 25)},
                                        {QStringLiteral("L-TraceData"), circleText(400, 25)},
                                        {QStringLiteral("R-BSIZ"), QStringLiteral("1.50")},
-                                       {QStringLiteral("L-BSIZ"), QStringLiteral("1.50")}});
+                                       {QStringLiteral("L-BSIZ"), QStringLiteral("1.50")},
+                                       {QStringLiteral("R-BevelDetail"), RightSegments},
+                                       {QStringLiteral("L-BevelDetail"), LeftSegments}});
         for (const auto &[side, x] : {std::pair{"R", 5.0}, std::pair{"R", -6.0}, std::pair{"L", -5.0},
                                       std::pair{"L", 6.0}})
             ASSERT_EQ(db::Execute(QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
@@ -108,7 +114,8 @@ protected:
 // scan, an import, a hole added to a new shape.
 void addGroove(frmShapeScannerEditor &editor)
 {
-    ASSERT_EQ(editor.state.EdgeFinishSegments.size(), 2) << "the Plastic frame's bevel all round";
+    ASSERT_EQ(editor.state.EdgeFinishSegments.size(), 3) << "the stored bevel and groove";
+    editor.state.BackupRadius();
     editor.state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
     CombineOverlappingBevelSegments(editor.state);
 }
@@ -179,7 +186,8 @@ TEST_F(RecordRuns, EachRunSavedOrDiscardedKeepsWhatTheUserKept)
                 EXPECT_EQ(drillRows().filter(QStringLiteral("|L|")).size(), 2);
                 EXPECT_EQ(stored("R-BSIZ"), QStringLiteral("0.00"));
                 EXPECT_EQ(stored("L-BSIZ"), QStringLiteral("1.50"));
-                EXPECT_EQ(stored("R-BevelDetail"), QStringLiteral("1;0;36000\n3;3000;6000"));
+                EXPECT_EQ(stored("R-BevelDetail"), QStringLiteral("1;0;36000\n3;20000;23000\n3;3000;6000"));
+                EXPECT_EQ(stored("L-BevelDetail"), LeftSegments);
             } else {
                 // A run that read no drill features and no adjustment leaves both as stored.
                 if (action == QLatin1String("NEW")) {
@@ -191,6 +199,9 @@ TEST_F(RecordRuns, EachRunSavedOrDiscardedKeepsWhatTheUserKept)
                 }
                 EXPECT_EQ(stored("R-BSIZ"), QStringLiteral("1.50"));
                 EXPECT_EQ(stored("L-BSIZ"), QStringLiteral("1.50"));
+                // The segments are angles of the job's edge: a new outline keeps them.
+                EXPECT_EQ(stored("R-BevelDetail"), RightSegments);
+                EXPECT_EQ(stored("L-BevelDetail"), LeftSegments);
             }
         }
     }
