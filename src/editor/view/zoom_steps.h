@@ -20,18 +20,18 @@ class ZoomViewport
 {
 public:
     virtual ~ZoomViewport() = default;
-    virtual PictureRect MagnifiedRect() { return {}; }
+    virtual PictureRect MagnifiedRect() = 0;
     // Moves and resizes the picture (and keeps state.MagnifiedWidth/Height).
-    virtual void SetMagnifiedRect(const PictureRect & /*rect*/) {}
+    virtual void SetMagnifiedRect(const PictureRect &rect) = 0;
     // Hides the drill shapes, point handles and radius lines.
-    virtual void RemoveAllFeatures() {}
+    virtual void RemoveAllFeatures() = 0;
     // HScroll1 and VScroll1 Change: new ranges, the picture at the values.
-    virtual void ScrollBarsChanged() {}
-    virtual void ShowOverlayImage() {}
+    virtual void ScrollBarsChanged() = 0;
+    virtual void ShowOverlayImage() = 0;
     // Holds the picture's repaints while a zoom command runs.
-    virtual void SuspendPictureUpdates(bool /*suspend*/) {}
+    virtual void SuspendPictureUpdates(bool suspend) = 0;
     // Scrolls the view to the overview rectangle and recomputes the selection.
-    virtual void SyncMagnifiedToOverview() {}
+    virtual void SyncMagnifiedToOverview() = 0;
 };
 
 // One step in by 1 + ZoomStep; false (nothing changed) when the picture would

@@ -6,6 +6,7 @@
 #include "editor/view/selection.h"
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "editor/window/zoom_overlay_binding.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -126,8 +127,8 @@ MagnifiedMouseBinding::MagnifiedMouseBinding(frmShapeScannerEditor &window)
                          [this, c = command] {
                              // About the point the menu was opened on.
                              const PictureRect picture = MagnifiedRect();
-                             RunZoomCommand(w.state, w, *this, c,
-                                            {picture.Left + w.state.MouseDownX, picture.Top + w.state.MouseDownY});
+                             w.zoomOverlay->RunZoom(
+                                 c, {picture.Left + w.state.MouseDownX, picture.Top + w.state.MouseDownY});
                          });
     }
 }
@@ -236,8 +237,6 @@ void MagnifiedMouseBinding::ScrollBarsChanged()
     w.HScroll1_Change();
     w.VScroll1_Change();
 }
-
-void MagnifiedMouseBinding::SuspendPictureUpdates(bool suspend) { w.TracePicMagnified->setUpdatesEnabled(!suspend); }
 
 void MagnifiedMouseBinding::SyncMagnifiedToOverview()
 {

@@ -7,15 +7,15 @@
 #include "editor/view/overview_sync.h"
 #include "editor/view/screen_magnifier.h"
 
-#include <QImage>
 #include "editor/view/zoom_steps.h"
+
+#include <QImage>
 
 class frmShapeScannerEditor;
 class EditorPicture;
 class QLabel;
 
-class MagnifiedMouseBinding : public MagnifiedViewport, public ZoomViewport, public OverviewViewport,
-                              public MagnifierView
+class MagnifiedMouseBinding : public MagnifiedViewport, public OverviewViewport, public MagnifierView
 {
 public:
     // Installs the mouse handlers of the magnified and overview pictures and
@@ -67,12 +67,11 @@ public:
     void RepaintMoved(const QRectF &area) override;
     void UpdateMagnifierAtCursor() override;
 
-    // ---- ZoomViewport ----
-    PictureRect MagnifiedRect() override;
-    void SetMagnifiedRect(const PictureRect &rect) override;
-    void ScrollBarsChanged() override;
-    void SuspendPictureUpdates(bool suspend) override;
-    void SyncMagnifiedToOverview() override;
+    // ---- The picture's place and scroll bars, for the zoom (ZoomOverlayBinding) ----
+    PictureRect MagnifiedRect();
+    void SetMagnifiedRect(const PictureRect &rect);
+    void ScrollBarsChanged();
+    void SyncMagnifiedToOverview();
 
     // ---- OverviewViewport ----
     OverviewSize SmallSize() override;

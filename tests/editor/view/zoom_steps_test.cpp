@@ -20,6 +20,10 @@ public:
 
     PictureRect MagnifiedRect() override { return rect; }
     void SetMagnifiedRect(const PictureRect &r) override { rect = r; }
+    void RemoveAllFeatures() override { log << "RemoveAllFeatures"; }
+    void ScrollBarsChanged() override { log << "ScrollBarsChanged"; }
+    void ShowOverlayImage() override { log << "ShowOverlayImage"; }
+    void SuspendPictureUpdates(bool suspend) override { log << (suspend ? "held" : "released"); }
     void SyncMagnifiedToOverview() override
     {
         ::SetRadiusPointsInRange(s);

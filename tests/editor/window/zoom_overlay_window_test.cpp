@@ -3,7 +3,9 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/zoom_overlay_binding.h"
 #include "session_host.h"
+#include "support/editor_state_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,15 @@ protected:
         editor.resize(1000, 760);
         editor.show();
         editor.SSTab2->setCurrentIndex(1);
+    }
+    // A 40-point record without a shelf, with a stored 300 x 300 lens photo.
+    void recordWithPhoto()
+    {
+        record(40, false, false);
+        QImage photo(300, 300, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        host.record.picture = photo;
+        host.record.scannedImage = true;
     }
 };
 
@@ -88,11 +99,7 @@ TEST_F(ZoomOverlayWindow, WheelNotchesAreZoomSteps)
 
 TEST_F(ZoomOverlayWindow, StoredPhotoLiesUnderTheOutlineAndFollowsTheZoom)
 {
-    record(40, false, false);
-    QImage photo(300, 300, QImage::Format_RGB32);
-    photo.fill(Qt::darkGreen);
-    host.record.picture = photo;
-    host.record.scannedImage = true;
+    recordWithPhoto();
     host.record.fields[records::exchange::OverlayAdjustX] = QStringLiteral("1.5");
     frmShapeScannerEditor editor(host.record);
     openMagnified(editor);
@@ -118,6 +125,37 @@ TEST_F(ZoomOverlayWindow, StoredPhotoLiesUnderTheOutlineAndFollowsTheZoom)
     editor.SaveOverlayPicture();
     EXPECT_EQ(host.record.picture.size(), QSize(300, 300));
     EXPECT_EQ(host.record.fields[records::exchange::OverlayAdjustX], "1.5");
+}
+
+// The context menu's zoom items redraw the photo, the handles and the drill
+// features as the zoom buttons do.
+TEST_F(ZoomOverlayWindow, ContextMenuZoomsRedrawAsTheButtonsDo)
+{
+    recordWithPhoto();
+    const struct {
+        const char *item;
+        int button;
+    } zooms[] = {{"mnuZoomIn", 0}, {"mnuZoomIn", 0}, {"mnuZoomOut", 1}, {"mnuZoomLifeSize", 2}};
+    frmShapeScannerEditor byMenu(host.record), byButton(host.record);
+    for (frmShapeScannerEditor *editor : {&byMenu, &byButton}) {
+        openMagnified(*editor);
+        AppendHole(editor->state, 12, 1.5);
+        editor->RefreshShape();
+    }
+    for (const auto &z : zooms) {
+        SCOPED_TRACE(z.item);
+        byMenu.rightClickItems.at(QString::fromLatin1(z.item))->trigger();
+        byButton.zoomOverlay->ZoomButton[std::size_t(z.button)]->click();
+        ASSERT_EQ(byMenu.state.ViewScale, byButton.state.ViewScale);
+        ASSERT_EQ(byMenu.magnifiedLayers.Overlay.size(), 1u);
+        EXPECT_EQ(byMenu.magnifiedLayers.Overlay[0].Rect, byButton.magnifiedLayers.Overlay[0].Rect);
+        EXPECT_EQ(byMenu.handles.Pointshape, byButton.handles.Pointshape);
+        EXPECT_EQ(byMenu.TracePicMagnified->grab().toImage(), byButton.TracePicMagnified->grab().toImage());
+    }
+    for (frmShapeScannerEditor *editor : {&byMenu, &byButton}) {
+        editor->state.ShapeUnchanged = true;
+        editor->Command11_Click();
+    }
 }
 
 TEST_F(ZoomOverlayWindow, ARectangleOnTheOverviewZoomsTowardsIt)
