@@ -283,6 +283,17 @@ void RotateHole(int direction, DrillFeature &center, DrillFeature & /*edge*/, Dr
                 double angle)
 {
     const double turn = direction == 0 ? -angle : angle;
+    if (center.Rectangle) {
+        // A rectangle's sides stay upright: its middle turns, its corners keep their offsets from it.
+        const double halfWidth = (center.EndX - center.StartX) / 2, halfHeight = (center.EndY - center.StartY) / 2;
+        double x = center.StartX + halfWidth, y = center.StartY + halfHeight;
+        mod_Quarn_DB::RotatePoint(x, y, 0, 0, turn, x, y);
+        center.StartX = numtext::roundTo(x - halfWidth, 12);
+        center.StartY = numtext::roundTo(y - halfHeight, 12);
+        center.EndX = numtext::roundTo(x + halfWidth, 12);
+        center.EndY = numtext::roundTo(y + halfHeight, 12);
+        return;
+    }
     mod_Quarn_DB::RotatePoint(center.StartX, center.StartY, 0, 0, turn, center.StartX, center.StartY);
     mod_Quarn_DB::RotatePoint(center.EndX, center.EndY, 0, 0, turn, center.EndX, center.EndY);
 }

@@ -70,8 +70,9 @@ void RoundDrillFeatures(DrillFeature &center, DrillFeature &edge, DrillFeature &
 void OrderHoleEnds(DrillFeature &center, DrillFeature &edge, DrillFeature &box);
 
 // Turns the centre record's start and end about (0, 0): by -angle degrees
-// for direction 0, by angle otherwise (counter-clockwise positive). The edge
-// and box records are left as they are.
+// for direction 0, by angle otherwise (counter-clockwise positive). A
+// rectangle keeps its width and height: its middle turns and its sides stay
+// upright. The edge and box records are left as they are.
 void RotateHole(int direction, DrillFeature &center, DrillFeature &edge, DrillFeature &box, double angle);
 
 } // namespace mod_ConvertDrillPoints

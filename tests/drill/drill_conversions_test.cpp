@@ -271,6 +271,22 @@ TEST(DrillConversions, RotateHoleTurnsTheCenterOnly)
     }
 }
 
+// A rectangle's place turns; its sides stay upright and keep their lengths.
+TEST(DrillConversions, RotateHoleTurnsARectanglesMiddleAndKeepsItsSides)
+{
+    for (const double turn : {27.0, -90.0, 0.25}) {
+        SCOPED_TRACE(turn);
+        DrillFeature center = at(20, 1.5, 21.5, 0), edge, box;
+        center.Rectangle = true;
+        RotateHole(1, center, edge, box, turn);
+        const double a = turn * M_PI / 180;
+        EXPECT_NEAR(center.EndX - center.StartX, 1.5, 1e-9);
+        EXPECT_NEAR(center.StartY - center.EndY, 1.5, 1e-9);
+        EXPECT_NEAR((center.StartX + center.EndX) / 2, 20.75 * std::cos(a) - 0.75 * std::sin(a), 1e-9);
+        EXPECT_NEAR((center.StartY + center.EndY) / 2, 20.75 * std::sin(a) + 0.75 * std::cos(a), 1e-9);
+    }
+}
+
 TEST(DrillConversions, SwapValues)
 {
     double a = 1, b = 2;

@@ -346,4 +346,35 @@ TEST_F(DrillingWindow, DrillValueBoxesTakeNoTyping)
     editor.state.ShapeUnchanged = true;
 }
 
+// Turning the outline with "Drill" ticked carries a rectangular notch round
+// with it: its sides stay 1.50 x 1.50 and what the save hands is that size.
+TEST_F(DrillingWindow, ANotchTurnedWithTheOutlineKeepsItsSize)
+{
+    store({20.0, 0.75, 21.5, -0.75}, 0.0, true);
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    ASSERT_EQ(editor.state.CentreDrills.size(), 2);
+    editor.Timer1_Timer();
+    ASSERT_TRUE(editor.ApplyChangeCheck[2]->isEnabled() && editor.ApplyChangeCheck[2]->isChecked()); // "Drill"
+    for (int click = 0; click < 27; ++click) // one degree a click on 360 points
+        editor.ImageLeft->click();
+    const DrillFeature &notch = editor.state.CentreDrills[1];
+    EXPECT_NEAR(notch.EndX - notch.StartX, 1.5, 1e-9);
+    EXPECT_NEAR(notch.StartY - notch.EndY, 1.5, 1e-9);
+    EXPECT_EQ(notch.Diameter, 1.5);
+    // Its middle turned 27 degrees, up to each click's re-derivation to 2 places.
+    const double a = 27 * M_PI / 180;
+    EXPECT_NEAR(notch.StartX + 0.75, 20.75 * std::cos(a), 0.05);
+    EXPECT_NEAR(notch.StartY - 0.75, 20.75 * std::sin(a), 0.05);
+
+    editor.Command1_Click();
+    ASSERT_EQ(record.drillChanges.count(QStringLiteral("R")), 1u);
+    const QVector<VCADrillDataRow> &rows = record.drillChanges.at(QStringLiteral("R")).rows;
+    ASSERT_EQ(rows.size(), 1);
+    const DrillCoordinates &centre = rows[0].Sets[ReferenceCenter];
+    EXPECT_NEAR(std::fabs(*centre.EndX - *centre.X), 1.5, 0.005);
+    EXPECT_NEAR(std::fabs(*centre.EndY - *centre.Y), 1.5, 0.005);
+}
+
 } // namespace
