@@ -99,6 +99,14 @@ int ScanCapture::ScanImage(const QString &file)
     }
     if (busy)
         m_host.ShowDefaultPointer();
+    if (result != platform::ScanWritten) {
+        // Told here: the "Scanned Image" tab the capture then shows is out of sight in a SCAN run.
+        m_host.ShowMessage(QString());
+        m_host.MessageBox(Translate(QStringLiteral("The scanner could not scan the image.")) +
+                              QStringLiteral("\n\n") + Translate(platform::scanFailureText(result)),
+                          platform::Buttons::Ok, QString(), platform::Icon::Exclamation);
+        return result;
+    }
     Delay(1.0);
     m_host.ShowMessage(QString());
     return result;
@@ -153,6 +161,7 @@ int ScanCapture::LoadTraceBitmap(const QString &file)
 
 int ScanCapture::CaptureTrace(const QString &file)
 {
+    m_outlineCaptured = false;
     m_window.BringToFront();
     m_host.ProcessEvents();
     m_host.SetMainTab(ScannedImageTab);
@@ -175,16 +184,19 @@ int ScanCapture::CaptureTrace(const QString &file)
     }
     m_host.ShowHourglass();
     m_host.ShowMessage(Translate(QStringLiteral("Computing Measurements")) + QStringLiteral("..."));
-    m_window.SetMagnifiedPicture(file);
+    m_window.SetMagnifiedPicture(QImage(file));
     m_host.ProcessEvents();
     m_host.ComputeScrollBarMax();
     m_host.ProcessEvents();
+    const bool calibration = app::CalibrationScanActive;
+    bool found = false;
     if (PenTraceDevice())
-        mod_twain_Config::ProcessScannedEdge(m_state, m_host, TraceBitmap);
-    else if (app::CalibrationScanActive || m_window.ScanOptionIndex() == 0)
-        ProcessTraceEvenlySpacedPoints(m_state, m_host, TraceBitmap);
+        found = mod_twain_Config::ProcessScannedEdge(m_state, m_host, TraceBitmap);
+    else if (calibration || m_window.ScanOptionIndex() == 0)
+        found = ProcessTraceEvenlySpacedPoints(m_state, m_host, TraceBitmap);
     else
-        ProcessTraceandShelfEvenlySpacedPoints(m_state, m_host, TraceBitmap);
+        found = ProcessTraceandShelfEvenlySpacedPoints(m_state, m_host, TraceBitmap);
+    m_outlineCaptured = found && !calibration;
     m_host.SetMainTab(TraceDataTab);
     m_host.ShowMessage(QString());
     m_window.BringToFront();
@@ -215,6 +227,22 @@ void ScanCapture::cmdScanRightLens_Click()
     scanEye(0);
 }
 
+ScanCapture::KeptShape ScanCapture::keepShape() const
+{
+    return {m_state, m_host.MagnifiedBackground()};
+}
+
+void ScanCapture::restoreShape(const KeptShape &kept)
+{
+    m_state = kept.state;
+    m_window.SetMagnifiedPicture(kept.picture);
+    // The editing panel stays hidden until a first outline has come.
+    if (int(m_state.TraceRadii.size()) >= app::MinTracePoints) {
+        m_host.RefreshShape();
+        m_host.ShowSaveTraceFrame();
+    }
+}
+
 void ScanCapture::scanEye(int eye)
 {
     if (m_running)
@@ -233,12 +261,18 @@ void ScanCapture::scanEye(int eye)
             calibrate();
         return;
     }
+    // A scan without an outline (failed, refused, no lens, stopped, or a
+    // calibration instead) leaves the shape as it was.
+    const KeptShape kept = keepShape();
     m_state.BackupRadius();
     app::ScanEye = eye;
     m_host.SetMainTab(TraceDataTab);
     m_window.SetSaveTraceFrameVisible(false);
     m_window.SetCapturePanelEnabled(false);
+    m_outlineCaptured = false;
     ScanLens();
+    if (!m_outlineCaptured)
+        restoreShape(kept);
     m_window.SetCapturePanelEnabled(true);
     m_state.GrabbedTracePoint = -1;
     m_state.GrabbedShelfPoint = -1;
@@ -267,8 +301,12 @@ void ScanCapture::calibrate()
     text += QStringLiteral("\n\n") + Translate(QStringLiteral("Click OK to begin calibration or Cancel to abort."));
     int result = 0;
     if (m_host.MessageBox(text, platform::Buttons::OkCancel, Translate(QStringLiteral("Round Shape Calibration")),
-                          platform::Icon::None) == platform::Answer::Ok)
+                          platform::Icon::None) == platform::Answer::Ok) {
+        // The calibration scan leaves the shape being edited as it was.
+        const KeptShape kept = keepShape();
         result = CaptureTrace(m_state.TempImageFile);
+        restoreShape(kept);
+    }
     app::CalibrationScanActive = false;
     if (result != 0)
         m_host.SetMainTab(ScannedImageTab);

@@ -5,11 +5,12 @@
 // scanner size adjustment. One capture runs at a time.
 
 #include "capture/scanned_bitmap.h"
+#include "editor/core/shape_editor_state.h"
 #include "platform/scanner.h"
 
+#include <QImage>
 #include <QString>
 
-class ShapeEditorState;
 class ShapeEditorHost;
 
 namespace capture
@@ -30,9 +31,9 @@ public:
     virtual int ScanOptionIndex() const = 0;
     // Loads the file into Image1 on the tab "Scanned Image".
     virtual void ShowScannedImage(const QString &file) = 0;
-    // Loads the file as the picture of the magnified view, scaled in pixels
-    // divided by HBias across and VBias down.
-    virtual void SetMagnifiedPicture(const QString &file) = 0;
+    // The picture of the magnified view (a scan), scaled in pixels divided
+    // by HBias across and VBias down; a null image for none.
+    virtual void SetMagnifiedPicture(const QImage &picture) = 0;
 };
 
 // The tabs of SSTab2.
@@ -68,6 +69,8 @@ public:
     int LoadTraceBitmap(const QString &file);
     // Acquires and runs one edge finder; 0 once an edge finder has run.
     int CaptureTrace(const QString &file);
+    // Whether the last capture was a lens scan whose edge finder left an outline.
+    bool OutlineCaptured() const { return m_outlineCaptured; }
     void ScanLens();
 
     // The commands.
@@ -81,6 +84,14 @@ public:
     void FaceDownCheck_Click(bool checked);
 
 private:
+    // The shape, its magnified picture and the editing panel as a capture found them.
+    struct KeptShape {
+        ShapeEditorState state;
+        QImage picture;
+    };
+    KeptShape keepShape() const;
+    // Puts back what a capture without a lens outline (or a calibration) has changed.
+    void restoreShape(const KeptShape &kept);
     void scanEye(int eye);
     void calibrate();
 
@@ -88,6 +99,7 @@ private:
     ShapeEditorHost &m_host;
     CaptureWindow &m_window;
     bool m_running = false;
+    bool m_outlineCaptured = false;
     std::chrono::milliseconds m_scanTimeLimit = platform::ScanTimeLimit;
 };
 

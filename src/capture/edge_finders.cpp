@@ -77,6 +77,19 @@ void message(ShapeEditorHost &host, const QString &text, const QString &title = 
     host.MessageBox(text, platform::Buttons::Ok, title, platform::Icon::None);
 }
 
+// Whether the search found enough of the lens edge to estimate the rest; tells the user when not.
+bool lensFound(ShapeEditorHost &host, const RaySearchResult &result)
+{
+    const auto &r = result.traceRadii;
+    if (std::count_if(r.begin(), r.end(), [](double v) { return v > 0; }) >= MinFoundEdgePoints)
+        return true;
+    host.ShowMessage(QString());
+    host.ShowDefaultPointer();
+    message(host, Translate(QStringLiteral("No lens was found in the scanned image.")) + QStringLiteral("\n\n") +
+                      Translate(QStringLiteral("The shape is left as it was.")));
+    return false;
+}
+
 // Converts the radii to millimetres; false (after the message) without a calibration.
 bool convertToMillimetres(ShapeEditorState &state, ShapeEditorHost &host)
 {
@@ -177,7 +190,7 @@ void ExchangeTraceAndShelf(std::vector<double> &traceRadii, std::vector<double> 
     }
 }
 
-void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap)
+bool ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap)
 {
     const bool calibration = app::CalibrationScanActive;
     host.SetMainTab(0);
@@ -187,19 +200,19 @@ void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &ho
 
     const RaySearchResult result = search(host, bitmap, false);
     keepSearchResult(state, result, false);
-    if (result.stoppedOnNo)
-        return;
+    if (result.stoppedOnNo || !lensFound(host, result))
+        return false;
 
     if (calibration) {
         if (!calibrate(state, host, bitmap))
-            return;
+            return false;
     } else {
         fillMissingRays(state, result);
         smooth(state, host, 0);
     }
 
     if (!convertToMillimetres(state, host))
-        return;
+        return false;
     state.TraceAngles = {0.0};
     if (mirrorScan(host))
         MirrorShape(state);
@@ -211,7 +224,7 @@ void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &ho
         SaveResolution(bitmap.Width());
         message(host, Translate(QStringLiteral("Process complete. New values are now in effect.")),
                 Translate(QStringLiteral("Round Shape Calibration")));
-        return;
+        return true;
     }
 
     const std::optional<double> adjusted = adjustSize(state);
@@ -223,9 +236,10 @@ void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &ho
     host.DrawShelfHandles();
     host.ShowSaveTraceFrame();
     host.ShowDefaultPointer();
+    return true;
 }
 
-void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host,
+bool ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host,
                                             const Clsbitmap &bitmap)
 {
     host.SetOptionTab(0);
@@ -239,13 +253,13 @@ void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditor
 
     const RaySearchResult result = search(host, bitmap, true);
     keepSearchResult(state, result, true);
-    if (result.stoppedOnNo)
-        return;
+    if (result.stoppedOnNo || !lensFound(host, result))
+        return false;
 
     fillMissingRays(state, result);
     smooth(state, host, 0);
     if (!convertToMillimetres(state, host))
-        return;
+        return false;
     ExchangeTraceAndShelf(state.TraceRadii, state.ShelfRadii);
     AutoBlend(state, host);
     DrawTraceInBackGround(state, host);
@@ -262,6 +276,7 @@ void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditor
         state.ShapeC = *adjusted;
     host.ShowSaveTraceFrame();
     host.ShowDefaultPointer();
+    return true;
 }
 
 } // namespace capture

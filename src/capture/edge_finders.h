@@ -18,11 +18,17 @@ namespace capture
 
 // The lens edge finder; with app::CalibrationScanActive the round-shape
 // calibration of the scanner. The radii, angles, lens centre, ViewScale and
-// ShapeC of the state change; the window's part goes through the host.
-void ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap);
-// The lens and shelf edge finder.
-void ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host,
+// ShapeC of the state change; the window's part goes through the host. True
+// when it left an outline (or a calibration); false when it ended early: No
+// to the missing-points question, no lens found (told), an aborted
+// calibration. The state's outline is then the caller's to put back.
+bool ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host, const Clsbitmap &bitmap);
+// The lens and shelf edge finder, with the same result.
+bool ProcessTraceandShelfEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &host,
                                             const Clsbitmap &bitmap);
+
+// Fewer edge points than this leave nothing to estimate the missing ones from: no lens was found.
+inline constexpr int MinFoundEdgePoints = 3;
 
 // Pure steps of the finders.
 // |r(0) + r(N/4) - r(N/2) - r(3N/4)| within the tolerance.

@@ -247,7 +247,7 @@ bool PenTraceCalibrated()
     return true;
 }
 
-void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitmap &bitmap)
+bool ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitmap &bitmap)
 {
     using namespace mod_twain_EdgeScan;
     using modTranslate::Translate;
@@ -267,7 +267,7 @@ void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitma
     }
     if (n < 50) {
         badTrace(host);
-        return;
+        return false;
     }
     if (app::CalibrationScanActive) {
         const double diameter = numtext::leadingNumber(app::CalDiam);
@@ -276,7 +276,7 @@ void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitma
         // A factor that is no positive number would leave every later trace unscaled.
         if (!(std::isfinite(x) && x > 0 && std::isfinite(y) && y > 0)) {
             badTrace(host);
-            return;
+            return false;
         }
         platform::SaveSetting(QStringLiteral("XCalibration"), numtext::shortest(x));
         platform::SaveSetting(QStringLiteral("YCalibration"), numtext::shortest(y));
@@ -301,6 +301,7 @@ void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitma
         app::CalibrationScanActive = false;
     else
         mod_twain_EdgeScan::SaveXYTrace(PenTracePoints);
+    return true;
 }
 
 } // namespace mod_twain_Config

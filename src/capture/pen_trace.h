@@ -59,8 +59,9 @@ namespace mod_twain_Config
 // The whole pen-trace capture of the scanned bitmap: trace, point-count test,
 // calibration (app::CalibrationScanActive), scaling, smoothing, drawing with
 // the measures and, outside a calibration, saving the XY trace file. The
-// bitmap is released once its contour has been read.
-void ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitmap &bitmap);
+// bitmap is released once its contour has been read. False after a bad trace
+// (told).
+bool ProcessScannedEdge(ShapeEditorState &state, ShapeEditorHost &host, Clsbitmap &bitmap);
 // Whether a pen-trace calibration has stored both of its factors as positive numbers: the calibration a
 // pen-trace scan needs (the lens calibration file plays no part in it).
 bool PenTraceCalibrated();

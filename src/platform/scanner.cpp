@@ -356,6 +356,29 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
     return job->result;
 }
 
+QString scanFailureText(int result)
+{
+    if (result == ScanFileNotWritten)
+        return QStringLiteral("The scanned image could not be written to the scan file.");
+    static const std::pair<SANE_Status, const char *> texts[] = {
+        {SANE_STATUS_UNSUPPORTED, "The scanner does not support the scan that was asked for."},
+        {SANE_STATUS_CANCELLED, "The scan was cancelled at the scanner."},
+        {SANE_STATUS_DEVICE_BUSY, "The scanner is busy."},
+        {SANE_STATUS_INVAL, "The scanner refused the scan settings."},
+        {SANE_STATUS_EOF, "The scanner sent no image."},
+        {SANE_STATUS_JAMMED, "The document feeder is jammed."},
+        {SANE_STATUS_NO_DOCS, "The document feeder is out of documents."},
+        {SANE_STATUS_COVER_OPEN, "The scanner cover is open."},
+        {SANE_STATUS_IO_ERROR, "The scanner reported an error while it read the image."},
+        {SANE_STATUS_NO_MEM, "The scanner ran out of memory."},
+        {SANE_STATUS_ACCESS_DENIED, "Access to the scanner was denied."},
+    };
+    for (const auto &[status, text] : texts)
+        if (result == ScanStatusBase + int(status))
+            return QString::fromLatin1(text);
+    return QStringLiteral("The scanner reported an error.");
+}
+
 void shutdownScanner()
 {
     SaneBackend &b = backend();

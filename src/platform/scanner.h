@@ -57,6 +57,11 @@ constexpr int ScanTimedOut = 3;
 // A failed SANE call: ScanStatusBase + the SANE status.
 constexpr int ScanStatusBase = 100;
 
+// What went wrong with an acquisition that ended with `result` (neither
+// written nor stopped here), in English words for the user: the SANE
+// status ("The document feeder is jammed."), or the file not written.
+QString scanFailureText(int result);
+
 // One device, driven from a worker thread: open, acquire, close.
 class ScanDriver
 {

@@ -85,7 +85,7 @@ struct Window : CaptureWindow {
     void SetSaveTraceFrameVisible(bool visible) override { log << QStringLiteral("SaveTraceFrame %1").arg(visible); }
     int ScanOptionIndex() const override { return option; }
     void ShowScannedImage(const QString &) override { log << QStringLiteral("Image1"); }
-    void SetMagnifiedPicture(const QString &) override { log << QStringLiteral("Magnified"); }
+    void SetMagnifiedPicture(const QImage &) override { log << QStringLiteral("Magnified"); }
 };
 
 struct Capture : ::testing::Test {

@@ -146,17 +146,12 @@ void frmShapeScannerEditor::buildEditingButtons()
     // What the state timer shows and hides beside the pictures keeps its place meanwhile.
     for (QWidget *w : std::initializer_list<QWidget *>{Picture3, ImageLeft, ImageRight, cmdSelectArea, cmdSmooth, CmdBlend,
                                                        CmdSmartSmooth, Slider1, ApplyChangeCheck[0], ApplyChangeCheck[1],
-                                                       ApplyChangeCheck[2], EditPositionlbl[0], EditPositionlbl[1]}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
+                                                       ApplyChangeCheck[2], EditPositionlbl[0], EditPositionlbl[1]})
+        keepPlaceWhenHidden(w);
     for (auto *group : SaveTraceFrame->findChildren<QGroupBox *>())
         if (group->title() == QLatin1String("Move Lens/Shelf")) {
             EditShelfFrame = group;
-            QSizePolicy policy = group->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            group->setSizePolicy(policy);
+            keepPlaceWhenHidden(group);
         }
     QWidget *drillPage = SSTab1->widget(4);
     LateralLabel = childWithText<QLabel>(drillPage, QStringLiteral("Lateral Angle"));
@@ -164,6 +159,11 @@ void frmShapeScannerEditor::buildEditingButtons()
     DrillWidthLabel = childWithText<QLabel>(drillPage, QStringLiteral("Width"));
     DrillRotateLeft = childWithText<QPushButton>(drillPage, QStringLiteral("Rotate Axis Counterclockwise"));
     DrillRotateRight = childWithText<QPushButton>(drillPage, QStringLiteral("Rotate Axis Clockwise"));
+    // Likewise on the Drilling page, where the timer follows the selected feature.
+    for (QWidget *w : std::initializer_list<QWidget *>{LateralLabel, DrillLatAngle, VerticalLabel, DrillVertAngle,
+                                                       DrillWidthLabel, DrillWidth, DrillRotateLeft, DrillRotateRight,
+                                                       DrillRotatelbl})
+        keepPlaceWhenHidden(w);
     menuBarWidget->addMenu(mnuRightClick);
     mnuRightClick->menuAction()->setVisible(false);
     connectEditingControls();

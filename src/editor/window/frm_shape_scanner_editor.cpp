@@ -34,6 +34,7 @@
 #include "editor/view/selection_queries.h"
 #include "editor/view/trace_measures.h"
 #include "platform/modal.h"
+#include "platform/screen_metrics.h"
 #include "platform/wait.h"
 #include "records/frm_edit_man_frame_eye.h"
 #include "records/record_editor_link.h"
@@ -271,6 +272,34 @@ QScrollArea *pictureScroll(QWidget *picture, QWidget *parent)
 
 } // namespace
 
+void keepPlaceWhenHidden(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+void FittedPicture::setImage(const QImage &image)
+{
+    m_image = image;
+    m_shown = QPixmap();
+    update();
+}
+
+void FittedPicture::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    if (m_shown.size() != fitted)
+        m_shown = QPixmap::fromImage(m_image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QRect shown(QPoint(0, 0), m_shown.size());
+    shown.moveCenter(rect().center());
+    QPainter(this).drawPixmap(shown, m_shown);
+}
+
 EditorPicture::EditorPicture(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -438,8 +467,7 @@ void frmShapeScannerEditor::buildWidgets()
     auto *scannedPage = new QWidget;
     auto *scannedLayout = new QStackedLayout(scannedPage);
     scannedLayout->setStackingMode(QStackedLayout::StackAll);
-    Image1 = new QLabel(scannedPage);
-    Image1->setAlignment(Qt::AlignCenter);
+    Image1 = new FittedPicture(scannedPage);
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     PenTraceBox = new TracePictureBox(scannedPage);
     scannedLayout->addWidget(PenTraceBox);
@@ -497,11 +525,8 @@ void frmShapeScannerEditor::buildWidgets()
     LockAxisCheck[0] = checkBox("Lock Shape Point Axis", otherPage);
     // The lock boxes show on the magnified tab alone; hidden, they keep their
     // room so the buttons under them stay where the user aims.
-    for (QCheckBox *lock : LockAxisCheck) {
-        QSizePolicy policy = lock->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        lock->setSizePolicy(policy);
-    }
+    for (QCheckBox *lock : LockAxisCheck)
+        keepPlaceWhenHidden(lock);
     for (QCheckBox *b : {HideCircumferenceLinesCheck, HideRadiusLinesCheck, PhantomPointsCheck,
                          HideOriginalShapeCheck, LockAxisCheck[0]})
         otherLayout->addWidget(b);
@@ -658,6 +683,7 @@ void frmShapeScannerEditor::buildWidgets()
         if (!m_syncing)
             controls.SSTab1 = i;
     });
+    connect(SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this] { m_optionTabGaveWay = false; });
     connect(SSTab2, &QTabWidget::currentChanged, this, [this](int i) {
         if (m_syncing)
             return;
@@ -964,6 +990,7 @@ void frmShapeScannerEditor::buildMenus()
 bool frmShapeScannerEditor::Form_Load()
 {
     m_unloaded = false;
+    m_fittedToEditing = false;
     state.ResetToLoadValues();
     controls = EditorControls();
     modTranslate::TranslateForm(this, true);
@@ -1031,9 +1058,19 @@ void frmShapeScannerEditor::ShowControls()
 void frmShapeScannerEditor::setOptionTabVisible(int tab, bool visible)
 {
     controls.SSTab1Visible[std::size_t(tab)] = visible;
-    // Hiding the current tab makes Qt choose another, which the tab signal keeps in controls.SSTab1.
-    if (SSTab1->isTabVisible(tab) != visible)
-        SSTab1->setTabVisible(tab, visible);
+    if (SSTab1->isTabVisible(tab) == visible)
+        return;
+    // Hiding the current tab makes Qt choose a neighbour, which the tab signal
+    // keeps in controls.SSTab1; the next tool tab to come for a chosen
+    // feature (Drilling, Edge Finish) then takes the place of the one that
+    // gave way, unless the user has picked a tab since.
+    if (!visible && SSTab1->currentIndex() == tab)
+        m_optionTabGaveWay = true;
+    SSTab1->setTabVisible(tab, visible);
+    if (visible && m_optionTabGaveWay) {
+        m_optionTabGaveWay = false;
+        SSTab1->setCurrentIndex(tab);
+    }
 }
 
 void frmShapeScannerEditor::captionWithoutMnemonic(QPushButton *b, const QString &text)
@@ -1051,16 +1088,23 @@ void frmShapeScannerEditor::UnloadWindow()
     done(QDialog::Accepted);
 }
 
-// Save, discard and close wait until a running capture has ended.
+// Save, discard and close wait until a running capture has ended. Saving
+// also waits for the editing panel: a scan run has nothing to store before
+// its first outline (Alt+S and Alt+J reach the commands while it is hidden).
+bool frmShapeScannerEditor::canSave() const
+{
+    return !capture.Running() && controls.EditingPanelVisible;
+}
+
 void frmShapeScannerEditor::Command1_Click()
 {
-    if (!capture.Running())
+    if (canSave())
         SaveShapeAndExit(state, controls, *this, true);
 }
 
 void frmShapeScannerEditor::Command10_Click()
 {
-    if (!capture.Running())
+    if (canSave())
         SaveShapeAndExit(state, controls, *this, false);
 }
 
@@ -1307,9 +1351,7 @@ void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
     if (!label) {
         label = new ElidedLabel(m_measurePanel);
         // A label keeps its place while hidden, so nothing moves when it appears.
-        QSizePolicy policy = label->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        label->setSizePolicy(policy);
+        keepPlaceWhenHidden(label);
         auto *grid = static_cast<QGridLayout *>(m_measurePanel->layout());
         if (index == DrillNoticeBlink::NoticeLabel) // a sentence: the whole row
             grid->addWidget(label, index / 3, 0, 1, 3);
@@ -1366,8 +1408,7 @@ void frmShapeScannerEditor::SetOptionTab(int tab)
 
 void frmShapeScannerEditor::ShowSaveTraceFrame()
 {
-    controls.EditingPanelVisible = true;
-    ShowControls();
+    SetSaveTraceFrameVisible(true);
 }
 
 void frmShapeScannerEditor::ShowMessage(const QString &text)
@@ -1401,21 +1442,52 @@ void frmShapeScannerEditor::SetCapturePanelEnabled(bool enabled) { Frame2->setEn
 
 void frmShapeScannerEditor::SetSaveTraceFrameVisible(bool visible)
 {
+    const bool firstShown = visible && !controls.EditingPanelVisible && !m_fittedToEditing;
     controls.EditingPanelVisible = visible;
     ShowControls();
+    // The panel a scan run shows once its first outline has come takes the
+    // room an editing run has; later scans leave the window where the user put it.
+    if (firstShown && isVisible()) {
+        m_fittedToEditing = true;
+        fitToScreen();
+    }
+}
+
+void frmShapeScannerEditor::fitToScreen()
+{
+    const QRect free = platform::screenMetrics().workArea;
+    if (free.isEmpty())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = free.size() - frame;
+    // The panels' scroll area asks for what they need once they show; its
+    // layout passes no change of its contents up by itself.
+    auto *body = findChild<QScrollArea *>(QStringLiteral("bodyScroll"));
+    const auto wanted = [this, body] {
+        body->widget()->layout()->activate();
+        body->updateGeometry();
+        layout()->activate();
+        return sizeHint().expandedTo(minimumSizeHint());
+    };
+    if (controls.CapturePanelVisible && wanted().width() > room.width()) {
+        controls.CapturePanelVisible = false;
+        ShowControls();
+    }
+    resize(wanted().boundedTo(room));
+    QPoint topLeft = free.center() - QRect(QPoint(0, 0), size() + frame).center();
+    topLeft.setX(std::max(topLeft.x(), free.left()));
+    topLeft.setY(std::max(topLeft.y(), free.top()));
+    move(topLeft);
 }
 
 int frmShapeScannerEditor::ScanOptionIndex() const { return ScanOption[1]->isChecked() ? 1 : 0; }
 
 void frmShapeScannerEditor::ShowScannedImage(const QString &file)
 {
-    // Scaled into its tab: a scan at full size would widen the window.
-    const QImage scan(file);
-    const QSize room = Image1->parentWidget()->size();
-    Image1->setPixmap(scan.isNull() || room.isEmpty()
-                          ? QPixmap()
-                          : QPixmap::fromImage(scan.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // Scaled into its tab as it shows: a scan at full size would widen the window.
+    Image1->setImage(QImage(file));
     Image1->setVisible(true);
+    Image1->raise(); // over the pen-trace drawing that shares the tab
 }
 
 void frmShapeScannerEditor::Calibratemnu_Click()
@@ -1424,16 +1496,12 @@ void frmShapeScannerEditor::Calibratemnu_Click()
         capture.Calibratemnu_Click();
         return;
     }
-    // Elsewhere the calibration scan runs on the side: the shape being
-    // edited and the magnified picture come back afterwards.
-    const ShapeEditorState edited = state;
-    const QImage magnified = TracePicMagnified->background;
+    // Elsewhere the "Scanned Image" tab shows for the calibration scan only;
+    // the capture puts the shape being edited and its picture back.
     const int tab = controls.SSTab2;
     controls.ScannedImageTabVisible = true;
     capture.Calibratemnu_Click();
     controls.ScannedImageTabVisible = false;
-    state = edited;
-    TracePicMagnified->background = magnified;
     controls.SSTab2 = tab;
     ShowControls();
     Timer1_Timer(); // the panels the scanned image hid
@@ -1442,9 +1510,9 @@ void frmShapeScannerEditor::Calibratemnu_Click()
     TracePicMagnified->update();
 }
 
-void frmShapeScannerEditor::SetMagnifiedPicture(const QString &file)
+void frmShapeScannerEditor::SetMagnifiedPicture(const QImage &picture)
 {
-    TracePicMagnified->background = QImage(file);
+    TracePicMagnified->background = picture;
     TracePicMagnified->update();
 }
 

@@ -78,6 +78,28 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 };
 
+// The widget keeps its room in its layout while hidden, so that what the
+// editor shows and hides moves nothing around it.
+void keepPlaceWhenHidden(QWidget *widget);
+
+// A picture shown whole at the widget's size, in proportion and centred:
+// the scan on "Scanned Image", whatever size the tab had when it came.
+class FittedPicture : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+    void clear() { setImage(QImage()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+    QPixmap m_shown; // m_image scaled to the size it was last painted at
+};
+
 // The host's SourceContainer() under another name: the window's member of
 // that name is the magnified view's scroll area.
 class ShapeEditorWindowHost : public ShapeEditorHost
@@ -195,7 +217,7 @@ public:
     void ShowScannedImage(const QString &file) override;
     // "Scanner Calibration"; outside SCAN mode the outline being edited stays.
     void Calibratemnu_Click();
-    void SetMagnifiedPicture(const QString &file) override;
+    void SetMagnifiedPicture(const QImage &picture) override;
 
     // The magnified view's scrolling and readouts.
     void RepositionWindow();
@@ -261,7 +283,7 @@ public:
     QWidget *SourceContainer = nullptr; // the magnified picture's frame
     QScrollBar *HScroll1 = nullptr;
     QScrollBar *VScroll1 = nullptr;
-    QLabel *Image1 = nullptr;
+    FittedPicture *Image1 = nullptr;
     QLabel *Positionlbl = nullptr;
     QLabel *RemarksLabel = nullptr;
     QPushButton *cmdEditManFrameEye = nullptr;
@@ -404,6 +426,12 @@ private:
     std::vector<ScreenPoint> traceHandleCentres() const;
     void edgeFinishCommand(const QString &type);
     void captionWithoutMnemonic(QPushButton *button, const QString &text);
+    // The window at the size its shown panels ask for, within the screen's
+    // work area and centred on it; the capture panel gives way when it does
+    // not fit beside the editing panel.
+    void fitToScreen();
+    // Save Exit and Save Job wait for a capture and for the editing panel.
+    bool canSave() const;
 
     records::RecordEditorLink &m_record;
     app::RunFolder m_runFolder;
@@ -417,6 +445,8 @@ private:
     QWidget *m_measurePanel = nullptr;
     bool m_unloaded = false;
     bool m_syncing = false;
+    bool m_optionTabGaveWay = false; // the user's tool tab was hidden under them
+    bool m_fittedToEditing = false;  // the window has taken the editing panel's size
     // TracePicSmall's copy of the trace picture, made when it paints after a change.
     OverviewRenderer m_overview;
     QImage m_overviewImage;

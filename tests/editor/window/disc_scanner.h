@@ -1,6 +1,7 @@
 #pragma once
 // A scripted scanner for the editor's capture: every scan is a white disc of
-// radius 120 pixels (at a height of 300) on black.
+// radius 120 pixels (at a height of 300) on black, or a blank (white) page,
+// or a failure with a SANE status.
 
 #include "platform/scanner.h"
 #include "platform/settings_store.h"
@@ -15,13 +16,24 @@ struct DiscScanner : platform::ScanDriver {
     static inline int scans = 0;
     static inline QString resolutionAtScan;
     static inline QSize size{320, 300};
+    static inline bool blank = false; // a page without a lens
+    static inline int failure = 0;    // a result code instead of a file
+    static void reset()
+    {
+        scans = 0;
+        size = QSize(320, 300);
+        blank = false;
+        failure = 0;
+    }
     bool open(const QString &) override { return true; }
     int acquire(const platform::ScanSettings &, const QString &file) override
     {
         ++scans;
         resolutionAtScan = platform::GetSetting(QStringLiteral("TraceResolution"), QString());
+        if (failure)
+            return failure;
         QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::black);
+        image.fill(blank ? Qt::white : Qt::black);
         QPainter p(&image);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);

@@ -377,4 +377,79 @@ TEST_F(DrillingWindow, ANotchTurnedWithTheOutlineKeepsItsSize)
     EXPECT_NEAR(std::fabs(*centre.EndY - *centre.Y), 1.5, 0.005);
 }
 
+// The state timer shows and hides controls as a hole becomes a slot; every
+// button keeps its place meanwhile, so a second click at the same place is the
+// same command: "Increase length" twice lengthens the hole twice.
+TEST_F(DrillingWindow, TheDrillingButtonsKeepTheirPlacesAsAHoleBecomesASlot)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    addHoleAt10mm(editor);
+    editor.DrillMoveSpeedCheck->click();
+    editor.Timer1_Timer();
+    QApplication::processEvents();
+    QWidget *page = editor.SSTab1->widget(4);
+    // Where each button and box lies on the page.
+    const auto places = [&] {
+        QStringList at;
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)) {
+                const QPoint p = w->mapTo(page, QPoint(0, 0));
+                const QString name = qobject_cast<QLineEdit *>(w) ? QString::number(at.size()) : w->property("text").toString();
+                at << QStringLiteral("%1 at %2,%3").arg(name).arg(p.x()).arg(p.y());
+            }
+        return at;
+    };
+    const auto before = places();
+    QPushButton *longer = button(editor, QStringLiteral("Increase length"));
+    ASSERT_NE(longer, nullptr);
+    const QPoint at = longer->mapTo(page, longer->rect().center());
+    // 10 x 0.1 mm: the hole opens to a 1 mm slot, then each end moves out by 1 mm.
+    for (const double length : {1.0, 3.0}) {
+        SCOPED_TRACE(length);
+        auto *target = qobject_cast<QPushButton *>(page->childAt(at));
+        ASSERT_NE(target, nullptr);
+        target->click();
+        editor.Timer1_Timer();
+        QApplication::processEvents();
+        EXPECT_EQ(places(), before);
+        const DrillFeature &d = editor.state.CentreDrills[1];
+        EXPECT_NEAR(std::hypot(d.EndX - d.StartX, d.EndY - d.StartY), length, 1e-9);
+        EXPECT_EQ(d.Diameter, 1.5);
+    }
+    EXPECT_TRUE(editor.DrillRotateLeft->isVisible()); // a slot turns
+    editor.state.ShapeUnchanged = true;
+}
+
+// Choosing a groove segment while the Drilling tab shows brings the "Edge
+// Finish" tab, which takes the place of the tab that gave way.
+TEST_F(DrillingWindow, ChoosingASegmentFromTheDrillingTabShowsEdgeFinish)
+{
+    store({10.0, 5.0, 0.0, 0.0}, 2.0);
+    record.fields[records::exchange::RBevelDetail] = QStringLiteral("3;0;36000");
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    editor.SSTab2->setCurrentIndex(1);
+    const ShapeEditorState &s = editor.state;
+    const auto press = [&](double xMm, double yMm) {
+        const QPointF at((s.MagnifiedWidth / 2.0 + xMm * s.ViewScale) * app::HBias,
+                         (s.MagnifiedHeight / 2.0 - yMm * s.ViewScale) * app::VBias);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, editor.TracePicMagnified->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(editor.TracePicMagnified, &event);
+        }
+    };
+    press(10, 5); // the hole
+    ASSERT_EQ(s.SelectedDrill, 1);
+    ASSERT_EQ(editor.SSTab1->currentIndex(), 4);
+    press(25, 0); // the outline's first point, in the groove
+    EXPECT_EQ(s.SelectedDrill, -1);
+    ASSERT_EQ(s.SelectedSegment, 1);
+    EXPECT_EQ(editor.SSTab1->currentIndex(), 6);
+    editor.state.ShapeUnchanged = true;
+}
+
 } // namespace

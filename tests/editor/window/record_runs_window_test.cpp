@@ -59,7 +59,7 @@ protected:
                       1);
         storedDrills = drillRows();
         app::CurrentRecordId = QString::number(frame);
-        DiscScanner::size = QSize(320, 300);
+        DiscScanner::reset();
         platform::setScanDriverFactory([] { return std::make_unique<DiscScanner>(); });
     }
     void TearDown() override

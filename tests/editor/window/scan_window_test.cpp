@@ -2,6 +2,7 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "platform/prompt.h"
 #include "platform/scanner.h"
+#include "platform/screen_metrics.h"
 #include "disc_scanner.h"
 #include "session_host.h"
 #include "support/picture_pixels.h"
@@ -11,6 +12,8 @@
 #include "widgets/message_frm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -37,14 +40,26 @@ protected:
     void SetUp() override
     {
         EditorRun::SetUp();
-        DiscScanner::scans = 0;
-        DiscScanner::size = QSize(320, 300);
+        DiscScanner::reset();
         platform::setScanDriverFactory([] { return std::make_unique<DiscScanner>(); });
     }
     void TearDown() override
     {
         platform::setScanDriverFactory(nullptr);
         EditorRun::TearDown();
+    }
+    // The editor opened for "Scan Drawing", shown, and calibrated from its
+    // menu with the prompt's answers.
+    std::unique_ptr<frmShapeScannerEditor> calibratedScanEditor(platform::ScriptedPrompt &prompt)
+    {
+        host.record.editAction = QStringLiteral("SCAN");
+        auto editor = std::make_unique<frmShapeScannerEditor>(host.record);
+        EXPECT_TRUE(editor->Form_Load());
+        editor->show();
+        prompt.answers = {platform::Answer::Ok, platform::Answer::Ok};
+        editor->Calibratemnu->trigger();
+        EXPECT_TRUE(capture::RadiusBiasFileExists());
+        return editor;
     }
 };
 
@@ -340,4 +355,161 @@ TEST_F(ScanWindow, SaveShortcutsWaitForTheCapture)
     EXPECT_EQ(app::ShapeEditorResult, 0);
     EXPECT_EQ(host.record.fields[records::exchange::RTraceData].count(QLatin1Char(';')) + 1,
               int(editor.state.TraceRadii.size()));
+}
+
+namespace
+{
+
+// Each push button shown on `panel` with its place on the screen, and whether
+// a scroll area or the window cuts it.
+struct ShownButton {
+    QString caption;
+    QRect onScreen;
+    bool whole;
+};
+std::vector<ShownButton> shownButtons(QWidget *panel)
+{
+    std::vector<ShownButton> shown;
+    for (QPushButton *b : panel->findChildren<QPushButton *>())
+        if (b->isVisible())
+            shown.push_back({b->text(), QRect(b->mapToGlobal(QPoint(0, 0)), b->size()),
+                             b->visibleRegion() == QRegion(b->rect())});
+    return shown;
+}
+
+platform::ScreenMetrics screenOf(QSize size)
+{
+    platform::ScreenMetrics screen;
+    screen.screenSize = size;
+    screen.workArea = QRect(QPoint(0, 0), size - QSize(0, 30)); // less a panel
+    return screen;
+}
+
+} // namespace
+
+// A lens scan in a SCAN run shows the editing panel at the size the editor has
+// when it edits a shape, fitting the screen: every command whole on the screen
+// without scrolling, and the capture panel whole beside it or given way.
+TEST_F(ScanWindow, AfterTheLensScanTheEditorFitsTheScreenWhole)
+{
+    for (const QSize size : {QSize(1366, 768), QSize(1600, 1200)}) {
+        SCOPED_TRACE(size.width());
+        DiscScanner::reset();
+        QFile::remove(capture::RadiusBiasFile());
+        const platform::ScopedScreenMetrics screen(screenOf(size));
+        const QRect free = platform::screenMetrics().workArea;
+        platform::ScopedScriptedPrompt prompt;
+        const auto window = calibratedScanEditor(*prompt);
+        frmShapeScannerEditor &editor = *window;
+        editor.cmdScanRightLens->click();
+        QApplication::processEvents();
+        ASSERT_EQ(DiscScanner::scans, 2);
+        ASSERT_TRUE(editor.SaveTraceFrame->isVisible());
+        EXPECT_TRUE(free.contains(editor.frameGeometry())) << editor.frameGeometry().width();
+        std::vector<ShownButton> buttons = shownButtons(editor.SaveTraceFrame);
+        for (const char *caption : {"Save Exit", "Discard Changes and Exit", "Undo"})
+            EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                    [&](const ShownButton &b) { return b.caption == QLatin1String(caption); }))
+                << caption;
+        if (editor.Frame2->isVisible()) {
+            const std::vector<ShownButton> capture = shownButtons(editor.Frame2);
+            buttons.insert(buttons.end(), capture.begin(), capture.end());
+        }
+        for (const ShownButton &b : buttons) {
+            SCOPED_TRACE(b.caption.toStdString());
+            EXPECT_TRUE(free.contains(b.onScreen));
+            EXPECT_TRUE(b.whole);
+        }
+        editor.state.ShapeUnchanged = true;
+        editor.cmdClose_Click();
+    }
+}
+
+// A scan the scanner could not make is told in words, also in a SCAN run,
+// where the "Scanned Image" tab is out of sight; the shape stays.
+TEST_F(ScanWindow, AScannerFailureIsToldInWords)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const auto window = calibratedScanEditor(*prompt);
+    frmShapeScannerEditor &editor = *window;
+    editor.cmdScanRightLens->click();
+    const std::vector<double> scanned = editor.state.TraceRadii;
+    ASSERT_GT(scanned.size(), 100u);
+
+    DiscScanner::failure = platform::ScanStatusBase + 6; // SANE_STATUS_JAMMED
+    prompt->shown.clear();
+    editor.cmdScanRightLens->click();
+    EXPECT_EQ(DiscScanner::scans, 3);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(prompt->shown.front().text.contains(QLatin1String("The document feeder is jammed.")))
+        << prompt->shown.front().text.toStdString();
+    EXPECT_EQ(editor.state.TraceRadii, scanned);
+    EXPECT_TRUE(editor.controls.EditingPanelVisible);
+    editor.state.ShapeUnchanged = true;
+    editor.cmdClose_Click();
+}
+
+// A scan that finds no lens says so and keeps the shape the run had: none
+// before the first scan (Save Exit and Alt+S then leave the record alone),
+// the earlier scan's after it.
+TEST_F(ScanWindow, AScanWithoutALensKeepsTheShape)
+{
+    const QString stored = QStringList(40, QStringLiteral("20")).join(QLatin1Char(';'));
+    host.record.fields[records::exchange::RTraceData] = stored;
+    platform::ScopedScriptedPrompt prompt;
+    const auto window = calibratedScanEditor(*prompt);
+    frmShapeScannerEditor &editor = *window;
+    const auto noLensTold = [&] {
+        return std::any_of(prompt->shown.begin(), prompt->shown.end(),
+                           [](const auto &m) { return m.text.contains(QLatin1String("No lens was found")); });
+    };
+
+    DiscScanner::blank = true;
+    prompt->answers = {platform::Answer::Yes}; // go on past the missing points
+    editor.cmdScanRightLens->click();
+    EXPECT_TRUE(noLensTold());
+    EXPECT_FALSE(editor.SaveTraceFrame->isVisible());
+    QTest::keyClick(&editor, Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(editor.Unloaded());
+    EXPECT_EQ(host.record.fields[records::exchange::RTraceData], stored);
+
+    DiscScanner::blank = false;
+    editor.cmdScanRightLens->click();
+    const std::vector<double> disc = editor.state.TraceRadii;
+    ASSERT_GT(disc.size(), 100u);
+    const QImage discScan = editor.MagnifiedBackground();
+
+    for (const platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+        SCOPED_TRACE(int(answer));
+        DiscScanner::blank = true;
+        prompt->shown.clear();
+        prompt->answers = {answer};
+        editor.cmdScanRightLens->click();
+        EXPECT_EQ(noLensTold(), answer == platform::Answer::Yes);
+        EXPECT_EQ(editor.state.TraceRadii, disc);
+        EXPECT_TRUE(editor.SaveTraceFrame->isVisible());
+        EXPECT_EQ(editor.MagnifiedBackground(), discScan);
+    }
+    editor.Command1->click();
+    ASSERT_TRUE(editor.Unloaded());
+    EXPECT_EQ(host.record.fields[records::exchange::RTraceData].count(QLatin1Char(';')) + 1, int(disc.size()));
+}
+
+// After a calibration and a lens scan in a SCAN run, the "Scanned Image" tab
+// shows the last scan.
+TEST_F(ScanWindow, TheScannedImageTabShowsTheLastScan)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const auto window = calibratedScanEditor(*prompt);
+    frmShapeScannerEditor &editor = *window;
+    editor.cmdScanRightLens->click();
+    ASSERT_TRUE(editor.SaveTraceFrame->isVisible());
+    editor.SSTab2->setCurrentIndex(2);
+    QApplication::processEvents();
+    const QImage shown = editor.SSTab2->currentWidget()->grab().toImage();
+    // The disc, white on black, scaled into the tab.
+    EXPECT_GT(testsupport::countOf(shown, Qt::black), shown.width());
+    EXPECT_GT(testsupport::countOf(shown, Qt::white), shown.width());
+    editor.state.ShapeUnchanged = true;
+    editor.cmdClose_Click();
 }
