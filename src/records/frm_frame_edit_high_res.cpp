@@ -24,6 +24,7 @@
 #include "widgets/text_box.h"
 #include "widgets/translate_form.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -681,12 +682,18 @@ void frmFrameEditHighRes::closeEvent(QCloseEvent *event)
 bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        if (const int i = openListOf(watched); i >= 0)
+            return openListKey(i, static_cast<QKeyEvent *>(event));
+    }
     // A list's popup, a message box or another window takes the focus for a while: the control
-    // has not been left.
+    // has not been left. An opening list hands the focus to its popup without saying so.
     const bool passingFocus =
         (type == QEvent::FocusIn || type == QEvent::FocusOut) &&
         (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason ||
-         static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason);
+         static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason ||
+         (type == QEvent::FocusOut && QApplication::focusWidget() &&
+          QApplication::focusWidget()->window() == QApplication::activePopupWidget()));
     if (!passingFocus && (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::KeyPress ||
                           type == QEvent::KeyRelease)) {
         const bool in = type == QEvent::FocusIn;
@@ -1233,6 +1240,12 @@ bool frmFrameEditHighRes::autoDropDown() const
     return numtext::leadingNumber(platform::GetSetting(tr8("AutoDropDown"), tr8("1"))) == 1.0;
 }
 
+bool frmFrameEditHighRes::dropsDown(int Index) const
+{
+    const QComboBox *box = ComboFields[Index];
+    return autoDropDown() && isEnabled() && box->isEnabled() && box->isVisible();
+}
+
 void frmFrameEditHighRes::paintControl(QWidget *control, bool focused)
 {
     QPalette p = control->palette();
@@ -1312,7 +1325,7 @@ void frmFrameEditHighRes::ComboFields_GotFocus(int Index)
 {
     m_model.jobs.ComboFields_GotFocus(Index);
     showModel();
-    if (autoDropDown() && isEnabled() && ComboFields[Index]->isEnabled()) {
+    if (dropsDown(Index)) {
         platform::processEvents();
         ComboFields[Index]->showPopup();
     }
@@ -1352,10 +1365,46 @@ bool frmFrameEditHighRes::ComboFields_KeyDown(int Index, int key)
 
 void frmFrameEditHighRes::ComboFields_KeyUp(int Index)
 {
-    if (autoDropDown() && isEnabled() && ComboFields[Index]->isEnabled())
+    if (dropsDown(Index))
         ComboFields[Index]->showPopup();
     m_model.jobs.ShowToolImage(Index);
     showModel();
+}
+
+int frmFrameEditHighRes::openListOf(QObject *watched) const
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup || !watched->isWidgetType())
+        return -1;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w != popup && !popup->isAncestorOf(w))
+        return -1;
+    const int i = popup->parentWidget() ? comboIndex(popup->parentWidget()) : -1;
+    return i >= 0 && ComboFields[i]->view()->window() == popup ? i : -1;
+}
+
+bool frmFrameEditHighRes::openListKey(int Index, QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers shift = event->modifiers() & ~Qt::KeypadModifier;
+    // Escape, F4 and Alt+Up/Down close the list, as the list itself does.
+    if (key == Qt::Key_Escape || key == Qt::Key_F4 ||
+        (shift == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)))
+        return false;
+    // Every other key reaches the list's box as it would with the list closed.
+    QComboBox *box = ComboFields[Index];
+    const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down ||
+                        key == Qt::Key_Up || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                        ((shift & (Qt::AltModifier | Qt::ControlModifier)) && key != Qt::Key_Alt &&
+                         key != Qt::Key_Control && key != Qt::Key_Shift);
+    if (event->type() == QEvent::KeyPress && leaves)
+        box->hidePopup();
+    QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
+    QApplication::sendEvent(box, &copy);
+    // The open list marks the entry the arrows chose.
+    if (box->view()->isVisible() && box->currentIndex() >= 0)
+        box->view()->setCurrentIndex(box->model()->index(box->currentIndex(), box->modelColumn()));
+    return true;
 }
 
 void frmFrameEditHighRes::ComboFields_Validate(int Index)
@@ -1392,8 +1441,12 @@ void frmFrameEditHighRes::Checkfields_LostFocus(int Index)
     QWidget *hop = Index == 2 ? static_cast<QWidget *>(ComboFields[jobs::LBevelPlacementList])
                    : Index == 5 ? txtFields[records::field::Job]
                                 : nullptr;
+    // A hop to a control that is hidden (another tab shows) or disabled fails: the focus stays.
     if (hop)
-        QTimer::singleShot(0, hop, [hop] { hop->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(0, hop, [hop] {
+            if (hop->isVisible() && hop->isEnabled())
+                hop->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 bool frmFrameEditHighRes::Checkfields_KeyDown(int Index, int key)

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -185,6 +186,12 @@ private:
     int comboIndex(QObject *widget) const;
     int checkIndex(QObject *widget) const;
     bool autoDropDown() const;
+    // The setting asks for it and the list can show.
+    bool dropsDown(int Index) const;
+    // The list whose open popup holds `watched`, or -1.
+    int openListOf(QObject *watched) const;
+    // A key in an open list goes to the list's box, closed first when the key leaves it.
+    bool openListKey(int Index, QKeyEvent *event);
     void paintControl(QWidget *control, bool focused);
     void showCurrentEye();
     // Runs the eye choice or the shape editor with the timer stopped.

@@ -39,7 +39,6 @@ protected:
     {
         RecordsTest::SetUp();
         platform::setWaitOverride([](double) { platform::processEvents(); });
-        platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
         records::OpenShapeEditor = [](records::RecordEditorLink &record) {
             frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
         };

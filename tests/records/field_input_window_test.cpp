@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <vector>
+
 namespace
 {
 QColor base(QWidget *w) { return w->palette().color(QPalette::Base); }
@@ -33,7 +35,8 @@ protected:
         QTest::keyClick(window->windowHandle(), k, m);
         QApplication::processEvents();
     }
-    QWidget *focused() const { return QApplication::focusWidget(); }
+    // An open list holds the keyboard; the window's own focus stays on the list's box.
+    QWidget *focused() const { return window->focusWidget(); }
 };
 
 TEST_F(FieldInputWindowTest, FocusColoursPlaceholdersAndMovingOn)
@@ -67,10 +70,11 @@ TEST_F(FieldInputWindowTest, FocusColoursPlaceholdersAndMovingOn)
 TEST_F(FieldInputWindowTest, ListsTakeNoLettersAndStepWithTheArrows)
 {
     open(QStringLiteral("-1"));
+    platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
     QComboBox *frameType = window->ComboFields[jobs::FrameTypeList];
     ASSERT_GT(frameType->count(), 2);
     focus(frameType);
-    EXPECT_FALSE(frameType->view()->isVisible()); // "AutoDropDown" 0
+    EXPECT_FALSE(frameType->view()->isVisible()); // stays closed
     const int start = frameType->currentIndex();
     key(Qt::Key_M);
     EXPECT_EQ(frameType->currentIndex(), start);
@@ -95,6 +99,70 @@ TEST_F(FieldInputWindowTest, ListsTakeNoLettersAndStepWithTheArrows)
     EXPECT_EQ(jobs.ComboFields(jobs::RShelfToolList).listIndex, 0);
 }
 
+// With the default "AutoDropDown" a list opens when it gets the focus, and the
+// window's keys work on it as on a closed list: Enter and Down move on, Up back,
+// Right and Left step, letters do nothing. A click on an entry still chooses it.
+TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
+{
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"Type", "Plastic"}});
+    open(QString::number(id));
+    QComboBox *frameType = window->ComboFields[jobs::FrameTypeList];
+    QWidget *before = window->txtFields[3];
+    QWidget *after = window->txtFields[4];
+    const auto typeShown = [&] { return frameType->currentText(); };
+    const struct {
+        std::vector<Qt::Key> keys;
+        QWidget *lands;
+        const char *type;
+    } cases[] = {
+        {{Qt::Key_Down}, after, "Plastic"},
+        {{Qt::Key_Enter}, after, "Plastic"},
+        {{Qt::Key_Return}, after, "Plastic"},
+        {{Qt::Key_Up}, before, "Plastic"},
+        {{Qt::Key_G, Qt::Key_M, Qt::Key_Space, Qt::Key_End}, frameType, "Plastic"},
+        {{Qt::Key_Right}, frameType, "Metal"},
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, frameType, "Metal"},
+        {{Qt::Key_Left}, frameType, "Plastic"},
+        {{Qt::Key_Tab}, after, "Plastic"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(int(c.keys.front()));
+        focus(before);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), frameType);
+        ASSERT_TRUE(frameType->view()->isVisible()); // opened by the focus
+        for (const Qt::Key k : c.keys)
+            key(k);
+        EXPECT_EQ(focused(), c.lands);
+        EXPECT_EQ(typeShown(), QLatin1String(c.type));
+        EXPECT_EQ(window->model().FrameTypeText(), QLatin1String(c.type));
+        if (c.lands == frameType) {
+            EXPECT_TRUE(frameType->view()->isVisible());
+            EXPECT_EQ(frameType->view()->currentIndex().row(), frameType->currentIndex());
+        }
+        // Back to Plastic for the next case.
+        focus(frameType);
+        while (frameType->currentIndex() > 0)
+            key(Qt::Key_Left);
+        focus(before);
+    }
+
+    // A click on an entry of the open list chooses it, and Save stores it.
+    focus(frameType);
+    ASSERT_TRUE(frameType->view()->isVisible());
+    QAbstractItemView *list = frameType->view();
+    const QPoint groove = list->visualRect(frameType->model()->index(3, frameType->modelColumn())).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, groove);
+    QApplication::processEvents();
+    EXPECT_EQ(typeShown(), QStringLiteral("Groove"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(focused(), after);
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(stored(id, QStringLiteral("Type")).toString(), QStringLiteral("Groove"));
+}
+
 TEST_F(FieldInputWindowTest, CheckBoxesMirrorHopAndFollowTheLensSwitch)
 {
     open(QStringLiteral("-1"));
@@ -114,6 +182,18 @@ TEST_F(FieldInputWindowTest, CheckBoxesMirrorHopAndFollowTheLensSwitch)
     QTest::mouseClick(window->txtFields[2], Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_EQ(focused(), window->txtFields[records::field::Job]);
+    // The hop to a list that another tab hides fails: the focus stays where the
+    // click put it, and no list opens over the other tab.
+    focus(window->Checkfields[2]);
+    QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    window->SSTab2->setCurrentIndex(2);
+    QWidget *detail = window->txtFields[records::field::RTraceData];
+    ASSERT_TRUE(detail->isVisible());
+    QTest::mouseClick(detail, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(focused(), detail);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    window->SSTab2->setCurrentIndex(0);
 
     // Unticking "Include Lens Information" disables both eyes' lens controls at the next tick.
     window->Checkfields[7]->setChecked(true);

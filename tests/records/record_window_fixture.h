@@ -1,6 +1,6 @@
 #pragma once
 // The record editor window opened on a row ("-1": a new one) under the
-// offscreen platform, with waits skipped and no automatic drop-down.
+// offscreen platform, with waits skipped and the settings at their defaults.
 
 #include "records/frm_frame_edit_high_res.h"
 #include "records_fixture.h"
@@ -21,7 +21,6 @@ protected:
     {
         RecordsTest::SetUp();
         platform::setWaitOverride([](double) {});
-        platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
     }
     void TearDown() override
     {
@@ -41,6 +40,9 @@ protected:
     }
     void focus(QWidget *w)
     {
+        // As a click elsewhere, the focus closes an open list first.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
         w->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
