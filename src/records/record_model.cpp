@@ -329,11 +329,15 @@ bool RecordModel::SaveCommand()
 RecordModel::ExitChoice RecordModel::Exit()
 {
     jobs::TextField &job = jobs.txtFields[field::Job];
-    if (job.text.isEmpty()) {
+    // On a new record the "?" a visit leaves in Job # names no job either.
+    const auto noJob = [this](const QString &text) {
+        return text.isEmpty() || (isNewRow() && text == QLatin1String("?"));
+    };
+    if (noJob(job.text)) {
         job.text = jobs.txtFields[field::UPC].text;
         job.typed = jobs.txtFields[field::UPC].typed;
     }
-    if (job.text.isEmpty())
+    if (noJob(job.text))
         return ExitChoice::Close;
     switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
                                  platform::Buttons::YesNoCancel, Translate(QStringLiteral("Save Current Job")),

@@ -99,7 +99,8 @@ public:
     // tool pictures. Returns whether the row was stored.
     bool SaveCommand();
     // Exit's question: fills an empty Job # from the UPC, then asks whether
-    // to save; without a Job # there is no question and the window closes.
+    // to save; without a Job # (on a new record, nor with only "?") there is
+    // no question and the window closes.
     // The caller saves on Save.
     enum class ExitChoice { Close, Save, Stay };
     ExitChoice Exit();

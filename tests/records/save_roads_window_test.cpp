@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace
@@ -227,6 +228,53 @@ TEST_F(SaveRoadsTest, ABusyDatabaseSaysSoAndKeepsTheWindowAsItIs)
             EXPECT_EQ(window->Unloaded(), closesOnSuccess(road));
             EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory] where [Manufacturer] = 'Acme'")), 1);
             db::Execute(QStringLiteral("delete from [FrameInventory]"));
+            window.reset();
+        }
+    }
+}
+
+// Exit on a new record whose Job # is empty or the "?" of a visit closes
+// without the question and stores nothing; a job named there or by the UPC
+// is asked about.
+TEST_F(SaveRoadsTest, ExitOnANewRecordAsksOnlyWhenAJobIsNamed)
+{
+    const struct {
+        const char *name;
+        const char *job; // typed into Job #; null: left as the focus made it
+        const char *upc; // typed into the UPC; null: never visited
+        bool asks;
+    } cases[] = {
+        {"untouched", nullptr, nullptr, false},
+        {"Job # emptied", "", nullptr, false},
+        {"UPC visited, nothing typed", nullptr, "", false},
+        {"Job # typed", "J7", nullptr, true},
+        {"UPC typed", nullptr, "12345", true},
+    };
+    const struct {
+        const char *name;
+        std::function<void()> exit;
+    } roads[] = {
+        {"Exit button", [this] { QTest::mouseClick(window->Command1, Qt::LeftButton); }},
+        {"Esc", [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); }},
+        {"Alt+X", [this] { QTest::keyClick(window->windowHandle(), Qt::Key_X, Qt::AltModifier); }},
+    };
+    for (const auto &road : roads) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ": " + c.name);
+            open(QStringLiteral("-1"));
+            ASSERT_EQ(focused(), window->txtFields[records::field::Job]);
+            if (c.upc)
+                type(records::field::UPC, QString::fromLatin1(c.upc));
+            if (c.job)
+                type(records::field::Job, QString::fromLatin1(c.job));
+            focus(window->txtFields[records::field::Manufacturer]);
+            prompt->shown.clear();
+            prompt->answers = {platform::Answer::No};
+            road.exit();
+            QApplication::processEvents();
+            EXPECT_EQ(prompt->shown.size(), c.asks ? 1u : 0u);
+            EXPECT_TRUE(window->Unloaded());
+            EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
             window.reset();
         }
     }
