@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "db/db_connection.h"
 #include "db/recordset.h"
+#include "db/sql_tokens.h"
 
 namespace mod_Quarn_DB
 {
@@ -28,56 +29,68 @@ bool deleteRowsOfFrame(const QString &sql, const QString &frameId, const QVarian
     return transaction.commit();
 }
 
+// Inserts copies of the rows of `table` whose `whereColumn` equals
+// `whereValue`, in the order of their IDs, each column as stored (a text in
+// a numeric column, a fraction in a whole-number one) but the key ID, which
+// the engine gives, and `setColumn` ("" none), which takes `setValue`.
+// Returns the number of rows copied, -1 on failure.
+int copyStoredRows(const QString &table, const QString &whereColumn, const QVariant &whereValue,
+                   const QString &setColumn = {}, const QVariant &setValue = {})
+{
+    db::Recordset shape;
+    if (!shape.open(QStringLiteral("select * from ") + db::QuoteIdentifier(table) +
+                    QStringLiteral(" where 0")))
+        return -1;
+    QStringList into, from;
+    QVariantList values;
+    if (!setColumn.isEmpty()) {
+        into << db::QuoteIdentifier(setColumn);
+        from << QStringLiteral("?");
+        values << setValue;
+    }
+    for (int i = 0; i < shape.fieldCount(); ++i) {
+        if (isNamed(shape, i, "ID") || shape.fieldName(i).compare(setColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        into << db::QuoteIdentifier(shape.fieldName(i));
+        from << db::QuoteIdentifier(shape.fieldName(i));
+    }
+    values << whereValue;
+    return db::Execute(QStringLiteral("insert into ") + db::QuoteIdentifier(table) + QStringLiteral(" (") +
+                           into.join(QLatin1Char(',')) + QStringLiteral(") select ") +
+                           from.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+                           db::QuoteIdentifier(table) + QStringLiteral(" where ") +
+                           db::QuoteIdentifier(whereColumn) + QStringLiteral(" = ? order by [ID]"),
+                       values);
+}
+
 } // namespace
 
 int DuplicateFrame(int sourceId)
 {
-    db::Recordset source;
-    if (!source.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {sourceId}) ||
-        source.isEmpty())
-        return -1;
-
     db::Transaction transaction;
-    db::Recordset copy;
-    if (!copy.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1")))
+    if (copyStoredRows(QStringLiteral("FrameInventory"), QStringLiteral("ID"), sourceId) != 1)
         return -1;
-    copy.addNew();
-    // Both select every column of the same table, so positions correspond.
-    for (int i = 0; i < source.fieldCount(); ++i)
-        if (!isNamed(source, i, "ID"))
-            copy.setValue(i, source.value(i)); // a value that does not fit is skipped
-    if (!copy.update())
+    db::Recordset added;
+    if (!added.open(QStringLiteral("select last_insert_rowid()")) || added.isEmpty())
         return -1;
-    const int newId = copy.value(QStringLiteral("ID")).toInt();
-    if (!CopyDrillData(sourceId, newId) || !transaction.commit())
+    const int newId = added.value(0).toInt();
+    if (newId <= 0 || !CopyDrillData(sourceId, newId) || !transaction.commit())
         return -1;
     return newId;
 }
 
 bool CopyDrillData(int sourceId, int targetId)
 {
-    const QString select = QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [ID]");
-    db::Recordset source;
-    if (!source.open(select, {sourceId}))
-        return false;
-    if (source.isEmpty())
-        return true;
-
     db::Transaction transaction;
-    if (db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ?"), {targetId}) < 0)
+    db::Recordset rows;
+    if (!rows.open(QStringLiteral("select [ID] from [VCADrillData] where [FrameID] = ?"), {sourceId}))
         return false;
-    db::Recordset target;
-    if (!target.open(QStringLiteral("select * from [VCADrillData] where [ID] = -1")))
+    if (rows.isEmpty())
+        return true;
+    if (db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ?"), {targetId}) < 0 ||
+        copyStoredRows(QStringLiteral("VCADrillData"), QStringLiteral("FrameID"), sourceId,
+                       QStringLiteral("FrameID"), targetId) != rows.recordCount())
         return false;
-    for (source.moveFirst(); !source.eof(); source.moveNext()) {
-        target.addNew();
-        target.setValue(QStringLiteral("FrameID"), targetId);
-        for (int i = 0; i < source.fieldCount(); ++i)
-            if (!isNamed(source, i, "ID") && !isNamed(source, i, "FrameID"))
-                target.setValue(i, source.value(i));
-        if (!target.update())
-            return false;
-    }
     return transaction.commit();
 }
 

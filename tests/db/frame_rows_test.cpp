@@ -102,6 +102,48 @@ TEST(FrameRows, DuplicateCopiesTheRowAndItsDrillRows)
     EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 4);
 }
 
+// Every column as stored, storage class included: values the record editor
+// could not hold (text in a number column, a fraction in a whole-number one).
+TEST(FrameRows, DuplicateCopiesEachColumnAsStored)
+{
+    testsupport::TestDatabase db;
+    const int source = addFrame(QStringLiteral("odd"));
+    ASSERT_EQ(
+        db::Execute(QStringLiteral("update FrameInventory set DBL = 'n/a', [R-BEVP] = 2.5, [R-A] = '12,5', "
+                                   "[R-Polish] = 'yes', [L-A] = x'00ff', Notes = '' where ID = ?"),
+                    {source}),
+        1);
+    addDrill(source, "R", 1.0);
+    ASSERT_EQ(db::Execute(QStringLiteral("update VCADrillData set [Hole Y] = 'left edge', [Hole Diam] = 2.25 "
+                                         "where FrameID = ?"),
+                          {source}),
+              1);
+    const int copy = DuplicateFrame(source);
+    ASSERT_GT(copy, source);
+    const auto stored = [](const QString &table, const QString &key, int id) {
+        // Each column's storage class and value, as the engine holds them.
+        db::Recordset shape;
+        shape.open(QStringLiteral("select * from [%1] where 0").arg(table));
+        QStringList columns;
+        for (int i = 0; i < shape.fieldCount(); ++i)
+            if (shape.fieldName(i) != QLatin1String("ID") && shape.fieldName(i) != QLatin1String("FrameID"))
+                columns << QStringLiteral("typeof([%1]) || quote([%1])").arg(shape.fieldName(i));
+        db::Recordset rs;
+        rs.open(QStringLiteral("select %1 from [%2] where [%3] = ?").arg(columns.join(','), table, key),
+                {id});
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.text(rs.fieldName(i));
+        return values;
+    };
+    EXPECT_EQ(stored(QStringLiteral("FrameInventory"), QStringLiteral("ID"), copy),
+              stored(QStringLiteral("FrameInventory"), QStringLiteral("ID"), source));
+    EXPECT_EQ(stored(QStringLiteral("VCADrillData"), QStringLiteral("FrameID"), copy),
+              stored(QStringLiteral("VCADrillData"), QStringLiteral("FrameID"), source));
+    EXPECT_EQ(
+        stored(QStringLiteral("FrameInventory"), QStringLiteral("ID"), copy).join(' ').count("text'n/a'"), 1);
+}
+
 TEST(FrameRows, AFailedDuplicateLeavesNothing)
 {
     testsupport::TestDatabase db;
