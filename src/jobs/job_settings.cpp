@@ -55,15 +55,23 @@ ComboEntries shelfTools(qint32 frameType) { return toolEntries(mod_Quarn_ToolInf
 ComboEntries edgeAngleMethods(qint32) { return EdgeAngleMethodEntries(); }
 ComboEntries lensMaterials(qint32) { return LensMaterialEntries(); }
 
-// A whole number that fits 32 bits, halves to even; 0 otherwise.
-qint32 fitCode(double value)
+// A whole number that fits 32 bits, halves to even; none otherwise.
+std::optional<qint32> fitCode(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 4e9)
-        return 0;
+        return std::nullopt;
     const long long whole = numtext::roundToInteger(value);
     if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
-        return 0;
+        return std::nullopt;
     return static_cast<qint32>(whole);
+}
+
+// A text that begins with a number (after blanks).
+bool beginsWithNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && (t[0].isDigit() || t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+') ||
+                            t[0] == QLatin1Char('.'));
 }
 
 bool isText(const QVariant &value) { return value.typeId() == QMetaType::QString; }
@@ -93,14 +101,17 @@ int toolPictureBox(int list)
     return -1;
 }
 
-// The position of the first entry carrying the code; 0 when none does.
-int positionOf(const ComboEntries &entries, qint32 code)
+// The position of the first entry carrying the code; `unlisted` when none
+// does, -1 without a code.
+int positionOf(const ComboEntries &entries, std::optional<qint32> code, int unlisted)
 {
+    if (!code)
+        return -1;
     for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].itemData == code)
+        if (entries[i].itemData == *code)
             return i;
     }
-    return 0;
+    return unlisted;
 }
 
 // txtFields as a box the input filters work on.
@@ -180,28 +191,29 @@ QString ComboList::text() const
     return entries[listIndex].text;
 }
 
+bool RecordsetJobRow::isCurrent() const
+{
+    return m_rs.isOpen() && m_rs.position() >= 0 && m_rs.position() < m_rs.recordCount();
+}
+
 QVariant RecordsetJobRow::value(const QString &column) const { return m_rs.value(column); }
 
 bool RecordsetJobRow::setValue(const QString &column, const QVariant &value) { return m_rs.setValue(column, value); }
 
-qint32 ReadCode(const QVariant &value)
+std::optional<qint32> StoredCode(const QVariant &value, bool leadingNumber)
 {
     if (!value.isValid() || value.isNull())
-        return 0;
+        return std::nullopt;
     if (isText(value)) {
-        const std::optional<double> number = numtext::parseNumber(value.toString());
-        return number ? fitCode(*number) : 0;
+        const QString text = value.toString();
+        if (leadingNumber)
+            return beginsWithNumber(text) ? fitCode(numtext::leadingNumber(text)) : std::nullopt;
+        const std::optional<double> number = numtext::parseNumber(text);
+        return number ? fitCode(*number) : std::nullopt;
     }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? fitCode(number) : 0;
-}
-
-qint32 ReadLeadingCode(const QVariant &value)
-{
-    if (isText(value))
-        return fitCode(numtext::leadingNumber(value.toString()));
-    return ReadCode(value);
+    return ok ? fitCode(number) : std::nullopt;
 }
 
 // What differs between the per-eye setters.
@@ -312,7 +324,7 @@ void JobSettings::fillList(ComboList &list, const ComboEntries &entries)
         list.entries[i] = entries[i];
 }
 
-void JobSettings::applyLeftShelfRule(int index, qint32 &requested)
+void JobSettings::applyLeftShelfRule(int index, std::optional<qint32> &requested)
 {
     if (txtFields[field::LShelfData].text.size() < 4) {
         m_combo[index].enabled = false;
@@ -323,12 +335,11 @@ void JobSettings::applyLeftShelfRule(int index, qint32 &requested)
     }
 }
 
-void JobSettings::applySetter(const SetterSpec &spec, qint32 DI, bool InitialValue)
+void JobSettings::applySetter(const SetterSpec &spec, std::optional<qint32> DI, bool InitialValue)
 {
     ComboList &list = m_combo[spec.list];
-    qint32 requested = DI;
-    if (!InitialValue)
-        requested = list.chosenCode().value_or(DI);
+    // Re-applied, a list keeps its choice; one without (a stored code it does not offer) keeps none.
+    std::optional<qint32> requested = InitialValue ? DI : list.chosenCode();
     if (spec.leftShelfRule)
         applyLeftShelfRule(spec.list, requested);
     const qint32 frameType = m_combo[FrameTypeList].chosenCode().value_or(0);
@@ -339,7 +350,7 @@ void JobSettings::applySetter(const SetterSpec &spec, qint32 DI, bool InitialVal
             requested = 0;
     }
     fillList(list, entries);
-    const int position = positionOf(list.entries, requested);
+    const int position = positionOf(list.entries, requested, m_unlistedChoosesNone ? -1 : 0);
     if (position != list.listIndex)
         SetListIndex(spec.list, position);
     showCompanions(spec);
@@ -395,13 +406,16 @@ const Spec LShelfTool  {LShelfToolList,        shelfTools,            C::None,  
 
 void JobSettings::SetFrameType(qint32 DI, bool InitialValue)
 {
+    applyFrameType(DI, InitialValue);
+}
+
+void JobSettings::applyFrameType(std::optional<qint32> DI, bool InitialValue)
+{
     ComboList &list = m_combo[FrameTypeList];
-    qint32 requested = DI;
-    if (!InitialValue)
-        requested = list.chosenCode().value_or(DI);
+    const std::optional<qint32> requested = InitialValue ? DI : list.chosenCode();
     list.entries = FrameTypeEntries();
     list.listIndex = -1;
-    SetListIndex(FrameTypeList, positionOf(list.entries, requested));
+    SetListIndex(FrameTypeList, positionOf(list.entries, requested, m_unlistedChoosesNone ? -1 : 0));
 }
 
 void JobSettings::SetRBevP(qint32 DI, bool InitialValue) { applySetter(RBevP, DI, InitialValue); }
@@ -511,7 +525,12 @@ void JobSettings::ApplyRowRule(const std::function<void()> &rule)
     std::array<bool, TextFieldCount> shown{};
     for (int i = 0; i < TextFieldCount; ++i)
         shown[i] = txtFields[i].visible;
+    // Lists re-applied for a type the stored texts lock show a stored code the
+    // type does not offer as unknown, not as the first entry.
+    const bool strict = m_unlistedChoosesNone;
+    m_unlistedChoosesNone = m_choicesLoaded && followsUntypedTexts(FrameTypeList);
     rule();
+    m_unlistedChoosesNone = strict;
     for (int i = 0; i < ComboCount; ++i) {
         if (asLoaded[i])
             m_loadedCodes[i] = m_combo[i].chosenCode();
@@ -575,32 +594,31 @@ void JobSettings::HideToolImages()
 
 // ---- The settings as a whole ----
 
-namespace {
-using Setter = void (JobSettings::*)(qint32, bool);
-
+namespace
+{
 struct LoadStep {
     const char *column;
-    Setter setter;
+    const Spec *setter; // none: the frame type
     bool leadingNumber; // the column holds the code as text
 };
 
 // clang-format off
 const LoadStep LoadOrder[] = {
-    {"R-EType",           &JobSettings::SetFrameType,        false},
-    {"R-BEVP",            &JobSettings::SetRBevP,            false},
-    {"R-EdgeAngleMethod", &JobSettings::SetREdgeAngleMethod, true},
-    {"R-SHLFP",           &JobSettings::SetRShelfP,          false},
-    {"R-RoughToolID",     &JobSettings::SetRRoughTool,       false},
-    {"R-FinishToolID",    &JobSettings::SetRFinishTool,      false},
-    {"R-ShelfToolID",     &JobSettings::SetRShelfTool,       false},
-    {"R-LMatType",        &JobSettings::SetRLensMaterial,    false},
-    {"L-BEVP",            &JobSettings::SetLBevP,            false},
-    {"L-EdgeAngleMethod", &JobSettings::SetLEdgeAngleMethod, true},
-    {"L-SHLFP",           &JobSettings::SetLShelfP,          false},
-    {"L-RoughToolID",     &JobSettings::SetLRoughTool,       false},
-    {"L-FinishToolID",    &JobSettings::SetLFinishTool,      false},
-    {"L-ShelfToolID",     &JobSettings::SetLShelfTool,       false},
-    {"L-LMatType",        &JobSettings::SetLLensMaterial,    false},
+    {"R-EType",           nullptr,     false},
+    {"R-BEVP",            &RBevP,      false},
+    {"R-EdgeAngleMethod", &REdgeAngle, true},
+    {"R-SHLFP",           &RShelfP,    false},
+    {"R-RoughToolID",     &RRough,     false},
+    {"R-FinishToolID",    &RFinish,    false},
+    {"R-ShelfToolID",     &RShelfTool, false},
+    {"R-LMatType",        &RMaterial,  false},
+    {"L-BEVP",            &LBevP,      false},
+    {"L-EdgeAngleMethod", &LEdgeAngle, true},
+    {"L-SHLFP",           &LShelfP,    false},
+    {"L-RoughToolID",     &LRough,     false},
+    {"L-FinishToolID",    &LFinish,    false},
+    {"L-ShelfToolID",     &LShelfTool, false},
+    {"L-LMatType",        &LMaterial,  false},
 };
 // clang-format on
 } // namespace
@@ -608,10 +626,20 @@ const LoadStep LoadOrder[] = {
 void JobSettings::LoadJobSettings()
 {
     LoadingRecord = true;
+    // A stored row shows what it holds: a list whose code is missing or not
+    // among its entries chooses none. Without a row (a new record) every
+    // list takes the code 0, and a list without it its first entry.
+    const bool stored = m_row && m_row->isCurrent();
+    m_unlistedChoosesNone = stored;
     for (const LoadStep &step : LoadOrder) {
-        const QVariant value = column(QString::fromLatin1(step.column));
-        (this->*step.setter)(step.leadingNumber ? ReadLeadingCode(value) : ReadCode(value), true);
+        const std::optional<qint32> code =
+            stored ? StoredCode(column(QString::fromLatin1(step.column)), step.leadingNumber) : 0;
+        if (step.setter)
+            applySetter(*step.setter, code, true);
+        else
+            applyFrameType(code, true);
     }
+    m_unlistedChoosesNone = false;
     LoadingRecord = false;
     KeepChoicesAsLoaded();
 }
@@ -621,8 +649,8 @@ void JobSettings::ResetJobSettings()
     LoadingRecord = true;
     // Every per-eye setter, in the order of loading.
     for (const LoadStep &step : LoadOrder) {
-        if (step.setter != &JobSettings::SetFrameType)
-            (this->*step.setter)(0, false);
+        if (step.setter)
+            applySetter(*step.setter, 0, false);
     }
     LoadingRecord = false;
 }
@@ -705,9 +733,10 @@ void JobSettings::CleanDataBeforeSaving()
         upc.text = mod_Quarn_DB::TrimBlanks(upc.text);
     if (upc.text.isEmpty())
         upc.text = QStringLiteral("?");
-    if (TextField &job = txtFields[field::Job]; job.text.isEmpty()) {
+    // A stored UPC fills nothing: what is shown after the save is what the row holds.
+    if (TextField &job = txtFields[field::Job]; job.text.isEmpty() && upc.typed) {
         job.text = upc.text;
-        job.typed = upc.typed;
+        job.typed = true;
     }
     for (int box : {field::RShelfCurve, field::RShelfModifier, field::LShelfCurve, field::RBevelModifier,
                     field::REdgeAngle, field::LShelfModifier, field::LBevelModifier, field::LEdgeAngle,

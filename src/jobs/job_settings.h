@@ -176,6 +176,8 @@ class JobRow
 {
 public:
     virtual ~JobRow() = default;
+    // True when a row is read; false before a new record has one.
+    virtual bool isCurrent() const = 0;
     // Invalid for NULL, a missing column or no current row.
     virtual QVariant value(const QString &column) const = 0;
     // False when refused; the column then keeps its value.
@@ -187,6 +189,7 @@ class RecordsetJobRow : public JobRow
 {
 public:
     explicit RecordsetJobRow(db::Recordset &recordset) : m_rs(recordset) {}
+    bool isCurrent() const override;
     QVariant value(const QString &column) const override;
     bool setValue(const QString &column, const QVariant &value) override;
 
@@ -195,11 +198,10 @@ private:
 };
 
 // A column read as a 32-bit code: numbers and numeric texts rounded to a whole
-// number (halves to even); 0 for NULL, text that is no number, or a value
-// outside the 32-bit range.
-qint32 ReadCode(const QVariant &value);
-// The same from the number at the start of a text ("1" and "1 fixed" read 1).
-qint32 ReadLeadingCode(const QVariant &value);
+// number (halves to even), or with `leadingNumber` the number a text begins
+// with ("1" and "1 fixed" read 1); none for NULL, text that is (or begins
+// with) no number, or a value outside the 32-bit range.
+std::optional<qint32> StoredCode(const QVariant &value, bool leadingNumber);
 
 class JobSettings
 {
@@ -250,7 +252,8 @@ public:
     void Checkfields_GotFocus(int index);
 
     // Per-eye setters. InitialValue true: DI is the stored code or tool ID to
-    // choose; false: the list's chosen entry stays (DI when none is chosen).
+    // choose (the first entry when no entry carries it); false: the list's
+    // choice stays, none included.
     void SetFrameType(qint32 DI, bool InitialValue);
     void SetRBevP(qint32 DI, bool InitialValue);
     void SetREdgeAngleMethod(qint32 DI, bool InitialValue);
@@ -288,7 +291,9 @@ public:
     // row (the state timer's shelf and frame-type rules). Where the texts a
     // list follows were not changed by the user, the choice the rule makes in
     // it, and the value boxes that choice shows or hides, count as loaded: a
-    // save keeps their columns. A list the user changed stays changed.
+    // save keeps their columns, and a list re-applied for a frame type the
+    // stored segments lock shows a code that type does not offer as no
+    // entry. A list the user changed stays changed.
     void ApplyRowRule(const std::function<void()> &rule);
 
     // The picture of the tool chosen in a tool list, in its eye's box at the
@@ -315,8 +320,11 @@ public:
     struct SetterSpec;
 
 private:
-    void applySetter(const SetterSpec &spec, qint32 DI, bool InitialValue);
-    void applyLeftShelfRule(int index, qint32 &requested);
+    // The setters; a code none of the list's entries carries chooses none
+    // while m_unlistedChoosesNone, else the first entry; no code chooses none.
+    void applySetter(const SetterSpec &spec, std::optional<qint32> DI, bool InitialValue);
+    void applyFrameType(std::optional<qint32> DI, bool InitialValue);
+    void applyLeftShelfRule(int index, std::optional<qint32> &requested);
     void fillList(ComboList &list, const ComboEntries &entries);
     void showCompanions(const SetterSpec &spec);
     bool modifierIsPercent(int placementList) const;
@@ -329,6 +337,7 @@ private:
     std::array<std::optional<qint32>, ComboCount> m_loadedCodes;
     std::array<bool, TextFieldCount> m_loadedVisible{};
     bool m_choicesLoaded = false;
+    bool m_unlistedChoosesNone = false; // while a stored row's codes are read
     JobRow *m_row = nullptr;
     textbox::Rules m_ownFilter;
     textbox::Rules *m_filter = &m_ownFilter;

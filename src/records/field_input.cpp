@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "records/record_fields.h"
 
 namespace records
 {
@@ -42,27 +43,23 @@ QString FocusPlaceholder(int index)
                                                                                           : QStringLiteral("?");
 }
 
-void ConditionalCopyFields(bool followsRight, QString &target, QString &source)
-{
-    if (followsRight) {
-        target = source;
-        return;
-    }
-    if (isEmptyOrPlaceholder(target))
-        target = source;
-    if (isEmptyOrPlaceholder(source))
-        source = target;
-}
-
 void ConditionalCopyFields(bool followsRight, jobs::TextField &target, jobs::TextField &source)
 {
-    const QString targetWas = target.text;
-    const QString sourceWas = source.text;
-    ConditionalCopyFields(followsRight, target.text, source.text);
-    if (target.text != targetWas)
-        target.typed = source.typed;
-    if (source.text != sourceWas)
-        source.typed = target.typed;
+    if (followsRight) {
+        if (target.text != source.text)
+            target.typed = source.typed;
+        target.text = source.text;
+        return;
+    }
+    // A stored text fills nothing: a twin takes only what was typed into the other.
+    if (isEmptyOrPlaceholder(target.text) && source.typed) {
+        target.text = source.text;
+        target.typed = true;
+    }
+    if (isEmptyOrPlaceholder(source.text) && target.typed) {
+        source.text = target.text;
+        source.typed = true;
+    }
 }
 
 bool IsJobNumber(const QString &text) { return positiveLeadingNumber(text) || hasLetter(text); }
@@ -84,14 +81,16 @@ void TextField_GotFocus(jobs::JobSettings &jobs, int index)
     jobs.ResetComboHighlights(-1);
     if (index == UPC || index == Job) {
         const jobs::TextField &other = jobs.txtFields[index == UPC ? Job : UPC];
-        if (isEmptyOrPlaceholder(field.text.trimmed()) && !isEmptyOrPlaceholder(other.text.trimmed())) {
+        if (isEmptyOrPlaceholder(field.text.trimmed()) && other.typed &&
+            !isEmptyOrPlaceholder(other.text.trimmed())) {
             field.text = other.text.trimmed();
-            field.typed = other.typed;
+            field.typed = true;
         }
     }
     if (field.typed)
         jobs.SetFieldInputLimits(index);
-    if (field.text.isEmpty())
+    // A box the user cannot type into shows what it holds, empty included.
+    if (field.text.isEmpty() && !TextFields()[index].locked)
         field.text = FocusPlaceholder(index);
     if (field.typed)
         field.text = field.text.trimmed();
@@ -105,8 +104,13 @@ void TextField_LostFocus(jobs::JobSettings &jobs, int index)
     if (index < 0 || index >= jobs::TextFieldCount)
         return;
     jobs.UpdateCaption();
-    QString &text = jobs.txtFields[index].text;
-    CheckTextChoice(text, QStringLiteral("?"));
+    jobs::TextField &field = jobs.txtFields[index];
+    QString &text = field.text;
+    // The modifiers' "0.0", left as it was, stands for the empty box it was given to.
+    if (!field.typed && text == FocusPlaceholder(index))
+        text = QStringLiteral("?");
+    if (!TextFields()[index].locked)
+        CheckTextChoice(text, QStringLiteral("?"));
     if (isTextTwin(index)) {
         for (const TwinPair &pair : TextTwins)
             ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.left], jobs.txtFields[pair.right]);

@@ -25,9 +25,8 @@ inline constexpr TwinPair CheckTwins[3] = {{0, 3}, {1, 4}, {2, 5}};
 // modifiers 8 and 12, "?" elsewhere.
 QString FocusPlaceholder(int index);
 // While following, the target takes the source; otherwise an empty or "?"
-// target takes the source, then an empty or "?" source the target.
-void ConditionalCopyFields(bool followsRight, QString &target, QString &source);
-// The same on boxes: a box that takes the other's text takes its typing too.
+// target takes a typed source, then an empty or "?" source a typed target.
+// A box filled so counts as typed: the save stores what it shows.
 void ConditionalCopyFields(bool followsRight, jobs::TextField &target, jobs::TextField &source);
 // A Job # that names a job: a positive leading number, or any letter ("W3B").
 bool IsJobNumber(const QString &text);
@@ -35,12 +34,13 @@ bool IsJobNumber(const QString &text);
 void CheckTextChoice(QString &text, const QString &defaultText);
 
 // A text field gains the focus: lists unhighlighted, an empty or "?" UPC or
-// Job # takes the other's text, the placeholder, the help line; typed text is
-// trimmed and limited, a stored text stays as it is. Nothing while
-// LoadingRecord.
+// Job # takes the other's typed text, the placeholder (none in a box the user
+// cannot type into), the help line; typed text is trimmed and limited, a
+// stored text stays as it is. Nothing while LoadingRecord.
 void TextField_GotFocus(jobs::JobSettings &jobs, int index);
 // A text field loses the focus: caption, twin copying (all five pairs when a
-// twin is left), "?" in an empty field, the help line emptied.
+// twin is left), "?" in an empty field the user can type into (also for a
+// modifier's "0.0" left untouched), the help line emptied.
 void TextField_LostFocus(jobs::JobSettings &jobs, int index);
 
 // Looks a UPC up; true when a row has it (the table's caption in `table`).

@@ -102,11 +102,12 @@ QString frmEditManFrameEye::fieldText(int index) const
 
 void frmEditManFrameEye::setFieldText(int index, const QString &text)
 {
-    m_shown[index] = text;
     if (auto *line = qobject_cast<QLineEdit *>(txtFields[index]))
         line->setText(text);
     else
         static_cast<QPlainTextEdit *>(txtFields[index])->setPlainText(text);
+    // As the box shows it: a multi-line box turns CR LF into LF and a no-break space into a blank.
+    m_shown[index] = fieldText(index);
 }
 
 void frmEditManFrameEye::Form_Load()

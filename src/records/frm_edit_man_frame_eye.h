@@ -56,7 +56,7 @@ private:
     void txtFields_GotFocus(int Index);
     void txtFields_LostFocus(int Index);
     void setFieldText(int index, const QString &text);
-    std::array<QString, 5> m_shown; // what the program last put into each box
+    std::array<QString, 5> m_shown; // what each box showed when the program last filled it
     void Form_Unload();
 
     records::RecordEditorLink &m_record;

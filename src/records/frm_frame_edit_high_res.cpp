@@ -264,10 +264,10 @@ void frmFrameEditHighRes::buildControls()
     }
     for (int i = 0; i < records::CheckFieldCount; ++i) {
         if (QCheckBox *box = Checkfields[i]) {
-            connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
+            connect(box, &QCheckBox::stateChanged, this, [this, i](int state) {
                 if (m_showing)
                     return;
-                m_model.jobs.Checkfields[i] = on ? Qt::Checked : Qt::Unchecked;
+                m_model.jobs.Checkfields[i] = static_cast<Qt::CheckState>(state);
                 Checkfields_Click(i);
             });
         }
@@ -532,8 +532,11 @@ void frmFrameEditHighRes::showModel()
             (*codes[b])[eye]->setText(m_model.codeBoxes[b][eye]);
     }
     for (int i = 0; i < records::CheckFieldCount; ++i) {
-        if (Checkfields[i])
-            Checkfields[i]->setCheckState(jobs.Checkfields[i] == Qt::Unchecked ? Qt::Unchecked : Qt::Checked);
+        if (!Checkfields[i])
+            continue;
+        // A stored NULL shows the third state until the user ticks or clears the box.
+        Checkfields[i]->setCheckState(jobs.Checkfields[i]);
+        Checkfields[i]->setTristate(jobs.Checkfields[i] == Qt::PartiallyChecked);
     }
     Binder->show();
     if (!jobs.Caption.isNull())
@@ -1158,7 +1161,8 @@ void frmFrameEditHighRes::Timer1_Timer()
     in.rightShelfData = m_model.FieldText(records::exchange::RShelfData);
     in.leftShelfData = m_model.FieldText(records::exchange::LShelfData);
     in.currentTab = SSTab2->currentIndex();
-    in.includeLensInfo = Checkfields[7]->isChecked();
+    // Unknown (NULL) exports no lens information, as unticked does.
+    in.includeLensInfo = m_model.jobs.Checkfields[7] == Qt::Checked;
     in.lensFramesBothEnabled = LensInfoFrame[0]->isEnabled() && LensInfoFrame[1]->isEnabled();
     in.lensFrameAnyEnabled = LensInfoFrame[0]->isEnabled() || LensInfoFrame[1]->isEnabled();
     in.vcaHidden = mod_Quarn_Config::VCACommandsHidden();

@@ -1,6 +1,7 @@
 #include "records/job_settings_binder.h"
 
 #include "base/ole_color.h"
+#include "base/translate.h"
 #include "base/twips.h"
 
 #include <QComboBox>
@@ -74,6 +75,10 @@ void JobSettingsBinder::showLists()
         }
         if (box->currentIndex() != list.listIndex)
             box->setCurrentIndex(list.listIndex);
+        // A list with no entry chosen holds a stored value it does not offer.
+        if (const QString unknown = modTranslate::Translate(QStringLiteral("Unknown"));
+            box->placeholderText() != unknown)
+            box->setPlaceholderText(unknown);
         box->setEnabled(list.enabled);
         if (list.width > 0) {
             const int width = listWidthPixels(list.width);

@@ -83,7 +83,8 @@ class RecordEditorLink
 public:
     virtual ~RecordEditorLink() = default;
 
-    // The text of txtFields(index), 0 to 40; "" for an index outside.
+    // The text of txtFields(index), 0 to 40; "" for an index outside. The
+    // "?" an empty box shows while the user works in it reads as "".
     virtual QString FieldText(int index) const = 0;
     // Writes the text of txtFields(index); an index outside changes nothing.
     virtual void SetFieldText(int index, const QString &text) = 0;

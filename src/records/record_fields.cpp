@@ -131,6 +131,11 @@ const char *MeasureColumn(Measure measure, int eye)
     return MeasureColumns[static_cast<int>(measure)][eye == 1 ? 1 : 0];
 }
 
+const char *MeasurePattern(Measure measure)
+{
+    return measure == Measure::EDA ? "####0.0" : "####0.00";
+}
+
 const char *CheckColumn(int index)
 {
     return index >= 0 && index < CheckFieldCount ? CheckColumns[index] : nullptr;

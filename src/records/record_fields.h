@@ -33,6 +33,8 @@ const char *FieldCaption(int index, int *eye = nullptr);
 
 // The column of a measure box (record_editor_link.h): "R-A", "L-Circum", ...
 const char *MeasureColumn(Measure measure, int eye);
+// The format a measure box shows its value in: "####0.00", EDA "####0.0".
+const char *MeasurePattern(Measure measure);
 
 // Checkfields 0 to 5 and 7; nullptr for 6, which does not exist.
 inline constexpr int CheckFieldCount = 8;

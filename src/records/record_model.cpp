@@ -26,10 +26,35 @@ db::FieldKind kindOf(const db::Recordset &rs, const QString &column)
     return index >= 0 ? rs.field(index).kind : db::FieldKind::Text;
 }
 
-// A check column as its box shows it: NULL and any non-zero value checked.
-int shownChecked(const QVariant &value)
+// A check column as its box shows it: NULL in the third state, any non-zero value checked.
+Qt::CheckState shownCheck(const QVariant &value)
 {
-    return !value.isValid() || numtext::leadingNumber(value.toString()) != 0 ? 1 : 0;
+    if (!value.isValid())
+        return Qt::PartiallyChecked;
+    return numtext::leadingNumber(value.toString()) != 0 ? Qt::Checked : Qt::Unchecked;
+}
+
+// A stored measure as its box shows it: with the box's decimals where they
+// keep the value, otherwise as stored.
+QString shownMeasure(const QString &stored, Measure measure)
+{
+    const std::optional<double> value = numtext::parseNumber(stored);
+    if (!value)
+        return stored;
+    const QString formatted = numtext::format(*value, QString::fromLatin1(MeasurePattern(measure)));
+    return numtext::parseNumber(formatted) == value ? formatted : stored;
+}
+
+// Whether two pictures hold the same pixels, whatever their formats.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.size() != b.size())
+        return false;
+    if (a.format() == b.format())
+        return a == b;
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
 QByteArray storedBytes(const QVariant &value)
@@ -75,6 +100,7 @@ void RecordModel::ResetControls()
     jobs.Checkfields.fill(Qt::Unchecked);
     m_loadedChecks.fill(QVariant());
     m_picture = QImage();
+    m_loadedPicture = QImage();
     m_loadedImage.clear();
     m_pictureReplaced = false;
     m_drillChanges.clear();
@@ -95,11 +121,7 @@ void RecordModel::showRow()
         jobs.txtFields[i].typed = false;
         m_shownText[i] = jobs.txtFields[i].text;
     }
-    for (int m = 0; m < MeasureCount; ++m) {
-        for (int eye = 0; eye < 2; ++eye)
-            measures[m][eye] = adoPrimaryRs.text(col(MeasureColumn(static_cast<Measure>(m), eye)));
-    }
-    m_shownMeasures = measures;
+    showStoredMeasures();
     for (int b = 0; b < CodeBoxCount; ++b) {
         for (int eye = 0; eye < 2; ++eye)
             codeBoxes[b][eye] = adoPrimaryRs.text(col(CodeBoxColumn(static_cast<CodeBox>(b), eye)));
@@ -110,8 +132,26 @@ void RecordModel::showRow()
             continue;
         const QVariant value = adoPrimaryRs.value(col(column));
         m_loadedChecks[i] = value;
-        jobs.Checkfields[i] = shownChecked(value) ? Qt::Checked : Qt::Unchecked;
+        jobs.Checkfields[i] = shownCheck(value);
     }
+}
+
+void RecordModel::showStoredMeasures()
+{
+    for (int m = 0; m < MeasureCount; ++m) {
+        for (int eye = 0; eye < 2; ++eye) {
+            const Measure measure = static_cast<Measure>(m);
+            m_shownMeasures[m][eye] = adoPrimaryRs.text(col(MeasureColumn(measure, eye)));
+            measures[m][eye] = shownMeasure(m_shownMeasures[m][eye], measure);
+        }
+    }
+}
+
+bool RecordModel::outlineAsStored(int eye) const
+{
+    const bool left = eye == 1;
+    return !m_newRow && !jobs.txtFields[left ? field::LTraceData : field::RTraceData].typed &&
+           !jobs.txtFields[left ? field::LTraceAngles : field::RTraceAngles].typed;
 }
 
 void RecordModel::OpenFrameRecord()
@@ -178,9 +218,7 @@ bool RecordModel::applyToRow(int &refusedField)
     }
     // The measures follow the outline: a stored row's stay until its outline changes.
     for (int eye = 0; eye < 2; ++eye) {
-        const bool outlineChanged = jobs.txtFields[eye == 0 ? field::RTraceData : field::LTraceData].typed ||
-                                    jobs.txtFields[eye == 0 ? field::RTraceAngles : field::LTraceAngles].typed;
-        if (!m_newRow && !outlineChanged)
+        if (outlineAsStored(eye))
             continue;
         for (int m = 0; m < MeasureCount; ++m)
             ok = writeText(MeasureColumn(static_cast<Measure>(m), eye), measures[m][eye], m_shownMeasures[m][eye]) &&
@@ -190,9 +228,14 @@ bool RecordModel::applyToRow(int &refusedField)
         const char *column = CheckColumn(i);
         if (!column)
             continue;
-        const int now = jobs.Checkfields[i] == Qt::Unchecked ? 0 : 1;
-        if (m_newRow || now != shownChecked(m_loadedChecks[i]))
-            ok = adoPrimaryRs.setValue(col(column), now) && ok;
+        const Qt::CheckState now = jobs.Checkfields[i];
+        if (!m_newRow && now == shownCheck(m_loadedChecks[i]))
+            continue;
+        // The third state is a stored NULL: it stays unknown.
+        ok = adoPrimaryRs.setValue(col(column), now == Qt::PartiallyChecked
+                                                    ? QVariant()
+                                                    : QVariant(now == Qt::Checked ? 1 : 0)) &&
+             ok;
     }
     // A list writes its column once its choice changed: a stored code no entry
     // carries ("Unknown", "?") stays until the user picks another entry.
@@ -209,27 +252,17 @@ bool RecordModel::applyToRow(int &refusedField)
 
 void RecordModel::takeAsShown()
 {
-    // What is shown now stands for the row as stored, the texts kept untyped included.
-    for (int i = 0; i < TextFieldCount; ++i) {
-        m_shownText[i] = adoPrimaryRs.text(col(TextFields()[i].column));
-        jobs.txtFields[i].typed = false;
-    }
+    // The controls show the row as stored: a text the row keeps as it was
+    // (a placeholder, a hidden value box) shows what it holds.
+    const bool wasNew = m_newRow;
+    m_newRow = false;
+    showRow();
     jobs.KeepChoicesAsLoaded();
-    jobs.txtFields[field::ID].text = adoPrimaryRs.text(QStringLiteral("ID"));
-    m_shownText[field::ID] = jobs.txtFields[field::ID].text;
-    for (int m = 0; m < MeasureCount; ++m) {
-        for (int eye = 0; eye < 2; ++eye)
-            m_shownMeasures[m][eye] = adoPrimaryRs.text(col(MeasureColumn(static_cast<Measure>(m), eye)));
-    }
-    for (int i = 0; i < CheckFieldCount; ++i) {
-        if (const char *column = CheckColumn(i))
-            m_loadedChecks[i] = adoPrimaryRs.value(col(column));
-    }
-    if (m_pictureReplaced) {
+    if (m_pictureReplaced || wasNew) {
         m_loadedImage = storedBytes(adoPrimaryRs.value(QStringLiteral("ScannedImage")));
+        m_loadedPicture = m_picture;
         m_pictureReplaced = false;
     }
-    m_newRow = false;
     m_drillChanges.clear();
 }
 
@@ -329,15 +362,17 @@ bool RecordModel::SaveCommand()
 RecordModel::ExitChoice RecordModel::Exit()
 {
     jobs::TextField &job = jobs.txtFields[field::Job];
-    // On a new record the "?" a visit leaves in Job # names no job either.
-    const auto noJob = [this](const QString &text) {
+    const jobs::TextField &upc = jobs.txtFields[field::UPC];
+    // On a new record the "?" a visit leaves names no job either.
+    const auto noText = [this](const QString &text) {
         return text.isEmpty() || (isNewRow() && text == QLatin1String("?"));
     };
-    if (noJob(job.text)) {
-        job.text = jobs.txtFields[field::UPC].text;
-        job.typed = jobs.txtFields[field::UPC].typed;
+    // Only a typed UPC fills Job #; a stored one still makes the question worth asking.
+    if (noText(job.text) && upc.typed) {
+        job.text = upc.text;
+        job.typed = true;
     }
-    if (noJob(job.text))
+    if (noText(job.text) && noText(upc.text))
         return ExitChoice::Close;
     switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
                                  platform::Buttons::YesNoCancel, Translate(QStringLiteral("Save Current Job")),
@@ -390,6 +425,7 @@ void RecordModel::ReadImage()
         m_picture = picture;
     else
         m_picture = QImage();
+    m_loadedPicture = m_picture;
     // Bytes no decoder reads stay stored: the record still carries them.
     if (bytes.size() >= 1000)
         m_loadedImage = bytes;
@@ -398,16 +434,15 @@ void RecordModel::ReadImage()
 bool RecordModel::SaveScannedImage()
 {
     const QString column = QStringLiteral("ScannedImage");
-    if (!m_pictureReplaced && !m_loadedImage.isEmpty() && m_picture.isNull())
-        return true; // undecodable stored bytes are kept
-    if (!m_pictureReplaced && !m_newRow && m_picture.isNull())
-        return true; // no picture stays as it was stored (NULL or short bytes)
+    // A stored row's picture is written only when another took its place:
+    // the stored bytes stay as they are (NULL, short, undecodable or a
+    // picture another program wrote).
+    if (!m_pictureReplaced && !m_newRow)
+        return true;
     if (m_picture.isNull() || m_picture.width() < 100) {
         m_picture = QImage();
         return adoPrimaryRs.setValue(column, QByteArray("", 0));
     }
-    if (!m_pictureReplaced && !m_loadedImage.isEmpty())
-        return true; // the stored bytes stay as they are
     return adoPrimaryRs.setValue(column, BmpBytes(m_picture));
 }
 
@@ -440,7 +475,13 @@ std::optional<DrillRowsChange> RecordModel::PendingDrillRows(const QString &side
 
 QString RecordModel::FieldText(int index) const
 {
-    return index >= 0 && index < TextFieldCount ? jobs.txtFields[index].text : QString();
+    if (index < 0 || index >= TextFieldCount)
+        return QString();
+    const jobs::TextField &box = jobs.txtFields[index];
+    // The "?" of an empty box reads as the empty text a save stores; a stored "?" is read as it is.
+    if (box.text == QLatin1String("?") && (box.typed || m_shownText[index] != box.text))
+        return QString();
+    return box.text;
 }
 
 void RecordModel::SetFieldText(int index, const QString &text)
@@ -458,6 +499,9 @@ QString RecordModel::MeasureText(Measure measure, int eye) const
 
 void RecordModel::SetMeasureText(Measure measure, int eye, const QString &text)
 {
+    // A stored outline keeps the measures stored with it.
+    if (outlineAsStored(eye))
+        return;
     measures[static_cast<int>(measure)][eye == 1 ? 1 : 0] = text;
 }
 
@@ -483,13 +527,15 @@ qsizetype RecordModel::ScannedImageLength() const
 void RecordModel::ClearScannedImage()
 {
     m_picture = QImage();
-    m_pictureReplaced = true;
+    // Stored bytes no decoder reads go too; a row without a picture stays as it is.
+    m_pictureReplaced = !m_loadedPicture.isNull() || !m_loadedImage.isEmpty();
 }
 
 void RecordModel::SetScannedPicture(const QImage &picture)
 {
     m_picture = picture;
-    m_pictureReplaced = true;
+    // The picture handed back as it was loaded keeps the stored bytes.
+    m_pictureReplaced = !samePixels(picture, m_loadedPicture);
 }
 
 void RecordModel::RefreshBoth()

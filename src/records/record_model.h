@@ -98,10 +98,10 @@ public:
     // the FrameHoleData rows of a row stored for the first time, hides the
     // tool pictures. Returns whether the row was stored.
     bool SaveCommand();
-    // Exit's question: fills an empty Job # from the UPC, then asks whether
-    // to save; without a Job # (on a new record, nor with only "?") there is
-    // no question and the window closes.
-    // The caller saves on Save.
+    // Exit's question: fills an empty Job # from a typed UPC, then asks
+    // whether to save; without a Job # or a UPC (on a new record, nor with
+    // only "?") there is no question and the window closes. The caller saves
+    // on Save.
     enum class ExitChoice { Close, Save, Stay };
     ExitChoice Exit();
     // The hidden run of a command-line job: the eye choice, then the save
@@ -150,6 +150,10 @@ private:
 
     // Shows the current row (or the design values without one).
     void showRow();
+    // The measure boxes show the row's measures.
+    void showStoredMeasures();
+    // An eye's outline as the row holds it (a stored row, its texts untyped).
+    bool outlineAsStored(int eye) const;
     // Applies the controls to a fresh copy of the row; false on a refusal
     // (the first text field refused in `refusedField`).
     bool applyToRow(int &refusedField);
@@ -168,6 +172,7 @@ private:
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;
     std::array<QVariant, CheckFieldCount> m_loadedChecks;
     QImage m_picture;
+    QImage m_loadedPicture;   // as read from the row (or last stored)
     QByteArray m_loadedImage; // the stored bytes while the picture is the one loaded
     bool m_pictureReplaced = false;
     std::map<QString, DrillRowsChange> m_drillChanges; // by side, until the next stored save

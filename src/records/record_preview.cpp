@@ -132,9 +132,10 @@ void RecordPreview::DrawShape(int eye)
     DrawHoles(picture, rowsOf(eye));
     picture.refresh();
     for (int m = 0; m < MeasureCount; ++m) {
-        const QString pattern = m == static_cast<int>(Measure::EDA) ? QStringLiteral("####0.0")
-                                                                    : QStringLiteral("####0.00");
-        m_model.SetMeasureText(static_cast<Measure>(m), eye, numtext::format(PreviewMeasures[m][eye], pattern));
+        const Measure measure = static_cast<Measure>(m);
+        m_model.SetMeasureText(
+            measure, eye,
+            numtext::format(PreviewMeasures[m][eye], QString::fromLatin1(MeasurePattern(measure))));
     }
 }
 

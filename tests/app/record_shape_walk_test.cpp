@@ -289,3 +289,101 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         EXPECT_EQ(rows(), stored);
     }
 }
+
+namespace
+{
+
+// A BMP as another program writes it (8 bits with a palette, or 24 bits,
+// bottom-up, with header fields Qt's writer sets otherwise), 120 x 80.
+QByteArray foreignBmp(int bits)
+{
+    const int width = 120, height = 80, stride = (width * bits / 8 + 3) / 4 * 4;
+    const int palette = bits == 8 ? 256 * 4 : 0, offset = 14 + 40 + palette, size = offset + stride * height;
+    QByteArray bmp;
+    const auto put = [&bmp](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char(value >> (8 * i)));
+    };
+    bmp.append("BM");
+    put(size, 4);
+    put(0x5456, 4); // reserved bytes, which Qt writes as 0
+    put(offset, 4);
+    put(40, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(bits, 2);
+    put(0, 4);
+    put(stride * height, 4);
+    put(3780, 4);
+    put(3780, 4);
+    put(bits == 8 ? 256 : 0, 4);
+    put(bits == 8 ? 256 : 0, 4);
+    for (int i = 0; i < palette / 4; ++i)
+        put(quint32(i) * 0x010101u, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < stride; ++x)
+            bmp.append(x < width * bits / 8 ? char((x * 7 + y * 3) & 0xFF) : '\0');
+    }
+    return bmp;
+}
+
+} // namespace
+
+// A lens photo another program stored, with no overlay values: "Edit Shape
+// and Drill Features", "Save Exit" without an edit and the record's Save
+// leave the picture's bytes and the NULL overlay values as they were.
+TEST_F(RecordShapeWalk, ALensPhotoStoredByAnotherProgramStaysAsStored)
+{
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    for (const int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        const qlonglong id = addFrame({{"JOB", "P1"},
+                                       {"Type", "Plastic"},
+                                       {"R-ETYPE", "1"},
+                                       {"L-ETYPE", "1"},
+                                       {"R-TraceData", circle},
+                                       {"L-TraceData", circle}});
+        ASSERT_EQ(db::Execute(QStringLiteral("update FrameInventory set ScannedImage = ? where ID = ?"),
+                              {foreignBmp(bits), id}),
+                  1);
+        const auto row = [&] {
+            return testsupport::DumpRows(
+                db.databasePath(),
+                QStringLiteral("select *, hex(ScannedImage) from FrameInventory where ID = %1").arg(id));
+        };
+        const QStringList before = row();
+        app::CurrentRecordId = QString::number(id);
+        platform::ScopedScriptedPrompt prompt;
+        frmFrameEditHighRes editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        ASSERT_TRUE(editor.model().HasScannedImage());
+        WindowWalk walk;
+        walk.then(
+            QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+            [&] { editor.Command9->click(); });
+        walk.then(
+            QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+            [] { WindowWalk::modal<frmChooseSide>()->Command1->click(); });
+        walk.then(
+            QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+            [] {
+                auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                EXPECT_FALSE(shape->state.WorkingLensPhoto.isNull());
+                shape->Command1->click(); // Save Exit
+            });
+        walk.then(
+            QStringLiteral("record editor back"),
+            [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+            [&] {
+                EXPECT_TRUE(editor.cmdUpdate_Click());
+                prompt->answers = {Answer::No};
+                editor.Command1_Click();
+            });
+        walk.start();
+        platform::execDialog(editor);
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        EXPECT_EQ(row(), before);
+    }
+}

@@ -25,6 +25,8 @@ class MapRow : public JobRow
 {
 public:
     QVariantMap values;
+    bool current = true;
+    bool isCurrent() const override { return current; }
     QVariant value(const QString &column) const override { return values.value(column.toUpper()); }
     bool setValue(const QString &column, const QVariant &value) override
     {
@@ -142,7 +144,7 @@ TEST_F(JobSettingsTest, ValueBoxesAndWidthsFollowTheChosenEntry)
     const int R = field::RBevelCurve, RM = field::RBevelModifier;
     const int L = field::LShelfCurve, LM = field::LShelfModifier;
     const Case cases[] = {
-        {"R-BEVP", 0, 1, RBevelPlacementList, R, RM, false, false, 2310}, // not offered: "Automatic"
+        {"R-BEVP", 0, 1, RBevelPlacementList, R, RM, false, false, 2310}, // not offered: no entry
         {"R-BEVP", 1, 1, RBevelPlacementList, R, RM, false, true, 1560},
         {"R-BEVP", 2, 1, RBevelPlacementList, R, RM, false, true, 1560},
         {"R-BEVP", 3, 1, RBevelPlacementList, R, RM, true, true, 990},
@@ -167,54 +169,96 @@ TEST_F(JobSettingsTest, ValueBoxesAndWidthsFollowTheChosenEntry)
         EXPECT_EQ(model.ComboFields(c.list).width, c.width);
     }
 
-    // The edge angle method is stored as text.
-    const std::pair<QVariant, bool> methods[] = {{"1", true}, {"0", false}, {"2", false}, {QVariant(), false}};
-    for (const auto &[stored, fixed] : methods) {
+    // The edge angle method is stored as text; an unknown one chooses no entry.
+    const std::pair<QVariant, qint32> methods[] = {{"1", 1}, {"0", 0}, {"2", -99}, {QVariant(), -99}};
+    for (const auto &[stored, method] : methods) {
         load({{"R-EType", 1}, {"L-EdgeAngleMethod", stored}});
-        EXPECT_EQ(code(LEdgeAngleMethodList), fixed ? 1 : 0);
-        EXPECT_EQ(shown(field::LEdgeAngle), fixed);
-        EXPECT_EQ(model.ComboFields(LEdgeAngleMethodList).width, fixed ? 1245 : 1845);
+        EXPECT_EQ(code(LEdgeAngleMethodList), method);
+        EXPECT_EQ(shown(field::LEdgeAngle), method == 1);
+        EXPECT_EQ(model.ComboFields(LEdgeAngleMethodList).width, method == 1 ? 1245 : 1845);
     }
 }
 
-TEST_F(JobSettingsTest, CodesOutsideTheListsComeBackAsTheFirstEntry)
+// A stored row shows what it holds: a code no entry carries, or none at all,
+// chooses no entry, and re-applying the settings after a choice elsewhere
+// keeps it so. A new record (no row yet) takes the first entries.
+TEST_F(JobSettingsTest, StoredCodesOutsideTheListsChooseNoEntry)
 {
     struct Case {
         const char *column;
         QVariant stored;
         int list;
-        qint32 chosen;
     } cases[] = {
-        {"R-EType", 0, FrameTypeList, 1},       {"R-EType", 6, FrameTypeList, 1},
-        {"R-LMatType", 4, RLensMaterialList, 1}, {"L-LMatType", 3, LLensMaterialList, 1},
-        {"R-LMatType", 10, RLensMaterialList, 10}, {"R-LMatType", 11, RLensMaterialList, 1},
-        {"R-BEVP", -1, RBevelPlacementList, 7}, {"L-SHLFP", 7, LShelfPlacementList, 0},
-        {"R-EdgeAngleMethod", "5", REdgeAngleMethodList, 0},
-        // A column that holds no number, or does not fit 32 bits, reads 0.
-        {"R-BEVP", QVariant(), RBevelPlacementList, 7}, {"R-EType", "Metal", FrameTypeList, 1},
-        {"R-LMatType", qlonglong(1) << 32 | 2, RLensMaterialList, 1},
+        {"R-EType", 0, FrameTypeList},
+        {"R-EType", 6, FrameTypeList},
+        {"R-EType", "?", FrameTypeList},
+        {"R-EType", "Metal", FrameTypeList},
+        {"R-LMatType", 4, RLensMaterialList},
+        {"L-LMatType", 3, LLensMaterialList},
+        {"R-LMatType", 11, RLensMaterialList},
+        {"R-LMatType", QVariant(), RLensMaterialList},
+        {"R-BEVP", -1, RBevelPlacementList},
+        {"L-SHLFP", 7, LShelfPlacementList},
+        {"R-EdgeAngleMethod", "5", REdgeAngleMethodList},
+        {"R-EdgeAngleMethod", "?", REdgeAngleMethodList},
+        {"R-BEVP", QVariant(), RBevelPlacementList},
+        {"R-RoughToolID", 9999, RRoughToolList},
+        {"R-LMatType", qlonglong(1) << 32 | 2, RLensMaterialList},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored.toString().toStdString());
         // The columns before carry codes the failing column must not inherit.
-        load({{"R-EType", 2}, {"R-BEVP", 2}, {"R-SHLFP", 2}, {"R-FinishToolID", 2}, {c.column, c.stored}});
-        EXPECT_EQ(code(c.list), c.chosen) << c.column << " " << c.stored.toString().toStdString();
+        load({{"R-EType", 2},
+              {"R-BEVP", 2},
+              {"R-SHLFP", 2},
+              {"R-FinishToolID", 2},
+              {"R-LMatType", 9},
+              {c.column, c.stored}});
+        EXPECT_EQ(model.ComboFields(c.list).listIndex, -1);
+        EXPECT_FALSE(model.ListChanged(c.list));
+        // A choice in another list re-applies every setting: the unknown stays.
+        choose(c.list == LLensMaterialList ? RLensMaterialList : LLensMaterialList, 6);
+        EXPECT_EQ(model.ComboFields(c.list).listIndex, -1);
+        EXPECT_FALSE(model.ListChanged(c.list));
     }
-    EXPECT_EQ(model.ComboFields(RLensMaterialList).text(), "CR-39");
+    load({{"R-EType", 1}, {"R-LMatType", 10}});
+    EXPECT_EQ(model.ComboFields(RLensMaterialList).text(), "AR CR-39");
+    // Rimless offers one bevel placement, whatever was stored.
+    load({{"R-EType", 3}, {"R-BEVP", QVariant()}});
+    EXPECT_EQ(code(RBevelPlacementList), 0);
+
+    // Without a row every list takes code 0, or its first entry.
+    row.current = false;
+    load({});
+    EXPECT_EQ(code(FrameTypeList), FramePlastic);
+    EXPECT_EQ(code(RBevelPlacementList), 7);
+    EXPECT_EQ(code(REdgeAngleMethodList), 0);
+    EXPECT_EQ(code(RShelfPlacementList), 0);
+    EXPECT_EQ(code(RLensMaterialList), 1);
 }
 
 TEST(JobSettingsRead, ColumnValuesAsCodes)
 {
-    const std::pair<QVariant, qint32> cases[] = {
-        {QVariant(), 0},       {QString(), 0},           {QStringLiteral("abc"), 0},
-        {QStringLiteral(" 3 "), 3}, {QStringLiteral("2.5"), 2}, {3.5, 4},
-        {qlonglong(2147483647), 2147483647}, {qlonglong(2147483648LL), 0},
-        {QStringLiteral("1E10"), 0}, {-7, -7},
+    const std::optional<qint32> none;
+    const std::pair<QVariant, std::optional<qint32>> cases[] = {
+        {QVariant(), none},
+        {QString(), none},
+        {QStringLiteral("abc"), none},
+        {QStringLiteral("?"), none},
+        {QStringLiteral(" 3 "), 3},
+        {QStringLiteral("2.5"), 2},
+        {3.5, 4},
+        {qlonglong(2147483647), 2147483647},
+        {qlonglong(2147483648LL), none},
+        {QStringLiteral("1E10"), none},
+        {-7, -7},
     };
     for (const auto &[value, expected] : cases)
-        EXPECT_EQ(ReadCode(value), expected) << value.toString().toStdString();
-    EXPECT_EQ(ReadLeadingCode(QStringLiteral("1 Fixed")), 1);
-    EXPECT_EQ(ReadLeadingCode(QStringLiteral("Fixed")), 0);
-    EXPECT_EQ(ReadLeadingCode(QStringLiteral("0.6")), 1);
+        EXPECT_EQ(StoredCode(value, false), expected) << value.toString().toStdString();
+    EXPECT_EQ(StoredCode(QStringLiteral("1 Fixed"), true), 1);
+    EXPECT_EQ(StoredCode(QStringLiteral("Fixed"), true), none);
+    EXPECT_EQ(StoredCode(QStringLiteral("?"), true), none);
+    EXPECT_EQ(StoredCode(QStringLiteral("0.6"), true), 1);
 }
 
 TEST_F(JobSettingsTest, LeftShelfRule)
@@ -603,7 +647,8 @@ TEST(JobSettingsRecord, LoadsAndSavesAFrameInventoryRow)
     model.LoadJobSettings();
     EXPECT_EQ(model.ComboFields(FrameTypeList).text(), "Rimless");
     EXPECT_EQ(model.ComboFields(REdgeAngleMethodList).chosenCode(), 1);
-    EXPECT_EQ(model.ComboFields(LLensMaterialList).chosenCode(), 1);
+    EXPECT_EQ(model.ComboFields(LLensMaterialList).chosenCode(), std::nullopt); // 4: not offered
+    EXPECT_EQ(model.ComboFields(RFinishToolList).chosenCode(), std::nullopt);   // 99: not mounted
 
     // Lists left as loaded keep their columns, tools not mounted included.
     model.CleanDataBeforeSaving();

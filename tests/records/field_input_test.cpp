@@ -27,20 +27,41 @@ void choose(JobSettings &jobs, int list, int code)
 }
 } // namespace
 
+// Only typed text fills a twin, and the box it fills counts as typed: a save
+// stores what it shows. Stored texts fill nothing.
 TEST(FieldInput, ConditionalCopyInBothStates)
 {
     const struct {
         bool follows;
-        const char *target, *source, *targetAfter, *sourceAfter;
-    } cases[] = {{true, "6", "5.5", "5.5", "5.5"}, {true, "", "", "", ""},
-                 {false, "", "4.0", "4.0", "4.0"}, {false, "?", "4.0", "4.0", "4.0"},
-                 {false, "4.0", "?", "4.0", "4.0"}, {false, "3", "4", "3", "4"},
-                 {false, "?", "", "", ""}};
+        const char *target;
+        bool targetTyped;
+        const char *source;
+        bool sourceTyped;
+        const char *targetAfter, *sourceAfter;
+        bool targetTypedAfter, sourceTypedAfter;
+    } cases[] = {
+        {true, "6", true, "5.5", true, "5.5", "5.5", true, true},
+        {true, "", false, "", false, "", "", false, false},
+        {false, "", false, "4.0", true, "4.0", "4.0", true, true},
+        {false, "?", false, "4.0", true, "4.0", "4.0", true, true},
+        {false, "4.0", true, "?", false, "4.0", "4.0", true, true},
+        {false, "3", true, "4", true, "3", "4", true, true},
+        {false, "?", false, "", true, "", "", true, true},
+        // Stored texts stay where they are.
+        {false, "", false, "4.0", false, "", "4.0", false, false},
+        {false, "?", false, "4.5", false, "?", "4.5", false, false},
+        {false, "4.0", false, "", false, "4.0", "", false, false},
+    };
     for (const auto &c : cases) {
-        QString target = QString::fromLatin1(c.target), source = QString::fromLatin1(c.source);
+        jobs::TextField target{QString::fromLatin1(c.target)}, source{QString::fromLatin1(c.source)};
+        target.typed = c.targetTyped;
+        source.typed = c.sourceTyped;
         records::ConditionalCopyFields(c.follows, target, source);
-        EXPECT_EQ(target, QString::fromLatin1(c.targetAfter)) << c.target << "<-" << c.source;
-        EXPECT_EQ(source, QString::fromLatin1(c.sourceAfter)) << c.target << "<-" << c.source;
+        SCOPED_TRACE(std::string(c.target) + "<-" + c.source);
+        EXPECT_EQ(target.text, QString::fromLatin1(c.targetAfter));
+        EXPECT_EQ(source.text, QString::fromLatin1(c.sourceAfter));
+        EXPECT_EQ(target.typed, c.targetTypedAfter);
+        EXPECT_EQ(source.typed, c.sourceTypedAfter);
     }
 }
 
@@ -61,8 +82,9 @@ TEST(FieldInput, ANewRecordsLeftEyeFollowsUntilALeftListHadTheFocus)
     records::TextField_LostFocus(jobs, 16);
     EXPECT_EQ(jobs.txtFields[16].text, QStringLiteral("6"));
     EXPECT_EQ(jobs.txtFields[15].text, QStringLiteral("5.5"));
-    // Leaving any twin fills every empty twin; a field left empty shows "?".
+    // Leaving any twin fills every empty twin from a typed one; a field left empty shows "?".
     jobs.txtFields[5].text = QStringLiteral("4.0");
+    jobs.txtFields[5].typed = true;
     jobs.txtFields[7].text = QString();
     jobs.txtFields[8].text = QString();
     records::TextField_LostFocus(jobs, 8);
@@ -78,7 +100,11 @@ TEST(FieldInput, FocusFillsUpcAndJobAndShowsPlaceholders)
     jobs.txtFields[1].text = QStringLiteral("?");
     jobs.txtFields[26].text = QStringLiteral(" 12345 ");
     records::TextField_GotFocus(jobs, 1);
+    EXPECT_EQ(jobs.txtFields[1].text, QStringLiteral("?")); // a stored Job # fills nothing
+    jobs.txtFields[26].typed = true;
+    records::TextField_GotFocus(jobs, 1);
     EXPECT_EQ(jobs.txtFields[1].text, QStringLiteral("12345"));
+    EXPECT_TRUE(jobs.txtFields[1].typed);
     jobs.txtFields[1].text = QStringLiteral("777");
     jobs.txtFields[26].text = QString();
     records::TextField_GotFocus(jobs, 1);
@@ -90,6 +116,18 @@ TEST(FieldInput, FocusFillsUpcAndJobAndShowsPlaceholders)
     records::TextField_GotFocus(jobs, 8);
     EXPECT_EQ(jobs.txtFields[8].text, QStringLiteral("0.0"));
     EXPECT_EQ(jobs.txtFields[8].selLength, 3);
+    // Left untouched, the box is as empty as before: "?"; typed, "0.0" stays.
+    records::TextField_LostFocus(jobs, 8);
+    EXPECT_EQ(jobs.txtFields[8].text, QStringLiteral("?"));
+    jobs.txtFields[8].text = QStringLiteral("0.0");
+    jobs.txtFields[8].typed = true;
+    records::TextField_LostFocus(jobs, 8);
+    EXPECT_EQ(jobs.txtFields[8].text, QStringLiteral("0.0"));
+    // A box the user cannot type into shows no placeholder.
+    jobs.txtFields[17].text = QString();
+    records::TextField_GotFocus(jobs, 17);
+    records::TextField_LostFocus(jobs, 17);
+    EXPECT_EQ(jobs.txtFields[17].text, QString());
     jobs.txtFields[3].text = QString();
     records::TextField_GotFocus(jobs, 3);
     EXPECT_EQ(jobs.txtFields[3].text, QStringLiteral("?"));

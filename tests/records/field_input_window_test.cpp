@@ -104,7 +104,7 @@ TEST_F(FieldInputWindowTest, ListsTakeNoLettersAndStepWithTheArrows)
 // Right and Left step, letters do nothing. A click on an entry still chooses it.
 TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
 {
-    const qlonglong id = addFrame({{"JOB", "J1"}, {"Type", "Plastic"}});
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"Type", "Plastic"}, {"R-ETYPE", "1"}, {"L-ETYPE", "1"}});
     open(QString::number(id));
     QComboBox *frameType = window->ComboFields[jobs::FrameTypeList];
     QWidget *before = window->txtFields[3];

@@ -45,7 +45,7 @@ class RecordModelTest : public RecordsTest
 {
 };
 
-TEST_F(RecordModelTest, AStoredRowShowsEveryMappedColumnAndNullChecksChecked)
+TEST_F(RecordModelTest, AStoredRowShowsEveryMappedColumnAndNullChecksUnknown)
 {
     const qlonglong id = addFrame({{"UPC", "U1"},
                                    {"Manufacturer", "Acme"},
@@ -76,11 +76,12 @@ TEST_F(RecordModelTest, AStoredRowShowsEveryMappedColumnAndNullChecksChecked)
     }
     EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QStringLiteral("50.25"));
     EXPECT_EQ(model.MeasureText(records::Measure::EDA, 1), QStringLiteral("12.5"));
+    EXPECT_EQ(model.MeasureText(records::Measure::B, 0), QString());
     EXPECT_EQ(model.codeBoxes[0][0], QStringLiteral("2"));
     EXPECT_EQ(model.jobs.Checkfields[0], Qt::Unchecked); // 0
     EXPECT_EQ(model.jobs.Checkfields[3], Qt::Checked);   // 1
-    EXPECT_EQ(model.jobs.Checkfields[1], Qt::Checked);   // NULL
-    EXPECT_EQ(model.jobs.Checkfields[7], Qt::Checked);   // NULL
+    EXPECT_EQ(model.jobs.Checkfields[1], Qt::PartiallyChecked); // NULL
+    EXPECT_EQ(model.jobs.Checkfields[7], Qt::PartiallyChecked); // NULL
     EXPECT_FALSE(model.jobs.LoadingRecord);
 
     // An ID that matches nothing keeps the design texts and cannot be saved.
@@ -132,15 +133,12 @@ TEST_F(RecordModelTest, ListsWriteTheirCodesAndTypeAsShown)
                                    {"R-RoughToolID", 77}, {"R-LMatType", 4}, {"L-LMatType", 5}});
     RecordModel model;
     open(model, QString::number(id));
-    // No frame type chosen: both codes become 0; the lists without a choice
-    // (the tools, which have no entries here) keep their columns.
-    model.jobs.LoadingRecord = true;
+    // Codes no entry carries choose none, and the lists keep their columns.
     for (int list : {jobs::FrameTypeList, jobs::RLensMaterialList, jobs::RRoughToolList})
-        model.jobs.SetListIndex(list, -1);
-    model.jobs.LoadingRecord = false;
+        EXPECT_EQ(model.jobs.ComboFields(list).listIndex, -1) << list;
     ASSERT_TRUE(model.SaveRecord());
-    EXPECT_EQ(stored(id, "R-EType").toString(), QStringLiteral("0"));
-    EXPECT_EQ(stored(id, "L-EType").toString(), QStringLiteral("0"));
+    EXPECT_EQ(stored(id, "R-EType").toString(), QStringLiteral("9"));
+    EXPECT_EQ(stored(id, "L-EType").toString(), QStringLiteral("9"));
     EXPECT_EQ(stored(id, "R-RoughToolID").toInt(), 77);
     EXPECT_EQ(stored(id, "R-LMatType").toInt(), 4);
 
@@ -162,7 +160,7 @@ TEST_F(RecordModelTest, AnUnlistedTypeStaysUntilTheUserChooses)
                                    {"L-ETYPE", "?"}, {"R-BEVP", 99}, {"R-RoughToolID", 4242}});
     RecordModel model;
     open(model, QString::number(id));
-    EXPECT_EQ(model.FrameTypeText(), QStringLiteral("Plastic"));
+    EXPECT_EQ(model.FrameTypeText(), QString()); // shown as unknown
     model.SetFieldText(2, QStringLiteral("changed"));
     ASSERT_TRUE(model.SaveRecord());
     const struct {

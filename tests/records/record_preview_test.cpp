@@ -100,19 +100,26 @@ TEST_F(RecordPreviewTest, AnEyeWithoutOutlineIsWhiteWithZeroMeasures)
     open(QString::number(id));
     preview.RefreshBoth();
     EXPECT_TRUE(allOf(render(right), qRgb(255, 255, 255)));
-    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QStringLiteral("0.00"));
-    EXPECT_EQ(model.MeasureText(records::Measure::EDA, 0), QStringLiteral("0.0"));
-    // Four radii are an outline: drawn on the settings' black, and measured.
+    // Four radii are an outline: drawn on the settings' black.
     EXPECT_FALSE(allOf(render(left), qRgb(255, 255, 255)));
-    EXPECT_EQ(model.MeasureText(records::Measure::A, 1), QStringLiteral("40.00"));
-    // The measures reach the row with a changed outline, not before.
+    // Outlines as stored show the measures stored with them: none here.
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QString());
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 1), QString());
     ASSERT_TRUE(model.SaveRecord());
     EXPECT_TRUE(stored(id, "L-A").isNull());
+    // A changed outline is measured, and the measures reach the row with it.
     model.SetFieldText(records::exchange::LTraceData, Square);
     preview.RefreshBoth();
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 1), QStringLiteral("40.00"));
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QString());
+    model.SetFieldText(records::exchange::RTraceData, QStringLiteral("20;20;20"));
+    preview.RefreshBoth();
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QStringLiteral("0.00"));
+    EXPECT_EQ(model.MeasureText(records::Measure::EDA, 0), QStringLiteral("0.0"));
     ASSERT_TRUE(model.SaveRecord());
     EXPECT_EQ(stored(id, "L-A").toDouble(), 40.0);
-    EXPECT_TRUE(stored(id, "R-A").isNull());
+    EXPECT_EQ(stored(id, "R-A").toDouble(), 0.0);
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 1), QStringLiteral("40.00"));
 
     // An angle list of another length counts as evenly spaced points.
     const QImage even = render(left);

@@ -8,21 +8,33 @@
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
+#include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/edger_import.h"
+#include "inventory/frame_export.h"
+#include "platform/modal.h"
+#include "records/frm_choose_side.h"
+#include "records/frm_edit_man_frame_eye.h"
 #include "support/test_support.h"
+#include "support/window_walk.h"
+#include "trace/packet_writer.h"
+#include "trace/value_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,12 +68,14 @@ QStringList rowImage(qlonglong id)
     return out;
 }
 
-// A closed outline of `points` radii written as the shape editor writes numbers.
+// A closed outline of `points` radii in hundredths of a millimetre, as
+// packets and the shape editor give them.
 QString outline(int points, double radius)
 {
     QStringList radii;
     for (int i = 0; i < points; ++i)
-        radii << numtext::shortest(radius + 3.123456789 * std::sin(i * 6.283185307179586 / points));
+        radii << numtext::format(radius + 3.123456789 * std::sin(i * 6.283185307179586 / points),
+                                 QStringLiteral("0.00"));
     return radii.join(QLatin1Char(';'));
 }
 
@@ -74,7 +88,446 @@ QString angles(int points)
 }
 
 enum class Walk { Tab, Click };
-enum class Road { Save, AltV, ExitYes };
+enum class Road { Save, AltV, ExitYes, ShapeSaveExit };
+
+// A packet as its lines give it: a label's value by label; the values of
+// the outline blocks by block, eye and label ("TRCFMT R R=").
+struct Packet {
+    QMap<QString, QString> lines;
+    QMap<QString, QStringList> blocks;
+    QMap<QString, int> formats; // block and eye: the values' format
+    QStringList bevels[2];      // _BEVEL= lines of each eye, after "R;" or "L;"
+
+    explicit Packet(const QByteArray &bytes)
+    {
+        QString block;
+        for (const QString &line : QString::fromLatin1(bytes).split(QStringLiteral("\r\n"))) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                continue;
+            const QString label = line.left(eq + 1), value = line.mid(eq + 1);
+            if (label == QLatin1String("TRCFMT=") || label == QLatin1String("ZFMT=") ||
+                label == QLatin1String("_SHLFFMT=")) {
+                const QStringList f = value.split(QLatin1Char(';'));
+                block = label + QLatin1Char(' ') + f.value(3) + QLatin1Char(' ');
+                formats[block] = f.value(0).toInt();
+            } else if (!block.isEmpty() &&
+                       (label == QLatin1String("R=") || label == QLatin1String("A=") ||
+                        label == QLatin1String("Z=") || label == QLatin1String("ZA=") ||
+                        label == QLatin1String("_S=") || label == QLatin1String("_SA="))) {
+                blocks[block + label] += value.split(QLatin1Char(';'));
+            } else if (label == QLatin1String("_BEVEL=")) {
+                bevels[value.startsWith(QLatin1Char('L')) ? 1 : 0] << value.mid(2);
+            } else if (!lines.contains(label)) {
+                lines[label] = value;
+            }
+        }
+    }
+    bool has(const char *label) const { return lines.contains(QLatin1String(label)); }
+    QString value(const char *label) const { return lines.value(QLatin1String(label)); }
+    // One eye's part of a "right;left" line; none when the line is missing.
+    std::optional<QString> eye(const char *label, int eye) const
+    {
+        if (!has(label))
+            return std::nullopt;
+        return value(label).split(QLatin1Char(';')).value(eye);
+    }
+};
+
+bool sameNumber(const QString &a, const QString &b)
+{
+    const std::optional<double> x = numtext::parseNumber(a), y = numtext::parseNumber(b);
+    return a == b || (x && y && std::abs(*x - *y) < 1e-9);
+}
+
+// A stored code: a whole number, or one at the start of the text; none for
+// an empty text or one that is (or begins with) no number.
+std::optional<qint32> codeOf(const QString &text, bool leadingNumber)
+{
+    const QString t = text.trimmed();
+    if (leadingNumber) {
+        if (t.isEmpty() || !(t[0].isDigit() || t[0] == QLatin1Char('-')))
+            return std::nullopt;
+        return qint32(std::lround(numtext::leadingNumber(t)));
+    }
+    const std::optional<double> n = numtext::parseNumber(t);
+    if (!n || std::abs(*n) > 2147483647.0)
+        return std::nullopt;
+    return qint32(std::lround(*n));
+}
+
+// The material codes the job packet carries for a lens material code.
+QString packetMaterial(std::optional<qint32> code)
+{
+    static const char *const matType[] = {"1", "2", "3", "4", "5", "6", "2", "5", "2", "1"};
+    return code && *code >= 1 && *code <= 10 ? QLatin1String(matType[*code - 1]) : QStringLiteral("?");
+}
+
+// What the record editor shows on its screens (the job tab, the detail tab),
+// checked box by box against the stored row and the job packet exported
+// from it. Each mismatch is one line.
+class ShownRow
+{
+public:
+    // Without a packet only the row is compared.
+    ShownRow(frmFrameEditHighRes &window, qlonglong id, const QByteArray &packet = {},
+             const QString &exportName = {})
+        : w(window), packet(packet), exportName(exportName), exported(!packet.isEmpty())
+    {
+        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id});
+    }
+
+    QStringList jobScreen()
+    {
+        mismatches.clear();
+        for (int i = 1; i < records::TextFieldCount; ++i) {
+            if (records::TextFields()[i].place == records::Place::Tab0)
+                textBox(i);
+        }
+        for (const records::ComboColumn &c : records::ComboColumns())
+            list(c.combo, QString::fromLatin1(c.column));
+        for (int i = 0; i < records::CheckFieldCount; ++i)
+            check(i);
+        measures();
+        if (exported) {
+            const QString job = value(records::field::Job);
+            if (exportName != (job.isEmpty() ? QString() : job + QStringLiteral(".Job")))
+                mismatch("Job # as the file name", job, exportName);
+            frameAndLens();
+        }
+        return mismatches;
+    }
+
+    QStringList detailScreen()
+    {
+        mismatches.clear();
+        for (int i = 1; i < records::TextFieldCount; ++i) {
+            if (records::TextFields()[i].place == records::Place::Tab2)
+                textBox(i);
+        }
+        std::array<QLineEdit *, 2> *codes[records::CodeBoxCount] = {&w.BEVP, &w.SHLFP, &w.LMATTYPE};
+        for (int b = 0; b < records::CodeBoxCount; ++b) {
+            for (int eye = 0; eye < 2; ++eye) {
+                const QString column =
+                    QString::fromLatin1(records::CodeBoxColumn(static_cast<records::CodeBox>(b), eye));
+                if ((*codes[b])[eye]->text() != rs.text(column))
+                    mismatch(column + " box against the row", (*codes[b])[eye]->text(), rs.text(column));
+            }
+        }
+        for (int eye = 0; exported && eye < 2; ++eye) {
+            outlineBlock("TRCFMT=", eye, eye ? 33 : 32, eye ? 18 : 17, "R=", "A=");
+            outlineBlock("ZFMT=", eye, eye ? 35 : 34, eye ? 19 : 20, "Z=", "ZA=");
+            outlineBlock("_SHLFFMT=", eye, eye ? 37 : 36, eye ? 21 : 23, "_S=", "_SA=");
+            const QString detail = text(eye ? 30 : 29);
+            if (detail.size() > 3) {
+                QStringList expected;
+                for (QString s : detail.split(QLatin1Char('\n'))) {
+                    if (s.endsWith(QLatin1Char('\r')))
+                        s.chop(1);
+                    if (s.size() >= 4)
+                        expected << s.replace(QStringLiteral("36000"), QStringLiteral("35999"));
+                }
+                if (packet.bevels[eye] != expected)
+                    mismatch(eye ? "L-BevelDetail against _BEVEL" : "R-BevelDetail against _BEVEL", detail,
+                             packet.bevels[eye].join(QLatin1Char('\n')));
+            }
+            // The code boxes against the packet.
+            const std::optional<QString> bevp = packet.eye("BEVP=", eye);
+            if (bevp && *bevp != QLatin1String("?") && *bevp != w.BEVP[eye]->text())
+                mismatch("BEVP box against BEVP", w.BEVP[eye]->text(), *bevp);
+            if (const std::optional<QString> p = packet.eye("_SHLFP=", eye);
+                p && *p != QLatin1String("?") && *p != w.SHLFP[eye]->text())
+                mismatch("SHLFP box against _SHLFP", w.SHLFP[eye]->text(), *p);
+            if (includesLensInfo() &&
+                packet.eye("LMATTYPE=", eye) != packetMaterial(codeOf(w.LMATTYPE[eye]->text(), false)))
+                mismatch("LMATTYPE box against LMATTYPE", w.LMATTYPE[eye]->text(),
+                         packet.eye("LMATTYPE=", eye).value_or("none"));
+        }
+        return mismatches;
+    }
+
+private:
+    void mismatch(const QString &what, const QString &shown, const QString &expected)
+    {
+        mismatches << what + QStringLiteral(": shown [") + shown.left(60) + QStringLiteral("], expected [") +
+                          expected.left(60) + QLatin1Char(']');
+    }
+    // What a text box shows.
+    QString text(int index) const { return w.fieldWidgetText(index); }
+    // What it stands for: the "?" of an empty box is empty.
+    QString value(int index) const
+    {
+        const QString column = QString::fromLatin1(records::TextFields()[index].column);
+        return text(index) == QLatin1String("?") && rs.text(column).isEmpty() ? QString() : text(index);
+    }
+    // A list's code as the packet carries it, or "?" for a list without a
+    // choice, whose packet value is "?" or a code the list does not offer.
+    void listAgainst(const QString &what, int list, const std::optional<QString> &exported,
+                     const std::function<QString(qint32)> &packetValue)
+    {
+        const QComboBox *box = w.ComboFields[list];
+        const std::optional<qint32> code = shownCode(list);
+        bool same = true;
+        if (code) {
+            same = exported == packetValue(*code);
+        } else if (exported && *exported != QLatin1String("?")) {
+            for (int i = 0; same && i < box->count(); ++i)
+                same = packetValue(box->itemData(i).toInt()) != *exported;
+        }
+        if (!same)
+            mismatch(what, code ? packetValue(*code) : QStringLiteral("?"), exported.value_or("none"));
+    }
+    bool shown(QWidget *box) const { return box && !box->isHidden(); }
+
+    // A box shows its column; an empty column may show the "?" of a box the
+    // user walked through. A multi-line box shows line breaks as LF.
+    void textBox(int index)
+    {
+        QWidget *box = w.txtFields[index];
+        if (!shown(box))
+            return;
+        const QString column = QString::fromLatin1(records::TextFields()[index].column);
+        QString stored = rs.text(column);
+        if (qobject_cast<QPlainTextEdit *>(box))
+            stored = QString(stored)
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                         .replace(QChar::Nbsp, ' ');
+        if (text(index) != stored && !(stored.isEmpty() && text(index) == QLatin1String("?")))
+            mismatch(column + " against the row", text(index), stored);
+    }
+
+    // The entry a list shows for its column: the code's entry, or none
+    // (-1) for a code no entry carries; the window's rules come first.
+    void list(int index, const QString &column)
+    {
+        const QComboBox *box = w.ComboFields[index];
+        if (column == QLatin1String("L-EType"))
+            return; // the one frame-type list shows R-EType
+        const bool leadingNumber = column.endsWith(QLatin1String("EdgeAngleMethod"));
+        const std::optional<qint32> storedCode = codeOf(rs.text(column), leadingNumber);
+        std::optional<qint32> expected = storedCode;
+        const int eye = column.startsWith(QLatin1String("L-")) ? 1 : 0;
+        if (index == jobs::FrameTypeList && text(29).size() > 5 && text(30).size() > 5)
+            expected = jobs::FrameCustom; // segments on both eyes lock the type
+        if ((index == jobs::RBevelPlacementList || index == jobs::LBevelPlacementList) &&
+            shownFrameType() == 3)
+            expected = 0; // Rimless: "Standard"
+        const bool shelfList = index == jobs::RShelfPlacementList || index == jobs::LShelfPlacementList ||
+                               index == jobs::RShelfToolList || index == jobs::LShelfToolList;
+        if (shelfList && text(eye ? 37 : 36).size() < 4)
+            expected = box->count() > 0 ? std::optional<qint32>(box->itemData(0).toInt()) : std::nullopt;
+        const int expectedIndex = expected ? box->findData(*expected) : -1;
+        if (box->currentIndex() != expectedIndex)
+            mismatch(column + " list against the row",
+                     box->currentText() + QStringLiteral(" #") + QString::number(box->currentIndex()),
+                     rs.text(column) + QStringLiteral(" #") + QString::number(expectedIndex));
+    }
+
+    std::optional<qint32> shownCode(int list) const
+    {
+        const QComboBox *box = w.ComboFields[list];
+        return box->currentIndex() < 0 ? std::nullopt : std::optional<qint32>(box->currentData().toInt());
+    }
+    int shownFrameType() const { return shownCode(jobs::FrameTypeList).value_or(0); }
+    bool includesLensInfo() const { return w.Checkfields[7]->checkState() == Qt::Checked; }
+
+    void check(int index)
+    {
+        const char *column = records::CheckColumn(index);
+        if (!column)
+            return;
+        const QVariant stored = rs.value(QString::fromLatin1(column));
+        const Qt::CheckState expected = !stored.isValid() ? Qt::PartiallyChecked
+                                        : numtext::leadingNumber(rs.text(QString::fromLatin1(column))) != 0
+                                            ? Qt::Checked
+                                            : Qt::Unchecked;
+        const Qt::CheckState state = w.Checkfields[index]->checkState();
+        if (state != expected)
+            mismatch(QString::fromLatin1(column) + " tick against the row", QString::number(state),
+                     QString::number(expected));
+        // With lens information, the packet carries each tick; NULL as nothing.
+        if (index < 6 && exported && includesLensInfo()) {
+            static const char *const labels[] = {"POLISH=", "FPINB=", "PINB="};
+            const QString exported =
+                packet.eye(labels[index % 3], index / 3).value_or(QStringLiteral("none"));
+            const QString wanted = state == Qt::PartiallyChecked ? QString()
+                                   : state == Qt::Checked        ? QStringLiteral("non-zero")
+                                                                 : QStringLiteral("0");
+            const bool same = wanted == QLatin1String("non-zero") ? numtext::leadingNumber(exported) != 0
+                                                                  : exported == wanted;
+            if (!same)
+                mismatch(QString::fromLatin1(column) + " tick against " + QLatin1String(labels[index % 3]),
+                         QString::number(state), exported);
+        }
+    }
+
+    void measures()
+    {
+        std::array<QLineEdit *, 2> *boxes[records::MeasureCount] = {&w.FrameAtxt, &w.FrameBtxt, &w.FrameCtxt,
+                                                                    &w.FrameEDtxt, &w.FrameEDAtxt};
+        static const char *const labels[] = {"HBOX=", "VBOX=", "CIRC=", "FED=", "FEDAX="};
+        for (int m = 0; m < records::MeasureCount; ++m) {
+            for (int eye = 0; eye < 2; ++eye) {
+                const QString column =
+                    QString::fromLatin1(records::MeasureColumn(static_cast<records::Measure>(m), eye));
+                const QString shownText = (*boxes[m])[eye]->text();
+                if (!sameNumber(shownText, rs.text(column)))
+                    mismatch(column + " against the row", shownText, rs.text(column));
+                if (!exported)
+                    continue;
+                const std::optional<QString> value = packet.eye(labels[m], eye);
+                if (value && *value != QLatin1String("?") && !sameNumber(shownText, *value))
+                    mismatch(column + " against " + QLatin1String(labels[m]), shownText, *value);
+                if ((!value || *value == QLatin1String("?")) && numtext::leadingNumber(shownText) > 0 &&
+                    m == 0)
+                    mismatch(column + " shown but not exported", shownText, value.value_or("none"));
+            }
+        }
+    }
+
+    // The job tab's boxes and lists against the packet's lines.
+    void frameAndLens()
+    {
+        const auto same = [this](const char *what, const QString &shownText,
+                                 const std::optional<QString> &exported) {
+            if (shownText != exported.value_or(QString()))
+                mismatch(QLatin1String(what), shownText, exported.value_or(QStringLiteral("none")));
+        };
+        const auto line = [this](const char *label) {
+            return packet.has(label) ? std::optional<QString>(packet.value(label)) : std::nullopt;
+        };
+        same("Manufacturer against FMFR", value(2), line("FMFR="));
+        same("Name against FRAM", value(3), line("FRAM="));
+        same("Eye against EYESIZ", value(4), line("EYESIZ="));
+        same("UPC against FUPC", value(1), line("FUPC="));
+        same("Remarks against REM", value(31), line("REM="));
+        same("Frame Curve against FCRV", value(10), packet.eye("FCRV=", 0));
+        const std::optional<double> dbl = numtext::parseNumber(value(28));
+        if (packet.has("DBL=") ? !sameNumber(value(28), packet.value("DBL=")) : dbl && *dbl > 0 && *dbl <= 50)
+            mismatch("DBL against DBL", value(28), packet.value("DBL="));
+
+        // The frame type: FTYP and ETYP of each eye, "?" for an eye with segments.
+        static const char *const types[6][2] = {{"0", "0"}, {"1", "1"}, {"1", "2"},
+                                                {"2", "3"}, {"3", "3"}, {"0", "0"}};
+        QString etyp[2], ftyp[2];
+        for (int eye = 0; eye < 2; ++eye) {
+            const int type = shownFrameType();
+            const bool segments = text(eye ? 30 : 29).size() > 3;
+            etyp[eye] = segments ? QStringLiteral("?") : QLatin1String(types[type][0]);
+            ftyp[eye] = segments ? QStringLiteral("?") : QLatin1String(types[type][1]);
+        }
+        const bool locked = text(29).size() > 5 && text(30).size() > 5;
+        if (!locked) {
+            same("Frame Type against ETYP", etyp[0] == etyp[1] ? etyp[0] : QStringLiteral("?"),
+                 line("ETYP="));
+            same("Frame Type against FTYP", ftyp[0] == ftyp[1] ? ftyp[0] : QStringLiteral("?"),
+                 line("FTYP="));
+        }
+
+        for (int eye = 0; eye < 2; ++eye) {
+            const QString side = eye ? QStringLiteral(" (left)") : QStringLiteral(" (right)");
+            // Bevel placement with its value boxes; nothing on a rimless frame.
+            const int bevelList = eye ? jobs::LBevelPlacementList : jobs::RBevelPlacementList;
+            const std::optional<QString> exportedBevp =
+                packet.has("BEVP=") ? packet.eye("BEVP=", eye) : std::optional<QString>(QStringLiteral("?"));
+            if (shownFrameType() == 3) {
+                if (exportedBevp != QStringLiteral("?"))
+                    mismatch("Rimless bevel against BEVP" + side, QStringLiteral("?"),
+                             exportedBevp.value_or("none"));
+            } else {
+                listAgainst("Bevel against BEVP" + side, bevelList, exportedBevp,
+                            [](qint32 code) { return QString::number(code); });
+            }
+            for (const auto &[box, label] :
+                 {std::pair{eye ? 16 : 15, "BEVC="}, std::pair{eye ? 12 : 8, "BEVM="}}) {
+                if (exportedBevp && *exportedBevp != QLatin1String("?") && shown(w.txtFields[box]) &&
+                    !sameNumber(value(box).isEmpty() ? QStringLiteral("?") : value(box),
+                                *packet.eye(label, eye)))
+                    mismatch(QString::fromLatin1(label) + side, text(box), *packet.eye(label, eye));
+            }
+            // Edge angle: D, F;angle or ?.
+            const int methodList = eye ? jobs::LEdgeAngleMethodList : jobs::REdgeAngleMethodList;
+            QStringList beva = packet.value("_QVX_BEVA=").split(QLatin1Char(';'));
+            QStringList eyes;
+            for (qsizetype i = 0; i < beva.size(); ++i) {
+                QString part = beva[i];
+                if (part == QLatin1String("F") && i + 1 < beva.size())
+                    part += QLatin1Char(';') + beva[++i];
+                eyes << part;
+            }
+            const QString angle = value(eye ? 13 : 9);
+            listAgainst("Edge Angle against _QVX_BEVA" + side, methodList, eyes.value(eye),
+                        [&angle](qint32 code) {
+                            return code == 0   ? QStringLiteral("D")
+                                   : code == 1 ? QStringLiteral("F;") + angle
+                                               : QStringLiteral("?");
+                        });
+            // Shelf placement with its value boxes, for an eye with shelf data.
+            const bool shelf = text(eye ? 37 : 36).size() > 10;
+            const int shelfList = eye ? jobs::LShelfPlacementList : jobs::RShelfPlacementList;
+            const std::optional<qint32> shlfp = shownCode(shelfList);
+            if (shelf)
+                listAgainst("Shelf against _SHLFP" + side, shelfList, packet.eye("_SHLFP=", eye),
+                            [](qint32 code) { return QString::number(code); });
+            for (const auto &[box, label] :
+                 {std::pair{eye ? 7 : 5, "_SHLFC="}, std::pair{eye ? 11 : 6, "_SHLFM="}}) {
+                if (shelf && shlfp && shown(w.txtFields[box]) &&
+                    !sameNumber(value(box).isEmpty() ? QStringLiteral("?") : value(box),
+                                *packet.eye(label, eye)))
+                    mismatch(QString::fromLatin1(label) + side, text(box),
+                             packet.eye(label, eye).value_or("none"));
+            }
+            // Tools: a tool the list does not offer is shown unknown.
+            for (const auto &[list, label] :
+                 {std::pair{eye ? jobs::LRoughToolList : jobs::RRoughToolList, "_QVX_ROUGH_TOOL="},
+                  std::pair{eye ? jobs::LFinishToolList : jobs::RFinishToolList, "_QVX_FINISH_TOOL="}}) {
+                if (const std::optional<QString> exported = packet.eye(label, eye))
+                    listAgainst(QString::fromLatin1(label) + side, list,
+                                numtext::shortest(numtext::leadingNumber(*exported)),
+                                [](qint32 code) { return QString::number(code); });
+            }
+            // Lens information: the material's codes, or "?" without it.
+            if (includesLensInfo())
+                listAgainst("Material against LMATTYPE" + side,
+                            eye ? jobs::LLensMaterialList : jobs::RLensMaterialList,
+                            packet.eye("LMATTYPE=", eye), [](qint32 code) { return packetMaterial(code); });
+            else if (packet.eye("LMATTYPE=", eye) != QStringLiteral("?"))
+                mismatch("no lens information against LMATTYPE" + side, QStringLiteral("?"),
+                         packet.eye("LMATTYPE=", eye).value_or("none"));
+        }
+    }
+
+    // An outline list and its angles against their block: format 1 in whole
+    // hundredths, format 5 as the numbers.
+    void outlineBlock(const char *header, int eye, int valuesBox, int anglesBox, const char *valueLabel,
+                      const char *angleLabel)
+    {
+        const QString block = QLatin1String(header) + QLatin1String(eye ? " L " : " R ");
+        const QStringList values = mod_Quarn_NewOMAcode::SplitValueList(text(valuesBox));
+        const QStringList angles = mod_Quarn_NewOMAcode::SplitValueList(text(anglesBox));
+        const auto compare = [&](const QStringList &shownList, const char *label) {
+            const QStringList exported = packet.blocks.value(block + QLatin1String(label));
+            bool same = exported.size() == shownList.size();
+            for (qsizetype i = 0; same && i < shownList.size(); ++i) {
+                const double v = numtext::leadingNumber(shownList[i]);
+                same = packet.formats.value(block) == 5
+                           ? sameNumber(numtext::shortest(v), exported[i])
+                           : numtext::roundTo(v * 100, 0) == exported[i].toDouble();
+            }
+            if (!same)
+                mismatch(block + QLatin1String(label), shownList.join(';'), exported.join(';'));
+        };
+        compare(values.size() >= 2 ? values : QStringList(), valueLabel);
+        compare(values.size() >= 2 && angles.size() == values.size() ? angles : QStringList(), angleLabel);
+    }
+
+    frmFrameEditHighRes &w;
+    Packet packet;
+    QString exportName;
+    bool exported;
+    db::Recordset rs;
+    QStringList mismatches;
+};
 
 } // namespace
 
@@ -87,7 +540,11 @@ protected:
         mod_Quarn_Config::InitLensMaterials();
         // A cutter (14) and a mill (9) mounted: the tool lists have entries to choose.
         testsupport::writeFile(app::ToolsIniPath, "[Installed Tools]\r\nToolID14=1\r\nToolID9=1\r\n");
+        records::OpenShapeEditor = [](records::RecordEditorLink &record) {
+            frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
+        };
     }
+    const platform::ScopedDialogRunner modal{[](QDialog &d) { return d.exec(); }};
 
     // Imports a packet as the Import command does; the new row's ID.
     qlonglong import(const QString &path)
@@ -176,6 +633,48 @@ protected:
                                              {"R-SHLFM", "1.25"},
                                              {"R-ShelfData", outline(400, 22)}}))});
         rows.append({QStringLiteral("job GOODONE, no UPC"), addFrame({{"JOB", "GOODONE"}, {"Manufacturer", "Edger"}})});
+        // NULL everywhere but the job; unknown texts and "?" codes in every kind of column.
+        rows.append({QStringLiteral("NULLs"), addFrame({{"JOB", "N1"}})});
+        const qlonglong unknown = addFrame({{"JOB", "U1"},
+                                            {"UPC", "?"},
+                                            {"Manufacturer", "?"},
+                                            {"Type", "Unknown"},
+                                            {"R-ETYPE", "?"},
+                                            {"L-ETYPE", "?"},
+                                            {"L-BEVP", 99},
+                                            {"L-LMatType", 0},
+                                            {"R-EdgeAngleMethod", "?"},
+                                            {"L-EdgeAngleMethod", "1"},
+                                            {"L-EdgeAngle", 12},
+                                            {"Remarks", "?"},
+                                            {"R-TraceData", outline(400, 24)}});
+        // "?" in numeric columns, as another program may store it.
+        EXPECT_EQ(db::Execute(QStringLiteral("update FrameInventory set [R-BEVP] = '?', [R-SHLFP] = '?', "
+                                             "[R-LMatType] = '?', IncludeLensInfo = '?', [R-Polish] = '?', "
+                                             "[R-RoughToolID] = '?', DBL = '?', [R-FCRV] = '?', [R-A] = '?' "
+                                             "where ID = ?"),
+                              {unknown}),
+                  1);
+        rows.append({QStringLiteral("Unknown and ? codes"), unknown});
+        // Lens information with NULL ticks and a NULL material beside known ones.
+        rows.append({QStringLiteral("lens information, NULL ticks"),
+                     addFrame(with(plastic, {{"JOB", "L7"},
+                                             {"IncludeLensInfo", 1},
+                                             {"R-LMatType", 2},
+                                             {"R-Polish", 1},
+                                             {"R-SafetyBevelFront", 0},
+                                             {"L-SafetyBevelBack", 1},
+                                             {"R-BEVP", 3},
+                                             {"R-BEVC", 4.5},
+                                             {"L-BEVP", 3},
+                                             {"R-EdgeAngleMethod", "1"},
+                                             {"R-EdgeAngle", -12},
+                                             {"L-EdgeAngleMethod", "0"},
+                                             {"R-RoughToolID", 14},
+                                             {"L-RoughToolID", 14},
+                                             {"R-TraceData", outline(400, 25)},
+                                             {"L-TraceData", outline(400, 25)},
+                                             {"R-ZData", outline(400, 1)}}))});
         rows.append({QStringLiteral("job W3B, UPC 555"), addFrame({{"JOB", "W3B"}, {"UPC", "555"}, {"Type", "Metal"},
                                                                    {"R-ETYPE", "2"}, {"L-ETYPE", "2"}})});
         return rows;
@@ -240,8 +739,60 @@ protected:
             QTest::mouseClick(window->Command1, Qt::LeftButton);
             EXPECT_TRUE(window->Unloaded());
             break;
+        case Road::ShapeSaveExit: {
+            // Edit Shape, the right eye, Save Exit without an edit, then Save.
+            testsupport::WindowWalk shapeWalk;
+            shapeWalk.then(
+                QStringLiteral("eye choice shown"),
+                [] { return testsupport::WindowWalk::modal<frmChooseSide>(); },
+                [] { testsupport::WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); });
+            shapeWalk.then(
+                QStringLiteral("shape editor shown"),
+                [] { return testsupport::WindowWalk::modal<frmShapeScannerEditor>(); },
+                [] { testsupport::WindowWalk::modal<frmShapeScannerEditor>()->Command1->click(); });
+            shapeWalk.start();
+            window->SSTab2->setCurrentIndex(0);
+            QTest::mouseClick(window->Command9, Qt::LeftButton);
+            EXPECT_TRUE(shapeWalk.finished()) << "waiting for " << shapeWalk.waiting().toStdString();
+            QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+            break;
+        }
         }
         QApplication::processEvents();
+    }
+
+    // Job Export of the open row as the main window runs it: the packet and its file name.
+    std::pair<QByteArray, QString> jobExport()
+    {
+        QByteArray packet;
+        QString name;
+        window->ExportFrameData = [&](short, int type) {
+            db::Recordset row;
+            row.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"),
+                     {app::CurrentRecordId.toLongLong()});
+            name = inventory::ExportFileName(row, type);
+            const QString path = db.file(QStringLiteral("export.job"));
+            QFile::remove(path);
+            if (mod_Quarn_DB::WriteOMAFile(path, type, app::CurrentRecordId))
+                packet = testsupport::readFile(path);
+        };
+        window->JobExportCommand->click();
+        EXPECT_FALSE(packet.isEmpty());
+        return {packet, name};
+    }
+
+    // Both screens show the stored row (and, with `withExport`, what Job Export writes).
+    void expectShownAsStored(qlonglong id, bool withExport)
+    {
+        const auto [packet, name] = withExport ? jobExport() : std::pair<QByteArray, QString>();
+        window->Timer1_Timer(); // the state timer ticks while the window is open
+        ShownRow shown(*window, id, packet, name);
+        window->SSTab2->setCurrentIndex(0);
+        EXPECT_EQ(shown.jobScreen(), QStringList());
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        window->SSTab2->setCurrentIndex(2);
+        EXPECT_EQ(shown.detailScreen(), QStringList());
+        window->SSTab2->setCurrentIndex(0);
     }
 };
 
@@ -256,12 +807,19 @@ TEST_F(StoredRowsRoundTrip, OpeningWalkingAndSavingChangesNoColumn)
     } ways[] = {{Walk::Tab, Road::Save, "Tab, Save"},
                 {Walk::Tab, Road::AltV, "Tab, Alt+V"},
                 {Walk::Tab, Road::ExitYes, "Tab, Exit -> Yes"},
-                {Walk::Click, Road::Save, "clicks, Save"}};
+                {Walk::Click, Road::Save, "clicks, Save"},
+                {Walk::Click, Road::ShapeSaveExit, "clicks, Edit Shape -> Save Exit, Save"}};
     for (const StoredRow &row : rows) {
         if (row.id <= 0)
             continue;
         const QStringList before = rowImage(row.id);
         for (const auto &way : ways) {
+            // The shape editor opens on a stored right outline it can hold
+            // without a question (its save drops an outline of fewer points).
+            if (way.road == Road::ShapeSaveExit &&
+                mod_Quarn_NewOMAcode::SplitValueList(stored(row.id, "R-TraceData").toString()).size() <
+                    app::MinTracePoints)
+                continue;
             SCOPED_TRACE(row.name.toStdString() + ": " + way.name);
             platform::ScopedScriptedPrompt prompt;
             open(QString::number(row.id));
@@ -269,6 +827,8 @@ TEST_F(StoredRowsRoundTrip, OpeningWalkingAndSavingChangesNoColumn)
             save(way.road, *prompt);
             for (const platform::MessageRequest &shown : prompt->shown)
                 EXPECT_EQ(shown.title, QStringLiteral("Save Current Job")) << shown.text.toStdString();
+            if (!window->Unloaded())
+                expectShownAsStored(row.id, false);
             const QStringList after = rowImage(row.id);
             ASSERT_EQ(after.size(), before.size());
             for (qsizetype i = 0; i < before.size(); ++i)
@@ -326,7 +886,9 @@ TEST_F(StoredRowsRoundTrip, JobNumbersWithLettersSurviveEditsAndTyping)
     QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
     EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Renamed"));
     EXPECT_EQ(stored(id, "JOB").toString(), QStringLiteral("GOODONE"));
+    // The stored Job # filled nothing: the UPC is shown as stored.
     EXPECT_TRUE(stored(id, "UPC").isNull());
+    EXPECT_EQ(window->fieldWidgetText(records::field::UPC), QString());
 
     auto *job = qobject_cast<QLineEdit *>(window->txtFields[records::field::Job]);
     focus(job);
@@ -390,6 +952,171 @@ TEST_F(StoredRowsRoundTrip, TheTimersRulesStillFollowTheUsersEdits)
             const QVariant now = stored(id, QString::fromLatin1(column));
             EXPECT_EQ(now.isNull() ? std::string("NULL") : now.toString().toStdString(), value) << column;
         }
+        window.reset();
+    }
+}
+
+// Each screen shows what the stored row holds (unknown as unknown) and what
+// Job Export writes, when the row opens, after a walk and save, and after
+// edits and a save.
+TEST_F(StoredRowsRoundTrip, EachScreenShowsTheStoredRowAndWhatJobExportWrites)
+{
+    const QList<StoredRow> rows = storedRows();
+    for (const StoredRow &row : rows) {
+        if (row.id <= 0)
+            continue;
+        SCOPED_TRACE(row.name.toStdString());
+        const QStringList before = rowImage(row.id);
+        platform::ScopedScriptedPrompt prompt;
+        open(QString::number(row.id));
+        window->Timer1_Timer();
+        {
+            SCOPED_TRACE("opened");
+            expectShownAsStored(row.id, true);
+        }
+        walk(Walk::Tab);
+        {
+            SCOPED_TRACE("walked and saved");
+            expectShownAsStored(row.id, true);
+        }
+        EXPECT_EQ(rowImage(row.id), before);
+        // Lens information included and the right Polish ticked (the left follows).
+        for (QCheckBox *box : {window->Checkfields[7], window->Checkfields[0]}) {
+            box->setFocus(Qt::MouseFocusReason);
+            while (box->checkState() != Qt::Checked)
+                box->click();
+            window->Timer1_Timer();
+        }
+        {
+            SCOPED_TRACE("edited and saved");
+            expectShownAsStored(row.id, true);
+        }
+        EXPECT_EQ(stored(row.id, "IncludeLensInfo").toInt(), 1);
+        window.reset();
+    }
+}
+
+// A fill takes only what the user typed, and is stored with it: a stored
+// value fills nothing, so what the window shows is what the row holds.
+TEST_F(StoredRowsRoundTrip, FillsTakeTypedTextOnlyAndAreStored)
+{
+    const qlonglong id = addFrame({{"JOB", "GOODONE"},
+                                   {"Type", "Plastic"},
+                                   {"R-ETYPE", 1},
+                                   {"L-ETYPE", 1},
+                                   {"R-BEVP", 3},
+                                   {"L-BEVP", 3},
+                                   {"R-BEVC", 4.5}});
+    platform::ScopedScriptedPrompt prompt;
+    open(QString::number(id));
+    auto *right = qobject_cast<QLineEdit *>(window->txtFields[jobs::field::RBevelCurve]);
+    QLineEdit *left = qobject_cast<QLineEdit *>(window->txtFields[jobs::field::LBevelCurve]);
+    ASSERT_TRUE(right && left && !left->isHidden());
+    // Leaving the stored twin, and the empty UPC beside a stored Job #.
+    focus(right);
+    focus(window->txtFields[records::field::UPC]);
+    focus(window->txtFields[records::field::Manufacturer]);
+    EXPECT_EQ(left->text(), QString());
+    EXPECT_EQ(window->fieldWidgetText(records::field::UPC), QStringLiteral("?"));
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(stored(id, "L-BEVC").isNull());
+    EXPECT_TRUE(stored(id, "UPC").isNull());
+    EXPECT_EQ(left->text(), QString());
+    EXPECT_EQ(window->fieldWidgetText(records::field::UPC), QString());
+    expectShownAsStored(id, false);
+
+    // Typed: the empty twin and the empty UPC take it, and the save stores them.
+    focus(right);
+    right->selectAll();
+    QTest::keyClicks(right, QStringLiteral("5.5"));
+    auto *job = qobject_cast<QLineEdit *>(window->txtFields[records::field::Job]);
+    focus(job);
+    job->selectAll();
+    QTest::keyClicks(job, QStringLiteral("777"));
+    focus(window->txtFields[records::field::UPC]);
+    focus(window->txtFields[records::field::Manufacturer]);
+    EXPECT_EQ(left->text(), QStringLiteral("5.5"));
+    EXPECT_EQ(window->fieldWidgetText(records::field::UPC), QStringLiteral("777"));
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(stored(id, "L-BEVC").toDouble(), 5.5);
+    EXPECT_EQ(stored(id, "R-BEVC").toDouble(), 5.5);
+    EXPECT_EQ(stored(id, "UPC").toString(), QStringLiteral("777"));
+    expectShownAsStored(id, true);
+    window.reset();
+
+    // A stored UPC without a job: Save shows the empty Job # it stores, and
+    // Exit still asks.
+    const qlonglong upcOnly = addFrame({{"UPC", "000000000000"}, {"Manufacturer", "Acme"}});
+    open(QString::number(upcOnly));
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(stored(upcOnly, "JOB").isNull());
+    EXPECT_EQ(window->fieldWidgetText(records::field::Job), QString());
+    prompt->shown.clear();
+    prompt->answers = {platform::Answer::No};
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Save Current Job"));
+    EXPECT_TRUE(window->Unloaded());
+}
+
+// The frame-eye dialog's OK stores only what the user changed: a multi-line
+// box shows CR LF as LF and a no-break space as a blank, which is no change.
+TEST_F(StoredRowsRoundTrip, TheFrameEyeDialogKeepsTextsTheUserDidNotTouch)
+{
+    const QString remarks = QStringLiteral("line one\r\nline") + QChar(QChar::Nbsp) + QStringLiteral("two!");
+    const qlonglong id =
+        addFrame({{"JOB", "J1"}, {"UPC", "12\r\n34"}, {"Remarks", remarks}, {"Manufacturer", "Acme"}});
+    QStringList expected = rowImage(id);
+    platform::ScopedScriptedPrompt prompt;
+    open(QString::number(id));
+    {
+        // As the shape editor's button opens it on the record; the user
+        // clicks into Name, types, and presses OK.
+        frmEditManFrameEye dialog(window->model(), OnScreenKeyboard{QString(), {}}, window.get());
+        dialog.Form_Load();
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto *name = qobject_cast<QLineEdit *>(dialog.txtFields[3]);
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Oval"));
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    }
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    expected.replaceInStrings(QRegularExpression(QStringLiteral("^Style Name .*")),
+                              QStringLiteral("Style Name QString [Oval]"));
+    EXPECT_EQ(rowImage(id), expected);
+}
+
+// Save New copies every column as stored, values no control could hold included.
+TEST_F(StoredRowsRoundTrip, SaveNewCopiesEachColumnAsStored)
+{
+    QList<StoredRow> rows = storedRows();
+    const qlonglong odd = addFrame({{"JOB", "ODD"}, {"UPC", "5"}});
+    ASSERT_EQ(
+        db::Execute(QStringLiteral("update FrameInventory set DBL = 'n/a', [R-BEVP] = 2.5, [R-A] = 'x', "
+                                   "[R-Polish] = 'yes', ScannedImage = 'text' where ID = ?"),
+                    {odd}),
+        1);
+    rows.append({QStringLiteral("text in numeric columns"), odd});
+    for (const StoredRow &row : rows) {
+        if (row.id <= 0)
+            continue;
+        SCOPED_TRACE(row.name.toStdString());
+        QStringList source = rowImage(row.id);
+        platform::ScopedScriptedPrompt prompt;
+        prompt->answers = {platform::Answer::Yes, platform::Answer::Ok};
+        open(QString::number(row.id));
+        QTest::mouseClick(window->Command8, Qt::LeftButton);
+        const qlonglong copy = app::CurrentRecordId.toLongLong();
+        ASSERT_NE(copy, row.id);
+        QStringList copied = rowImage(copy);
+        ASSERT_EQ(copied.size(), source.size());
+        source.removeFirst(); // the ID
+        copied.removeFirst();
+        for (qsizetype i = 0; i < source.size(); ++i)
+            EXPECT_EQ(copied[i].toStdString(), source[i].toStdString());
         window.reset();
     }
 }

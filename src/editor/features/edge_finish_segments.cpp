@@ -347,7 +347,9 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
     removeRimless(state);
     const int n = segmentCount(state);
     if (n == 0) {
-        record.SetFrameTypeIndex(records::FrameTypeRimless);
+        // A frame of unknown type started without segments and ended so: its type stays unknown.
+        if (state.StartFrameType >= 0)
+            record.SetFrameTypeIndex(records::FrameTypeRimless);
         return;
     }
     if (n >= 2) {

@@ -12,6 +12,7 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <utility>
 
 using modTranslate::Translate;
 
@@ -216,9 +217,14 @@ void SaveOverlayPicture(ShapeEditorState &state, ShapeEditorHost &host, bool sho
     host.SaveSetting(QStringLiteral("OverlaySizeAdjustment"), numtext::shortest(state.OverlaySize));
     records::RecordEditorLink &record = host.RecordEditor();
     if (HasLensPhoto(state.WorkingLensPhoto)) {
-        record.SetFieldText(records::exchange::OverlaySizeAdjustment, numtext::shortest(state.OverlaySize));
-        record.SetFieldText(records::exchange::OverlayAdjustX, numtext::shortest(state.OverlayOffsetX));
-        record.SetFieldText(records::exchange::OverlayAdjustY, numtext::shortest(state.OverlayOffsetY));
+        // A value as the record holds it (an empty one reads 0) is left as stored.
+        for (const auto &[field, value] :
+             {std::pair{records::exchange::OverlaySizeAdjustment, state.OverlaySize},
+              std::pair{records::exchange::OverlayAdjustX, state.OverlayOffsetX},
+              std::pair{records::exchange::OverlayAdjustY, state.OverlayOffsetY}}) {
+            if (numtext::leadingNumber(record.FieldText(field)) != value)
+                record.SetFieldText(field, numtext::shortest(value));
+        }
         record.SetScannedPicture(state.WorkingLensPhoto);
         return;
     }

@@ -43,6 +43,9 @@ protected:
     {
         app::InstalledEdgerSoftware = 0;
         frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("4711")},
+                                       {QStringLiteral("Type"), QStringLiteral("Plastic")},
+                                       {QStringLiteral("R-ETYPE"), QStringLiteral("1")},
+                                       {QStringLiteral("L-ETYPE"), QStringLiteral("1")},
                                        {QStringLiteral("R-TraceData"), circleText(400, 25)},
                                        {QStringLiteral("L-TraceData"), circleText(400, 25)},
                                        {QStringLiteral("R-BSIZ"), QStringLiteral("1.50")},
