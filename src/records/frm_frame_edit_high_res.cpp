@@ -685,9 +685,10 @@ void frmFrameEditHighRes::closeEvent(QCloseEvent *event)
 bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        if (const int i = openListOf(watched); i >= 0)
-            return openListKey(i, static_cast<QKeyEvent *>(event));
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        // An open list holds the keyboard; a key let go after its press closed the list comes there too.
+        if (const int i = listOfPopup(watched); i >= 0)
+            return listKey(i, static_cast<QKeyEvent *>(event));
     }
     // A list's popup, a message box or another window takes the focus for a while: the control
     // has not been left. An opening list hands the focus to its popup without saying so.
@@ -748,8 +749,10 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
     }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
-        // Once per key: at the control that has the focus, or the window.
+        // Once per key: at the control that has the focus (an open list's box for its popup), or the window.
         QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (const int i = listOfPopup(first); i >= 0)
+            first = ComboFields[i];
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == first) {
             if (type == QEvent::KeyPress) {
@@ -1375,19 +1378,18 @@ void frmFrameEditHighRes::ComboFields_KeyUp(int Index)
     showModel();
 }
 
-int frmFrameEditHighRes::openListOf(QObject *watched) const
+int frmFrameEditHighRes::listOfPopup(QObject *watched) const
 {
-    QWidget *popup = QApplication::activePopupWidget();
-    if (!popup || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return -1;
-    auto *w = static_cast<QWidget *>(watched);
-    if (w != popup && !popup->isAncestorOf(w))
+    QWidget *popup = static_cast<QWidget *>(watched)->window();
+    if (popup->windowType() != Qt::Popup || !popup->parentWidget())
         return -1;
-    const int i = popup->parentWidget() ? comboIndex(popup->parentWidget()) : -1;
+    const int i = comboIndex(popup->parentWidget());
     return i >= 0 && ComboFields[i]->view()->window() == popup ? i : -1;
 }
 
-bool frmFrameEditHighRes::openListKey(int Index, QKeyEvent *event)
+bool frmFrameEditHighRes::listKey(int Index, QKeyEvent *event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers shift = event->modifiers() & ~Qt::KeypadModifier;
@@ -1395,16 +1397,23 @@ bool frmFrameEditHighRes::openListKey(int Index, QKeyEvent *event)
     if (key == Qt::Key_Escape || key == Qt::Key_F4 ||
         (shift == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)))
         return false;
-    // Every other key reaches the list's box as it would with the list closed.
+    // Every other key reaches the list's box as it would with the list closed: the
+    // shortcut check before it too, where the list itself would take Enter as a choice.
     QComboBox *box = ComboFields[Index];
     const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down ||
                         key == Qt::Key_Up || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
                         ((shift & (Qt::AltModifier | Qt::ControlModifier)) && key != Qt::Key_Alt &&
                          key != Qt::Key_Control && key != Qt::Key_Shift);
-    if (event->type() == QEvent::KeyPress && leaves)
+    if (event->type() == QEvent::KeyPress && leaves && box->view()->isVisible()) {
         box->hidePopup();
+        // The keyboard is the box's again at once, whenever the platform hands it back.
+        if (QApplication::focusWidget() != box)
+            box->setFocus(Qt::PopupFocusReason);
+    }
     QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
+    copy.setAccepted(event->isAccepted());
     QApplication::sendEvent(box, &copy);
+    event->setAccepted(copy.isAccepted());
     // The open list marks the entry the arrows chose.
     if (box->view()->isVisible() && box->currentIndex() >= 0)
         box->view()->setCurrentIndex(box->model()->index(box->currentIndex(), box->modelColumn()));

@@ -188,10 +188,10 @@ private:
     bool autoDropDown() const;
     // The setting asks for it and the list can show.
     bool dropsDown(int Index) const;
-    // The list whose open popup holds `watched`, or -1.
-    int openListOf(QObject *watched) const;
-    // A key in an open list goes to the list's box, closed first when the key leaves it.
-    bool openListKey(int Index, QKeyEvent *event);
+    // The list whose popup (open or closed) holds `watched`, or -1.
+    int listOfPopup(QObject *watched) const;
+    // A key in a list's popup goes to the list's box, the list closed first when the key leaves it.
+    bool listKey(int Index, QKeyEvent *event);
     void paintControl(QWidget *control, bool focused);
     void showCurrentEye();
     // Runs the eye choice or the shape editor with the timer stopped.

@@ -32,7 +32,7 @@ class FieldInputWindowTest : public RecordWindowTest
 protected:
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(window->windowHandle(), k, m);
+        QTest::keyClick(keyboard(), k, m);
         QApplication::processEvents();
     }
     // An open list holds the keyboard; the window's own focus stays on the list's box.
@@ -124,6 +124,8 @@ TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
         {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, frameType, "Metal"},
         {{Qt::Key_Left}, frameType, "Plastic"},
         {{Qt::Key_Tab}, after, "Plastic"},
+        {{Qt::Key_Right, Qt::Key_Return}, after, "Metal"},
+        {{Qt::Key_G, Qt::Key_Right, Qt::Key_Return}, after, "Metal"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -148,11 +150,23 @@ TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
         focus(before);
     }
 
+    // The mouse over an entry marks it; Enter still only moves on.
+    QAbstractItemView *list = frameType->view();
+    const QPoint groove = list->visualRect(frameType->model()->index(3, frameType->modelColumn())).center();
+    focus(before);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseMove(list->viewport(), groove);
+    for (int wait = 0; wait < 100 && list->currentIndex().row() != 3; ++wait)
+        QTest::qWait(10); // a real pointer moves a moment later
+    ASSERT_EQ(list->currentIndex().row(), 3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), after);
+    EXPECT_EQ(typeShown(), QStringLiteral("Plastic"));
+
     // A click on an entry of the open list chooses it, and Save stores it.
     focus(frameType);
     ASSERT_TRUE(frameType->view()->isVisible());
-    QAbstractItemView *list = frameType->view();
-    const QPoint groove = list->visualRect(frameType->model()->index(3, frameType->modelColumn())).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, groove);
     QApplication::processEvents();
     EXPECT_EQ(typeShown(), QStringLiteral("Groove"));
@@ -161,6 +175,26 @@ TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
     QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(stored(id, QStringLiteral("Type")).toString(), QStringLiteral("Groove"));
+
+    // Alt+V saves from the open list as from the closed one, the letter let
+    // go first or Alt (whose release opens the list again).
+    for (const bool altFirst : {false, true}) {
+        SCOPED_TRACE(altFirst);
+        focus(before);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(list->isVisible());
+        key(altFirst ? Qt::Key_Left : Qt::Key_Right);
+        const QString chosen = typeShown();
+        QTest::keyPress(keyboard(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(keyboard(), Qt::Key_V, Qt::AltModifier);
+        if (altFirst)
+            QTest::keyRelease(keyboard(), Qt::Key_Alt, Qt::NoModifier);
+        QTest::keyRelease(keyboard(), Qt::Key_V, altFirst ? Qt::NoModifier : Qt::AltModifier);
+        if (!altFirst)
+            QTest::keyRelease(keyboard(), Qt::Key_Alt, Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(stored(id, QStringLiteral("Type")).toString(), chosen);
+    }
 }
 
 TEST_F(FieldInputWindowTest, CheckBoxesMirrorHopAndFollowTheLensSwitch)
@@ -185,7 +219,7 @@ TEST_F(FieldInputWindowTest, CheckBoxesMirrorHopAndFollowTheLensSwitch)
     // The hop to a list that another tab hides fails: the focus stays where the
     // click put it, and no list opens over the other tab.
     focus(window->Checkfields[2]);
-    QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(keyboard(), Qt::Key_S, Qt::ControlModifier);
     window->SSTab2->setCurrentIndex(2);
     QWidget *detail = window->txtFields[records::field::RTraceData];
     ASSERT_TRUE(detail->isVisible());

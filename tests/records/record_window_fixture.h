@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -45,6 +46,12 @@ protected:
             popup->close();
         w->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+    }
+    // Where the keyboard's keys go: to the window, or to an open list, which holds the keyboard.
+    QWindow *keyboard() const
+    {
+        QWidget *popup = QApplication::activePopupWidget();
+        return popup ? popup->windowHandle() : window->windowHandle();
     }
     std::unique_ptr<frmFrameEditHighRes> window;
 };

@@ -59,13 +59,13 @@ protected:
             QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
             break;
         case Road::AltV:
-            QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::AltModifier);
+            QTest::keyClick(keyboard(), Qt::Key_V, Qt::AltModifier);
             break;
         case Road::EscYes:
-            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            QTest::keyClick(keyboard(), Qt::Key_Escape);
             break;
         case Road::AltXYes:
-            QTest::keyClick(window->windowHandle(), Qt::Key_X, Qt::AltModifier);
+            QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier);
             break;
         }
         QApplication::processEvents();
@@ -255,8 +255,8 @@ TEST_F(SaveRoadsTest, ExitOnANewRecordAsksOnlyWhenAJobIsNamed)
         std::function<void()> exit;
     } roads[] = {
         {"Exit button", [this] { QTest::mouseClick(window->Command1, Qt::LeftButton); }},
-        {"Esc", [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); }},
-        {"Alt+X", [this] { QTest::keyClick(window->windowHandle(), Qt::Key_X, Qt::AltModifier); }},
+        {"Esc", [this] { QTest::keyClick(keyboard(), Qt::Key_Escape); }},
+        {"Alt+X", [this] { QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier); }},
     };
     for (const auto &road : roads) {
         for (const auto &c : cases) {

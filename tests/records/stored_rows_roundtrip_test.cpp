@@ -707,7 +707,7 @@ protected:
         }
         // The detail tab's boxes, the outline texts among them.
         // As the keyboard sends it: to an open list, if the walk left one open.
-        QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(keyboard(), Qt::Key_S, Qt::ControlModifier);
         window->SSTab2->setCurrentIndex(2);
         QApplication::processEvents();
         int detailBoxes = 0;
