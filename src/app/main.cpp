@@ -2,6 +2,7 @@
 #include "base/run_folder.h"
 #include "platform/qt_prompt.h"
 #include "platform/scanner.h"
+#include "platform/window_stacking.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     platform::setPrompt(std::make_unique<platform::QtPrompt>());
+    platform::raiseWindowsWhenShown(application);
     // Working folders left by runs that were killed.
     app::removeStaleRunFolders();
 

@@ -6,11 +6,10 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
+#include "platform/window_stacking.h"
 #include "records/record_model.h"
 #include "users/frm_administrator.h"
 #include "users/frm_user_details.h"
-
-#include <QApplication>
 
 namespace mod_Quarn_Config {
 
@@ -21,7 +20,7 @@ StartupServices programStartupServices()
         platform::execDialog(dialog);
     };
     records::OpenShapeEditor = [](records::RecordEditorLink &record) {
-        frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
+        frmShapeScannerEditor::ShowEditor(record, platform::ownerWindow());
     };
     frmAdministrator::showUserDetails = [](QWidget *parent) { frmUserDetails::ShowUserDetails(parent); };
     frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };

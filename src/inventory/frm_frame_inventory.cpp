@@ -28,6 +28,7 @@
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
+#include "platform/window_stacking.h"
 #include "records/frm_frame_edit_high_res.h"
 #include "trace/packet_writer.h"
 #include "trace/trace_picture_box.h"
@@ -347,7 +348,9 @@ void frmFrameInventory::Form_Activate()
 {
     if (frmEyesSplash::isLoaded())
         frmEyesSplash::unloadSplash();
-    raise();
+    // Its own windows stay above it: an activation that arrives late, with a
+    // window of its own already open, would otherwise cover that window.
+    platform::bringToFront(this);
 }
 
 void frmFrameInventory::Form_Resize()

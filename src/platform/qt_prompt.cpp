@@ -1,6 +1,7 @@
 #include "platform/qt_prompt.h"
 
 #include "platform/color_number.h"
+#include "platform/window_stacking.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -14,7 +15,7 @@ namespace platform {
 
 Answer QtPrompt::message(const MessageRequest &request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     box.setText(request.text);
     box.setWindowTitle(request.title);
     switch (request.icon) {
@@ -94,20 +95,18 @@ QString QtPrompt::chooseFile(const FileRequest &request)
                            ? filters.at(request.filterIndex)
                            : QString();
     if (request.save)
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter,
-                                            &selected);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start, request.filter,
-                                        &selected);
+        return QFileDialog::getSaveFileName(ownerWindow(), request.title, start, request.filter, &selected);
+    return QFileDialog::getOpenFileName(ownerWindow(), request.title, start, request.filter, &selected);
 }
 
 QString QtPrompt::chooseFolder(const QString &title, const QString &startFolder)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
+    return QFileDialog::getExistingDirectory(ownerWindow(), title, startFolder);
 }
 
 std::optional<long> QtPrompt::chooseColor(long initial)
 {
-    QColor c = QColorDialog::getColor(platform::colorFromNumber(initial), QApplication::activeWindow());
+    QColor c = QColorDialog::getColor(platform::colorFromNumber(initial), ownerWindow());
     if (!c.isValid())
         return std::nullopt;
     return platform::colorNumber(c);
@@ -115,7 +114,7 @@ std::optional<long> QtPrompt::chooseColor(long initial)
 
 std::optional<QString> QtPrompt::inputBox(const InputRequest &request)
 {
-    QInputDialog box(QApplication::activeWindow());
+    QInputDialog box(ownerWindow());
     box.setWindowTitle(request.title);
     box.setLabelText(request.prompt);
     box.setTextValue(request.defaultText);
@@ -129,7 +128,7 @@ std::optional<QString> QtPrompt::inputBox(const InputRequest &request)
 std::optional<PrinterChoice> QtPrompt::choosePrinter()
 {
     QPrinter printer;
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, ownerWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     if (printer.outputFormat() == QPrinter::PdfFormat)

@@ -4,6 +4,7 @@
 #include "base/mouse_pointer.h"
 #include "base/twips.h"
 #include "platform/modal.h"
+#include "platform/window_stacking.h"
 #include "records/record_model.h"
 #include "widgets/center_window.h"
 #include "widgets/translate_form.h"
@@ -62,7 +63,7 @@ frmChooseSide::frmChooseSide(records::RecordEditorLink &record, records::DrillRo
 
 void frmChooseSide::Open(records::RecordEditorLink &record)
 {
-    frmChooseSide choice(record);
+    frmChooseSide choice(record, {}, platform::ownerWindow());
     if (choice.Form_Load())
         platform::execDialog(choice);
 }

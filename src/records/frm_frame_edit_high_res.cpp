@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "db/record_helpers.h"
 #include "platform/wait.h"
+#include "platform/window_stacking.h"
 #include "db/frame_rows.h"
 #include "records/frm_choose_side.h"
 #include "trace/trace_drawing.h"
@@ -1028,7 +1029,7 @@ void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool h
     showModel();
     Timer1->start();
     app::showDefaultPointer();
-    raise();
+    platform::bringToFront(this);
 }
 
 void frmFrameEditHighRes::Command9_Click()

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/twips.h"
+#include "platform/window_stacking.h"
 #include "widgets/center_window.h"
 #include "widgets/translate_form.h"
 
@@ -18,8 +19,8 @@ QPointer<MessageFrm> &theWindow()
 }
 } // namespace
 
-MessageFrm::MessageFrm()
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+MessageFrm::MessageFrm(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // Modal without waiting: over a modal window its Cancel still takes clicks.
@@ -53,7 +54,7 @@ MessageFrm::MessageFrm()
 MessageFrm *MessageFrm::instance()
 {
     if (!theWindow())
-        theWindow() = new MessageFrm();
+        theWindow() = new MessageFrm(platform::ownerWindow());
     return theWindow();
 }
 

@@ -32,6 +32,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    MessageFrm();
+    explicit MessageFrm(QWidget *owner);
     void placeMessage();
 };

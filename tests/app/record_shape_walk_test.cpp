@@ -2,9 +2,9 @@
 // modal runs, as the program wires them.
 
 #include "records/records_fixture.h"
+#include "app/startup_windows.h"
 #include "support/window_walk.h"
 
-#include "capture/image_import.h"
 #include "db/recordset.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/window/frm_shape_scanner_editor.h"
@@ -39,10 +39,8 @@ protected:
     {
         RecordsTest::SetUp();
         platform::setWaitOverride([](double) { platform::processEvents(); });
-        records::OpenShapeEditor = [](records::RecordEditorLink &record) {
-            frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
-        };
-        frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
+        // The shape editor and its importer as the program wires them.
+        mod_Quarn_Config::programStartupServices();
     }
     void TearDown() override
     {
@@ -223,11 +221,13 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
                   [&] {
                       auto *choice = WindowWalk::modal<frmChooseSide>();
+                      EXPECT_EQ(choice->parentWidget(), &editor); // stands above the record editor
                       (eyes == 0 ? choice->Command1 : choice->Command2[eyes - 1])->click();
                   });
         walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
                   [&] {
                       auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                      EXPECT_EQ(shape->parentWidget(), &editor);
                       if (work)
                           work(*shape);
                       prompt->answers = {Answer::Yes}; // "Are you sure you want to discard all changes and exit?"

@@ -6,11 +6,10 @@
 #include "platform/scanner.h"
 #include "platform/settings_store.h"
 #include "platform/top_level_windows.h"
+#include "support/private_x_server.h"
 #include "support/test_support.h"
 
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -23,39 +22,6 @@
 
 namespace
 {
-
-// An X server of our own for the test; empty name when none could start.
-class PrivateXServer
-{
-public:
-    PrivateXServer()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        // Xvfb picks a free display itself and writes its number once it is ready.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted())
-            return;
-        QByteArray out;
-        while (!out.contains('\n') && m_server.waitForReadyRead(10000))
-            out += m_server.readAllStandardOutput();
-        const QByteArray number = out.trimmed();
-        if (number.isEmpty())
-            return;
-        m_name = ":" + number;
-    }
-    ~PrivateXServer()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
-    QByteArray name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QByteArray m_name;
-};
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
@@ -83,7 +49,7 @@ xcb_window_t makeWindow(xcb_connection_t *c, xcb_screen_t *screen, const char *t
 
 TEST(X11Windows, ListsTitlesAndProcessesAndAsksAWindowToClose)
 {
-    PrivateXServer server;
+    testsupport::PrivateXServer server;
     if (server.name().isEmpty())
         GTEST_SKIP() << "no X server for the test";
     xcb_connection_t *c = xcb_connect(server.name().constData(), nullptr);

@@ -1,9 +1,11 @@
-// Test entry: an offscreen application, settings in a private folder, waits
-// without real delays and no modal dialog ever.
+// Test entry: an offscreen application (or one on an X server of its own),
+// settings in a private folder, waits without real delays and no modal dialog
+// ever.
 
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
+#include "support/private_x_server.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -39,6 +42,16 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests asked to run on X get a server of their own, never the desktop's;
+    // without one they run offscreen and skip what needs X.
+    std::unique_ptr<testsupport::PrivateXServer> xServer;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb") {
+        xServer = std::make_unique<testsupport::PrivateXServer>();
+        if (xServer->name().isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        else
+            qputenv("DISPLAY", xServer->name());
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     PopupsStayInactive popups;

@@ -36,6 +36,7 @@
 #include "platform/modal.h"
 #include "platform/screen_metrics.h"
 #include "platform/wait.h"
+#include "platform/window_stacking.h"
 #include "records/frm_edit_man_frame_eye.h"
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
@@ -1434,7 +1435,7 @@ void frmShapeScannerEditor::SetImage1Visible(bool visible) { Image1->setVisible(
 void frmShapeScannerEditor::BringToFront()
 {
     show();
-    raise();
+    platform::bringToFront(this);
     activateWindow();
 }
 

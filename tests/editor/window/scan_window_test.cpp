@@ -213,9 +213,11 @@ TEST_F(ScanWindow, CancelOrTheTimeLimitEndsAScanThatDoesNotReturn)
         prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
         host.record.editAction = QStringLiteral("SCAN");
         testsupport::WindowWalk walk(10000);
+        frmShapeScannerEditor *shapeEditor = nullptr;
         walk.then(QStringLiteral("editor shown"), [] { return testsupport::WindowWalk::modal<frmShapeScannerEditor>(); },
                   [&] {
                       auto *editor = testsupport::WindowWalk::modal<frmShapeScannerEditor>();
+                      shapeEditor = editor;
                       if (!cancel)
                           editor->capture.setScanTimeLimit(std::chrono::milliseconds(300));
                       editor->Calibratemnu->trigger();
@@ -226,8 +228,9 @@ TEST_F(ScanWindow, CancelOrTheTimeLimitEndsAScanThatDoesNotReturn)
                           return MessageFrm::isLoaded() && MessageFrm::instance()->isVisible() &&
                                  MessageFrm::instance()->message().startsWith(QLatin1String("Scanning Image"));
                       },
-                      [] {
+                      [&] {
                           MessageFrm *standby = MessageFrm::instance();
+                          EXPECT_EQ(standby->parentWidget(), shapeEditor); // stands above the editor
                           // Through the window system, as a user's click: a blocked window drops it.
                           QTest::mouseClick(standby->windowHandle(), Qt::LeftButton, {},
                                             standby->Command1->geometry().center());
