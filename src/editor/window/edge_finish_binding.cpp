@@ -20,8 +20,6 @@
 namespace
 {
 
-constexpr int EdgeFinishTab = 6;
-
 QPushButton *commandButton(const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -46,7 +44,7 @@ EdgeFinishBinding::EdgeFinishBinding(frmShapeScannerEditor &window) : QObject(&w
 
 void EdgeFinishBinding::buildPanel()
 {
-    QWidget *page = w.SSTab1->widget(EdgeFinishTab);
+    QWidget *page = w.SSTab1->widget(frmShapeScannerEditor::EdgeFinishTab);
     if (!page)
         return;
     auto *layout = new QVBoxLayout(page);
@@ -169,7 +167,7 @@ void EdgeFinishBinding::showPanel()
 {
     if (!EdgeFinishCountLabel)
         return;
-    w.setOptionTabVisible(EdgeFinishTab, panel.TabVisible);
+    w.setOptionTabVisible(frmShapeScannerEditor::EdgeFinishTab, panel.TabVisible);
     EdgeFinishCountLabel->setText(panel.EdgeFinishCountLabel);
     if (panel.EdgeTypeOption == 0 || panel.EdgeTypeOption == 1)
         EdgeTypeOption[std::size_t(panel.EdgeTypeOption)]->setChecked(true);

@@ -684,7 +684,7 @@ void frmShapeScannerEditor::buildWidgets()
         if (!m_syncing)
             controls.SSTab1 = i;
     });
-    connect(SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this] { m_optionTabGaveWay = false; });
+    connect(SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this] { m_tabTakingOver = -1; });
     connect(SSTab2, &QTabWidget::currentChanged, this, [this](int i) {
         if (m_syncing)
             return;
@@ -1059,17 +1059,11 @@ void frmShapeScannerEditor::ShowControls()
 void frmShapeScannerEditor::setOptionTabVisible(int tab, bool visible)
 {
     controls.SSTab1Visible[std::size_t(tab)] = visible;
-    if (SSTab1->isTabVisible(tab) == visible)
-        return;
-    // Hiding the current tab makes Qt choose a neighbour, which the tab signal
-    // keeps in controls.SSTab1; the next tool tab to come for a chosen
-    // feature (Drilling, Edge Finish) then takes the place of the one that
-    // gave way, unless the user has picked a tab since.
-    if (!visible && SSTab1->currentIndex() == tab)
-        m_optionTabGaveWay = true;
-    SSTab1->setTabVisible(tab, visible);
-    if (visible && m_optionTabGaveWay) {
-        m_optionTabGaveWay = false;
+    // Hiding the current tab makes Qt choose a neighbour, which the tab signal keeps in controls.SSTab1.
+    if (SSTab1->isTabVisible(tab) != visible)
+        SSTab1->setTabVisible(tab, visible);
+    if (visible && tab == m_tabTakingOver) {
+        m_tabTakingOver = -1;
         SSTab1->setCurrentIndex(tab);
     }
 }
@@ -1667,6 +1661,10 @@ void frmShapeScannerEditor::ShowSelectedDrillFeature()
             (*boxes[r])[k]->setText((*texts[r])[k]);
     DrillWidth->setText(panel.Width);
     if (!panel.Visible) {
+        // A segment chosen by the same click (or the next) brings its tab in
+        // place of the Drilling tab, not the neighbour Qt shows meanwhile.
+        if (SSTab1->currentIndex() == drillTab && SSTab1->isTabVisible(drillTab))
+            m_tabTakingOver = EdgeFinishTab;
         setOptionTabVisible(drillTab, false);
         return;
     }

@@ -164,6 +164,8 @@ public:
     void ShowControls() override;
     // Shows or hides a tool tab; controls.SSTab1Visible is what each tab shows.
     void setOptionTabVisible(int tab, bool visible);
+    // The "Edge Finish" tab of SSTab1.
+    static constexpr int EdgeFinishTab = 6;
     void UnloadWindow() override;
     double GetScreenPixelsPerMM() override;
     QImage MagnifiedBackground() const override;
@@ -445,7 +447,7 @@ private:
     QWidget *m_measurePanel = nullptr;
     bool m_unloaded = false;
     bool m_syncing = false;
-    bool m_optionTabGaveWay = false; // the user's tool tab was hidden under them
+    int m_tabTakingOver = -1; // the tool tab made current when it next shows
     bool m_fittedToEditing = false;  // the window has taken the editing panel's size
     // TracePicSmall's copy of the trace picture, made when it paints after a change.
     OverviewRenderer m_overview;
