@@ -59,6 +59,12 @@ QString readText(QString s)
     return s;
 }
 
+// The English text of one line of the file.
+QString englishOfLine(const QString &line)
+{
+    return readText(mod_Quarn_DB::SplitQuoted(line, QStringLiteral(",")).value(0));
+}
+
 // A file that is valid UTF-8 (with or without a byte-order mark) and holds a
 // byte above 127 is read as UTF-8; any other as Windows-1252.
 QString decodeFile(QByteArray bytes, bool &utf8)
@@ -151,15 +157,20 @@ QString Translate(const QString &text)
         const QString &local = t.local[it.value()];
         return local.isEmpty() ? text : local;
     }
-    // The whole line or nothing: a short write (a full disk) is cut back.
-    QFile f(t.languageFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        const qint64 size = f.size();
-        const QString entry = QLatin1Char('"') + writtenText(text) + QLatin1Char('"');
-        const QByteArray line = lineStart(t.languageFile, t.lineEnd) +
-                                (t.utf8 ? entry.toUtf8() : cp1252::encode(entry)) + t.lineEnd;
-        if (f.write(line) != line.size())
-            f.resize(size);
+    // A text the file cannot give back as it is (a character its encoding
+    // lacks, a double quote) would never be found again and be appended at
+    // every run: it is kept for this run only.
+    const QString entry = QLatin1Char('"') + writtenText(text) + QLatin1Char('"');
+    if ((t.utf8 || cp1252::canEncode(entry)) && englishOfLine(entry) == text) {
+        // The whole line or nothing: a short write (a full disk) is cut back.
+        QFile f(t.languageFile);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            const qint64 size = f.size();
+            const QByteArray line = lineStart(t.languageFile, t.lineEnd) +
+                                    (t.utf8 ? entry.toUtf8() : cp1252::encode(entry)) + t.lineEnd;
+            if (f.write(line) != line.size())
+                f.resize(size);
+        }
     }
     addEntry(t, text, QString());
     return text;

@@ -48,12 +48,36 @@ TEST_F(Translation, MissingTextsAreAppendedOncePerRun)
     EXPECT_EQ(Translate(QStringLiteral("NEW TEXT")), QStringLiteral("NEW TEXT"));
     EXPECT_EQ(testsupport::readFile(english()), before + "\"New text\"\r\n");
 
-    // A text with a double quote loses it on reading and is appended again next run.
-    Translate(QStringLiteral("Say \"hi\""));
-    LoadTranslations();
-    const QByteArray afterReload = testsupport::readFile(english());
-    Translate(QStringLiteral("Say \"hi\""));
-    EXPECT_EQ(testsupport::readFile(english()), afterReload + "\"Say \"hi\"\"\r\n");
+}
+
+// A text the file cannot give back as it is would never be found again: it is
+// not appended, in any run (the editor's arrow captions have no Windows-1252
+// byte); a UTF-8 file holds the arrows, once.
+TEST_F(Translation, ATextTheFileCannotGiveBackIsNeverAppended)
+{
+    const QString arrow = QStringLiteral("\u21BA");
+    const struct {
+        const char *name;
+        QByteArray file;
+        QString text;
+        QByteArray appended;
+    } cases[] = {
+        {"arrow, Windows-1252", "Cancel,Annuler\r\n", arrow, ""},
+        {"double quote", "Cancel,Annuler\r\n", QStringLiteral("Say \"hi\""), ""},
+        {"written line break", "Cancel,Annuler\r\n", QStringLiteral("C:\\new"), ""},
+        {"arrow, UTF-8", "Delete All,Alle l\xC3\xB6schen\r\n", arrow, "\"\xE2\x86\xBA\"\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        modTranslate::Unload();
+        testsupport::writeFile(english(), c.file);
+        for (int run = 0; run < 3; ++run) {
+            LoadTranslations();
+            EXPECT_EQ(Translate(c.text), c.text);
+            EXPECT_EQ(Translate(c.text), c.text);
+            EXPECT_EQ(testsupport::readFile(english()), c.file + c.appended);
+        }
+    }
 }
 
 TEST_F(Translation, AnAppendCutShortLeavesNoHalfLine)

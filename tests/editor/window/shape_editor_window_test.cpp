@@ -2,6 +2,7 @@
 #include "session_host.h"
 
 #include "editor/features/drill_references.h"
+#include "base/translate.h"
 #include "editor/view/trace_measures.h"
 #include "platform/modal.h"
 
@@ -114,6 +115,29 @@ TEST_F(ShapeEditorWindow, OpensInsideTheScreenWithItsPanelsScrolling)
     EXPECT_GE(editor.y(), free.y());
 
     editor.state.ShapeUnchanged = true;
+}
+
+// The editor's texts go into the language file once: opening it again adds
+// nothing, and no caption the file cannot hold (the arrows) is written as "?".
+TEST_F(ShapeEditorWindow, OpeningTheEditorAgainLeavesTheLanguageFileAsItWas)
+{
+    record(36);
+    host.record.editAction = QStringLiteral("EDIT");
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("english.csv"));
+    testsupport::writeFile(file, "Cancel,Cancel\r\n");
+    QByteArray afterFirst;
+    for (int run = 0; run < 2; ++run) {
+        modTranslate::LoadTranslations();
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        editor.Command11_Click();
+        if (run == 0)
+            afterFirst = testsupport::readFile(file);
+    }
+    modTranslate::Unload();
+    EXPECT_EQ(testsupport::readFile(file), afterFirst);
+    EXPECT_FALSE(afterFirst.contains("\"?\""));
 }
 
 namespace
