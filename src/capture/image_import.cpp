@@ -99,7 +99,8 @@ bool isDrawing(const QString &path, const QByteArray &bytes)
            bytes.startsWith("AutoCAD Binary DXF");
 }
 
-// The resolution the file records, confirmed or changed by the user.
+// The resolution the file records, confirmed or changed by the user; a
+// value that is no resolution is refused and asked for again, until Cancel.
 std::optional<double> askResolution(const QImage &picture)
 {
     double recorded = std::round(picture.dotsPerMeterX() * 0.0254);
@@ -109,15 +110,15 @@ std::optional<double> askResolution(const QImage &picture)
     request.title = importTitle();
     request.prompt = modTranslate::Translate(QStringLiteral("Resolution of the picture in dots per inch:"));
     request.defaultText = numtext::shortest(recorded);
-    const std::optional<QString> answer = platform::prompt().inputBox(request);
-    if (!answer)
-        return std::nullopt;
-    const std::optional<double> dpi = numtext::parseNumber(answer->trimmed());
-    if (!dpi || !(*dpi > 0) || *dpi > MostDotsPerInch) {
+    for (;;) {
+        const std::optional<QString> answer = platform::prompt().inputBox(request);
+        if (!answer)
+            return std::nullopt;
+        const std::optional<double> dpi = numtext::parseNumber(answer->trimmed());
+        if (dpi && *dpi > 0 && *dpi <= MostDotsPerInch)
+            return *dpi;
         refuse(modTranslate::Translate(QStringLiteral("The resolution must be a number of dots per inch above 0.")));
-        return std::nullopt;
     }
-    return *dpi;
 }
 
 bool writeInto(const QString &folder, const QString &name, const QByteArray &bytes)

@@ -150,7 +150,18 @@ TEST_F(Importer, APictureGivesRadiiPhotoAndInfo)
     ASSERT_EQ(import(path, QStringLiteral("300")), 1);
     for (double r : outline)
         EXPECT_NEAR(r, 5000, 2 * 2540 / 300.0);
-    // Cancel at the question imports nothing.
+    // A value that is no resolution is refused and asked for again.
+    prompt->shown.clear();
+    prompt->inputRequests.clear();
+    prompt->inputs = {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5")};
+    ASSERT_EQ(import(path, QStringLiteral("600")), 1);
+    EXPECT_EQ(prompt->inputRequests.size(), 4u);
+    EXPECT_EQ(prompt->shown.size(), 3u);
+    for (double r : outline)
+        EXPECT_NEAR(r, 2500, 2540 / 600.0);
+    // Cancel at the question, also after a refused value, imports nothing.
+    prompt->inputs = {QStringLiteral("abc")};
+    EXPECT_EQ(import(path, std::optional<QString>()), 0);
     EXPECT_EQ(import(path, std::optional<QString>()), 0);
     EXPECT_TRUE(filesIn(run.path()).isEmpty());
     EXPECT_TRUE(filesIn(program.path()).isEmpty());
