@@ -73,13 +73,29 @@ std::vector<ScanDevice> listDevices()
     return devices;
 }
 
+// Starts SANE afresh: the backends read their configuration and look for
+// their devices only when SANE starts. The caller holds `use`.
+bool restartSane()
+{
+    SaneBackend &b = backend();
+    if (b.started)
+        sane_exit();
+    b.started = false;
+    return startSane();
+}
+
 std::vector<ScanDevice> saneDevices()
 {
     // A scan that does not return keeps SANE: no devices rather than a wait.
     std::unique_lock lock(backend().use, std::chrono::seconds(2));
     if (!lock || !startSane())
         return {};
-    return listDevices();
+    std::vector<ScanDevice> devices = listDevices();
+    // None found: a scanner configured or plugged in since SANE started is
+    // found by starting it again.
+    if (devices.empty() && restartSane())
+        devices = listDevices();
+    return devices;
 }
 
 // A SANE option by name: its index and descriptor, looked up afresh each
@@ -99,18 +115,9 @@ public:
         m_lock = std::unique_lock(backend().use);
         if (!startSane())
             return false;
-        QString name = device;
-        if (name.isEmpty()) {
-            const std::vector<ScanDevice> devices = listDevices();
-            if (devices.empty())
-                return false;
-            name = devices.front().name;
-        }
-        SANE_Handle handle = nullptr;
-        if (sane_open(name.toUtf8().constData(), &handle) != SANE_STATUS_GOOD || !handle)
-            return false;
-        m_handle = handle;
-        return true;
+        // A device not found is looked for once more in a fresh start of
+        // SANE, which finds a scanner configured or plugged in since.
+        return openDevice(device) || (restartSane() && openDevice(device));
     }
 
     int acquire(const ScanSettings &s, const QString &file) override
@@ -153,6 +160,22 @@ public:
     }
 
 private:
+    bool openDevice(const QString &device)
+    {
+        QString name = device;
+        if (name.isEmpty()) {
+            const std::vector<ScanDevice> devices = listDevices();
+            if (devices.empty())
+                return false;
+            name = devices.front().name;
+        }
+        SANE_Handle handle = nullptr;
+        if (sane_open(name.toUtf8().constData(), &handle) != SANE_STATUS_GOOD || !handle)
+            return false;
+        m_handle = handle;
+        return true;
+    }
+
     Option find(const char *name) const
     {
         SANE_Int count = 0;

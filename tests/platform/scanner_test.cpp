@@ -24,12 +24,16 @@ namespace
 class SaneTestBackend : public ::testing::Test
 {
 protected:
+    static QTemporaryDir &config()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
     static void SetUpTestSuite()
     {
-        static QTemporaryDir config;
-        testsupport::writeFile(config.filePath(QStringLiteral("dll.conf")), "test\n");
-        testsupport::writeFile(config.filePath(QStringLiteral("test.conf")), SANE_TEST_CONF);
-        qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+        testsupport::writeFile(config().filePath(QStringLiteral("dll.conf")), "test\n");
+        testsupport::writeFile(config().filePath(QStringLiteral("test.conf")), SANE_TEST_CONF);
+        qputenv("SANE_CONFIG_DIR", config().path().toLocal8Bit());
         // Keeps the backend mapped after sane_exit, so that what it keeps is
         // still named by the leak checker.
         static void *backend = dlopen(SANE_TEST_BACKEND, RTLD_NOW | RTLD_NODELETE);
@@ -129,6 +133,26 @@ TEST_F(SaneTestBackend, SaneStartsOnceAndEndsAtExit)
     EXPECT_FALSE(platform::scannerStarted());
     EXPECT_EQ(platform::acquireImage(QStringLiteral("test:0"), at(100), file()), platform::ScanWritten);
     EXPECT_TRUE(platform::scannerStarted());
+    platform::shutdownScanner();
+}
+
+// A scanner configured after SANE started, when none was found, is found by
+// the next scan and the next device list without a restart of the program.
+TEST_F(SaneTestBackend, AScannerConfiguredAfterAFailedScanIsFound)
+{
+    const QString dll = config().filePath(QStringLiteral("dll.conf"));
+    platform::shutdownScanner();
+    testsupport::writeFile(dll, "");
+    EXPECT_EQ(platform::acquireImage(QString(), at(100), file()), platform::ScanNotOpened);
+    EXPECT_TRUE(platform::scannerStarted());
+    testsupport::writeFile(dll, "test\n");
+    EXPECT_EQ(platform::acquireImage(QString(), at(100), file()), platform::ScanWritten);
+
+    platform::shutdownScanner();
+    testsupport::writeFile(dll, "");
+    EXPECT_TRUE(platform::scanDevices().empty());
+    testsupport::writeFile(dll, "test\n");
+    EXPECT_FALSE(platform::scanDevices().empty());
     platform::shutdownScanner();
 }
 
