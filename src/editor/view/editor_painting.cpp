@@ -422,6 +422,19 @@ void paintSelection(QPainter &p, const SelectionBox &box, int colour)
     p.drawRect(QRectF(box.Left, box.Top, box.Width, box.Height));
 }
 
+// Black dots on a white line: the box shows on a dark picture and on a light photo alike.
+void paintSelectionOnAnyGround(QPainter &p, const SelectionBox &box)
+{
+    if (!box.Visible)
+        return;
+    const QRectF r(box.Left, box.Top, box.Width, box.Height);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(cosmeticPen(16777215, 1));
+    p.drawRect(r);
+    p.setPen(cosmeticPen(0, 1, true));
+    p.drawRect(r);
+}
+
 void paintLayer(QPainter &p, const PaintLayer &layer, const Exposure &area)
 {
     for (const PaintElement &e : layer) {
@@ -902,10 +915,10 @@ void PaintMagnified(QPainter &painter, const QRegion &exposed, double hBias, dou
             if (m->Visible && area.meets(bounds(*m)))
                 draw.handle(*m, true);
     }
-    // The selection box and cross-hair in black or white, whichever stands
-    // out from the background (white over a picture behind the drawing).
+    // The cross-hair in black or white, whichever stands out from the
+    // background (white over a picture behind the drawing).
     const int marks = backColour >= 0 ? ContrastColour(backColour) : 16777215;
-    paintSelection(painter, layers.SelectShape, marks);
+    paintSelectionOnAnyGround(painter, layers.SelectShape);
     {
         ElementPainter draw(painter, area);
         for (const LayoutLine *l : {&layout.HLine, &layout.VLine})

@@ -751,27 +751,36 @@ TEST_F(MagnifiedPaintingTest, ElementIndexFollowsZoomsRelayoutsAndPointCounts)
     }
 }
 
+// The cross-hair in black or white, whichever stands out from the background
+// colour (white over a picture); the selection box in black dots on white, so
+// that it shows over a dark scan and a white photo alike.
 TEST_F(MagnifiedPaintingTest, CrossHairAndSelectionBoxStandOutFromTheBackground)
 {
     layout.HLine = {100, 100, 140, 100, 0, 1, true, 0};
     layout.VLine = {120, 80, 120, 120, 0, 1, true, 0};
     layers.SelectShape = {300, 300, 100, 60, true};
     const struct {
-        int back;
-        QColor mark;
-    } cases[] = {{0, Qt::white}, {16777215, Qt::black}, {0x202060, Qt::white}, {0xC0E0E0, Qt::black}};
+        int back; // -1: a picture of the ground colour behind the drawing
+        QColor ground, mark;
+    } cases[] = {{0, Qt::black, Qt::white},         {16777215, Qt::white, Qt::black},
+                 {0x202060, Qt::black, Qt::white},  {0xC0E0E0, Qt::white, Qt::black},
+                 {-1, Qt::black, Qt::white},        {-1, Qt::white, Qt::white}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.back);
+        SCOPED_TRACE(c.ground.name().toStdString());
         QImage image(500, 500, QImage::Format_ARGB32);
+        image.fill(c.ground);
         QPainter p(&image);
         PaintMagnified(p, QRect(0, 0, 500, 500), 1.0, 1.0, c.back, layers, grid, layout);
         p.end();
         EXPECT_EQ(image.pixelColor(105, 100), c.mark);
         EXPECT_EQ(image.pixelColor(120, 85), c.mark);
-        int onBorder = 0; // dotted
-        for (int x = 300; x <= 400; ++x)
-            onBorder += image.pixelColor(x, 300) == c.mark ? 1 : 0;
-        EXPECT_GT(onBorder, 20);
+        for (const QColor ink : {QColor(Qt::black), QColor(Qt::white)}) {
+            int onBorder = 0;
+            for (int x = 300; x <= 400; ++x)
+                onBorder += image.pixelColor(x, 300) == ink ? 1 : 0;
+            EXPECT_GT(onBorder, 20) << ink.name().toStdString();
+        }
     }
 }
 
