@@ -223,7 +223,7 @@ public:
     void ShowNasalLabelForSide() override {}
     void LoadOverlayPicture() override {}
     void SaveOverlayPicture() override {}
-    void ReadImageInfoFile(const QString &) override {}
+    std::optional<double> ReadImageInfoFile(const QString &) override { return std::nullopt; }
     void RotateOverlayImage() override {}
     void ShowOverlayImage() override {}
     void LoadDrillFeatures() override {}

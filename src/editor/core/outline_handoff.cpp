@@ -45,17 +45,10 @@ void readOwnAngles(const QString &text, std::vector<double> &radii, std::vector<
     }
 }
 
-// A shelf text holds a shelf when some radius exceeds 1 mm; a list of
-// zeros is a stored "no shelf".
-bool holdsShelf(const std::vector<double> &radii)
-{
-    return radii.size() >= 2 && std::any_of(radii.begin(), radii.end(), [](double r) { return r > 1; });
-}
-
 bool holdsShelf(const QString &text)
 {
     const QStringList entries = SplitValueList(text);
-    return entries.size() >= 2 && holdsShelf(ReadValueList(entries));
+    return entries.size() >= 2 && ::holdsShelf(ReadValueList(entries));
 }
 
 // Writes an outline's radii and angles texts unless the fields already hold
@@ -84,6 +77,11 @@ QString angleText(double degrees)
 }
 
 } // namespace
+
+bool holdsShelf(const std::vector<double> &radii)
+{
+    return radii.size() >= 2 && std::any_of(radii.begin(), radii.end(), [](double r) { return r > 1; });
+}
 
 QString ValueListText(const std::vector<double> &values)
 {

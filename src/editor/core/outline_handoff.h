@@ -29,6 +29,10 @@ namespace records
 class RecordEditorLink;
 }
 
+// Whether shelf radii hold a shelf: some radius exceeds 1 mm; a list of
+// zeros is "no shelf".
+bool holdsShelf(const std::vector<double> &radii);
+
 // ---- Value-list and segment text ----
 QString ValueListText(const std::vector<double> &values);
 std::vector<double> ReadValueList(const QStringList &entries);

@@ -154,10 +154,11 @@ public:
     virtual void UpdateRemarksLabel() = 0;
     virtual void ShowNasalLabelForSide() = 0;
     // The lens-photo overlay: taken from the record, stored back, the info
-    // file of an image import (sets OverlayRotation), turning the photo.
+    // file of an image import (sets OverlayRotation; gives the photo's pixels
+    // per millimetre, none when the file gives no scale), turning the photo.
     virtual void LoadOverlayPicture() = 0;
     virtual void SaveOverlayPicture() = 0;
-    virtual void ReadImageInfoFile(const QString & /*folder*/) = 0;
+    virtual std::optional<double> ReadImageInfoFile(const QString & /*folder*/) = 0;
     virtual void RotateOverlayImage() = 0;
     // Repaints the overlay photo (WorkingLensPhoto) under the outline.
     virtual void ShowOverlayImage() = 0;

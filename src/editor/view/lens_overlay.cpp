@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -45,6 +47,27 @@ std::optional<double> labelledValue(const QByteArray &line, const QByteArray &la
     return value;
 }
 
+// The photo fitted into the picture, in proportion and whole in one
+// direction, and the larger side of the outline's box. None without a
+// measured shape or a photo.
+struct OverlayFit {
+    double width = 0, height = 0, boxSide = 0;
+};
+std::optional<OverlayFit> fitOverlay(const ShapeEditorState &state, const QSize &photo)
+{
+    const double W = state.MagnifiedWidth, H = state.MagnifiedHeight;
+    const double pw = photo.width(), ph = photo.height();
+    if (state.ShapeA == 0 || !(pw > 0) || !(ph > 0) || !(W > 0) || !(H > 0))
+        return std::nullopt;
+    const double M = state.ShapeA > state.ShapeB ? state.ShapeA : state.ShapeB;
+    if (pw / W >= ph / H)
+        return OverlayFit{W, W * ph / pw, M};
+    return OverlayFit{H * pw / ph, H, M};
+}
+
+// A photo fitted under its outline is cut or padded to at most this many pixels a side.
+constexpr int MaxPhotoSide = 20000;
+
 } // namespace
 
 bool HasLensPhoto(const QImage &photo) { return photo.width() >= MinLensPhotoWidth; }
@@ -53,21 +76,12 @@ OverlayPlacement PlaceOverlay(const ShapeEditorState &state, const QSize &photo,
 {
     OverlayPlacement place;
     const double W = state.MagnifiedWidth, H = state.MagnifiedHeight;
-    const double pw = photo.width(), ph = photo.height();
-    if (state.ShapeA == 0 || !showOverlay || !(pw > 0) || !(ph > 0) || !(W > 0) || !(H > 0))
+    const std::optional<OverlayFit> fit = fitOverlay(state, photo);
+    if (!showOverlay || !fit)
         return place;
-    const double M = state.ShapeA > state.ShapeB ? state.ShapeA : state.ShapeB;
-    const double k = (BasePhotoShare + state.OverlaySize) * M / BaseBoxSide;
-    double dw = 0, dh = 0;
-    if (pw / W >= ph / H) {
-        dw = W;
-        dh = W * ph / pw;
-    } else {
-        dh = H;
-        dw = H * pw / ph;
-    }
-    dw *= k;
-    dh *= k;
+    // The size adjustment's share of the fit, for a shape whose larger box side is 58 mm.
+    const double k = (BasePhotoShare + state.OverlaySize) * fit->boxSide / BaseBoxSide;
+    const double dw = fit->width * k, dh = fit->height * k;
     if (!(dw > 0) || !(dh > 0) || !std::isfinite(dw) || !std::isfinite(dh))
         return place;
     const double shiftX = state.OverlayOffsetX * state.ViewScale + 0.5;
@@ -78,6 +92,30 @@ OverlayPlacement PlaceOverlay(const ShapeEditorState &state, const QSize &photo,
     const double left = place.Mirrored ? (W + dw) / 2 + shiftX - dw : (W - dw) / 2 + shiftX;
     place.Rect = QRectF(left, y, dw, dh);
     return place;
+}
+
+PhotoUnderOutline PhotoAtOutlineScale(const QImage &photo, double pixelsPerMM, const ShapeEditorState &state)
+{
+    const std::optional<OverlayFit> fit = fitOverlay(state, photo.size());
+    const auto largest = std::max_element(state.TraceRadii.begin(), state.TraceRadii.end());
+    if (!fit || !(pixelsPerMM > 0) || !std::isfinite(pixelsPerMM) || !(state.ViewScale > 0) ||
+        largest == state.TraceRadii.end())
+        return {photo, 0};
+    // Drawn that many picture units wide, that is that many / ViewScale millimetres.
+    const double drawn = fit->width * (BasePhotoShare * fit->boxSide / BaseBoxSide);
+    const double atScale = drawn / state.ViewScale * pixelsPerMM / photo.width();
+    // The lens reaches its largest radius from the centre, and a pixel beyond.
+    const double lens = 2 * (*largest * pixelsPerMM + 1);
+    const double factor = std::max(atScale, lens / std::min(photo.width(), photo.height()));
+    const QSize size(int(std::lround(photo.width() * factor)), int(std::lround(photo.height() * factor)));
+    if (size.isEmpty() || size.width() > MaxPhotoSide || size.height() > MaxPhotoSide)
+        return {photo, 0};
+    PhotoUnderOutline fitted{QImage(size, QImage::Format_RGB32), BasePhotoShare * (factor / atScale - 1)};
+    fitted.Photo.fill(Qt::white);
+    QPainter painter(&fitted.Photo);
+    painter.drawImage(QPointF((size.width() - photo.width()) / 2.0, (size.height() - photo.height()) / 2.0), photo);
+    painter.end();
+    return fitted;
 }
 
 void ShowOverlayImage(const ShapeEditorState &state, PaintLayer &overlay, bool showOverlay, int eyeEditMode)

@@ -38,6 +38,21 @@ struct OverlayPlacement {
 // a measured shape, with the box unticked or without a photo.
 OverlayPlacement PlaceOverlay(const ShapeEditorState &state, const QSize &photo, bool showOverlay, int eyeEditMode);
 
+// A photo of the lens whose centre is the outline's centre, made to lie under
+// the outline at its own scale of `pixelsPerMM`: cut or padded with white
+// about its centre, at its own pixels, so that PlaceOverlay shows it at that
+// scale with no size adjustment (the overlay's size follows the outline's box
+// and the magnified picture's millimetres, MagnifiedWidth and MagnifiedHeight
+// over ViewScale). Where that would cut into the lens (a magnified picture of
+// few millimetres), the photo keeps the whole lens and the size adjustment
+// makes up the difference. The photo unchanged and no adjustment without a
+// measured shape, a scale or a photo.
+struct PhotoUnderOutline {
+    QImage Photo;
+    double OverlaySize = 0;
+};
+PhotoUnderOutline PhotoAtOutlineScale(const QImage &photo, double pixelsPerMM, const ShapeEditorState &state);
+
 // Renews the overlay layer of the magnified view from WorkingLensPhoto.
 void ShowOverlayImage(const ShapeEditorState &state, PaintLayer &overlay, bool showOverlay, int eyeEditMode);
 

@@ -19,6 +19,8 @@
 
 #include <Qt>
 
+#include <optional>
+
 namespace {
 
 using modTranslate::Translate;
@@ -186,6 +188,7 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
         state.OverlaySize = numberSetting(host, "OverlaySizeAdjustment", "0");
     state.OverlayOffsetX = 0;
     state.OverlayOffsetY = 0;
+    std::optional<double> photoScale; // the imported photo's pixels per millimetre
     if (!QFileInfo::exists(dir.filePath(state.ImageImportFileName))) {
         shapeChoice = 1;
         shelfChoice = 1;
@@ -193,7 +196,7 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
     controls.ShowOverlayCheck = 0;
     const QString photo = dir.filePath(LensImageFileName);
     if (QFileInfo::exists(photo)) {
-        host.ReadImageInfoFile(folder);
+        photoScale = host.ReadImageInfoFile(folder);
         QString error;
         state.OriginalLensPhoto = ReadLensPhoto(photo, error);
         state.WorkingLensPhoto = state.OriginalLensPhoto;
@@ -212,7 +215,8 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
     }
     app::TracePointCount = int(state.TraceRadii.size());
     if (shelfChoice == 1) {
-        state.ShelfRadii = shelf;
+        // The importer's list of zeros is no shelf, as the loader reads a stored one.
+        state.ShelfRadii = holdsShelf(shelf) ? shelf : std::vector<double>{0.0};
         state.ShelfAngles = {0.0};
     }
     PurgeEmptyTracePoints(state);
@@ -237,6 +241,15 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
     controls.SSTab2 = 0;
     host.ShowControls();
     host.RefreshShape();
+    // The photo at its own scale lies under the outline traced from it, the
+    // overlay's adjustment at 0 (unless the picture is too small to show the
+    // whole lens so).
+    if (photoScale && HasLensPhoto(state.OriginalLensPhoto)) {
+        const PhotoUnderOutline fitted = PhotoAtOutlineScale(state.OriginalLensPhoto, *photoScale, state);
+        state.OriginalLensPhoto = fitted.Photo;
+        state.OverlaySize = fitted.OverlaySize;
+        host.RotateOverlayImage();
+    }
     hideSelection(state, controls);
     state.ShapeUnchanged = true;
     state.FirstRedrawPending = true;

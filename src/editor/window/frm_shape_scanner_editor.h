@@ -203,7 +203,7 @@ public:
     void DeactivateMouseWheel() override;
     void LoadOverlayPicture() override;
     void SaveOverlayPicture() override;
-    void ReadImageInfoFile(const QString &folder) override;
+    std::optional<double> ReadImageInfoFile(const QString &folder) override;
     void RotateOverlayImage() override;
     void ZoomToOverviewSelection();
     // Hides the drill shapes, point handles and radius lines before a rescale.

@@ -11,7 +11,9 @@
 #include "platform/screen_metrics.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -187,12 +189,15 @@ void frmShapeScannerEditor::SaveOverlayPicture()
     ::SaveOverlayPicture(state, *this, controls.ShowOverlayCheck != 0);
 }
 
-void frmShapeScannerEditor::ReadImageInfoFile(const QString &folder)
+std::optional<double> frmShapeScannerEditor::ReadImageInfoFile(const QString &folder)
 {
-    double scale = 1; // the overlay does not use the photo's scale
+    double scale = 0; // stays 0 without a scale line
     const QString problem = ::ReadImageInfoFile(folder, state.OverlayRotation, scale);
     if (!problem.isEmpty())
         ShowStatusHelp(problem);
+    if (!QFileInfo::exists(QDir(folder).filePath(ImageInfoFileName)) || !(scale > 0))
+        return std::nullopt;
+    return scale;
 }
 
 void frmShapeScannerEditor::RotateOverlayImage() { ::RotateOverlayImage(state, *this, state.OverlayRotation); }

@@ -1,10 +1,15 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
 
+#include "capture/scanner_calibration.h"
+#include "editor/view/lens_overlay.h"
 #include "editor/view/trace_measures.h"
 #include "platform/prompt.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <cmath>
 
 using ImportWindow = EditorRun;
@@ -64,3 +69,118 @@ TEST_F(ImportWindow, AnOutlineWithoutAPhotoIsReCentred)
     EXPECT_FALSE(editor.SSTab1->isTabVisible(4));
 }
 
+
+namespace
+{
+
+// A lens `widthMm` x `heightMm` (dark grey on white) in a PNG of `dpi` dots per inch.
+QString lensPicture(const QString &folder, double widthMm, double heightMm, double dpi)
+{
+    const double perMm = dpi / 25.4;
+    QImage image(int(std::lround((widthMm + 20) * perMm)), int(std::lround((heightMm + 20) * perMm)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawEllipse(QPointF(image.width() / 2.0, image.height() / 2.0), widthMm / 2 * perMm,
+                        heightMm / 2 * perMm);
+    painter.end();
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    const QString path = QDir(folder).filePath(QStringLiteral("lens.png"));
+    image.save(path);
+    return path;
+}
+
+// The dark columns of the photo's middle row: the lens's width in photo pixels.
+int lensWidthInPhoto(const QImage &photo)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < photo.width(); ++x)
+        if (qGray(photo.pixel(x, photo.height() / 2)) < 128) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
+// A lens photo imported with its picture lies under the outline traced from
+// it, at the outline's size and whole, with or without a scanner calibration
+// file; the overlay's own size adjustment starts at 0, whatever the record
+// held, unless the calibrated picture is too small to show the whole lens so.
+TEST_F(ImportWindow, TheImportedPhotoLiesUnderItsOutline)
+{
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
+    QTemporaryDir pictures;
+    const QString picture = lensPicture(pictures.path(), 54, 36, 300);
+    const struct {
+        double calibration; // pixels per millimetre of the scanner calibration file; 0 none
+        bool adjusted;
+    } cases[] = {{0, false}, {52, false}, {80, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.calibration);
+        QFile::remove(capture::RadiusBiasFile());
+        if (c.calibration > 0) {
+            ASSERT_TRUE(capture::SaveRadiusBias(std::vector<double>(400, 29.0 * c.calibration)));
+        }
+        platform::ScopedScriptedPrompt prompt;
+        prompt->files.push_back(picture);
+        prompt->inputs.push_back(QStringLiteral("300"));
+        host.record.fields[records::exchange::OverlaySizeAdjustment] = QStringLiteral("0.05");
+        host.record.editAction = QStringLiteral("IMPORT");
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        const ShapeEditorState &s = editor.state;
+        EXPECT_NEAR(s.ShapeA, 54, 0.3);
+        EXPECT_EQ(s.OverlaySize > 0, c.adjusted) << s.OverlaySize;
+        EXPECT_TRUE(c.adjusted || s.OverlaySize == 0) << s.OverlaySize;
+        const QImage &photo = s.WorkingLensPhoto;
+        const OverlayPlacement place = PlaceOverlay(s, photo.size(), true, 0);
+        ASSERT_TRUE(place.Shown);
+        const int lens = lensWidthInPhoto(photo);
+        EXPECT_LT(lens, photo.width() - 2); // white on both sides: the lens is whole
+        EXPECT_NEAR(lens * place.Rect.width() / photo.width(), s.ShapeA * s.ViewScale, 0.02 * s.ShapeA * s.ViewScale);
+        EXPECT_NEAR(place.Rect.center().x(), s.MagnifiedWidth / 2.0, 2);
+        editor.state.ShapeUnchanged = true;
+        editor.cmdClose_Click();
+    }
+    frmShapeScannerEditor::importerFactory = nullptr;
+}
+
+// An import without a shelf has none, as the same frame saved and opened again:
+// the shelf count and the caption's shelf curve read the same.
+TEST_F(ImportWindow, AnImportWithoutAShelfHasNone)
+{
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
+    platform::SaveSetting(QStringLiteral("UseEvenShelf"), QStringLiteral("1"));
+    const auto shown = [](frmShapeScannerEditor &editor) {
+        QStringList seen{editor.windowTitle()};
+        for (QLabel *label : editor.findChildren<QLabel *>())
+            if (label->text().startsWith(QLatin1String("Shelf:")))
+                seen << label->text();
+        return seen;
+    };
+    platform::ScopedScriptedPrompt prompt;
+    prompt->files.push_back(QStringLiteral(VANTREL_TEST_DRAWINGS "/circle50.dxf"));
+    host.record.editAction = QStringLiteral("IMPORT");
+    QStringList imported;
+    {
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        EXPECT_EQ(editor.state.ShelfRadii, std::vector<double>{0.0});
+        imported = shown(editor);
+        editor.Command1_Click();
+        ASSERT_TRUE(editor.Unloaded());
+    }
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor reopened(host.record);
+    ASSERT_TRUE(reopened.Form_Load());
+    EXPECT_EQ(imported, shown(reopened));
+    EXPECT_TRUE(imported.contains(QStringLiteral("Shelf: None"))) << imported.join(QLatin1Char('|')).toStdString();
+    reopened.state.ShapeUnchanged = true;
+    frmShapeScannerEditor::importerFactory = nullptr;
+}
