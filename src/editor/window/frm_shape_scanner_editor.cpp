@@ -1440,6 +1440,10 @@ void frmShapeScannerEditor::SetSaveTraceFrameVisible(bool visible)
     const bool firstShown = visible && !controls.EditingPanelVisible && !m_fittedToEditing;
     controls.EditingPanelVisible = visible;
     ShowControls();
+    // The panel comes with the commands the state timer shows, not only at its next tick (the scan's
+    // "Scanned Image" tab hides some).
+    if (visible && Timer1->isActive())
+        Timer1_Timer();
     // The panel a scan run shows once its first outline has come takes the
     // room an editing run has; later scans leave the window where the user put it.
     if (firstShown && isVisible()) {
