@@ -423,7 +423,8 @@ TEST_F(DrillingWindow, TheDrillingButtonsKeepTheirPlacesAsAHoleBecomesASlot)
 }
 
 // Choosing a groove segment while the Drilling tab shows brings the "Edge
-// Finish" tab, which takes the place of the tab that gave way.
+// Finish" tab, which takes the place of the Drilling tab that gave way; no
+// other tab hands its place on so.
 TEST_F(DrillingWindow, ChoosingASegmentFromTheDrillingTabShowsEdgeFinish)
 {
     store({10.0, 5.0, 0.0, 0.0}, 2.0);
@@ -449,6 +450,18 @@ TEST_F(DrillingWindow, ChoosingASegmentFromTheDrillingTabShowsEdgeFinish)
     EXPECT_EQ(s.SelectedDrill, -1);
     ASSERT_EQ(s.SelectedSegment, 1);
     EXPECT_EQ(editor.SSTab1->currentIndex(), 6);
+
+    // The Edge Finish tab that gave way as its segment was let go does not
+    // take the page back from the tab shown since when a segment is chosen again.
+    press(0, 0);
+    ASSERT_LT(s.SelectedSegment, 1);
+    // The state timer's tick puts the tab away.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SSTab1->isTabVisible(6); }, 5000));
+    const int shown = editor.SSTab1->currentIndex();
+    press(25, 0);
+    ASSERT_EQ(s.SelectedSegment, 1);
+    EXPECT_TRUE(editor.SSTab1->isTabVisible(6));
+    EXPECT_EQ(editor.SSTab1->currentIndex(), shown);
     editor.state.ShapeUnchanged = true;
 }
 
