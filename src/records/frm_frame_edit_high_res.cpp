@@ -1373,7 +1373,8 @@ bool frmFrameEditHighRes::ComboFields_KeyDown(int Index, int key)
 
 void frmFrameEditHighRes::ComboFields_KeyUp(int Index)
 {
-    if (dropsDown(Index))
+    // Not after a key that moved on: its release may reach the box it left.
+    if (dropsDown(Index) && focusWidget() == ComboFields[Index])
         ComboFields[Index]->showPopup();
     m_model.jobs.ShowToolImage(Index);
     showModel();

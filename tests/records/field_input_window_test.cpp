@@ -126,6 +126,8 @@ TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
         {{Qt::Key_Tab}, after, "Plastic"},
         {{Qt::Key_Right, Qt::Key_Return}, after, "Metal"},
         {{Qt::Key_G, Qt::Key_Right, Qt::Key_Return}, after, "Metal"},
+        {{Qt::Key_Down, Qt::Key_Up}, frameType, "Plastic"},
+        {{Qt::Key_Up, Qt::Key_Down}, frameType, "Plastic"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -142,6 +144,8 @@ TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
         if (c.lands == frameType) {
             EXPECT_TRUE(frameType->view()->isVisible());
             EXPECT_EQ(frameType->view()->currentIndex().row(), frameType->currentIndex());
+        } else {
+            EXPECT_FALSE(frameType->view()->isVisible()); // a list left stays closed
         }
         // Back to Plastic for the next case.
         focus(frameType);
