@@ -52,6 +52,7 @@ frmEditManFrameEye::frmEditManFrameEye(records::RecordEditorLink &record, Keyboa
             auto *multi = new QPlainTextEdit(this);
             multi->setTabChangesFocus(true);
             multi->setFont(large);
+            connect(multi, &QPlainTextEdit::textChanged, this, [this, i] { noteTyped(i); });
             box = multi;
         } else {
             auto *line = new QLineEdit(this);
@@ -59,6 +60,7 @@ frmEditManFrameEye::frmEditManFrameEye(records::RecordEditorLink &record, Keyboa
             if (i == 4)
                 line->setAlignment(Qt::AlignCenter);
             LimitTypedLength(line, i == 4 ? 2 : 0);
+            connect(line, &QLineEdit::textChanged, this, [this, i] { noteTyped(i); });
             box = line;
         }
         txtFields[i] = box;
@@ -102,19 +104,29 @@ QString frmEditManFrameEye::fieldText(int index) const
 
 void frmEditManFrameEye::setFieldText(int index, const QString &text)
 {
+    m_filling = true;
     if (auto *line = qobject_cast<QLineEdit *>(txtFields[index]))
         line->setText(text);
     else
         static_cast<QPlainTextEdit *>(txtFields[index])->setPlainText(text);
-    // As the box shows it: a multi-line box turns CR LF into LF and a no-break space into a blank.
-    m_shown[index] = fieldText(index);
+    m_filling = false;
+}
+
+void frmEditManFrameEye::noteTyped(int index)
+{
+    if (!m_filling)
+        m_typed[index] = true;
 }
 
 void frmEditManFrameEye::Form_Load()
 {
     modTranslate::TranslateForm(this, true);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         setFieldText(i, m_record.FieldText(Mirrors[i]));
+        // As the box shows it: a multi-line box turns CR LF into LF and a no-break space into a blank.
+        m_shown[i] = fieldText(i);
+        m_typed[i] = false;
+    }
     move(app::twipsToPixelsX(1), app::twipsToPixelsY(1));
 }
 
@@ -154,9 +166,10 @@ void frmEditManFrameEye::txtFields_LostFocus(int Index)
 
 void frmEditManFrameEye::Command1_Click()
 {
-    // Only what was typed: a text passed through stays as the record holds it.
+    // Only what was typed: a text passed through, trimmed or given "?" on the
+    // way, stays as the record holds it.
     for (int i = 0; i < 5; ++i) {
-        if (fieldText(i) != m_shown[i])
+        if (m_typed[i] && fieldText(i) != m_shown[i])
             m_record.SetFieldText(Mirrors[i], fieldText(i));
     }
     Form_Unload();

@@ -55,8 +55,11 @@ protected:
 private:
     void txtFields_GotFocus(int Index);
     void txtFields_LostFocus(int Index);
-    void setFieldText(int index, const QString &text);
-    std::array<QString, 5> m_shown; // what each box showed when the program last filled it
+    void setFieldText(int index, const QString &text); // the program's own fill, not typing
+    void noteTyped(int index);
+    std::array<QString, 5> m_shown; // what each box showed when loaded
+    std::array<bool, 5> m_typed{};  // the user changed the box since it was loaded
+    bool m_filling = false;
     void Form_Unload();
 
     records::RecordEditorLink &m_record;

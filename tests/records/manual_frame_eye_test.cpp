@@ -131,3 +131,23 @@ TEST_F(ManualFrameEye, OkKeepsWhatWasOnlyPassedThrough)
     typed->Command1->click();
     EXPECT_EQ(record.FieldText(ex::EyeSize), QStringLiteral("56"));
 }
+
+// An edit survives leaving its box and coming back to it: the box is trimmed
+// again on the way in, and OK still stores what was typed.
+TEST_F(ManualFrameEye, AnEditSurvivesAReturnToItsBox)
+{
+    auto dialog = open();
+    auto *upc = static_cast<QPlainTextEdit *>(dialog->txtFields[1]);
+    ASSERT_EQ(QApplication::focusWidget(), upc);
+    upc->selectAll();
+    QTest::keyClicks(upc, QStringLiteral("0815 "));
+    key(*dialog, Qt::Key_Down); // to Remarks
+    key(*dialog, Qt::Key_Up);   // back to the UPC, trimmed
+    EXPECT_EQ(upc->toPlainText(), QStringLiteral("0815"));
+    key(*dialog, Qt::Key_Down);
+    key(*dialog, Qt::Key_Return); // through the empty manufacturer, which shows "?"
+    dialog->Command1->click();
+    EXPECT_EQ(record.FieldText(ex::UPC), QStringLiteral("0815"));
+    EXPECT_EQ(record.FieldText(ex::Remarks), QStringLiteral("old remarks"));
+    EXPECT_EQ(record.FieldText(ex::Manufacturer), QString());
+}
