@@ -30,12 +30,35 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
-            if (w->isWindow() && stacksOverOwner(w))
+            if (!w->isWindow() || !stacksOverOwner(w))
+                return false;
+            if (event->type() == QEvent::Show)
                 bringToFront(w);
+            else
+                handBackToOwner(w);
         }
         return false;
+    }
+
+private:
+    // An active window that hides leaves the keyboard to the window below it
+    // in the program: the modal window still open, else its owner. Without a
+    // window manager to do so, no window of the program would be active and
+    // its keys would reach controls that never had the focus.
+    static void handBackToOwner(QWidget *hidden)
+    {
+        if (!hidden->parentWidget())
+            return;
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != hidden)
+            return;
+        QWidget *next = QApplication::activeModalWidget();
+        if (!next || next == hidden)
+            next = hidden->parentWidget()->window();
+        if (next->isVisible())
+            next->activateWindow();
     }
 };
 

@@ -15,7 +15,9 @@ QWidget *ownerWindow();
 // theirs) above it.
 void bringToFront(QWidget *window);
 
-// From now on every window is brought to the front when it is shown.
+// From now on every window is brought to the front when it is shown, and
+// an active window that hides hands the activation back to its owner (or the
+// modal window still open).
 void raiseWindowsWhenShown(QApplication &application);
 
 } // namespace platform

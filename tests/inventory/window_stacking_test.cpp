@@ -9,9 +9,9 @@
 #include "support/window_walk.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -39,11 +39,25 @@ protected:
     }
     void TearDown() override
     {
+        platform::setPrompt(nullptr);
         if (m_x)
             xcb_disconnect(m_x);
         MainWindow::TearDown();
     }
 
+    // The main window after a login, shown, with the program's own message boxes.
+    std::unique_ptr<frmFrameInventory> showMainWindow()
+    {
+        platform::ScopedDialogRunner loginRun(login(true));
+        auto w = std::make_unique<frmFrameInventory>();
+        if (!w->Form_Load())
+            return nullptr;
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            return nullptr;
+        platform::setPrompt(std::make_unique<platform::QtPrompt>());
+        return w;
+    }
     // True when `upper` stands above `lower` on the X server.
     bool above(QWidget *upper, QWidget *lower)
     {
@@ -81,13 +95,9 @@ protected:
 // belongs to the editor and stands above both.
 TEST_F(WindowStacking, TheRecordEditorAndItsQuestionStandAboveTheMainWindow)
 {
-    platform::ScopedDialogRunner loginRun(login(true));
-    frmFrameInventory w;
-    ASSERT_TRUE(w.Form_Load());
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    platform::setPrompt(std::make_unique<platform::QtPrompt>());
-    const auto quietPrompt = qScopeGuard([] { platform::setPrompt(nullptr); });
+    const std::unique_ptr<frmFrameInventory> main = showMainWindow();
+    ASSERT_TRUE(main);
+    frmFrameInventory &w = *main;
 
     bool shownAbove = false, staysAbove = false, questionAbove = false;
     QWidget *questionOwner = nullptr;
@@ -150,4 +160,59 @@ TEST_F(WindowStacking, AWindowShownAgainStandsAboveItsOwner)
     owned.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owned));
     EXPECT_TRUE(above(&owned, &owner));
+}
+
+// A question answered hands the keyboard back to the window it belongs to:
+// without a window manager no window of the program was active after it, and
+// the editor's keys (Alt+V here) reached the focused box as letters.
+TEST_F(WindowStacking, AnAnsweredQuestionHandsTheKeyboardBackToItsOwner)
+{
+    const std::unique_ptr<frmFrameInventory> main = showMainWindow();
+    ASSERT_TRUE(main);
+    frmFrameInventory &w = *main;
+
+    frmFrameEditHighRes *editor = nullptr;
+    QElapsedTimer sinceAnswer;
+    bool activeAgain = false;
+    WindowWalk walk(20000);
+    walk.then(
+        QStringLiteral("record editor active"),
+        [] {
+            auto *e = WindowWalk::modal<frmFrameEditHighRes>();
+            return e && QApplication::activeWindow() == e;
+        },
+        [&] {
+            editor = WindowWalk::modal<frmFrameEditHighRes>();
+            QTest::keyClicks(editor->txtFields[records::field::Job], QStringLiteral("J1"));
+            editor->Command1->click(); // Exit asks whether to save
+        });
+    walk.then(
+        QStringLiteral("question shown"), [] { return WindowWalk::modal<QMessageBox>(); },
+        [&] {
+            WindowWalk::modal<QMessageBox>()->button(QMessageBox::Cancel)->click();
+            sinceAnswer.start();
+        });
+    walk.then(
+        QStringLiteral("record editor active again, or two seconds gone"),
+        [&] {
+            return !WindowWalk::modal<QMessageBox>() &&
+                   (QApplication::activeWindow() == editor || sinceAnswer.elapsed() > 2000);
+        },
+        [&] {
+            activeAgain = QApplication::activeWindow() == editor;
+            QTest::keyClick(editor->windowHandle(), Qt::Key_V, Qt::AltModifier);
+            editor->QDialog::done(QDialog::Rejected); // closes without a question either way
+        });
+    const platform::ScopedDialogRunner modal([&](QDialog &d) {
+        walk.start();
+        return d.exec();
+    });
+    w.Command3_Click();
+    ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    EXPECT_TRUE(activeAgain);
+    db::Recordset rows;
+    ASSERT_TRUE(rows.open(QStringLiteral("select [JOB] from [FrameInventory]")));
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.value(0).toString(), QStringLiteral("J1"));
+    w.Command2_Click();
 }
