@@ -288,6 +288,26 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         EXPECT_EQ(back.size(), loaded.size());
         EXPECT_EQ(rows(), stored);
     }
+
+    // A job with a box-size adjustment and its hole taken from the shape edge:
+    // the editor shows the adjusted lens and re-derives the hole, and a save
+    // without an edit still stores nothing new, whatever the edger software.
+    ASSERT_EQ(db::Execute(QStringLiteral("update FrameInventory set [R-BSIZ] = '1.50', [L-BSIZ] = '-0.75' where ID = ?"),
+                          {id}),
+              1);
+    ASSERT_GE(db::Execute(QStringLiteral("update VCADrillData set [PreferredReferenceMethod] = 1 where FrameID = ?"),
+                          {id}),
+              1);
+    const QStringList adjusted = rows();
+    for (const int software : {0, 2}) {
+        app::InstalledEdgerSoftware = software;
+        for (const int eyes : {0, 1, 2}) {
+            SCOPED_TRACE(software * 10 + eyes);
+            walkOnce(eyes, false, [](frmShapeScannerEditor &shape) { ASSERT_TRUE(shape.state.SizeAdjustmentApplied); },
+                     true);
+            EXPECT_EQ(rows(), adjusted);
+        }
+    }
 }
 
 namespace

@@ -187,6 +187,8 @@ public:
     double UnadjustedA = 0.0;
     // The outline carries the adjustment: set and cleared with its scaling, kept in undo snapshots.
     bool SizeAdjustmentApplied = false;
+    // Outline, shelf and drill features as the record held them, before the adjustment scaled them.
+    UndoSnapshot BeforeSizeAdjustment;
 
     // ---- Flags, colours, files ----
     bool FormLoading = true;         // while true, handlers raised by programmatic changes do nothing

@@ -179,10 +179,12 @@ void ApplyBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
     const double a = state.SizeAdjustment;
     if (a < 65 && state.ShapeA == 0) {
         // No box width to scale by: the adjustment counts as applied with a factor of 1.
+        state.BeforeSizeAdjustment = state.TakeSnapshot();
         state.SizeAdjustmentApplied = true;
         return;
     }
     const double target = a >= 65 ? a : state.ShapeC * (state.ShapeA + a) / state.ShapeA;
+    state.BeforeSizeAdjustment = state.TakeSnapshot();
     ApplySizeChange(state, host, SizeC, numtext::shortest(target), [&state] { state.SizeAdjustmentApplied = true; });
     // A drill feature refused by the re-derivation armed the one-shot undo:
     // run it now, before the load takes its own undo point.
@@ -201,6 +203,22 @@ void RemoveBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
     // job's field as it is.
     if (!state.SizeAdjustmentApplied)
         return;
+    if (state.ShapeUnchanged &&
+        state.LoadedDrills == std::array<DrillList, 3>{state.CentreDrills, state.EdgeDrills, state.BoxDrills}) {
+        // Outline and holes not edited: the record keeps them and the adjustment as stored.
+        const UndoSnapshot &stored = state.BeforeSizeAdjustment;
+        state.TraceRadii = stored.TraceRadii;
+        state.TraceAngles = stored.TraceAngles;
+        state.ShelfRadii = stored.ShelfRadii;
+        state.ShelfAngles = stored.ShelfAngles;
+        state.CentreDrills = stored.CentreDrills;
+        state.EdgeDrills = stored.EdgeDrills;
+        state.BoxDrills = stored.BoxDrills;
+        state.LoadedDrills = {stored.CentreDrills, stored.EdgeDrills, stored.BoxDrills};
+        state.SizeAdjustmentApplied = false;
+        DrawTraceInBackGround(state, host);
+        return;
+    }
     records::RecordEditorLink &record = host.RecordEditor();
     const std::vector<int> fields = adjustmentFields(app::EyeEditMode);
     if (app::InstalledEdgerSoftware != 2) {
@@ -218,5 +236,9 @@ void RemoveBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
             return;
         target = state.ShapeC * state.UnadjustedA / (a + state.UnadjustedA);
     }
+    // The load scaled outline and shelf together: so does the way back, whatever the boxes say now.
+    const std::array<int, 3> boxes = state.ApplyChangeCheck;
+    state.ApplyChangeCheck[0] = state.ApplyChangeCheck[1] = 1;
     ApplySizeChange(state, host, SizeC, numtext::shortest(target), [&state] { state.SizeAdjustmentApplied = false; });
+    state.ApplyChangeCheck = boxes;
 }

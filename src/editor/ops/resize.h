@@ -44,7 +44,9 @@ inline constexpr double MaximumLensSize = 90.0;
 // circumference, below 65 an amount added to A in proportion.
 void ApplyBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host);
 // At save: with edger software 2 the adjustment goes back into the field(s)
-// and the outline back to its unadjusted size; otherwise the field(s) become
-// "0.00" and the outline keeps it. An adjustment this run did not apply (or
-// that was undone) changes neither.
+// and the outline and shelf back to their unadjusted size, whatever "Shape"
+// and "Shelf" say; otherwise the field(s) become "0.00" and the outline keeps
+// it. An adjustment this run did not apply (or that was undone) changes
+// neither; a run without an edit gets back the outline, shelf and drill
+// features as stored and leaves the field(s) alone.
 void RemoveBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host);

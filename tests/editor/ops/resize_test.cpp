@@ -402,6 +402,34 @@ TEST_F(BoxSizeTest, SaveSettlesTheAdjustmentByEdgerSoftware)
     }
 }
 
+// A save without an edit gives back what the record held: outline, shelf and
+// drill features as stored, the field untouched, whatever the edger software.
+TEST_F(BoxSizeTest, SaveWithoutAnEditKeepsTheRecordAsStored)
+{
+    for (int software : {0, 1, 2}) {
+        app::InstalledEdgerSoftware = software;
+        state = ShapeEditorState();
+        state.TraceRadii = circle(360, 25);
+        state.ShelfRadii = circle(360, 23.5);
+        AppendHole(state, 20.5, 1.2);
+        const ShapeEditorState stored = state;
+        open("1.50");
+        ASSERT_NEAR(state.TraceRadii[0], 25.75, 1e-9);
+        state.ShapeUnchanged = true; // as the load leaves it
+        state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
+        // A segment handle's drag takes no undo point: it stays.
+        state.EdgeFinishSegments.append({QStringLiteral("R"), QStringLiteral("3"), 30, 60});
+        const SegmentList segments = state.EdgeFinishSegments;
+        RemoveBoxSizeAdjustment(state, mhost);
+        EXPECT_EQ(state.TraceRadii, stored.TraceRadii) << software;
+        EXPECT_EQ(state.ShelfRadii, stored.ShelfRadii);
+        EXPECT_EQ(state.CentreDrills, stored.CentreDrills);
+        EXPECT_EQ(state.EdgeFinishSegments, segments);
+        EXPECT_FALSE(state.SizeAdjustmentApplied);
+        EXPECT_EQ(mhost.record.fields[14], "1.50");
+    }
+}
+
 // A run that did not open with the adjustment (SCAN, IMPORT, NEW: nothing
 // applied) leaves the job's fields and the outline as they are.
 TEST_F(BoxSizeTest, SaveOfARunThatAppliedNothingKeepsTheFields)

@@ -2,6 +2,7 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -47,6 +48,35 @@ TEST_F(OutlineCommandsWindow, ButtonsMoveTurnResizeAndBuildAShelf)
 
     editor.Command1_Click();
     EXPECT_EQ(host.record.fields[14], QStringLiteral("0.00"));
+}
+
+// With the other edger software the save scales the outline and the shelf
+// back as the load scaled them, whatever "Shape" and "Shelf" say by then, and
+// the job keeps its adjustment: the edger applies it once.
+TEST_F(OutlineCommandsWindow, SavingTakesTheAdjustmentOffOutlineAndShelfWhateverTheBoxes)
+{
+    app::InstalledEdgerSoftware = 2;
+    record(36, false, false);
+    host.record.fields[records::exchange::RShelfData] = QStringList(36, QStringLiteral("18.5")).join(QLatin1Char(';'));
+    host.record.fields[14] = QStringLiteral("1.50");
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    ASSERT_NEAR(editor.state.ShapeA, 41.5, 1e-9);
+    editor.ApplyChangeCheck[0]->click(); // "Shape" off
+    ASSERT_TRUE(editor.state.ApplyChangeCheck[0] == 0 && editor.state.ApplyChangeCheck[1] == 1);
+    editor.RightCmd->click(); // the shelf alone 0.1 mm right
+
+    editor.Command1_Click();
+    EXPECT_EQ(host.record.fields[14], QStringLiteral("1.5"));
+    const QStringList trace = host.record.fields[records::exchange::RTraceData].split(QLatin1Char(';'));
+    const QStringList shelf = host.record.fields[records::exchange::RShelfData].split(QLatin1Char(';'));
+    ASSERT_EQ(trace.size(), 36);
+    ASSERT_EQ(shelf.size(), 36);
+    for (const QString &r : trace)
+        EXPECT_NEAR(r.toDouble(), 20, 0.005);
+    EXPECT_NEAR(shelf[0].toDouble(), 18.6, 0.005);
+    EXPECT_NEAR(shelf[18].toDouble(), 18.4, 0.005);
 }
 
 // Removing the shelf (a height of 0 and Yes) on the magnified tab leaves no
