@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -53,6 +54,20 @@ protected:
     {
         return QStringLiteral(VANTREL_TEST_DRAWINGS "/") + QLatin1String(name);
     }
+
+    // The 400-point oval frame with a hole on the right eye, brought in as
+    // "Import Edger Frame Data" stores it; its ID.
+    QString importOval();
+    // The frame's row and its drill rows; a save stores the edited eyes' drill
+    // rows afresh, under new IDs, so their IDs are left out.
+    QStringList rows(const QString &id);
+    // One run of the shape editor from the record editor: `eyes` 0 both, 1
+    // right, 2 left; `work` in the shape editor before it is left; `saveRecord`
+    // saves the record before its Exit. Returns what the record editor showed
+    // before and after.
+    std::pair<QStringList, QStringList> walkOnce(const QString &id, int eyes, bool discard,
+                                                 const std::function<void(frmShapeScannerEditor &)> &work,
+                                                 bool saveRecord);
 };
 
 } // namespace
@@ -176,91 +191,95 @@ QStringList shown(const QWidget &editor)
 
 } // namespace
 
+QString RecordShapeWalk::importOval()
+{
+    edgerimport::ImportContext context;
+    const QString packet = db.file(QStringLiteral("oval.vca"));
+    testsupport::writeFile(packet, ovalPacket());
+    EXPECT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("oval.vca"), context).outcome,
+              importing::Outcome::Added);
+    return app::CurrentRecordId;
+}
+
+QStringList RecordShapeWalk::rows(const QString &id)
+{
+    QStringList drills = testsupport::DumpRows(
+        db.databasePath(), QStringLiteral("select * from VCADrillData where FrameID = %1 order by ID").arg(id));
+    for (QString &row : drills)
+        row = row.section(QLatin1Char('|'), 1);
+    return testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from FrameInventory where ID = %1").arg(id)) +
+           drills;
+}
+
+std::pair<QStringList, QStringList> RecordShapeWalk::walkOnce(const QString &id, int eyes, bool discard,
+                                                              const std::function<void(frmShapeScannerEditor &)> &work,
+                                                              bool saveRecord)
+{
+    app::CurrentRecordId = id;
+    platform::ScopedScriptedPrompt prompt;
+    frmFrameEditHighRes editor;
+    EXPECT_TRUE(editor.Form_Load());
+    editor.Timer1->stop();
+    QStringList loaded, back;
+    WindowWalk walk;
+    walk.then(QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+              [&] {
+                  editor.Timer1_Timer(); // the state timer ticks while the window is open
+                  loaded = shown(editor);
+                  editor.Command9->click();
+              });
+    walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+              [&] {
+                  auto *choice = WindowWalk::modal<frmChooseSide>();
+                  EXPECT_EQ(choice->parentWidget(), &editor); // stands above the record editor
+                  (eyes == 0 ? choice->Command1 : choice->Command2[eyes - 1])->click();
+              });
+    walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+              [&] {
+                  auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                  EXPECT_EQ(shape->parentWidget(), &editor);
+                  if (work)
+                      work(*shape);
+                  prompt->answers = {Answer::Yes}; // "Are you sure you want to discard all changes and exit?"
+                  (discard ? shape->Command11 : shape->Command1)->click();
+              });
+    walk.then(QStringLiteral("record editor back"),
+              [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+              [&] {
+                  editor.Timer1_Timer();
+                  back = shown(editor);
+                  if (saveRecord) {
+                      EXPECT_TRUE(editor.cmdUpdate_Click());
+                  }
+                  prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                  editor.Command1_Click();
+              });
+    walk.start();
+    platform::execDialog(editor);
+    EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    return std::pair{loaded, back};
+}
+
 // "Edit Shape and Drill Features" on a stored frame with a hole, a groove and
 // no shelf, for each eye choice: leaving the shape editor by "Discard Changes
 // and Exit", or by "Save Exit" with no edit and saving the record, brings the
 // record editor back as it was loaded and leaves the stored rows as they were.
 TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
 {
-    edgerimport::ImportContext context;
-    const QString packet = db.file(QStringLiteral("oval.vca"));
-    testsupport::writeFile(packet, ovalPacket());
-    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("oval.vca"), context).outcome,
-              importing::Outcome::Added);
-    const QString id = app::CurrentRecordId;
-    // The frame's row and its drill rows; a save stores the edited eyes' drill
-    // rows afresh, under new IDs.
-    const auto rows = [&] {
-        QStringList drills = testsupport::DumpRows(
-            db.databasePath(), QStringLiteral("select * from VCADrillData where FrameID = %1 order by ID").arg(id));
-        for (QString &row : drills)
-            row = row.section(QLatin1Char('|'), 1);
-        return testsupport::DumpRows(db.databasePath(),
-                                     QStringLiteral("select * from FrameInventory where ID = %1").arg(id)) +
-               drills;
-    };
-    // One run of the shape editor from the record editor: `eyes` 0 both, 1
-    // right, 2 left; `work` in the shape editor before it is left; `saveRecord`
-    // saves the record before its Exit. Returns what the record editor showed
-    // before and after.
-    const auto walkOnce = [&](int eyes, bool discard, const std::function<void(frmShapeScannerEditor &)> &work,
-                              bool saveRecord) {
-        app::CurrentRecordId = id;
-        platform::ScopedScriptedPrompt prompt;
-        frmFrameEditHighRes editor;
-        EXPECT_TRUE(editor.Form_Load());
-        editor.Timer1->stop();
-        QStringList loaded, back;
-        WindowWalk walk;
-        walk.then(QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
-                  [&] {
-                      editor.Timer1_Timer(); // the state timer ticks while the window is open
-                      loaded = shown(editor);
-                      editor.Command9->click();
-                  });
-        walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
-                  [&] {
-                      auto *choice = WindowWalk::modal<frmChooseSide>();
-                      EXPECT_EQ(choice->parentWidget(), &editor); // stands above the record editor
-                      (eyes == 0 ? choice->Command1 : choice->Command2[eyes - 1])->click();
-                  });
-        walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
-                  [&] {
-                      auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
-                      EXPECT_EQ(shape->parentWidget(), &editor);
-                      if (work)
-                          work(*shape);
-                      prompt->answers = {Answer::Yes}; // "Are you sure you want to discard all changes and exit?"
-                      (discard ? shape->Command11 : shape->Command1)->click();
-                  });
-        walk.then(QStringLiteral("record editor back"),
-                  [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
-                  [&] {
-                      editor.Timer1_Timer();
-                      back = shown(editor);
-                      if (saveRecord) {
-                          EXPECT_TRUE(editor.cmdUpdate_Click());
-                      }
-                      prompt->answers = {Answer::No}; // "Do you want to save changes?"
-                      editor.Command1_Click();
-                  });
-        walk.start();
-        platform::execDialog(editor);
-        EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
-        return std::pair{loaded, back};
-    };
+    const QString id = importOval();
+    ASSERT_FALSE(id.isEmpty());
     // Straight after the import, "Save Exit" with no edit and the record's
     // save store every column as imported, trace texts with their trailing
     // zeros ("25.10") included.
-    const QStringList imported = rows();
+    const QStringList imported = rows(id);
     ASSERT_TRUE(stored(id.toLongLong(), "R-TraceData").toString().contains(QRegularExpression("\\.\\d0;")));
     for (const int eyes : {0, 1, 2}) {
         SCOPED_TRACE(eyes);
-        walkOnce(eyes, false, {}, true);
-        EXPECT_EQ(rows(), imported);
+        walkOnce(id, eyes, false, {}, true);
+        EXPECT_EQ(rows(id), imported);
     }
     // The groove added earlier and saved.
-    walkOnce(0, false, [](frmShapeScannerEditor &shape) {
+    walkOnce(id, 0, false, [](frmShapeScannerEditor &shape) {
         shape.state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
         CombineOverlappingBevelSegments(shape.state);
         shape.state.ShapeUnchanged = false;
@@ -270,7 +289,7 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
     ASSERT_EQ(db::Execute(QStringLiteral("update FrameInventory set [L-ShelfData] = ?, [L-SHLFP] = 1 where ID = ?"),
                           {QStringList(400, QStringLiteral("0")).join(QLatin1Char(';')), id}),
               1);
-    const QStringList stored = rows();
+    const QStringList stored = rows(id);
 
     // A one-eye save is left out: with segments on both eyes it makes the
     // frame type Custom by rule.
@@ -281,12 +300,12 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.eyes);
         SCOPED_TRACE(c.discard ? "discarded" : "saved without an edit");
-        const auto [loaded, back] = walkOnce(c.eyes, c.discard, {}, !c.discard);
+        const auto [loaded, back] = walkOnce(id, c.eyes, c.discard, {}, !c.discard);
         ASSERT_FALSE(loaded.isEmpty());
         for (int i = 0; i < loaded.size() && i < back.size(); ++i)
             EXPECT_EQ(back[i], loaded[i]);
         EXPECT_EQ(back.size(), loaded.size());
-        EXPECT_EQ(rows(), stored);
+        EXPECT_EQ(rows(id), stored);
     }
 
     // A job with a box-size adjustment and its hole taken from the shape edge:
@@ -298,14 +317,14 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
     ASSERT_GE(db::Execute(QStringLiteral("update VCADrillData set [PreferredReferenceMethod] = 1 where FrameID = ?"),
                           {id}),
               1);
-    const QStringList adjusted = rows();
+    const QStringList adjusted = rows(id);
     for (const int software : {0, 2}) {
         app::InstalledEdgerSoftware = software;
         for (const int eyes : {0, 1, 2}) {
             SCOPED_TRACE(software * 10 + eyes);
-            walkOnce(eyes, false, [](frmShapeScannerEditor &shape) { ASSERT_TRUE(shape.state.SizeAdjustmentApplied); },
+            walkOnce(id, eyes, false, [](frmShapeScannerEditor &shape) { ASSERT_TRUE(shape.state.SizeAdjustmentApplied); },
                      true);
-            EXPECT_EQ(rows(), adjusted);
+            EXPECT_EQ(rows(id), adjusted);
         }
     }
 }
@@ -406,4 +425,32 @@ TEST_F(RecordShapeWalk, ALensPhotoStoredByAnotherProgramStaysAsStored)
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         EXPECT_EQ(row(), before);
     }
+}
+
+// An edited outline is stored to hundredths of a millimetre, and the shape
+// editor opened again shows the measures the record editor stored.
+TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowItsMeasures)
+{
+    const QString id = importOval();
+    ASSERT_FALSE(id.isEmpty());
+    walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) { shape.cmdSmooth->click(); }, true);
+    const QStringList radii = stored(id.toLongLong(), "R-TraceData").toString().split(QLatin1Char(';'));
+    ASSERT_EQ(radii.size(), 400);
+    const QRegularExpression hundredths(QStringLiteral("^\\d*\\.\\d\\d$"));
+    for (const QString &r : radii)
+        ASSERT_TRUE(hundredths.match(r).hasMatch()) << r.toStdString();
+
+    // Opened again: the shape editor's figures are the stored ones.
+    const auto figure = [](const QVariant &value) { return QString::number(value.toDouble(), 'f', 2); };
+    const QStringList expected = {QStringLiteral("A:  ") + figure(stored(id.toLongLong(), "R-A")),
+                                  QStringLiteral("B:  ") + figure(stored(id.toLongLong(), "R-B")),
+                                  QStringLiteral("ED:  ") + figure(stored(id.toLongLong(), "R-ED"))};
+    QStringList shownFigures;
+    walkOnce(id, 1, true, [&](frmShapeScannerEditor &shape) {
+        for (const QLabel *label : shape.findChildren<QLabel *>())
+            if (QRegularExpression(QStringLiteral("^(A|B|ED):  ")).match(label->text()).hasMatch())
+                shownFigures << label->text();
+    }, false);
+    shownFigures.sort();
+    EXPECT_EQ(shownFigures, expected);
 }

@@ -6,6 +6,7 @@
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
 #include "trace/angle_geometry.h"
+#include "trace/trace_measure.h"
 #include "trace/value_lists.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@ bool leftEyeEdited()
 {
     return app::EyeEditMode == 1;
 }
+
+// Millimetres and degrees are stored to 2 places.
+constexpr int StoredPlaces = 2;
 
 std::size_t minTracePoints()
 {
@@ -51,23 +55,64 @@ bool holdsShelf(const QString &text)
     return entries.size() >= 2 && ::holdsShelf(ReadValueList(entries));
 }
 
-// Writes an outline's radii and angles texts unless the fields already hold
-// the same outline as the editor reads it: the stored texts then stay byte
-// for byte ("25.10" is not rewritten as "25.1"). True when written.
+using Outline = std::pair<std::vector<double>, std::vector<double>>;
+
+// An outline's radii and angles as the editor reads them from their texts.
+Outline readOutline(const QString &radiiText, const QString &anglesText)
+{
+    Outline outline{ReadValueList(SplitValueList(radiiText)), {}};
+    readOwnAngles(anglesText, outline.first, outline.second);
+    return outline;
+}
+
+// Whether the fields hold `outline` as the editor reads them, its own angles
+// (or none) included.
+bool fieldsHold(const records::RecordEditorLink &record, int radiiField, int anglesField, const Outline &outline)
+{
+    return readOutline(record.FieldText(radiiField), record.FieldText(anglesField)) == outline;
+}
+
+// Writes the texts unless the fields already hold the same outline as the
+// editor reads them: the stored texts then stay byte for byte ("25.10" is not
+// rewritten as "25.1"). True when written.
 bool writeOutline(records::RecordEditorLink &record, int radiiField, const QString &radii, int anglesField,
                   const QString &angles)
 {
-    const auto read = [](const QString &radiiText, const QString &anglesText) {
-        std::pair<std::vector<double>, std::vector<double>> outline{ReadValueList(SplitValueList(radiiText)), {}};
-        readOwnAngles(anglesText, outline.first, outline.second);
-        return outline;
-    };
-    const QString storedAngles = record.FieldText(anglesField);
-    if (storedAngles.isEmpty() == angles.isEmpty() &&
-        read(record.FieldText(radiiField), storedAngles) == read(radii, angles))
+    if (fieldsHold(record, radiiField, anglesField, readOutline(radii, angles)))
         return false;
     record.SetFieldText(radiiField, radii);
     record.SetFieldText(anglesField, angles);
+    return true;
+}
+
+// Radii, and own angles, to the places they are stored with; an angle that
+// would come to 360 stays below it, so the order of the points holds.
+void roundAsStored(std::vector<double> &radii, std::vector<double> &angles)
+{
+    for (double &r : radii)
+        r = numtext::roundTo(r, StoredPlaces);
+    if (angles.size() != radii.size())
+        return;
+    constexpr double Last = 360 - 0.01;
+    for (double &a : angles)
+        a = std::min(numtext::roundTo(a, StoredPlaces), Last);
+}
+
+// Stores one of the editor's lists (absent: fewer points than a list needs)
+// unless the fields already hold it as the editor reads it. A list the run
+// changed is stored to 2 places, and the editor's copy takes the stored
+// values. True when written.
+bool storeOutline(records::RecordEditorLink &record, int radiiField, int anglesField, std::vector<double> &radii,
+                  std::vector<double> &angles, bool present)
+{
+    const bool own = present && angles.size() == radii.size();
+    const Outline shown = present ? Outline{radii, own ? angles : AbsentList} : readOutline({}, {});
+    if (fieldsHold(record, radiiField, anglesField, shown))
+        return false;
+    if (present)
+        roundAsStored(radii, angles);
+    record.SetFieldText(radiiField, present ? ValueListText(radii) : QString());
+    record.SetFieldText(anglesField, own ? ValueListText(angles) : QString());
     return true;
 }
 
@@ -85,14 +130,15 @@ bool holdsShelf(const std::vector<double> &radii)
 
 QString ValueListText(const std::vector<double> &values)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(values.size()) * 8);
+    static const numtext::FormatPattern pattern(u"####.00");
+    std::string out;
+    out.reserve(values.size() * 7);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
-            out += QLatin1Char(';');
-        out += numtext::shortest(numtext::roundTo(values[i], 12));
+            out.push_back(';');
+        numtext::appendFormat(out, numtext::roundTo(values[i], StoredPlaces), pattern);
     }
-    return out;
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 std::vector<double> ReadValueList(const QStringList &entries)
@@ -232,72 +278,54 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     if (state.IsShelfUnevenlySpaced())
         SortTracePoints(state.ShelfRadii, state.ShelfAngles);
 
-    const bool outline = state.TraceRadii.size() >= minTracePoints();
-    const bool shelf = holdsShelf(state.ShelfRadii);
-    const QString outlineText = outline ? ValueListText(state.TraceRadii) : QString();
-    const QString outlineAngles =
-        outline && state.IsTraceUnevenlySpaced() ? ValueListText(state.TraceAngles) : QString();
-    const QString shelfText = shelf ? ValueListText(state.ShelfRadii) : QString();
-    const QString shelfAngles =
-        shelf && state.IsShelfUnevenlySpaced() ? ValueListText(state.ShelfAngles) : QString();
-
     records::RecordEditorLink &record = host.RecordEditor();
-    // No shelf is written only over a shelf: a stored "no shelf" keeps its text.
-    const auto writeShelf = [&record, shelf](int radiiField, const QString &radii, int anglesField,
-                                             const QString &angles) {
-        if (!shelf && !holdsShelf(record.FieldText(radiiField)))
-            return;
-        writeOutline(record, radiiField, radii, anglesField, angles);
-    };
-    const QString pattern = QStringLiteral("###0.00");
-    for (int eye = 0; eye < 2; ++eye) {
-        record.SetMeasureText(records::Measure::A, eye, numtext::format(state.ShapeA, pattern));
-        record.SetMeasureText(records::Measure::B, eye, numtext::format(state.ShapeB, pattern));
-        record.SetMeasureText(records::Measure::C, eye, numtext::format(state.ShapeC, pattern));
-        record.SetMeasureText(records::Measure::ED, eye, numtext::format(state.ShapeED, pattern));
-        record.SetMeasureText(records::Measure::EDA, eye, numtext::format(state.ShapeEDA, pattern));
+    const int mode = app::EyeEditMode;
+    const bool left = mode == 1;
+    // The edited eye's lists: those the run changed are stored to 2 places and
+    // the editor keeps the stored values. An eye's Z data goes with a
+    // rewritten outline; an outline kept as stored keeps its own. No shelf is
+    // written only over a shelf: a stored "no shelf" keeps its text.
+    const bool shelf = holdsShelf(state.ShelfRadii);
+    if (mode == 0 || mode == 1 || mode == 3) {
+        const bool outlineWritten =
+            storeOutline(record, left ? ex::LTraceData : ex::RTraceData, left ? ex::LTraceAngles : ex::RTraceAngles,
+                         state.TraceRadii, state.TraceAngles, state.TraceRadii.size() >= minTracePoints());
+        const int shelfField = left ? ex::LShelfData : ex::RShelfData;
+        if (shelf || holdsShelf(record.FieldText(shelfField)))
+            storeOutline(record, shelfField, left ? ex::LShelfAngles : ex::RShelfAngles, state.ShelfRadii,
+                         state.ShelfAngles, shelf);
+        if (outlineWritten && mode != 3)
+            record.SetFieldText(left ? ex::LZData : ex::RZData, QString());
     }
 
-    // An eye's Z data goes with a rewritten outline; an outline kept as
-    // stored keeps its own.
-    const auto writeRight = [&] {
-        const bool written = writeOutline(record, ex::RTraceData, outlineText, ex::RTraceAngles, outlineAngles);
-        writeShelf(ex::RShelfData, shelfText, ex::RShelfAngles, shelfAngles);
-        return written;
-    };
-    switch (app::EyeEditMode) {
-    case 0:
-        if (writeRight())
-            record.SetFieldText(ex::RZData, QString());
-        break;
-    case 1:
-        if (writeOutline(record, ex::LTraceData, outlineText, ex::LTraceAngles, outlineAngles))
-            record.SetFieldText(ex::LZData, QString());
-        writeShelf(ex::LShelfData, shelfText, ex::LShelfAngles, shelfAngles);
-        break;
-    case 3: {
-        writeRight();
-        // Mirror copies of the texts: the right eye keeps its own.
-        const auto mirrored = [](QString &radii, QString &angles) {
+    // The measures of the outline as stored, as the record measures it.
+    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+    mod_Quarn_NewOMAcode::MeasureTrace(0, state.TraceRadii,
+                                       state.IsTraceUnevenlySpaced() ? state.TraceAngles : std::vector<double>(), a,
+                                       b, c, ed, eda);
+    const QString pattern = QStringLiteral("###0.00");
+    for (int eye = 0; eye < 2; ++eye) {
+        record.SetMeasureText(records::Measure::A, eye, numtext::format(a[0], pattern));
+        record.SetMeasureText(records::Measure::B, eye, numtext::format(b[0], pattern));
+        record.SetMeasureText(records::Measure::C, eye, numtext::format(c[0], pattern));
+        record.SetMeasureText(records::Measure::ED, eye, numtext::format(ed[0], pattern));
+        record.SetMeasureText(records::Measure::EDA, eye, numtext::format(eda[0], pattern));
+    }
+
+    if (mode == 3) {
+        // The left eye: mirror copies of the right eye's texts as stored.
+        const auto writeMirrored = [&record](int fromRadii, int fromAngles, int radiiField, int anglesField) {
+            QString radii = record.FieldText(fromRadii), angles = record.FieldText(fromAngles);
             if (radii.isEmpty())
                 angles.clear();
             else
                 mod_Quarn_NewOMAcode::MirrorTraceText(radii, angles);
-        };
-        const auto writeMirrored = [&record, &mirrored](QString radii, QString angles, int radiiField,
-                                                        int anglesField) {
-            mirrored(radii, angles);
             writeOutline(record, radiiField, radii, anglesField, angles);
         };
-        writeMirrored(outlineText, outlineAngles, ex::LTraceData, ex::LTraceAngles);
-        QString leftShelf = shelfText, leftShelfAngles = shelfAngles;
-        mirrored(leftShelf, leftShelfAngles);
-        writeShelf(ex::LShelfData, leftShelf, ex::LShelfAngles, leftShelfAngles);
-        writeMirrored(record.FieldText(ex::RZData), record.FieldText(ex::RZAngles), ex::LZData, ex::LZAngles);
-        break;
-    }
-    default:
-        break;
+        writeMirrored(ex::RTraceData, ex::RTraceAngles, ex::LTraceData, ex::LTraceAngles);
+        if (shelf || holdsShelf(record.FieldText(ex::LShelfData)))
+            writeMirrored(ex::RShelfData, ex::RShelfAngles, ex::LShelfData, ex::LShelfAngles);
+        writeMirrored(ex::RZData, ex::RZAngles, ex::LZData, ex::LZAngles);
     }
 
     SaveBevelData(state, host);

@@ -7,10 +7,10 @@
 // editor works on the right eye). Nothing here touches the database except the
 // drill store the host runs.
 //
-// Value-list text: numbers joined by ";"; written rounded to 12 places in the
-// shortest form of up to 15 significant digits (25, 24.5); read by splitting
-// at every ";" (an empty piece is an entry) and taking each entry's leading
-// number (none reads 0).
+// Value-list text: numbers joined by ";"; millimetres and degrees are
+// written to 2 places, halves to even, as imported lists are ("25.00",
+// "24.50", ".50"); read by splitting at every ";" (an empty piece is an entry)
+// and taking each entry's leading number (none reads 0).
 //
 // Segment text: one line per segment "type;start;end", lines joined by LF,
 // angles as the whole part of degrees x 100; read back / 100 rounded to 2
@@ -43,7 +43,7 @@ QString SegmentListText(const SegmentList &segments, bool mirrored);
 // than three fields are skipped; both angles 0 give a full circle 0 to 360.
 SegmentList ReadSegmentText(const QString &text, const QString &status);
 
-// ---- Loaders (EDIT mode) ----
+// ---- Loaders (EDIT mode; the segments in every mode) ----
 // The outline of the eye; fewer than 4 values: absent, the "Shape:" label
 // (LabelArray 13) blanked. Angles count only when there is one per radius;
 // the lists then run in ascending angle order. Makes the original copies.
@@ -64,9 +64,13 @@ void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host);
 void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLink &record);
 // Writes outline, shelf, their angles, the Z lists, the measures ("###0.00",
 // both eyes) and the segments into the record editor's fields, in the order:
-// RemoveBoxSizeAdjustment, drill features, sort, texts, measures, fields,
-// SaveBevelData (which ends with the record editor's RefreshBoth). Nothing
-// reaches the database before the record editor saves its row.
+// RemoveBoxSizeAdjustment, drill features, sort, the edited eye's lists,
+// measures, the mirrored left eye (both eyes edited), SaveBevelData (which
+// ends with the record editor's RefreshBoth). A list that reads as the stored
+// one keeps its text byte for byte; a changed one is written to 2 places and
+// the editor's lists take the stored values, whose measures (by the record's
+// own rule) are those handed. Nothing reaches the database before the record
+// editor saves its row.
 void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
 // CheckBevelOnExit, then the segment text of the eye(s), then RefreshBoth.
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host);

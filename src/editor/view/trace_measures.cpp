@@ -25,9 +25,10 @@ QString T(const char *text)
     return modTranslate::Translate(QString::fromLatin1(text));
 }
 
+// Millimetres to 2 places, halves to even, as the record measures them.
 QString mm(double value)
 {
-    return numtext::format(value, QStringLiteral("####0.00"));
+    return numtext::format(numtext::roundTo(value, 2), QStringLiteral("####0.00"));
 }
 
 QString countText(const char *what, std::size_t n, bool uneven)

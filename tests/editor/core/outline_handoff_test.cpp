@@ -238,10 +238,11 @@ TEST_F(HandoffTest, NoSegmentLeftAfterTheExitCheckEmptiesTheText)
     EXPECT_EQ(host.log, (QStringList{"CheckBevelOnExit", "RefreshBoth"}));
 }
 
-TEST_F(HandoffTest, ValueListTextRoundsTo12PlacesInShortestForm)
+// Millimetres and degrees are stored to 2 places, halves to even, as imported lists are written.
+TEST_F(HandoffTest, ValueListTextWritesTwoPlaces)
 {
-    EXPECT_EQ(ValueListText({25, 24.5, 0.1234567890125, 1.0000000000004, -3, 1e-13}),
-              QStringLiteral("25;24.5;0.123456789012;1;-3;0"));
+    EXPECT_EQ(ValueListText({25, 24.5, 0.1234567890125, 20.125, 20.135, 25.751397657395, -3, 1e-13}),
+              QStringLiteral("25.00;24.50;.12;20.12;20.14;25.75;-3.00;.00"));
     EXPECT_EQ(ValueListText({}), QString());
     EXPECT_EQ(ReadValueList(QStringList{"25", " 2 4.5", "", "x", "1e2;"}),
               (std::vector<double>{25, 24.5, 0, 0, 100}));
@@ -295,9 +296,9 @@ TEST_F(SaveTest, StoredNoShelfKeepsItsText)
 
             state.ShelfRadii = {30, 31, 32, 33};
             SaveOMATrace(state, host);
-            EXPECT_EQ(field(mode == 1 ? ex::LShelfData : ex::RShelfData), QStringLiteral("30;31;32;33"));
+            EXPECT_EQ(field(mode == 1 ? ex::LShelfData : ex::RShelfData), QStringLiteral("30.00;31.00;32.00;33.00"));
             if (mode == 3) {
-                EXPECT_EQ(field(ex::LShelfData), QStringLiteral("32;31;30;33"));
+                EXPECT_EQ(field(ex::LShelfData), QStringLiteral("32.00;31.00;30.00;33.00"));
             }
         }
     }
@@ -316,7 +317,7 @@ TEST_F(SaveTest, FieldsWrittenPerEyeMode)
         auto expected = old;
         const auto put = [&expected](int index, const char *text) { expected[std::size_t(index)] = text; };
         if (mode == 0 || mode == 3) {
-            put(ex::RTraceData, "10;20;30;40");
+            put(ex::RTraceData, "10.00;20.00;30.00;40.00");
             put(ex::RTraceAngles, "");
             put(ex::RShelfData, "");
             put(ex::RShelfAngles, "");
@@ -324,14 +325,14 @@ TEST_F(SaveTest, FieldsWrittenPerEyeMode)
         if (mode == 0)
             put(ex::RZData, "");
         if (mode == 1) {
-            put(ex::LTraceData, "10;20;30;40");
+            put(ex::LTraceData, "10.00;20.00;30.00;40.00");
             put(ex::LTraceAngles, "");
             put(ex::LShelfData, "");
             put(ex::LShelfAngles, "");
             put(ex::LZData, "");
         }
         if (mode == 3) {
-            put(ex::LTraceData, "30;20;10;40");
+            put(ex::LTraceData, "30.00;20.00;10.00;40.00");
             put(ex::LTraceAngles, "");
             put(ex::LShelfData, "");
             put(ex::LShelfAngles, "");
@@ -344,12 +345,12 @@ TEST_F(SaveTest, FieldsWrittenPerEyeMode)
         for (int i = 0; i < 41; ++i)
             EXPECT_EQ(host.record.fields[std::size_t(i)], expected[std::size_t(i)]) << "field " << i;
 
-        // The measures reach both eyes whatever the mode.
+        // The measures of the stored outline, as the record measures it, reach both eyes whatever the mode.
         for (int eye = 0; eye < 2; ++eye) {
-            EXPECT_EQ(host.record.MeasureText(records::Measure::A, eye), QStringLiteral("50.00"));
-            EXPECT_EQ(host.record.MeasureText(records::Measure::B, eye), QStringLiteral("24.50"));
-            EXPECT_EQ(host.record.MeasureText(records::Measure::C, eye), QStringLiteral("157.08"));
-            EXPECT_EQ(host.record.MeasureText(records::Measure::ED, eye), QStringLiteral("0.01"));
+            EXPECT_EQ(host.record.MeasureText(records::Measure::A, eye), QStringLiteral("40.00"));
+            EXPECT_EQ(host.record.MeasureText(records::Measure::B, eye), QStringLiteral("60.00"));
+            EXPECT_EQ(host.record.MeasureText(records::Measure::C, eye), QStringLiteral("149.65"));
+            EXPECT_EQ(host.record.MeasureText(records::Measure::ED, eye), QStringLiteral("80.00"));
             EXPECT_EQ(host.record.MeasureText(records::Measure::EDA, eye), QStringLiteral("90.00"));
         }
     }
@@ -367,15 +368,15 @@ TEST_F(SaveTest, BothEyesMirrorOutlineShelfAndAnglesIntoTheLeftEye)
     SaveOMATrace(state, host);
 
     // Stored in ascending angle order from the smallest angle.
-    EXPECT_EQ(field(ex::RTraceData), QStringLiteral("23;20;21;22"));
-    EXPECT_EQ(field(ex::RTraceAngles), QStringLiteral("10;90;180;270"));
-    EXPECT_EQ(field(ex::RShelfData), QStringLiteral("18;19;0;17"));
-    EXPECT_EQ(field(ex::RShelfAngles), QStringLiteral("0;90;180;270"));
+    EXPECT_EQ(field(ex::RTraceData), QStringLiteral("23.00;20.00;21.00;22.00"));
+    EXPECT_EQ(field(ex::RTraceAngles), QStringLiteral("10.00;90.00;180.00;270.00"));
+    EXPECT_EQ(field(ex::RShelfData), QStringLiteral("18.00;19.00;.00;17.00"));
+    EXPECT_EQ(field(ex::RShelfAngles), QStringLiteral(".00;90.00;180.00;270.00"));
     // Mirrored angles ascend again from the smallest.
     EXPECT_EQ(field(ex::LTraceAngles), QStringLiteral("0;90;170;270"));
-    EXPECT_EQ(field(ex::LTraceData), QStringLiteral("21;20;23;22"));
+    EXPECT_EQ(field(ex::LTraceData), QStringLiteral("21.00;20.00;23.00;22.00"));
     // The shelf starts from its smallest mirrored angle that has a radius.
-    EXPECT_EQ(field(ex::LShelfData), QStringLiteral("19;18;17;0"));
+    EXPECT_EQ(field(ex::LShelfData), QStringLiteral("19.00;18.00;17.00;.00"));
     EXPECT_EQ(field(ex::LShelfAngles), QStringLiteral("90;180;270;0"));
     EXPECT_EQ(field(ex::LZData), QString());
     EXPECT_EQ(field(ex::LZAngles), QString());
@@ -450,8 +451,9 @@ TEST_F(SaveTest, LoadedOutlineSavesBackUnchanged)
 
     EXPECT_EQ(field(ex::RTraceData), QStringLiteral("25;24.5;0.333333333333;26.25;25"));
     EXPECT_EQ(field(ex::RTraceAngles), QStringLiteral("0;72;144;216;288"));
+    // Four angles for five radii read as evenly spaced: the texts stay as stored.
     EXPECT_EQ(field(ex::RShelfData), QStringLiteral("20;0;20;20;20"));
-    EXPECT_EQ(field(ex::RShelfAngles), QString()); // four angles for five radii: evenly spaced
+    EXPECT_EQ(field(ex::RShelfAngles), QStringLiteral("0;72;144;216"));
 }
 
 } // namespace

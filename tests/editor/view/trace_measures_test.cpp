@@ -1,6 +1,7 @@
 #include "base/app_globals.h"
 #include "editor/view/trace_measures.h"
 #include "support/fake_shape_editor.h"
+#include "trace/trace_measure.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,19 @@ TEST_F(TraceMeasuresTest, LabelsAndSizeButtonsOfACircle)
     app::EyeEditMode = 1;
     DrawTraceInBackGround(s, host);
     EXPECT_EQ(host.labels[68], QStringLiteral("Left Eye"));
+}
+
+// A largest radius stored with more than 2 places: the editor shows the ED
+// the record measures from the same list (2 x 27.0725 = 54.145: 54.14).
+TEST_F(TraceMeasuresTest, LabelsRoundAsTheRecordMeasures)
+{
+    s.TraceRadii = std::vector<double>(400, 25);
+    s.TraceRadii[100] = 27.0725;
+    DrawTraceInBackGround(s, host);
+    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+    mod_Quarn_NewOMAcode::MeasureTrace(0, s.TraceRadii, {}, a, b, c, ed, eda);
+    EXPECT_EQ(host.labels[18], QStringLiteral("ED:  ") + QString::number(ed[0], 'f', 2));
+    EXPECT_EQ(host.labels[18], QStringLiteral("ED:  54.14"));
 }
 
 TEST_F(TraceMeasuresTest, SizeButtonsFollowTheTickedBoxes)
