@@ -114,8 +114,8 @@ public:
                                   double /*y*/) = 0;
     // The shelf height at (X, Y) mm from the centre, Y upward.
     virtual double MeasureShelfHeight(double X, double Y) = 0;
-    // Re-derives feature `index`'s centre and box-edge records from its
-    // shape-edge record against the current outline.
+    // The outline changed: re-derives feature `index`'s centre and box-edge
+    // records from its shape-edge record against it; a rectangle keeps its size.
     virtual void ShapeEdgeDrillDataChanged(int /*index*/, bool /*skipBoxCheck*/) = 0;
 
     // ---- Capture: what the edge finders ask of the window and of other parts ----

@@ -71,11 +71,28 @@ void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int
     changedFrom(state, host, index, SkipBoxCheck, &mod_ConvertDrillPoints::ConvertFromBox);
 }
 
-void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
+namespace
 {
-    if (IsHoleOutsideShapeVertically(state, index))
+
+// Derives the centre and box-edge records from the shape-edge record; with
+// `keepRectangle`, a rectangle keeps its width: the corner nearer the edge
+// takes its place from the edge and the other keeps its distance from it
+// (each corner measured at its own height would stretch it on a slanted edge).
+void fromEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck, bool keepRectangle)
+{
+    if (IsHoleOutsideShapeVertically(state, index) || !isFeature(state, index))
         return;
+    const DrillFeature before = state.CentreDrills[index];
     convert(state, index, &mod_ConvertDrillPoints::ConvertFromEdge);
+    DrillFeature &centre = state.CentreDrills[index];
+    if (keepRectangle && before.Rectangle && centre.Rectangle) {
+        const double width = before.EndX - before.StartX;
+        if (std::fabs(centre.EndX) >= std::fabs(centre.StartX))
+            centre.StartX = centre.EndX - width;
+        else
+            centre.EndX = centre.StartX + width;
+        convert(state, index, &mod_ConvertDrillPoints::ConvertFromCenter);
+    }
     host.ShowSelectedDrillFeature();
     if (SkipBoxCheck)
         return;
@@ -83,6 +100,18 @@ void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, i
         return;
     if (state.SelectedDrill != index)
         CheckDrillInsideBox(state, host, state.SelectedDrill);
+}
+
+} // namespace
+
+void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
+{
+    fromEdge(state, host, index, SkipBoxCheck, false);
+}
+
+void ReanchorDrillToEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
+{
+    fromEdge(state, host, index, SkipBoxCheck, true);
 }
 
 void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host)
@@ -94,7 +123,7 @@ void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host)
             CenterDrillDataChanged(state, host, i, true);
             centreMet = true;
         } else {
-            ShapeEdgeDrillDataChanged(state, host, i, true);
+            ReanchorDrillToEdge(state, host, i, true);
         }
         if (!CheckDrillInsideBox(state, host, i))
             break;

@@ -25,6 +25,9 @@ void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int
 // Unless SkipBoxCheck, checks the feature it converted and, when that passes,
 // the selected feature if it is another one.
 void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck);
+// The outline changed: as ShapeEdgeDrillDataChanged, but a rectangle keeps
+// its width and height; the corner nearer the edge keeps its distance from it.
+void ReanchorDrillToEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck);
 
 // After an outline change: a centre-referenced feature keeps its centre
 // record, any other its shape-edge distance; each is checked in turn and the

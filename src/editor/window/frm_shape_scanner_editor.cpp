@@ -1741,7 +1741,7 @@ void frmShapeScannerEditor::CenterDrillDataChanged(int index, bool skipBoxCheck)
 
 void frmShapeScannerEditor::ShapeEdgeDrillDataChanged(int index, bool skipBoxCheck)
 {
-    ::ShapeEdgeDrillDataChanged(state, *this, index, skipBoxCheck);
+    ::ReanchorDrillToEdge(state, *this, index, skipBoxCheck);
 }
 
 void frmShapeScannerEditor::AdjustDrillFeaturesToEdge() { ::AdjustDrillFeaturesToEdge(state, *this); }

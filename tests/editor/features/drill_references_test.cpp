@@ -172,6 +172,24 @@ TEST_F(DrillReferences, AfterAResizeEdgeAndBoxReferencesKeepTheirEdgeDistance)
     EXPECT_TRUE(dhost.blinkEnabled); // a centre-referenced feature was met
 }
 
+// A notch by a slanted part of the edge follows the edge after the outline
+// changed and keeps its sides (each corner placed by the edge at its own
+// height stretched it); the corner nearer the edge keeps its distance.
+TEST_F(DrillReferences, AfterAResizeARectangleKeepsItsSides)
+{
+    DrillFeature notch = at(20, 12, 21.5, 10.5, ReferenceShapeEdge);
+    notch.Rectangle = true;
+    add(notch);
+    const double edgeEnd = state.EdgeDrills[1].EndX;
+    outline(28.0);
+    AdjustDrillFeaturesToEdge(state, dhost);
+    const DrillFeature &c = state.CentreDrills[1];
+    EXPECT_NEAR(c.EndX - c.StartX, 1.5, 1e-9);
+    EXPECT_NEAR(c.StartY - c.EndY, 1.5, 1e-9);
+    EXPECT_NEAR(state.EdgeDrills[1].EndX, edgeEnd, 0.01);
+    EXPECT_GT(c.StartX, 22);
+}
+
 TEST_F(DrillReferences, TheFirstRefusalStopsTheAdjustmentWithOneMessage)
 {
     add(at(20, 0, 20, 0, ReferenceShapeEdge));
