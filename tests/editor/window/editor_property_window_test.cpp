@@ -3,8 +3,8 @@
 // window, then "Save Frame and Exit", the record's save and a reload: no
 // radius becomes 0 or NaN, no command but the resolution and shelf commands
 // changes a list's point count or turns a shelf point into a gap (or back),
-// holes and notches keep their size, and what reloads is what the editor
-// held at save.
+// holes and notches keep their size, and what reloads (outline, shelf,
+// features, edge-finish segments) is what the editor held at save.
 
 #include "base/app_globals.h"
 #include "base/number_text.h"
@@ -100,7 +100,8 @@ protected:
         std::vector<double> radii(n);
         for (std::size_t i = 0; i < n; ++i) {
             const double t = (angles.size() == n ? angles[i] : double(i) * 360 / double(n)) * M_PI / 180;
-            radii[i] = numtext::roundTo(base + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3) - inset, places);
+            radii[i] = numtext::roundTo(base + a2 * std::cos(2 * t + p2) + a3 * std::cos(3 * t + p3) - inset,
+                                        places);
         }
         return radii;
     }
@@ -110,18 +111,20 @@ protected:
             return {};
         std::vector<double> angles(n);
         for (std::size_t i = 0; i < n; ++i)
-            angles[i] = numtext::roundTo(std::max(0.0, (double(i) + uniform(-0.3, 0.3)) * 360 / double(n)), 4);
+            angles[i] =
+                numtext::roundTo(std::max(0.0, (double(i) + uniform(-0.3, 0.3)) * 360 / double(n)), 4);
         return angles;
     }
 
-    // A stored job: an outline on both eyes, a shelf with gaps now and then,
-    // a box-size adjustment now and then, a hole taken from the shape edge
+    // A stored job: an outline on both eyes; a shelf with gaps, a box-size
+    // adjustment and grooves now and then; a hole taken from the shape edge
     // and a rectangular notch on each eye.
     // Each of the point counts comes once, in the order of `job`; then mostly the common ones.
     QString storeJob(int job, std::ostringstream &what)
     {
         static const std::size_t sizes[] = {36, 100, 200, 400, 512, 800, 1200, 2400};
-        const std::size_t n = job < 8 ? sizes[job] : sizes[std::size_t(pick(0, 9) == 0 ? pick(5, 7) : pick(0, 4))];
+        const std::size_t n =
+            job < 8 ? sizes[job] : sizes[std::size_t(pick(0, 9) == 0 ? pick(5, 7) : pick(0, 4))];
         const bool own = pick(0, 1) == 1;
         const int places = pick(0, 1) ? 2 : 4;
         const std::vector<double> angles = anglesFor(n, own);
@@ -129,12 +132,22 @@ protected:
         QVariantMap row{{QStringLiteral("UPC"), QStringLiteral("4711")}};
         static const char *const adjustments[] = {"0.00", "0.00", "1.50", "-0.75", "150.00"};
         const QString adjustment = QString::fromLatin1(adjustments[pick(0, 4)]);
-        what << n << (own ? " own" : " even") << " points, " << places << " places, BSIZ " << adjustment.toStdString();
+        what << n << (own ? " own" : " even") << " points, " << places << " places, BSIZ "
+             << adjustment.toStdString();
         for (const char *eye : {"R-", "L-"}) {
             const QString e = QString::fromLatin1(eye);
             row[e + QStringLiteral("TraceData")] = listText(trace);
             row[e + QStringLiteral("TraceUnevenAngles")] = own ? listText(angles) : QString();
             row[e + QStringLiteral("BSIZ")] = adjustment;
+        }
+        // Mostly a groove over the bevel, on each eye its own.
+        if (pick(0, 3) > 0) {
+            for (const char *eye : {"R-", "L-"}) {
+                const int start = pick(0, 35999), span = pick(500, 9000);
+                row[QString::fromLatin1(eye) + QStringLiteral("BevelDetail")] =
+                    QStringLiteral("1;0;36000\n3;%1;%2").arg(start).arg((start + span) % 36000);
+            }
+            what << ", grooves";
         }
         if (pick(0, 3) > 0) {
             const std::size_t m = pick(0, 1) ? n : sizes[std::size_t(pick(0, 4))];
@@ -157,17 +170,19 @@ protected:
         for (const char *side : {"R", "L"}) {
             const double sign = side[0] == 'R' ? 1 : -1;
             // A hole 2 mm inside the edge at 0 degrees, and a 1.50 x 1.50 notch at 90 degrees.
-            EXPECT_EQ(db::Execute(QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
-                                                 "[Hole End X], [Hole End Y], [Hole Diam], [N or T], [AngleMode], "
-                                                 "[PreferredReferenceMethod]) values (?, ?, ?, 0, ?, 0, 1.2, 'N', "
-                                                 "'0', 1)"),
-                                  {frame, QString::fromLatin1(side), sign * (trace[0] - 2), sign * (trace[0] - 2)}),
+            EXPECT_EQ(db::Execute(
+                          QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
+                                         "[Hole End X], [Hole End Y], [Hole Diam], [N or T], [AngleMode], "
+                                         "[PreferredReferenceMethod]) values (?, ?, ?, 0, ?, 0, 1.2, 'N', "
+                                         "'0', 1)"),
+                          {frame, QString::fromLatin1(side), sign * (trace[0] - 2), sign * (trace[0] - 2)}),
                       1);
-            EXPECT_EQ(db::Execute(QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
-                                                 "[Hole End X], [Hole End Y], [Hole Diam], [Rectangle], [N or T], "
-                                                 "[AngleMode], [PreferredReferenceMethod]) values (?, ?, -0.75, 14, "
-                                                 "0.75, 12.5, 1.5, 1, 'N', '0', 0)"),
-                                  {frame, QString::fromLatin1(side)}),
+            EXPECT_EQ(db::Execute(
+                          QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
+                                         "[Hole End X], [Hole End Y], [Hole Diam], [Rectangle], [N or T], "
+                                         "[AngleMode], [PreferredReferenceMethod]) values (?, ?, -0.75, 14, "
+                                         "0.75, 12.5, 1.5, 1, 'N', '0', 0)"),
+                          {frame, QString::fromLatin1(side)}),
                       1);
         }
         EXPECT_TRUE(mod_ConvertDrillPoints::CompleteDrillData(qint32(frame))); // as an import stores them
@@ -189,7 +204,8 @@ protected:
         if (editor.state.ViewScale < 2 * editor.state.LifeSizeScale) // handles show from above life size
             editor.zoomOverlay->ZoomButton[0]->click();
         editor.RefreshShape();
-        const std::vector<HandleShape> &handles = shelf ? editor.handles.sPointshape : editor.handles.Pointshape;
+        const std::vector<HandleShape> &handles =
+            shelf ? editor.handles.sPointshape : editor.handles.Pointshape;
         std::vector<std::size_t> shown;
         for (std::size_t i = 0; i < handles.size(); ++i)
             if (handles[i].Visible)
@@ -229,8 +245,8 @@ protected:
         case 0:
         case 1: {
             const int mode = pick(SizeUpperHalfB, SizeC);
-            const double measures[] = {s.ShapeHalfB[0], s.ShapeB, s.ShapeHalfB[1], s.ShapeHalfA[0],
-                                       s.ShapeA,        s.ShapeHalfA[1], 0};
+            const double measures[] = {s.ShapeHalfB[0], s.ShapeB, s.ShapeHalfB[1], s.ShapeHalfA[0], s.ShapeA,
+                                       s.ShapeHalfA[1], 0};
             const double value = numtext::roundTo(measures[mode] + uniform(-2, 2), 2);
             what << "size " << mode << " to " << value;
             editor.NewValuetxt->setText(QString::number(value));
@@ -288,8 +304,9 @@ protected:
             what << "add " << (rectangle ? "rectangle" : "hole") << " at " << x << ", " << y;
             s.RightClickX = int(s.MagnifiedWidth / 2.0 + x * s.ViewScale);
             s.RightClickY = int(s.MagnifiedHeight / 2.0 - y * s.ViewScale);
-            editor.rightClickItems.at(rectangle ? QStringLiteral("mnuAddRectangleDrillFeature")
-                                                : QStringLiteral("mnuAddHoleDrillFeature"))
+            editor.rightClickItems
+                .at(rectangle ? QStringLiteral("mnuAddRectangleDrillFeature")
+                              : QStringLiteral("mnuAddHoleDrillFeature"))
                 ->trigger();
             return Changes::Features;
         }
@@ -415,8 +432,10 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
                     ASSERT_EQ(now.size(), features.size());
                     for (std::size_t k = 0; k < now.size(); ++k) {
                         ASSERT_EQ(now[k].rectangle, features[k].rectangle) << k;
-                        ASSERT_NEAR(now[k].a, features[k].a, 1e-9) << "feature " << k + 1 << " changed its size";
-                        ASSERT_NEAR(now[k].b, features[k].b, 1e-9) << "feature " << k + 1 << " changed its size";
+                        ASSERT_NEAR(now[k].a, features[k].a, 1e-9)
+                            << "feature " << k + 1 << " changed its size";
+                        ASSERT_NEAR(now[k].b, features[k].b, 1e-9)
+                            << "feature " << k + 1 << " changed its size";
                     }
                 }
             }
@@ -451,8 +470,29 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
             ASSERT_EQ(now.rectangle, before[std::size_t(k - 1)].rectangle) << k;
             EXPECT_NEAR(now.a, before[std::size_t(k - 1)].a, 0.011) << "feature " << k;
             EXPECT_NEAR(now.b, before[std::size_t(k - 1)].b, 0.011) << "feature " << k;
-            EXPECT_NEAR(reloaded.CentreDrills[k].StartX, saved.CentreDrills[k].StartX, 0.02) << "feature " << k;
-            EXPECT_NEAR(reloaded.CentreDrills[k].StartY, saved.CentreDrills[k].StartY, 0.02) << "feature " << k;
+            EXPECT_NEAR(reloaded.CentreDrills[k].StartX, saved.CentreDrills[k].StartX, 0.02)
+                << "feature " << k;
+            EXPECT_NEAR(reloaded.CentreDrills[k].StartY, saved.CentreDrills[k].StartY, 0.02)
+                << "feature " << k;
+        }
+        // The live edge-finish segments as the editor held them, to the hundredth
+        // of a degree they are stored in.
+        const auto live = [](const SegmentList &segments) {
+            std::vector<EdgeFinishSegment> out;
+            for (qsizetype k = 1; k < segments.size(); ++k)
+                if (segments[k].Status != QLatin1String("D"))
+                    out.push_back(segments[k]);
+            return out;
+        };
+        const std::vector<EdgeFinishSegment> savedSegments = live(saved.EdgeFinishSegments);
+        const std::vector<EdgeFinishSegment> reloadedSegments = live(s.EdgeFinishSegments);
+        ASSERT_EQ(reloadedSegments.size(), savedSegments.size());
+        for (std::size_t k = 0; k < savedSegments.size(); ++k) {
+            EXPECT_EQ(reloadedSegments[k].Status, savedSegments[k].Status) << "segment " << k;
+            EXPECT_EQ(reloadedSegments[k].EdgeType, savedSegments[k].EdgeType) << "segment " << k;
+            EXPECT_NEAR(reloadedSegments[k].StartAngle, savedSegments[k].StartAngle, 0.0051)
+                << "segment " << k;
+            EXPECT_NEAR(reloadedSegments[k].EndAngle, savedSegments[k].EndAngle, 0.0051) << "segment " << k;
         }
         editor.state.ShapeUnchanged = true;
         editor.Command11_Click();
