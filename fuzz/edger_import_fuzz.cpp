@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         context.OverwriteTraceCheck = pass == 0 || (size > 1 && (data[1] & 1) != 0);
         context.readFile = [&packet](const QString &) { return packet; };
         context.SkippedFiles = nullptr;
+        context.NotedFiles = nullptr;
         edgerimport::ImportThisQuarnJobFile(QStringLiteral("fuzz.vca"), QString(), context);
     }
     outer.rollback();

@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     trace.ProcessTrace(packet);
     trace.IsPacket();
     for (int side = 0; side < 2; ++side) {
-        trace.BrokenTrace(side);
+        for (const clsVCATrace::Block block :
+             {clsVCATrace::Block::Trace, clsVCATrace::Block::Shelf, clsVCATrace::Block::Z})
+            trace.Fault(block, side);
+        trace.Rx_ShelfDataString(side);
         trace.A(side);
         trace.B(side);
         trace.ED(side);

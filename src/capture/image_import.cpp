@@ -227,7 +227,7 @@ int LensImageImporter::ImportImage(std::vector<double> &outline, long outlineCou
     if (isDrawing(path, *bytes)) {
         const DrawingOutline drawing = outlineFromDrawing(*bytes, rays);
         if (!drawing.error.isEmpty()) {
-            refuse(drawing.error);
+            refuse(QFileInfo(path).fileName() + QStringLiteral(": ") + drawing.error);
             return 0;
         }
         if (!writeInto(folder, ImagePacketFileName, drawingPacket(drawing)))

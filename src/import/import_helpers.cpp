@@ -100,7 +100,7 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
 {
     const auto failed = [&] {
         const QString message = rs.lastError().isEmpty() ? transaction.lastError() : rs.lastError();
-        return FileResult{Outcome::Failed, 0, writeFailureText(message)};
+        return FileResult{Outcome::Failed, 0, writeFailureText(message), {}};
     };
     if (!transaction.isActive() || !rs.update())
         return failed();
@@ -110,38 +110,109 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
         return failed();
     if (!storeDrillRecords(packet, static_cast<qint32>(id)) || !transaction.commit())
         return failed();
-    return FileResult{outcome, static_cast<qint32>(id), QString()};
+    return FileResult{outcome, static_cast<qint32>(id), QString(), {}};
 }
 
-Refusal packetRefusal(const clsVCATrace &packet)
+QString emptyFileText()
+{
+    return modTranslate::Translate(QStringLiteral("The file is empty."));
+}
+
+namespace
+{
+
+using Block = clsVCATrace::Block;
+using BlockFault = clsVCATrace::BlockFault;
+constexpr Block Blocks[] = {Block::Trace, Block::Shelf, Block::Z};
+
+// Sentences on a broken block: the block's own (a refusal) and an eye's
+// ("%1" that eye, "%2" the other), by kind, for a cut block and a block
+// without points.
+struct FaultTexts {
+    const char *cut, *noPoints, *eyeCut, *eyeNoPoints;
+};
+
+FaultTexts faultTexts(Block block)
+{
+    switch (block) {
+    case Block::Trace:
+        break;
+    case Block::Shelf:
+        return {"The shelf is cut short.", "The shelf announces no points.",
+                "The %1 eye's shelf is cut short: the mirror image of the %2 eye's takes its place.",
+                "The %1 eye's shelf announces no points: the mirror image of the %2 eye's takes its place."};
+    case Block::Z:
+        return {"The Z data are cut short.", "The Z data announce no points.",
+                "The %1 eye's Z data are cut short: the mirror image of the %2 eye's take their place.",
+                "The %1 eye's Z data announce no points: the mirror image of the %2 eye's take their place."};
+    }
+    return {"The trace is cut short.", "The trace announces no points.",
+            "The %1 eye's trace is cut short: the mirror image of the %2 eye's takes its place.",
+            "The %1 eye's trace announces no points: the mirror image of the %2 eye's takes its place."};
+}
+
+QString eyeName(int side)
+{
+    return modTranslate::Translate(side == 0 ? QStringLiteral("right") : QStringLiteral("left"));
+}
+
+// The lists of a kind an eye holds after reading.
+bool holdsValues(const clsVCATrace &packet, Block block, int side)
+{
+    switch (block) {
+    case Block::Trace:
+        break;
+    case Block::Shelf:
+        return !packet.Rx_ShelfDataString(side).isEmpty();
+    case Block::Z:
+        return !packet.Rx_ZDataString(side).isEmpty();
+    }
+    return !packet.Rx_RadianString(side).isEmpty();
+}
+
+} // namespace
+
+QString blockFaultText(Block block, BlockFault fault)
+{
+    if (fault == BlockFault::None)
+        return QString();
+    const FaultTexts texts = faultTexts(block);
+    return modTranslate::Translate(QLatin1String(fault == BlockFault::Cut ? texts.cut : texts.noPoints));
+}
+
+QString packetRefusal(const clsVCATrace &packet)
 {
     if (packet.EntirePacket.isEmpty())
-        return Refusal::EmptyFile;
+        return emptyFileText();
     if (!packet.IsPacket())
-        return Refusal::NotAPacket;
-    if (packet.UnreadableFormat())
-        return Refusal::UnknownFormat;
-    if ((packet.BrokenTrace(0) || packet.BrokenTrace(1)) && packet.Rx_RadianString(0).isEmpty() &&
-        packet.Rx_RadianString(1).isEmpty())
-        return Refusal::BrokenTrace;
-    return Refusal::None;
-}
-
-QString refusalText(Refusal refusal)
-{
-    switch (refusal) {
-    case Refusal::None:
-        break;
-    case Refusal::EmptyFile:
-        return modTranslate::Translate(QStringLiteral("The file is empty."));
-    case Refusal::NotAPacket:
         return modTranslate::Translate(QStringLiteral("The file is not a trace packet."));
-    case Refusal::UnknownFormat:
+    if (packet.UnreadableFormat())
         return modTranslate::Translate(QStringLiteral("The trace format is not one that can be read."));
-    case Refusal::BrokenTrace:
-        return modTranslate::Translate(QStringLiteral("The trace holds fewer points than it announces."));
+    for (const Block block : Blocks) {
+        if (holdsValues(packet, block, 0) || holdsValues(packet, block, 1))
+            continue;
+        for (int side = 0; side <= 1; ++side)
+            if (const BlockFault fault = packet.Fault(block, side); fault != BlockFault::None)
+                return blockFaultText(block, fault);
     }
     return QString();
+}
+
+QStringList repairNotes(const clsVCATrace &packet)
+{
+    QStringList notes;
+    for (const Block block : Blocks) {
+        for (int side = 0; side <= 1; ++side) {
+            const BlockFault fault = packet.Fault(block, side);
+            if (fault == BlockFault::None || !holdsValues(packet, block, side))
+                continue;
+            const FaultTexts texts = faultTexts(block);
+            notes << modTranslate::Translate(
+                         QLatin1String(fault == BlockFault::Cut ? texts.eyeCut : texts.eyeNoPoints))
+                         .arg(eyeName(side), eyeName(1 - side));
+        }
+    }
+    return notes;
 }
 
 QString writeFailureText(const QString &databaseMessage)

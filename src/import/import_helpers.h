@@ -4,12 +4,11 @@
 // import reads from a packet in the same way.
 
 #include "db/recordset.h"
+#include "trace/vca_trace.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class clsVCATrace;
 
 namespace importing
 {
@@ -51,24 +50,26 @@ struct FileResult {
     Outcome outcome = Outcome::Failed;
     qint32 id = 0;  // the row written (Added, Updated)
     QString reason; // why nothing was stored (Skipped, Refused, Failed), translated
+    // What the stored row holds other than the file sent (repairNotes), translated.
+    QStringList notes;
 };
 
-// Why a file's packet makes no frame row.
-enum class Refusal {
-    None,
-    EmptyFile,
-    NotAPacket,    // no record the packet reader knows
-    UnknownFormat, // a trace of a format that holds no decimal radii
-    BrokenTrace,   // every trace block holds fewer radii than it counts
-};
-// The refusal of a parsed packet (Refusal::None when it makes a row).
-Refusal packetRefusal(const clsVCATrace &packet);
-// The translated sentence for a refusal ("" for Refusal::None).
-QString refusalText(Refusal refusal);
+// The translated sentence for a file without a byte.
+QString emptyFileText();
+// Why a parsed packet makes no frame row, translated; "" when it makes one.
+// Refused: an empty file, a text that is no packet, a trace of a format that
+// holds no decimal radii, and a packet with a broken block of a kind
+// (trace, shelf, Z) and no unbroken block of that kind left.
+QString packetRefusal(const clsVCATrace &packet);
+// The translated sentence for a broken block of a kind ("" for no fault).
+QString blockFaultText(clsVCATrace::Block block, clsVCATrace::BlockFault fault);
+// The translated sentences for the broken blocks a packet's reader replaced
+// by the other eye's mirror image, one per eye and kind.
+QStringList repairNotes(const clsVCATrace &packet);
 // The translated sentence for a write that failed, with the database's message.
 QString writeFailureText(const QString &databaseMessage);
 
-// "name: reason" for a skipped file.
+// "name: reason" for a skipped file, and for a note on a stored one.
 QString skippedLine(const QString &path, const QString &reason);
 // The summary's list of skipped files, one per line, the first
 // MaxListedSkips of them and then how many more there are; "" for none.

@@ -93,6 +93,11 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         return true;
     }
     const QString row = app::CurrentRecordId;
+    if (!imported.notes.isEmpty())
+        platform::messageBox(QFileInfo(job).fileName() + QStringLiteral(":\n\n") +
+                                 imported.notes.join(QLatin1Char('\n')),
+                             platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Incomplete Job")),
+                             platform::Icon::Exclamation);
     services.findEditId();
     const JobEdit edit = services.editRecord();
     if (edit == JobEdit::Declined) {

@@ -6,6 +6,8 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
+
 namespace mod_Quarn_DB
 {
 
@@ -63,6 +65,26 @@ constexpr qsizetype KeptTextLimit = 5000;
 // Labels read by the packet reader that neither list above names.
 const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL="};
 
+// Bytes of packet text: printable characters (Windows-1252), tabs and line
+// ends, and the few control bytes text files and serial VCA sessions carry
+// (form feed, the DOS end mark, the FS, GS and RS separators).
+bool isTextByte(unsigned char c)
+{
+    if (c >= 0x20)
+        return c != 0x7f;
+    return c == '\t' || c == '\n' || c == 0x0b || c == 0x0c || c == '\r' || c == 0x1a ||
+           (c >= 0x1c && c <= 0x1e);
+}
+
+bool isText(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return isTextByte(static_cast<unsigned char>(c)); });
+}
+
+// How much of a packet's start must be text: its first lines.
+constexpr qsizetype FirstLinesBytes = 4096;
+
 bool startsWithLabel(QByteArrayView line)
 {
     const auto any = [&](const auto &labels) {
@@ -78,11 +100,17 @@ bool startsWithLabel(QByteArrayView line)
 
 bool HoldsKnownRecord(const QByteArray &packet)
 {
+    // A picture, a document or a program holds NUL bytes, or other control
+    // bytes in its first lines, and line breaks by chance.
+    if (packet.contains('\0') ||
+        !isText(QByteArrayView(packet).first(std::min(packet.size(), FirstLinesBytes))))
+        return false;
     for (qsizetype start = 0; start < packet.size();) {
         qsizetype end = packet.indexOf('\n', start);
         if (end < 0)
             end = packet.size();
-        if (startsWithLabel(QByteArrayView(packet).sliced(start, end - start)))
+        const QByteArrayView line = QByteArrayView(packet).sliced(start, end - start);
+        if (startsWithLabel(line) && isText(line))
             return true;
         start = end + 1;
     }

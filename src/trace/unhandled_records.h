@@ -14,8 +14,11 @@ namespace mod_Quarn_DB
 // otherwise a result longer than 5000 characters is dropped ("").
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
-// True when a line of the packet begins with a label the program reads
-// (ASCII case ignored): the text is a packet.
+// True when the packet is text and a line of it begins with a label the
+// program reads (ASCII case ignored). Text holds no NUL byte, no other
+// control byte in its first 4096 bytes (tabs, line ends, form feeds, the DOS
+// end mark and the FS, GS and RS separators aside), and a label counts only
+// on a line without one.
 bool HoldsKnownRecord(const QByteArray &packet);
 
 // Removes the lines that begin with `label` (ASCII case ignored). The text

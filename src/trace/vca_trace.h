@@ -130,12 +130,26 @@ public:
     // measures 0, while their format lines and point counts are kept. True
     // when a trace block is such a block: the packet holds no shape to import.
     bool UnreadableFormat() const { return HasUnreadableFormat; }
-    // True when the side's trace block holds fewer radii than its format line
-    // counts (a cut packet): the side's lists are then those of an eye without
-    // a trace (the other eye's mirror image, or none).
-    bool BrokenTrace(int side) const { return BrokenTraceBlock.at(static_cast<std::size_t>(side)); }
-    // True when the packet holds at least one record the reader knows; any
-    // other text is no packet.
+    // The blocks a format line counts the points of.
+    enum class Block { Trace, Shelf, Z };
+    // Why a counted block of an eye was not read.
+    enum class BlockFault {
+        None,
+        // Cut short: fewer values (or, where the block has angles, fewer
+        // angles) than its format line counts, or its last value stands at the
+        // end of a packet whose last line has no line break.
+        Cut,
+        NoPoints, // its format line counts fewer than 1 point
+    };
+    // A block with a fault is read as if the eye had none of that kind: its
+    // lists are then the other eye's mirror image, or empty.
+    BlockFault Fault(Block block, int side) const
+    {
+        return Faults.at(static_cast<std::size_t>(block)).at(static_cast<std::size_t>(side));
+    }
+    bool BrokenTrace(int side) const { return Fault(Block::Trace, side) != BlockFault::None; }
+    // True when the packet is text holding at least one record the reader
+    // knows (mod_Quarn_DB::HoldsKnownRecord); anything else is no packet.
     bool IsPacket() const { return HoldsRecords; }
 
     // True when neither the side's trace nor its shelf has own angles, or when
@@ -205,7 +219,7 @@ private:
     // The numbers of the received radius and angle lists, item by item.
     PerSideNumbers RadiusNumbers, AngleNumbers;
     bool HasUnreadableFormat = false;
-    std::array<bool, 2> BrokenTraceBlock{};
+    std::array<std::array<BlockFault, 2>, 3> Faults{};
     bool HoldsRecords = false;
     QByteArray IndexedPacket;
     packettext::PacketIndex Index;

@@ -178,11 +178,19 @@ struct Fields {
     std::vector<QByteArrayView> fields;
     std::vector<int> positions; // of each taken field among all fields read
     int read = 0;               // fields read, taken or skipped
+    const char *end = nullptr;  // just after the last field read
 };
+
+// True when the last field read ends the packet T and T's last line has no
+// line break: the value may have been cut anywhere inside.
+bool endsCut(const Fields &f, QByteArrayView T)
+{
+    return f.end && !T.endsWith('\n') && f.end == T.data() + T.size();
+}
 
 // The fields of the records in a block from its first line that begins with
 // `startLabel`: those of lines that begin with one of the labels, until
-// `count` fields are taken (one at least, also for a count of 0 or less).
+// `count` fields are taken (one at least).
 // With onlyPositive, fields whose number is not above 0 are skipped and not
 // counted.
 Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initializer_list<QByteArrayView> labels,
@@ -205,6 +213,7 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
             return true;
         return forFields(line.sliced(label->size()), [&](QByteArrayView field) {
             ++position;
+            out.end = field.data() + field.size();
             const bool numberNeeded = onlyPositive || withNumbers;
             const double value = numberNeeded ? number(field) : 0.0;
             if (onlyPositive && value <= 0)
@@ -242,20 +251,20 @@ void keepPositions(Fields &f, const std::vector<int> &positions)
 
 // Every field of the lines that begin with the label, line by line, until
 // `count` fields are taken.
-QByteArray collectWholeLines(QByteArrayView block, QByteArrayView label, int count)
+Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count)
 {
-    QByteArray out;
-    int taken = 0;
+    Fields out;
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (line.startsWith(label))
             forFields(line.sliced(label.size()), [&](QByteArrayView field) {
-                out.append(field).append(';');
-                ++taken;
+                out.text.append(field).append(';');
+                out.end = field.data() + field.size();
+                ++out.read;
                 return true;
             });
-        return taken < count;
+        return out.read < count;
     });
-    dropTrailingSemicolon(out);
+    dropTrailingSemicolon(out.text);
     return out;
 }
 
@@ -302,7 +311,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         const auto s = static_cast<std::size_t>(side);
         RxRadians[s].clear();
         RxAngles[s].clear();
-        BrokenTraceBlock[s] = false;
+        Faults[static_cast<std::size_t>(Block::Trace)][s] = BlockFault::None;
         RadiusNumbers[s].clear();
         AngleNumbers[s].clear();
         // Replaced by the measured values in ProcessTrace.
@@ -337,17 +346,26 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         unreadable[s] = !readableFormat(format.lines[s]);
         if (unreadable[s])
             continue;
+        // A broken block is read as if the eye had none.
+        BlockFault &fault = Faults[static_cast<std::size_t>(Block::Trace)][s];
+        if (count < 1) {
+            fault = BlockFault::NoPoints;
+            continue;
+        }
         // Radii: values above 0 only; angles: every field, empty ones too.
         Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, true, true);
-        // Fewer values than the format line counts: the block was cut, and
-        // the eye is read as if it had none.
-        if (radii.read < count) {
-            BrokenTraceBlock[s] = true;
+        if (radii.read < count || endsCut(radii, T)) {
+            fault = BlockFault::Cut;
             continue;
         }
         const int lastPosition = radii.positions.empty() ? 0 : radii.positions.back() + 1;
-        Fields angles =
-            collectFields(format.blocks[s], "R=", {"A=", "a="}, std::max(count, lastPosition), false, true);
+        const int angleCount = std::max(count, lastPosition);
+        Fields angles = collectFields(format.blocks[s], "R=", {"A=", "a="}, angleCount, false, true);
+        // Angles the format line announces ("U") count as the radii do.
+        if ((format.lines[s].contains('U') && angles.read < angleCount) || endsCut(angles, T)) {
+            fault = BlockFault::Cut;
+            continue;
+        }
         if (lastPosition > static_cast<int>(radii.positions.size()))
             keepPositions(angles, radii.positions); // a point without a radius goes with its angle
         RxRadians[s] = cp1252::decode(radii.text);
@@ -382,6 +400,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
 }
 
 struct clsVCATrace::OutlineRecords {
+    Block block;
     QByteArray formatLabel, valueLabel, angleLabel;
     bool wholeValueLines;  // Z: a value record is taken whole
     bool eyeLetterFromB;   // shelf: a "B" in the format text becomes the eye letter
@@ -399,10 +418,12 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     PerSideCount &counts = this->*kind.counts;
     PerSideText &values = this->*kind.values;
     PerSideText &angles = this->*kind.angles;
+    auto &faults = Faults[static_cast<std::size_t>(kind.block)];
     for (std::size_t s = 0; s < 2; ++s) {
         values[s].clear();
         angles[s].clear();
         formatLines[s].clear();
+        faults[s] = BlockFault::None;
     }
 
     const FormatBlocks format =
@@ -415,12 +436,26 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
         unreadable[s] = !readableFormat(format.lines[s]);
         if (unreadable[s])
             continue;
-        values[s] = cp1252::decode(kind.wholeValueLines
-                                       ? collectWholeLines(block, kind.valueLabel, count)
-                                       : collectFields(block, kind.valueLabel, {kind.valueLabel}, count, false, false).text);
-        if (format.lines[s].contains('U'))
-            angles[s] = cp1252::decode(
-                collectFields(block, kind.valueLabel, {kind.angleLabel}, count, false, false).text);
+        // A broken block is read as if the eye had none, as the trace's is.
+        if (count < 1) {
+            faults[s] = BlockFault::NoPoints;
+            continue;
+        }
+        const Fields read = kind.wholeValueLines ? collectWholeLines(block, kind.valueLabel, count)
+                                                 : collectFields(block, kind.valueLabel, {kind.valueLabel},
+                                                                 count, false, false);
+        Fields angleFields;
+        const bool withAngles = format.lines[s].contains('U');
+        if (withAngles)
+            angleFields = collectFields(block, kind.valueLabel, {kind.angleLabel}, count, false, false);
+        if (read.read < count || endsCut(read, T) ||
+            (withAngles && (angleFields.read < count || endsCut(angleFields, T)))) {
+            faults[s] = BlockFault::Cut;
+            continue;
+        }
+        values[s] = cp1252::decode(read.text);
+        if (withAngles)
+            angles[s] = cp1252::decode(angleFields.text);
     }
 
     for (std::size_t s = 0; s < 2; ++s)
@@ -446,7 +481,8 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
 {
     // The underscore labels when the packet has them, else the plain ones.
     const bool underscore = IndexOf(T).find("_ZFMT=") >= 0;
-    const OutlineRecords z{underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
+    const OutlineRecords z{Block::Z,
+                           underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
                            underscore ? QByteArray("_Z=") : QByteArray("Z="),
                            underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
                            true,
@@ -463,7 +499,8 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
 void clsVCATrace::ParseShelfRecords(QByteArray &T)
 {
     const bool underscore = T.contains("_SHLFFMT");
-    const OutlineRecords shelf{underscore ? QByteArray("_SHLFFMT=") : QByteArray("SHLFFMT="),
+    const OutlineRecords shelf{Block::Shelf,
+                               underscore ? QByteArray("_SHLFFMT=") : QByteArray("SHLFFMT="),
                                underscore ? QByteArray("_S=") : QByteArray("S="),
                                underscore ? QByteArray("_SA=") : QByteArray("SA="),
                                false,

@@ -136,7 +136,7 @@ TEST_F(CommandLineJob, AFileThatGivesNoRowIsDeletedAndEndsWith3)
     const QByteArray broken = "REQ=FIL\r\nTRCFMT=9;12;E;R;F\r\n";
     testsupport::writeFile(jobPath, broken);
     services.importJob = [](const QString &) {
-        return importing::FileResult{importing::Outcome::Refused, 0, QString()};
+        return importing::FileResult{importing::Outcome::Refused, 0, QString(), {}};
     };
     ASSERT_TRUE(run(jobPath));
     EXPECT_EQ(app::ShapeEditorResult, 3);
@@ -165,7 +165,7 @@ TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)
     }
     frmFrameInventory::adjustJobServices = [](inventory::CommandLineJobServices &s) {
         s.importJob = [](const QString &) {
-            return importing::FileResult{importing::Outcome::Refused, 0, QString()};
+            return importing::FileResult{importing::Outcome::Refused, 0, QString(), {}};
         };
     };
     testsupport::writeFile(jobPath, job);

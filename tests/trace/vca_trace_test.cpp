@@ -231,8 +231,9 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         {"TRCFMT=1;2;U;R;F\nr=7;8\nR=1;2\na=5;6\nTRCFMT=1;1;E;L;F\nR=9", "1;2", "5;6"},
         // An angle record ending in ";" adds an empty angle that counts.
         {"TRCFMT=1;3;U;R;F\nR=1;2;3\nA=10;20;\nA=30\nTRCFMT=1;1;E;L;F\nR=9", "1;2;3", "10;20;"},
-        // A count of 0 lets the first positive radius and its angle through.
-        {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "4", "2"},
+        // A count of 0 is a broken block: the eye is the other's mirror (of one
+        // point: none).
+        {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "", ""},
         // The same format line twice: the block starts at the first and ends at the next.
         {"TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
         // A count larger than the eye's own records (up to its block's end):
@@ -242,7 +243,7 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         {"TRCFMT=1;2;E;R;F\nFMFR=3M\nR=1;2\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
     };
     for (const auto &c : cases) {
-        const clsVCATrace t = parsed(c.packet);
+        const clsVCATrace t = parsed(c.packet + QByteArray("\n"));
         EXPECT_EQ(t.Rx_RadianString(0), QLatin1String(c.radii)) << c.packet;
         EXPECT_EQ(t.Rx_AngleString(0), QLatin1String(c.angles)) << c.packet;
     }
@@ -334,9 +335,15 @@ TEST(VcaTraceRecords, CountOf395OverRecordsOfTen)
     EXPECT_EQ(t.Rx_ZAngleString(0), numbers(0, 395, 90));
     EXPECT_EQ(t.ZDataCount(0), 395);
     // A shelf stops at the count within a record, and never reads on into the
-    // other eye's records.
-    EXPECT_EQ(t.Rx_ShelfDataString(0), numbers(1000, 390));
+    // other eye's records: the right one, 390 values of 395, is cut and
+    // becomes the left one's mirror image.
+    EXPECT_EQ(t.Fault(clsVCATrace::Block::Shelf, 0), clsVCATrace::BlockFault::Cut);
+    EXPECT_EQ(t.Fault(clsVCATrace::Block::Shelf, 1), clsVCATrace::BlockFault::None);
     EXPECT_EQ(t.Rx_ShelfDataString(1), numbers(1000, 395));
+    const QStringList right = t.Rx_ShelfDataString(0).split(QLatin1Char(';'));
+    ASSERT_EQ(right.size(), 395);
+    EXPECT_EQ(right[0], QStringLiteral("1197")); // item (395 / 2 + 1 - 1 - 0), halves to even
+    EXPECT_EQ(t.SDataCount(0), 395);
     EXPECT_EQ(t.Rx_ZDataString(1), numbers(1000, 12));
 }
 
@@ -564,6 +571,135 @@ TEST(VcaTraceBroken, TextWithoutAKnownRecordIsNoPacket)
 {
     for (const char *text : {"", "hello\nworld", "XJOB=1", "\x89PNG\r\n\x1a\n"})
         EXPECT_FALSE(parsed(text).IsPacket()) << text;
-    for (const char *text : {"job=1", "junk\nREQ=FIL", "junk\r\nTRCFMT=1;4;E;R;F", "_zfmt=1"})
+    for (const char *text : {"job=1", "junk\nREQ=FIL", "junk\r\nTRCFMT=1;4;E;R;F", "_zfmt=1",
+                             "\x1cREQ=FIL\r\nJOB=1\r\n\x1d", "REM=Caf\xe9\tx\fy\r\n\x1a"})
         EXPECT_TRUE(parsed(text).IsPacket()) << text;
+
+    // A binary file has line breaks by chance, and lines that start as a
+    // record would: it holds NUL bytes, or control bytes in its first lines.
+    const QByteArray record = "\nA=1;2\n";
+    const QByteArray noise(5000, '\x9c');
+    const QByteArray binary[] = {
+        QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + noise + record, // NUL anywhere
+        QByteArray("\x7f"
+                   "ELF\x02\x01") +
+            record, // a control byte first
+        QByteArray("%PDF-1.4\n%\xe2\xe3\n") + noise + record + QByteArray(1, '\0'),
+        noise.left(100) + "\x05" + record, // inside the first 4096 bytes
+        // Past the first lines, a record counts only on a line without them.
+        noise + "\nR=2500\x03\x04;2400\n",
+    };
+    for (const QByteArray &bytes : binary)
+        EXPECT_FALSE(parsed(bytes).IsPacket()) << bytes.left(12).toHex().toStdString();
+    EXPECT_TRUE(parsed(noise + record).IsPacket());
+}
+
+namespace
+{
+
+using Block = clsVCATrace::Block;
+using Fault = clsVCATrace::BlockFault;
+
+// "R" or "L": an eye's block of a kind.
+QByteArray block(const char *format, char eye, const char *values, const char *angles = nullptr)
+{
+    QByteArray text = QByteArray(format).replace('E', eye) + "\n" + values + "\n";
+    if (angles)
+        text += QByteArray(angles) + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(VcaTraceBroken, EveryCountedBlockFollowsTheTracesRule)
+{
+    const QByteArray right = block("TRCFMT=1;4;E;E;F", 'R', "R=2500;2400;2300;2400");
+    const QByteArray left = block("TRCFMT=1;4;E;E;F", 'L', "R=2500;2400;2300;2200");
+    struct Case {
+        const char *name;
+        Block kind;
+        QByteArray whole;  // the packet without the broken block
+        QByteArray broken; // a block of the eye `side`
+        int side;
+        Fault fault;
+    } cases[] = {
+        {"shelf short of its count", Block::Shelf,
+         right + left + block("_SHLFFMT=1;4;E;E;F", 'R', "_S=2300;2200;2100;2200"),
+         block("_SHLFFMT=1;4;E;E;F", 'L', "_S=2300;2200"), 1, Fault::Cut},
+        {"shelf angles short", Block::Shelf,
+         right + left + block("_SHLFFMT=1;4;U;E;F", 'R', "_S=2300;2200;2100;2200", "_SA=0;9000;18000;27000"),
+         block("_SHLFFMT=1;4;U;E;F", 'L', "_S=2300;2200;2100;2200", "_SA=0;9000"), 1, Fault::Cut},
+        {"shelf count 0", Block::Shelf,
+         right + left + block("_SHLFFMT=1;4;E;E;F", 'R', "_S=2300;2200;2100;2200"),
+         block("_SHLFFMT=1;0;E;E;F", 'L', "_S=2300;2200;2100;2200"), 1, Fault::NoPoints},
+        {"Z count below 0", Block::Z, right + left + block("_ZFMT=1;4;E;E;F", 'L', "_Z=1;2;3;4"),
+         block("_ZFMT=1;-5;E;E;F", 'R', "_Z=1;2;3;4"), 0, Fault::NoPoints},
+        {"Z short of its count", Block::Z, right + left + block("_ZFMT=1;4;E;E;F", 'R', "_Z=1;2;3;4"),
+         block("_ZFMT=1;5;E;E;F", 'L', "_Z=1;2;3;4"), 1, Fault::Cut},
+        {"trace count 0", Block::Trace, left, block("TRCFMT=1;0;E;E;F", 'R', "R=2500;2400;2300;2400"), 0,
+         Fault::NoPoints},
+        {"trace angles short", Block::Trace,
+         block("TRCFMT=1;4;U;E;F", 'R', "R=2500;2400;2300;2400", "A=0;9000;18000;27000"),
+         block("TRCFMT=1;4;U;E;F", 'L', "R=2500;2400;2300;2400", "A=0;9000;18000"), 1, Fault::Cut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const clsVCATrace t = parsed(c.whole + c.broken);
+        const clsVCATrace without = parsed(c.whole);
+        for (const Block kind : {Block::Trace, Block::Shelf, Block::Z})
+            for (int side : {0, 1})
+                EXPECT_EQ(t.Fault(kind, side), kind == c.kind && side == c.side ? c.fault : Fault::None);
+        // The broken eye reads as one without the block: the other eye's
+        // mirror image, never a shorter list.
+        const auto lists = [&](const clsVCATrace &p, int side) {
+            return c.kind == Block::Trace   ? p.Rx_RadianString(side) + '|' + p.Rx_AngleString(side)
+                   : c.kind == Block::Shelf ? p.Rx_ShelfDataString(side) + '|' + p.Rx_ShelfAngleString(side)
+                                            : p.Rx_ZDataString(side) + '|' + p.Rx_ZAngleString(side);
+        };
+        EXPECT_EQ(lists(t, c.side), lists(without, c.side));
+        EXPECT_EQ(lists(t, c.side).section(QLatin1Char('|'), 0, 0).count(QLatin1Char(';')), 3);
+    }
+    // Both eyes broken: nothing of that kind is left.
+    const clsVCATrace none =
+        parsed(right + left + block("_SHLFFMT=1;6;E;E;F", 'R', "_S=2300;2200;2100;2200") +
+               block("_SHLFFMT=1;6;E;E;F", 'L', "_S=2300;2200;2100;2200"));
+    EXPECT_EQ(none.Rx_ShelfDataString(0), QString());
+    EXPECT_EQ(none.Rx_ShelfDataString(1), QString());
+}
+
+TEST(VcaTraceBroken, APacketCutInsideItsLastValueIsCut)
+{
+    // 1000 points an eye, the left eye's last radius 2473, the file ending in
+    // one line break; the last two bytes cut leave "247".
+    QByteArray whole;
+    for (const char eye : {'R', 'L'}) {
+        whole += QByteArray("TRCFMT=1;1000;E;") + eye + ";F\n";
+        for (int i = 0; i < 1000; ++i)
+            whole += (i % 10 == 0 ? "R=" : ";") + QByteArray::number(i == 999 ? 2473 : 2500) +
+                     (i % 10 == 9 ? "\n" : "");
+    }
+    ASSERT_TRUE(whole.endsWith(";2473\n"));
+    const clsVCATrace cut = parsed(whole.chopped(2));
+    EXPECT_EQ(cut.Fault(Block::Trace, 0), Fault::None);
+    EXPECT_EQ(cut.Fault(Block::Trace, 1), Fault::Cut);
+    EXPECT_FALSE(cut.Rx_RadianString(1).endsWith(QLatin1String(";247")));
+    EXPECT_EQ(cut.Rx_RadianString(1).count(QLatin1Char(';')), 999);
+
+    EXPECT_EQ(parsed(whole).Fault(Block::Trace, 1), Fault::None);
+    EXPECT_TRUE(parsed(whole).Rx_RadianString(1).endsWith(QLatin1String(";2473")));
+    // The value whole but the line break missing: as cut, the value may be too.
+    EXPECT_EQ(parsed(whole.chopped(1)).Fault(Block::Trace, 1), Fault::Cut);
+    // A Z or shelf block, or an angle record, that ends the file likewise.
+    for (const QByteArray &end :
+         {QByteArray("_ZFMT=1;4;E;L;F\n_Z=1;2;3;4"), QByteArray("_SHLFFMT=1;4;E;L;F\n_S=1;2;3;4"),
+          QByteArray("_SHLFFMT=1;2;U;L;F\n_S=1;2\n_SA=0;18000")}) {
+        const clsVCATrace t = parsed(whole + end);
+        const Block kind = end.startsWith("_Z") ? Block::Z : Block::Shelf;
+        EXPECT_EQ(t.Fault(kind, 1), Fault::Cut) << end.toStdString();
+        EXPECT_EQ(parsed(whole + end + "\r\n").Fault(kind, 1), Fault::None) << end.toStdString();
+    }
+    // A file whose last line, without a break, is no counted record is whole;
+    // so is one whose last counted line holds values past the count.
+    EXPECT_EQ(parsed(whole + "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;").Fault(Block::Trace, 1), Fault::None);
+    EXPECT_EQ(parsed("TRCFMT=1;4;E;R;F\nR=2500;2450;2300;2200;2100").Fault(Block::Trace, 0), Fault::None);
 }

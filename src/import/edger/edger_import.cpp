@@ -158,15 +158,15 @@ FileResult skipped(ImportContext &context, const QString &file, FileResult resul
     return result;
 }
 
-FileResult refused(ImportContext &context, const QString &file, importing::Refusal refusal)
+FileResult refused(ImportContext &context, const QString &file, const QString &reason)
 {
-    return skipped(context, file, FileResult{Outcome::Refused, 0, importing::refusalText(refusal)});
+    return skipped(context, file, FileResult{Outcome::Refused, 0, reason, {}});
 }
 
 FileResult writeFailed(ImportContext &context, const QString &file, const QString &databaseMessage)
 {
     return skipped(context, file,
-                   FileResult{Outcome::Failed, 0, importing::writeFailureText(databaseMessage)});
+                   FileResult{Outcome::Failed, 0, importing::writeFailureText(databaseMessage), {}});
 }
 
 } // namespace
@@ -176,13 +176,12 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
     Q_UNUSED(JobFileName);
     QByteArray text = context.readFile ? context.readFile(FileName) : mod_Quarn_DB::ReadFileBytes(FileName);
     if (text.isEmpty())
-        return refused(context, FileName, importing::Refusal::EmptyFile);
+        return refused(context, FileName, importing::emptyFileText());
     packettext::normalizeImportLineEnds(text);
 
     clsVCATrace packet;
     packet.ProcessTrace(text);
-    if (const importing::Refusal refusal = importing::packetRefusal(packet);
-        refusal != importing::Refusal::None)
+    if (const QString refusal = importing::packetRefusal(packet); !refusal.isEmpty())
         return refused(context, FileName, refusal);
 
     Keys k;
@@ -221,9 +220,9 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
                                QString::number(*context.UpdatedCount + 1) + QStringLiteral("): ") +
                                rowIdentity(rs));
     } else {
-        const FileResult duplicate =
-            skipped(context, FileName,
-                    FileResult{Outcome::Skipped, 0, modTranslate::Translate(QStringLiteral("Duplicate"))});
+        const FileResult duplicate = skipped(
+            context, FileName,
+            FileResult{Outcome::Skipped, 0, modTranslate::Translate(QStringLiteral("Duplicate")), {}});
         setStatus(context, modTranslate::Translate(QStringLiteral("Skipping Duplicate")) + QStringLiteral(" (") +
                                QString::number(*context.SkippedCount) + QStringLiteral("): ") + rowIdentity(rs));
         return duplicate;
@@ -242,10 +241,14 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
         app::CommandLineJobMode = jobMode;
     }
 
-    const FileResult result = importing::storeRow(transaction, rs, packet, outcome);
+    FileResult result = importing::storeRow(transaction, rs, packet, outcome);
     if (result.outcome == Outcome::Failed)
         return skipped(context, FileName, result);
     ++*(outcome == Outcome::Added ? context.ImportedCount : context.UpdatedCount);
+    result.notes = importing::repairNotes(packet);
+    if (context.NotedFiles)
+        for (const QString &note : result.notes)
+            context.NotedFiles->append(importing::skippedLine(FileName, note));
     app::CurrentRecordId = QString::number(result.id);
     if (!context.CommandLineJobMode)
         processEvents(context);

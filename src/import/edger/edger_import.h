@@ -21,6 +21,8 @@ namespace edgerimport
 
 // "name: reason" of each file the counters of a run count as skipped.
 inline QStringList SkippedFiles;
+// "name: note" of each stored file whose row holds other than the file sent.
+inline QStringList NotedFiles;
 
 // What the import window hands to the import of a file.
 struct ImportContext {
@@ -34,6 +36,8 @@ struct ImportContext {
     long *SkippedCount = &app::SkippedCount; // duplicates and files that failed
     // "name: reason" of each skipped file, for the summary; none when null.
     QStringList *SkippedFiles = &edgerimport::SkippedFiles;
+    // "name: note" of each stored file with notes, for the summary; none when null.
+    QStringList *NotedFiles = &edgerimport::NotedFiles;
     std::function<void(const QString &)> setStatus; // the window's status line
     std::function<void()> processEvents;
     // The file's bytes; "" for a missing, unreadable or empty file.
@@ -42,7 +46,8 @@ struct ImportContext {
 
 // Imports one file. `JobFileName` (the listed name) is not used. Sets
 // app::CurrentRecordId to the row written; a skipped, refused or failed file
-// leaves it, and the result's reason tells why.
+// leaves it, and the result's reason tells why. A stored file's notes tell
+// which broken blocks the other eye's mirror image replaced.
 importing::FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName,
                                              ImportContext &context);
 

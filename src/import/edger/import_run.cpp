@@ -63,6 +63,7 @@ int ImportDataNow(const QList<ListedFile> &rows, const ImportLoop &loop)
     };
     app::SkippedCount = app::ImportedCount = app::UpdatedCount = 0;
     SkippedFiles.clear();
+    NotedFiles.clear();
     for (const ListedFile &row : rows) {
         if (!row.checked)
             continue;
@@ -84,7 +85,7 @@ int ImportDataNow(const QList<ListedFile> &rows, const ImportLoop &loop)
 }
 
 QString ImportSummary(long imported, long updated, long skipped, bool overwriteChecked,
-                      const QStringList &skippedFiles)
+                      const QStringList &skippedFiles, const QStringList &notedFiles)
 {
     QString text = T("Total Imported") + QStringLiteral(": ") + QString::number(imported) + QLatin1Char('\n') +
                    T("Total Updated") + QStringLiteral(": ") + QString::number(updated) + QLatin1Char('\n');
@@ -93,6 +94,8 @@ QString ImportSummary(long imported, long updated, long skipped, bool overwriteC
                 T("Duplicates or bad data") + QLatin1Char(')');
     if (!skippedFiles.isEmpty())
         text += QStringLiteral("\n\n") + importing::skippedFilesText(skippedFiles);
+    if (!notedFiles.isEmpty())
+        text += QStringLiteral("\n\n") + importing::skippedFilesText(notedFiles);
     return text;
 }
 
@@ -106,17 +109,19 @@ bool StartImport(const QList<ListedFile> &rows, const std::function<int()> &runL
     }
     app::ImportedCount = app::UpdatedCount = app::SkippedCount = 0;
     SkippedFiles.clear();
+    NotedFiles.clear();
     if (runLoop() != 1)
         platform::messageBox(T("The frame data import process has been aborted.") + QStringLiteral("\n\n") +
                                  T("Click OK to continue."),
                              platform::Buttons::Ok, T("Import Aborted"));
     if (!app::CommandLineJobMode)
         platform::messageBox(ImportSummary(app::ImportedCount, app::UpdatedCount, app::SkippedCount,
-                                           overwriteChecked, SkippedFiles),
+                                           overwriteChecked, SkippedFiles, NotedFiles),
                              platform::Buttons::Ok, T("Import Detail"));
     app::ImportAbortRequested = false;
     app::ImportedCount = app::UpdatedCount = app::SkippedCount = 0;
     SkippedFiles.clear();
+    NotedFiles.clear();
     return true;
 }
 

@@ -55,9 +55,10 @@ int ImportDataNow(const QList<ListedFile> &rows, const ImportLoop &loop);
 bool StartImport(const QList<ListedFile> &rows, const std::function<int()> &runLoop, bool overwriteChecked);
 
 // The summary: imported and updated counts, the skipped count when the
-// overwrite box is clear or files were skipped all the same, and the skipped
-// files with their reasons ("name: reason").
+// overwrite box is clear or files were skipped all the same, the skipped
+// files with their reasons ("name: reason"), and the notes on stored files
+// ("name: note").
 QString ImportSummary(long imported, long updated, long skipped, bool overwriteChecked,
-                      const QStringList &skippedFiles = {});
+                      const QStringList &skippedFiles = {}, const QStringList &notedFiles = {});
 
 } // namespace edgerimport

@@ -3,6 +3,7 @@
 #include "base/file_helpers.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "import/import_helpers.h"
 #include "trace/packet_text.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
@@ -46,6 +47,17 @@ std::optional<ImportedShelf> ImportThisShelf(const QString &path, QString *why)
     {
         clsVCATrace packet;
         packet.ProcessTrace(text);
+        // A broken right shelf is no shelf to take, never the left eye's
+        // mirror image; nor is a broken left one when the right has none.
+        using Fault = clsVCATrace::BlockFault;
+        Fault fault = packet.Fault(clsVCATrace::Block::Shelf, 0);
+        if (fault == Fault::None && packet.Rx_ShelfDataString(0).isEmpty())
+            fault = packet.Fault(clsVCATrace::Block::Shelf, 1);
+        if (fault != Fault::None) {
+            if (why)
+                *why = importing::blockFaultText(clsVCATrace::Block::Shelf, fault);
+            return std::nullopt;
+        }
         const int mode = packet.SFormat(0).contains(QLatin1String("SHLFFMT=5")) ? 3 : 1;
         radiusList = mod_Quarn_NewOMAcode::ConvertValueList(packet.Rx_ShelfDataString(0), mode,
                                                              mod_Quarn_NewOMAcode::ListForward);

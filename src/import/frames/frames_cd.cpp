@@ -312,7 +312,8 @@ QString abortedText(Variant variant)
     return Translate(texts(variant).abortedText) + LF + LF + QStringLiteral("Click OK to continue.");
 }
 
-QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles)
+QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles,
+                    const QStringList &notedFiles)
 {
     QString text =
         Translate(QStringLiteral("Total Imported")) + QStringLiteral(": ") + QString::number(imported) + LF +
@@ -321,6 +322,8 @@ QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStri
         QStringLiteral(" (") + Translate(QStringLiteral("Incomplete or bad data")) + QLatin1Char(')');
     if (!skippedFiles.isEmpty())
         text += LF + LF + importing::skippedFilesText(skippedFiles);
+    if (!notedFiles.isEmpty())
+        text += LF + LF + importing::skippedFilesText(notedFiles);
     return text;
 }
 
@@ -357,6 +360,7 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
     run.context.NewRowCount = 0;
     run.context.TotalSkipped = 0;
     run.context.SkippedFiles.clear();
+    run.context.NotedFiles.clear();
 
     StyleFiles styles(run.variant, run.CdDataPath);
     for (int i = 0; i < rows.size(); ++i) {
@@ -383,7 +387,8 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
         }
     }
     platform::messageBox(summaryText(run.context.TotalImported, run.context.TotalUpdated,
-                                     run.context.TotalSkipped, run.context.SkippedFiles),
+                                     run.context.TotalSkipped, run.context.SkippedFiles,
+                                     run.context.NotedFiles),
                          platform::Buttons::Ok, Translate(QStringLiteral("Import Detail")));
     setEnabled(run, true);
     app::showDefaultPointer();

@@ -125,7 +125,10 @@ QString totalsLine(Variant variant, int rows, int total);
 QString manufacturerListText(Variant variant);
 QString abortQuestion(Variant variant);
 QString abortedText(Variant variant);
-QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles = {});
+// The counts, then the skipped files with their reasons and the notes on
+// stored files, each list as importing::skippedFilesText shows it.
+QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles = {},
+                    const QStringList &notedFiles = {});
 QStringList columnTitles(Variant variant);
 
 // One manufacturer row of the list.

@@ -133,9 +133,8 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
 
     clsVCATrace packet;
     packet.ProcessTrace(bytes);
-    if (const importing::Refusal refusal = importing::packetRefusal(packet);
-        refusal != importing::Refusal::None) {
-        skip(context, path, importing::refusalText(refusal));
+    if (const QString refusal = importing::packetRefusal(packet); !refusal.isEmpty()) {
+        skip(context, path, refusal);
         return;
     }
     const QString job = packet.VCALabelGetAll(QStringLiteral("JOB="));
@@ -191,6 +190,8 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
         return;
     }
     ++context.TotalImported;
+    for (const QString &note : importing::repairNotes(packet))
+        context.NotedFiles << importing::skippedLine(path, note);
     if (added)
         ++context.NewRowCount;
     else

@@ -23,6 +23,9 @@ struct FramesImportContext {
     qint32 TotalSkipped = 0;  // files unreadable, empty or failed: nothing stored
     qint32 NewRowCount = 0;   // files that added a row
     QStringList SkippedFiles; // "name: reason" of each skipped file
+    // "name: note" of each stored file whose broken blocks the other eye's
+    // mirror image replaced.
+    QStringList NotedFiles;
     // The progress line (Label3).
     std::function<void(const QString &)> progress;
     // Lets pending window events run once.
@@ -34,9 +37,9 @@ struct FramesImportContext {
 // Imports one style file. `rowText` is the list row's text (the
 // manufacturer's name); it does not choose the job number. The file's row and
 // drill rows are written in one savepoint: on any failure nothing of the file
-// is stored and it counts as skipped. A file that is empty or no packet, or
-// whose every trace is unreadable or cut, is skipped the same way. On success app::CurrentRecordId holds
-// the row's ID.
+// is stored and it counts as skipped. A file the packet imports refuse
+// (importing::packetRefusal) is skipped the same way. On success
+// app::CurrentRecordId holds the row's ID.
 void SaveThisFrameTP(const QString &path, const QString &rowText, Variant variant, FramesImportContext &context);
 
 } // namespace framesimport

@@ -264,11 +264,12 @@ TEST_F(EdgerImport, TheSummaryNamesTheSkippedFilesAndWhy)
     const QByteArray hex = "FMFR=Hex\r\nTRCFMT=2;4;E;B;F\r\nR=1E0A;1D0B;0FFF;1E0A\r\n";
     // The header counts 400 points; the file ends after 4 (the last one cut).
     const QByteArray cut = "JOB=5\r\nTRCFMT=1;400;E;R;F\r\nR=2500;2450;2300;22";
-    const std::pair<const char *, QByteArray> files[] = {{"a.vca", QByteArray()},
-                                                         {"b.vca", hex},
-                                                         {"c.vca", cut},
-                                                         {"d.vca", fixture("frame.vca")},
-                                                         {"e.png", "\x89PNG\r\n\x1a\n"}};
+    // Another frame cut inside its left trace: stored with the right eye's mirror image.
+    QByteArray cutLeft = fixture("frame.vca").replace("FRAM=Nova", "FRAM=Nova Cut");
+    cutLeft.truncate(cutLeft.indexOf("R=2480;2450;2500;26") + 19);
+    const std::pair<const char *, QByteArray> files[] = {
+        {"a.vca", QByteArray()},        {"b.vca", hex},    {"c.vca", cut}, {"d.vca", fixture("frame.vca")},
+        {"e.png", "\x89PNG\r\n\x1a\n"}, {"f.vca", cutLeft}};
     QList<ListedFile> rows;
     for (const auto &[name, bytes] : files) {
         testsupport::writeFile(folder + QLatin1Char('/') + QLatin1String(name), bytes);
@@ -283,13 +284,16 @@ TEST_F(EdgerImport, TheSummaryNamesTheSkippedFilesAndWhy)
     ASSERT_TRUE(StartImport(
         rows, [&] { return ImportDataNow(rows, loop); }, true));
     ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(
-        prompt->shown[0].text,
-        QStringLiteral("Total Imported: 1\nTotal Updated: 0\nTotal Skipped: 4 (Duplicates or bad data)\n\n"
-                       "a.vca: The file is empty.\n"
-                       "b.vca: The trace format is not one that can be read.\n"
-                       "c.vca: The trace holds fewer points than it announces.\n"
-                       "e.png: The file is not a trace packet."));
-    EXPECT_EQ(frames(), 1);
+    EXPECT_EQ(prompt->shown[0].text,
+              QStringLiteral(
+                  "Total Imported: 2\nTotal Updated: 0\nTotal Skipped: 4 (Duplicates or bad data)\n\n"
+                  "a.vca: The file is empty.\n"
+                  "b.vca: The trace format is not one that can be read.\n"
+                  "c.vca: The trace is cut short.\n"
+                  "e.png: The file is not a trace packet.\n\n"
+                  "f.vca: The left eye's trace is cut short: the mirror image of the right eye's takes its "
+                  "place."));
+    EXPECT_EQ(frames(), 2);
     EXPECT_TRUE(SkippedFiles.isEmpty());
+    EXPECT_TRUE(NotedFiles.isEmpty());
 }

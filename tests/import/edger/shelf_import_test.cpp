@@ -108,11 +108,11 @@ TEST_F(ShelfImport, AnglesOnlyWhenOnePerRadius)
     EXPECT_EQ(five->radii, (QList<double>{10, 11, 12, 13}));
     EXPECT_EQ(five->angles, (QList<double>{0, 90, 180, 270.5}));
 
-    const auto uneven = ImportThisShelf(write(shelfPacket("_SHLFFMT=1;400;U;R;F", joinedValues(400, 2000),
-                                                          joinedValues(399, 100))));
-    ASSERT_TRUE(uneven.has_value());
-    EXPECT_EQ(uneven->radii.size(), 400);
-    EXPECT_EQ(uneven->angles, QList<double>{0.0});
+    // Announced angles short of the count: the shelf is cut, never evenly spaced.
+    QString why;
+    EXPECT_FALSE(ImportThisShelf(
+        write(shelfPacket("_SHLFFMT=1;400;U;R;F", joinedValues(400, 2000), joinedValues(399, 100))), &why));
+    EXPECT_EQ(why, QStringLiteral("The shelf is cut short."));
 }
 
 TEST_F(ShelfImport, LeftOnlyShelfGivesItsMirror)
