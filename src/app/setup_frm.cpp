@@ -252,7 +252,9 @@ void SetupFrm::Command2_Click()
     mod_Quarn_DB::CreateFramesFolder();
     const QString start = platform::GetSetting(QStringLiteral("SaveFolder"), app::DefaultSaveFolder());
     const QString folder = mod_BrowseForFolder::BrowseForFolder(
-        this, start, QStringLiteral("Select Location For Import/Export"));
+        this, start, modTranslate::Translate(QStringLiteral("Select Location For Import/Export")));
+    if (folder.isEmpty())
+        return; // cancelled: the folder stays
     SaveDirectoryText->setText(folder);
     app::SaveFolder = folder;
 }

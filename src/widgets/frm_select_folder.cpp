@@ -1,18 +1,19 @@
 #include "widgets/frm_select_folder.h"
 
 #include "base/app_globals.h"
+#include "base/translate.h"
 #include "platform/modal.h"
 #include "widgets/center_window.h"
 #include "widgets/drive_folder_list.h"
 #include "widgets/translate_form.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmSelectFolder::frmSelectFolder(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmSelectFolder::frmSelectFolder(QWidget *owner, const QString &title)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Select Folder"));
     auto *layout = new QVBoxLayout(this);
@@ -22,17 +23,25 @@ frmSelectFolder::frmSelectFolder(QWidget *owner)
     HighResCheck = new QCheckBox(
         QStringLiteral("Export using high resolution format 5 (Warning: This is a non-standard format)"), this);
     HighResCheck->setObjectName(QStringLiteral("HighResCheck"));
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    Command1 = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
+    Command2 = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    buttons->setCenterButtons(true);
     layout->addWidget(Folders);
     layout->addWidget(HighResCheck);
-    layout->addWidget(Command1, 0, Qt::AlignHCenter);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(Folders, &DriveFolderList::folderOpened, this,
             [](const QString &path) { app::SelectedFolderPath = path; });
 
     modTranslate::TranslateForm(this, true);
+    // The caller's title comes translated.
+    if (!title.isEmpty())
+        setWindowTitle(title);
     app::ExportHighResolution = false;
     HighResCheck->setChecked(false);
     Folders->openFolder(app::SelectedFolderPath, FolderBrowser::Fallback::NearestExistingParent);
@@ -41,33 +50,25 @@ frmSelectFolder::frmSelectFolder(QWidget *owner)
     app::centerOnScreen(this);
 }
 
-void frmSelectFolder::done(int)
+void frmSelectFolder::done(int result)
 {
-    app::SelectedFolderPath = Folders->openFolder();
-    app::ExportHighResolution = HighResCheck->isChecked();
-    QDialog::done(QDialog::Accepted);
-}
-
-// There is no cancel: closing the window acts as OK.
-void frmSelectFolder::reject() { done(QDialog::Accepted); }
-
-void frmSelectFolder::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+    if (result == QDialog::Accepted) {
+        app::SelectedFolderPath = Folders->openFolder();
+        app::ExportHighResolution = HighResCheck->isChecked();
     }
-    QDialog::keyPressEvent(event);
+    QDialog::done(result);
 }
 
 namespace mod_BrowseForFolder {
 
 QString BrowseForFolder(QWidget *owner, const QString &startFolder, const QString &title)
 {
-    Q_UNUSED(title);
     app::SelectedFolderPath = startFolder;
-    frmSelectFolder dialog(owner);
-    platform::execDialog(dialog);
+    frmSelectFolder dialog(owner, title);
+    if (platform::execDialog(dialog) != QDialog::Accepted) {
+        app::SelectedFolderPath = startFolder;
+        return QString();
+    }
     return app::SelectedFolderPath;
 }
 

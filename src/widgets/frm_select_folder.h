@@ -1,6 +1,7 @@
 #pragma once
 // The folder dialog of the settings and the exports, with the box that asks
-// for the high-resolution export format. It is left only through OK.
+// for the high-resolution export format. OK hands back the open folder;
+// Cancel, Esc and the close box give up and hand back nothing.
 
 #include <QDialog>
 
@@ -13,23 +14,23 @@ class frmSelectFolder : public QDialog
     Q_OBJECT
 public:
     // Opens app::SelectedFolderPath (or the nearest folder above it that exists)
-    // and clears app::ExportHighResolution and the box.
-    explicit frmSelectFolder(QWidget *owner = nullptr);
+    // and clears app::ExportHighResolution and the box. The caption is `title`,
+    // "Select Folder" (translated) when it is empty.
+    explicit frmSelectFolder(QWidget *owner = nullptr, const QString &title = QString());
 
-    // Closing, however it happens, hands back the open folder and the box.
+    // OK: app::SelectedFolderPath takes the open folder and
+    // app::ExportHighResolution the box's state. Otherwise both stay as the
+    // dialog opened them.
     void done(int result) override;
-    void reject() override;
 
     DriveFolderList *Folders = nullptr;
     QCheckBox *HighResCheck = nullptr;
-    QPushButton *Command1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    QPushButton *Command1 = nullptr; // OK
+    QPushButton *Command2 = nullptr; // Cancel
 };
 
 namespace mod_BrowseForFolder {
-// Shows the folder dialog from a start folder and returns the folder chosen.
-// The owner and the title are not used: the dialog keeps its own caption.
+// Shows the folder dialog from a start folder under the caption `title` and
+// returns the folder chosen; "" when the user cancelled. The owner is not used.
 QString BrowseForFolder(QWidget *owner, const QString &startFolder, const QString &title);
 } // namespace mod_BrowseForFolder

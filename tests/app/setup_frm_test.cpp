@@ -291,6 +291,13 @@ TEST_F(SetupFrmTest, FolderButtonPutsTheFolderInForceBeforeOk)
     EXPECT_EQ(dialog.SaveDirectoryText->text(), chosen);
     EXPECT_EQ(app::SaveFolder, chosen);
     EXPECT_EQ(setting("SaveFolder"), QStringLiteral("<none>")); // stored on OK
+    // Cancelled, the dialog leaves the folder chosen before.
+    {
+        platform::ScopedDialogRunner cancel([](QDialog &) { return int(QDialog::Rejected); });
+        dialog.Command2_Click();
+    }
+    EXPECT_EQ(dialog.SaveDirectoryText->text(), chosen);
+    EXPECT_EQ(app::SaveFolder, chosen);
     dialog.Command1_Click();
     EXPECT_EQ(setting("SaveFolder"), chosen);
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace
@@ -345,6 +347,70 @@ TEST_F(MainWindow, EdgerFrameImportSelectsTheLastImportedFrame)
     EXPECT_EQ(w.frrs().text(QStringLiteral("ID")), app::CurrentRecordId);
     EXPECT_EQ(app::ImportMode, 0);
     EXPECT_TRUE(w.isEnabled());
+}
+
+// Every export's folder dialog carries the export's title, and leaving it by
+// Cancel, Esc or the close box writes no file and remembers no folder.
+TEST_F(MainWindow, AnExportWhoseFolderDialogIsCancelledWritesNothing)
+{
+    addFrame({{"Manufacturer", "Acme"}, {"Style Name", "Nova"}, {"EyeSize", "52"}, {"JOB", "10442"}});
+    addFrame({{"Manufacturer", "Acme"}, {"Style Name", "Vega"}, {"EyeSize", "52"}, {"JOB", "10443"}});
+    QTemporaryDir out;
+    for (const char *key : {"LastFrameExportDir", "LastJobExportDir", "LastVCAExportDir"})
+        platform::SaveSetting(QLatin1String(key), out.path());
+    platform::SaveSetting(QStringLiteral("DisableVCA"), QStringLiteral("0"));
+    std::function<void(frmSelectFolder &)> leave;
+    QString title;
+    platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+        auto *folder = qobject_cast<frmSelectFolder *>(&dialog);
+        if (!folder)
+            return login(true)(dialog);
+        folder->show();
+        title = folder->windowTitle();
+        folder->HighResCheck->setChecked(true);
+        leave(*folder);
+        EXPECT_FALSE(folder->isVisible());
+        return dialog.result();
+    });
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_EQ(w.frrs().recordCount(), 2);
+    const std::pair<const char *, std::function<void(frmFrameInventory &)>> exports[] = {
+        {"Select Folder for Frame Data Export", [](frmFrameInventory &m) { m.cmdQuarnExport->click(); }},
+        {"Select Folder for Frame Data Export",
+         [](frmFrameInventory &m) { m.mnuQuarnExportAllFrames_Click(); }},
+        {"Select Folder for Job Export", [](frmFrameInventory &m) { m.cmdJobExport->click(); }},
+        {"Select Folder for Job Export", [](frmFrameInventory &m) { m.mnuQuarnExportAllJobs_Click(); }},
+        {"Select Folder for VCA Export", [](frmFrameInventory &m) { m.Command9->click(); }},
+        {"Select Folder for VCA Export", [](frmFrameInventory &m) { m.mnuExportVCATraceData_Click(); }},
+    };
+    const std::pair<const char *, std::function<void(frmSelectFolder &)>> ways[] = {
+        {"Cancel", [](frmSelectFolder &f) { f.Command2->click(); }},
+        {"Esc", [](frmSelectFolder &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"close box", [](frmSelectFolder &f) { f.close(); }},
+    };
+    for (const auto &[expectedTitle, run] : exports) {
+        for (const auto &[way, how] : ways) {
+            SCOPED_TRACE(std::string(expectedTitle) + ", " + way);
+            leave = how;
+            title.clear();
+            prompt->shown.clear();
+            run(w);
+            EXPECT_EQ(title, QLatin1String(expectedTitle));
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+            EXPECT_FALSE(QFile::exists(database.file(QStringLiteral("LastFileToTavix.txt"))));
+            EXPECT_TRUE(prompt->shown.empty());
+            EXPECT_FALSE(app::ExportHighResolution);
+            for (const char *key : {"LastFrameExportDir", "LastJobExportDir", "LastVCAExportDir"})
+                EXPECT_EQ(platform::GetSetting(QLatin1String(key), QString()), out.path());
+            EXPECT_TRUE(w.isEnabled());
+        }
+    }
+    // OK still exports.
+    leave = [](frmSelectFolder &f) { f.Command1->click(); };
+    w.cmdJobExport->click();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1);
+    w.Command2_Click();
 }
 
 TEST_F(MainWindow, AfterExportAllTheHighlightedRowIsTheCurrentOne)

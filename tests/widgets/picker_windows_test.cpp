@@ -91,18 +91,25 @@ TEST_F(Pickers, ColorPickerRoundTripAndCancel)
     EXPECT_EQ(app::PickedColor, 32768);
 }
 
-// Browses from a start folder; `act` works the open dialog before OK.
-QString browse(const QString &start, const std::function<void(frmSelectFolder &)> &act = {})
+// Browses from a start folder; `act` works the open dialog, then `leave` ends
+// it (OK by default).
+QString browse(const QString &start, const std::function<void(frmSelectFolder &)> &act = {},
+               const std::function<void(frmSelectFolder &)> &leave = {})
 {
     platform::ScopedDialogRunner runner([&](QDialog &dialog) {
         auto &folder = static_cast<frmSelectFolder &>(dialog);
         folder.show();
         if (act)
             act(folder);
-        QTest::mouseClick(folder.Command1, Qt::LeftButton);
+        if (leave)
+            leave(folder);
+        else
+            QTest::mouseClick(folder.Command1, Qt::LeftButton);
+        EXPECT_FALSE(folder.isVisible());
         return folder.result();
     });
-    return mod_BrowseForFolder::BrowseForFolder(nullptr, start, QStringLiteral("ignored"));
+    return mod_BrowseForFolder::BrowseForFolder(nullptr, start,
+                                                QStringLiteral("Select Folder for Job Export"));
 }
 
 TEST_F(Pickers, BrowseForFolder)
@@ -126,9 +133,6 @@ TEST_F(Pickers, BrowseForFolder)
                          EXPECT_EQ(app::SelectedFolderPath, frames);
                          emit list->itemActivated(sub, 0);
                          EXPECT_EQ(app::SelectedFolderPath, frames + QStringLiteral("/Sub"));
-                         // Esc does not leave the dialog.
-                         QTest::keyClick(&f, Qt::Key_Escape);
-                         EXPECT_TRUE(f.isVisible());
                      }),
               frames + QStringLiteral("/Sub"));
 
@@ -142,6 +146,37 @@ TEST_F(Pickers, BrowseForFolder)
     EXPECT_TRUE(app::ExportHighResolution);
     browse(frames);
     EXPECT_FALSE(app::ExportHighResolution);
+}
+
+// The dialog shows the caller's title, and Cancel, Esc and the close box
+// give up: nothing is chosen, whatever was opened or ticked.
+TEST_F(Pickers, BrowseForFolderCanBeCancelled)
+{
+    QTemporaryDir tree;
+    QDir().mkpath(tree.filePath(QStringLiteral("Frames/Sub")));
+    const QString frames = tree.filePath(QStringLiteral("Frames"));
+    const std::pair<const char *, std::function<void(frmSelectFolder &)>> ways[] = {
+        {"Cancel", [](frmSelectFolder &f) { QTest::mouseClick(f.Command2, Qt::LeftButton); }},
+        {"Esc", [](frmSelectFolder &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"close box", [](frmSelectFolder &f) { EXPECT_TRUE(f.close()); }},
+    };
+    for (const auto &[way, leave] : ways) {
+        SCOPED_TRACE(way);
+        QString title;
+        const QString chosen = browse(
+            frames,
+            [&](frmSelectFolder &f) {
+                title = f.windowTitle();
+                EXPECT_TRUE(f.windowFlags() & Qt::WindowCloseButtonHint);
+                f.Folders->openFolder(frames + QStringLiteral("/Sub"), FolderBrowser::Fallback::KeepCurrent);
+                f.HighResCheck->setChecked(true);
+            },
+            leave);
+        EXPECT_EQ(chosen, QString());
+        EXPECT_EQ(title, QStringLiteral("Select Folder for Job Export"));
+        EXPECT_FALSE(app::ExportHighResolution);
+        EXPECT_EQ(app::SelectedFolderPath, frames);
+    }
 }
 
 TEST_F(Pickers, DriveListFollowsTheOpenFolder)
