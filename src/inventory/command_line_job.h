@@ -4,7 +4,8 @@
 // deleted when discarded) and the row removed again; the process then ends
 // with app::ShapeEditorResult. A file that makes no row is deleted; when
 // anything else fails, or nothing was edited, the file stays as it was sent
-// and the process ends with 3.
+// and the process ends with 3. A temporary row that cannot be removed (the
+// database busy, the process killed) is removed by the next job.
 
 #include "import/import_helpers.h"
 
@@ -18,7 +19,8 @@ namespace inventory
 // How the record editor's run on the job's row ended.
 enum class JobEdit {
     Stored,    // its save stored the row
-    NotStored, // nothing was stored: discarded (ShapeEditorResult 3) or the save failed
+    Discarded, // the user discarded the edit (ShapeEditorResult 3)
+    NotStored, // a save failed (the user was told why) and none was stored
     Declined,  // the user declined to create a shape for a job without one
 };
 
@@ -33,18 +35,41 @@ struct CommandLineJobServices {
     std::function<JobEdit()> editRecord;
     // Writes the current row's packet to `file`; true when written.
     std::function<bool(const QString &file)> writeJob;
-    // Removes the temporary row with its drill rows; true when removed.
+    // Removes the temporary row with its drill rows; true when it is gone.
     std::function<bool(const QString &id)> deleteRow;
 };
 
 // The services that need no window: the edger import of one file in job
-// mode, the packet writer and the removal of a frame row with its drill rows
-// (a failure shows the engine's error). findEditId and editRecord stay unset.
+// mode, the packet writer and the removal of a frame row with its drill rows.
+// findEditId and editRecord stay unset.
 CommandLineJobServices DefaultJobServices();
+
+// The temporary rows of jobs not yet removed, kept in the setting
+// "UnfinishedJobRows" from the import until the row is gone: ID and JOB.
+struct JobRow {
+    qint32 id = 0;
+    QString job;
+};
+QList<JobRow> UnfinishedJobRows();
+void RememberUnfinishedJobRow(const JobRow &row);
+// Removes the rows of UnfinishedJobRows that still hold the same ID and JOB,
+// with their drill rows, and forgets those removed or gone. A row the
+// database refuses to remove now stays remembered.
+void RemoveUnfinishedJobRows();
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an
 // existing regular file whose name does not begin with "."; empty otherwise.
 QString CommandLineJobPath(const QString &commandLine, const QString &folder);
+
+// How the record editor's command-line run ended, from what it kept.
+template <class RecordEditor> JobEdit JobEditOf(const RecordEditor &editor)
+{
+    if (editor.CommandLineDeclined())
+        return JobEdit::Declined;
+    if (editor.CommandLineSaved())
+        return JobEdit::Stored;
+    return editor.CommandLineSaveFailed() ? JobEdit::NotStored : JobEdit::Discarded;
+}
 
 // Runs the job when the command line names one: true when it ran (the window
 // then closes), false for a normal start.

@@ -872,9 +872,7 @@ bool frmFrameInventory::EditCommandLineJob()
         frmFrameEditHighRes editor(this);
         connectRecordEditor(editor);
         editor.Form_Load();
-        if (editor.CommandLineDeclined())
-            return inventory::JobEdit::Declined;
-        return editor.CommandLineSaved() ? inventory::JobEdit::Stored : inventory::JobEdit::NotStored;
+        return inventory::JobEditOf(editor);
     };
     if (adjustJobServices)
         adjustJobServices(services);

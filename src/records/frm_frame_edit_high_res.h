@@ -57,6 +57,8 @@ public:
     bool CommandLineSaved() const { return m_commandLineSaved; }
     // The command-line run ended because the user declined to create a shape.
     bool CommandLineDeclined() const { return m_model.ShapeDeclined; }
+    // The command-line run saved without success and stored nothing.
+    bool CommandLineSaveFailed() const { return m_model.JobSaveFailed; }
     bool Unloaded() const { return m_unloaded; }
 
     void OpenFrameRecord();

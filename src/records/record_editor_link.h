@@ -119,10 +119,19 @@ public:
     virtual void ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored) = 0;
     // What the next save stores for the eye; none while it keeps its stored rows.
     virtual std::optional<DrillRowsChange> PendingDrillRows(const QString &side) const = 0;
+    // Puts back what PendingDrillRows gave for the eye (none: its stored rows).
+    virtual void RestoreDrillRows(const QString &side, const std::optional<DrillRowsChange> &change) = 0;
 
     // "EDIT", "NEW", "SCAN" or "IMPORT": what the shape editor opens for.
     virtual QString EditAction() const = 0;
     virtual void SetEditAction(const QString &action) = 0;
+
+    // A command-line job's save, which the shape editor runs before it closes
+    // so that a failure leaves the work on screen: stores the row with what
+    // was handed to it, as the record editor's Save does. False when it was
+    // not stored; the user has then been told why, and that `command` (the
+    // caption of the button that saved) may be pressed again.
+    virtual bool StoreJob(const QString &command) = 0;
 };
 
 } // namespace records

@@ -334,17 +334,27 @@ QString RecordModel::FieldLabel(int index)
 
 void RecordModel::reportSaveFailure() const
 {
+    // A job saved from the shape editor: the work is still there.
+    const auto retry = [this](const QString &text) {
+        if (m_retryCommand.isEmpty())
+            return text;
+        return text + QStringLiteral("\n\n") +
+               Translate(QStringLiteral("Your changes are still in the shape editor: press \"%1\" again, or "
+                                        "\"Discard Changes and Exit\" to leave the job file as it was sent."))
+                   .arg(m_retryCommand);
+    };
     if (m_saveFailure == SaveFailure::Busy) {
         platform::messageBox(
-            Translate(QStringLiteral("Unable to save! The database is busy: another workstation is saving.")) +
-                QStringLiteral("\n\n") + Translate(QStringLiteral("Please try again in a moment.")),
+            retry(Translate(QStringLiteral(
+                      "Unable to save! The database is busy: another workstation is saving.")) +
+                  QStringLiteral("\n\n") + Translate(QStringLiteral("Please try again in a moment."))),
             platform::Buttons::Ok, Translate(QStringLiteral("Database Busy")), platform::Icon::Exclamation);
         return;
     }
     QString text = Translate(QStringLiteral("Unable to save! Required data is missing or invalid."));
     if (m_failedField >= 0)
         text += QStringLiteral("\n\n") + FieldLabel(m_failedField);
-    platform::messageBox(text, platform::Buttons::Ok, Translate(QStringLiteral("Missing Data")),
+    platform::messageBox(retry(text), platform::Buttons::Ok, Translate(QStringLiteral("Missing Data")),
                          platform::Icon::Critical);
 }
 
@@ -386,9 +396,20 @@ RecordModel::ExitChoice RecordModel::Exit()
     }
 }
 
+bool RecordModel::StoreJob(const QString &command)
+{
+    m_retryCommand = command;
+    m_jobStored = SaveCommand();
+    m_retryCommand.clear();
+    JobSaveFailed = !m_jobStored;
+    return m_jobStored;
+}
+
 bool RecordModel::CommandLineRun()
 {
     ShapeDeclined = false;
+    JobSaveFailed = false;
+    m_jobStored = false;
     if (jobs.txtFields[field::RTraceData].text.size() >= 10) {
         s_editAction = QStringLiteral("EDIT");
         if (OpenEyeChoice)
@@ -410,7 +431,9 @@ bool RecordModel::CommandLineRun()
     }
     if (app::ShapeEditorResult == 3)
         return false;
-    return SaveCommand();
+    if (!m_jobStored)
+        JobSaveFailed = !SaveCommand();
+    return !JobSaveFailed;
 }
 
 // ---- The stored picture ----
@@ -447,6 +470,14 @@ bool RecordModel::SaveScannedImage()
 }
 
 // ---- RecordEditorLink ----
+
+void RecordModel::RestoreDrillRows(const QString &side, const std::optional<DrillRowsChange> &change)
+{
+    if (change)
+        m_drillChanges[side] = *change;
+    else
+        m_drillChanges.erase(side);
+}
 
 void RecordModel::ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored)
 {

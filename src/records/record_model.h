@@ -105,11 +105,15 @@ public:
     enum class ExitChoice { Close, Save, Stay };
     ExitChoice Exit();
     // The hidden run of a command-line job: the eye choice, then the save
-    // unless the shape was discarded. Returns whether the row was stored. A
-    // row without a shape whose creation the user declines is not saved: the
-    // run ends as discarded (ShapeEditorResult 3) with ShapeDeclined set.
+    // unless the shape was discarded (the shape editor saves through
+    // StoreJob before it closes). Returns whether the row was stored. A row
+    // without a shape whose creation the user declines is not saved: the run
+    // ends as discarded (ShapeEditorResult 3) with ShapeDeclined set. A run
+    // in which a save failed and that ended without one stored has
+    // JobSaveFailed set.
     bool CommandLineRun();
     bool ShapeDeclined = false;
+    bool JobSaveFailed = false;
 
     // The stored picture: read from the row, and the value to store.
     void ReadImage();
@@ -137,9 +141,11 @@ public:
     QString EditAction() const override { return s_editAction; }
     void SetEditAction(const QString &action) override { s_editAction = action; }
     void ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored) override;
+    bool StoreJob(const QString &command) override;
     // Forgets the drill rows handed for one side ("" every side): its stored rows were removed.
     void DropDrillChanges(const QString &side);
     std::optional<DrillRowsChange> PendingDrillRows(const QString &side) const override;
+    void RestoreDrillRows(const QString &side, const std::optional<DrillRowsChange> &change) override;
 
 private:
     // Writes the row in one transaction; a new row also drops the hole rows
@@ -176,6 +182,8 @@ private:
     QByteArray m_loadedImage; // the stored bytes while the picture is the one loaded
     bool m_pictureReplaced = false;
     std::map<QString, DrillRowsChange> m_drillChanges; // by side, until the next stored save
+    QString m_retryCommand;                            // while the shape editor saves a job: its button
+    bool m_jobStored = false;
     static inline QString s_editAction;
 };
 

@@ -5,6 +5,8 @@
 #include "app/startup_windows.h"
 #include "support/window_walk.h"
 
+#include "oval_packet.h"
+
 #include "db/recordset.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/window/frm_shape_scanner_editor.h"
@@ -156,19 +158,9 @@ namespace
 // "Import Edger Frame Data" stores it.
 QByteArray ovalPacket()
 {
-    QByteArray text = "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\nDBL=18.00\r\nFTYP=1\r\n";
-    for (const char *eye : {"R", "L"}) {
-        text += QByteArray("TRCFMT=1;400;E;") + eye + ";F\r\n";
-        for (int line = 0; line < 40; ++line) {
-            QByteArrayList radii;
-            for (int i = line * 10; i < line * 10 + 10; ++i) {
-                const double t = 2 * M_PI * i / 400;
-                radii << QByteArray::number(
-                    std::lround(100 / std::hypot(std::cos(t) / 25.35, std::sin(t) / 16.85)));
-            }
-            text += "R=" + radii.join(';') + "\r\n";
-        }
-    }
+    const QByteArray text =
+        "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\nDBL=18.00\r\nFTYP=1\r\n" +
+        testsupport::ovalTraces(400);
     return text + "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n";
 }
 

@@ -4,6 +4,7 @@
 #include "db/db_connection.h"
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
+#include "platform/settings_store.h"
 #include "records/frm_frame_edit_high_res.h"
 #include "records/record_model.h"
 #include "support/fault_injection.h"
@@ -33,8 +34,15 @@ protected:
         services.editRecord = [this] {
             ++edits;
             app::ShapeEditorResult = editorResult;
+            if (editorResult == 3)
+                return inventory::JobEdit::Discarded;
             return editorStored ? inventory::JobEdit::Stored : inventory::JobEdit::NotStored;
         };
+    }
+    void TearDown() override
+    {
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        InventoryTest::TearDown();
     }
     bool run(const QString &commandLine)
     {
@@ -109,10 +117,14 @@ TEST_F(CommandLineJob, TheEditorsResultDecidesWhatBecomesOfTheFile)
 
 TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
 {
+    // A save that failed has told the user why; a file that could not be
+    // written is said once, with the file.
     struct Case {
         bool stored;
         bool written;
-    } cases[] = {{false, true}, {true, false}};
+        const char *said;
+    } cases[] = {{false, true, nullptr},
+                 {true, false, "The edited job could not be written to the job file: "}};
     for (const Case &c : cases) {
         prompt->shown.clear();
         testsupport::writeFile(jobPath, job);
@@ -123,12 +135,53 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
         EXPECT_EQ(app::ShapeEditorResult, 3);
         EXPECT_EQ(testsupport::readFile(jobPath), job);
         EXPECT_EQ(lastFromEdger(), job);
-        ASSERT_EQ(prompt->shown.size(), 1u);
-        EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Unable to edit this job!"));
-        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+        if (c.said) {
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Unable to edit this job!\n\n") +
+                                                 QLatin1String(c.said) + QDir::toNativeSeparators(jobPath));
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+        } else {
+            EXPECT_TRUE(prompt->shown.empty());
+        }
         EXPECT_EQ(rows("FrameInventory"), 0);
         EXPECT_EQ(wrote, c.written && c.stored);
     }
+}
+
+// A temporary row the database would not let go (busy at the end of the run,
+// or the process ended before) is removed by the next job, and only while it
+// is the same row: same ID, same job number.
+TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
+{
+    const qlonglong other = addFrame({{QStringLiteral("JOB"), QStringLiteral("10442")}});
+    const auto removeRow = services.deleteRow;
+    services.deleteRow = [](const QString &) { return false; };
+    editorResult = 3;
+    ASSERT_TRUE(run(jobPath));
+    ASSERT_EQ(rows("FrameInventory"), 2);
+    const QList<inventory::JobRow> left = inventory::UnfinishedJobRows();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_NE(left[0].id, other);
+    EXPECT_EQ(left[0].job, QStringLiteral("10442"));
+    addDrill(left[0].id, "R");
+    // Remembered IDs that are not that row: another job number, and gone.
+    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other")});
+    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442")});
+
+    services.deleteRow = removeRow;
+    testsupport::writeFile(jobPath, job);
+    qsizetype remembered = -1;
+    services.editRecord = [&] {
+        remembered = inventory::UnfinishedJobRows().size(); // this run's own row
+        app::ShapeEditorResult = 3;
+        return inventory::JobEdit::Discarded;
+    };
+    ASSERT_TRUE(run(jobPath));
+    EXPECT_EQ(remembered, 1);
+    EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select [ID] from [FrameInventory]")),
+              QStringList{QString::number(other)});
+    EXPECT_EQ(rows("VCADrillData"), 0);
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
 }
 
 TEST_F(CommandLineJob, AFileThatGivesNoRowIsDeletedAndEndsWith3)

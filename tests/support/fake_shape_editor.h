@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -87,6 +88,25 @@ public:
     {
         const auto it = drillChanges.find(side);
         return it == drillChanges.end() ? std::nullopt : std::optional(it->second);
+    }
+    void RestoreDrillRows(const QString &side, const std::optional<records::DrillRowsChange> &change) override
+    {
+        log(QStringLiteral("RestoreDrillRows(%1)").arg(side));
+        if (change)
+            drillChanges[side] = *change;
+        else
+            drillChanges.erase(side);
+    }
+    // The answers of the job saves to come (stored when none is left).
+    std::deque<bool> jobStores;
+    bool StoreJob(const QString &command) override
+    {
+        log(QStringLiteral("StoreJob(%1)").arg(command));
+        if (jobStores.empty())
+            return true;
+        const bool stored = jobStores.front();
+        jobStores.pop_front();
+        return stored;
     }
 
 private:

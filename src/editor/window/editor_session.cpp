@@ -441,6 +441,12 @@ bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
 {
     records::RecordEditorLink &record = host.RecordEditor();
+    // Drill rows are handed beside those handed before: a job save that
+    // fails puts them back, so that the next save hands them once.
+    const QString sides[] = {QStringLiteral("R"), QStringLiteral("L")};
+    std::optional<records::DrillRowsChange> pendingDrills[2];
+    for (int eye = 0; eye < 2; ++eye)
+        pendingDrills[eye] = record.PendingDrillRows(sides[eye]);
     const QImage background = host.MagnifiedBackground();
     // A stored image no decoder reads is kept unless there is a picture to
     // replace it; with no picture on either side the stored column stays.
@@ -456,6 +462,15 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
         record.SetFieldText(records::exchange::ScannedShapeCenterY, QString::number(state.LensCentreY));
     }
     host.SaveOverlayPicture();
+    // A job is stored before the window closes: when that fails the work
+    // stays on screen, to be saved again or discarded.
+    if (app::CommandLineJobMode &&
+        !record.StoreJob(asFrame ? controls.Command1Caption
+                                 : Translate(QStringLiteral("Save Job and Exit")))) {
+        for (int eye = 0; eye < 2; ++eye)
+            record.RestoreDrillRows(sides[eye], pendingDrills[eye]);
+        return;
+    }
     app::ShapeEditorResult = asFrame ? 1 : 0;
     unloadWindow(state, controls, host);
 }

@@ -344,6 +344,45 @@ TEST_F(EditorRun, DrillFeaturesGoToTheRecordOnlyFromARunThatReadThem)
     host.drillsLoad = true;
 }
 
+// In job mode the save stores the record before the window closes. A store
+// that fails leaves the window open, the result as it was and the drill rows
+// handed put back, so that the next save hands them once.
+TEST_F(EditorRun, AJobSaveThatFailsKeepsTheWindowOpen)
+{
+    record(36);
+    app::EyeEditMode = 0;
+    app::CommandLineJobMode = true;
+    host.drillsLoad = false; // rows made go beside the stored ones
+    host.record.drillChanges.clear();
+    ASSERT_TRUE(load(QStringLiteral("NEW")));
+    AppendHole(state, 5, 1.2);
+    app::ShapeEditorResult = 3;
+    host.record.jobStores = {false};
+    const int unloads = host.unloads;
+    host.log.clear();
+    SaveShapeAndExit(state, controls, host, false);
+    EXPECT_EQ(host.unloads, unloads);
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(host.record.drillChanges.count(QStringLiteral("R")), 0u);
+    EXPECT_EQ(host.log.filter(QStringLiteral("StoreJob")),
+              QStringList{QStringLiteral("StoreJob(Save Job and Exit)")});
+
+    SaveShapeAndExit(state, controls, host, true);
+    EXPECT_EQ(host.unloads, unloads + 1);
+    EXPECT_EQ(app::ShapeEditorResult, 1);
+    EXPECT_EQ(host.record.drillChanges[QStringLiteral("R")].rows.size(), 1);
+    EXPECT_EQ(host.log.filter(QStringLiteral("StoreJob")).last(),
+              QStringLiteral("StoreJob(Save Frame Exit)"));
+
+    // Outside job mode the record editor's own save stores the row later.
+    app::CommandLineJobMode = false;
+    ASSERT_TRUE(load(QStringLiteral("NEW")));
+    host.log.clear();
+    SaveShapeAndExit(state, controls, host, true);
+    EXPECT_TRUE(host.log.filter(QStringLiteral("StoreJob")).isEmpty());
+    host.drillsLoad = true;
+}
+
 TEST_F(EditorRun, PhantomPointsLayOutTraceThenShelfOnlyAfterTheLoad)
 {
     platform::SaveSetting(QStringLiteral("PhantomPoints"), QStringLiteral("1"));

@@ -1,0 +1,180 @@
+// A job named on the command line, walked through the real windows: the eye
+// choice and the shape editor, with another workstation locking the database
+// while the editor is open.
+
+#include "records/records_fixture.h"
+#include "support/window_walk.h"
+
+#include "oval_packet.h"
+
+#include "db/db_connection.h"
+#include "editor/window/frm_shape_scanner_editor.h"
+#include "inventory/command_line_job.h"
+#include "inventory/frm_frame_inventory.h"
+#include "platform/modal.h"
+#include "platform/wait.h"
+#include "records/frm_choose_side.h"
+#include "support/fault_injection.h"
+#include "support/test_support.h"
+#include "trace/vca_trace.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+using platform::Answer;
+using testsupport::LockKind;
+using testsupport::WindowWalk;
+
+namespace
+{
+
+// A job as the edger sends it: 360 points an eye.
+QByteArray jobPacket()
+{
+    return "REQ=FIL\r\nJOB=L419413101\r\nFMFR=Public\r\nFRAM=Sample\r\nEYESIZ=52\r\nDBL=17.5\r\n" +
+           testsupport::ovalTraces(360);
+}
+
+enum class Then {
+    SaveAgain,    // the lock goes, Save Job and Exit again
+    GiveUp,       // the lock goes, Discard Changes and Exit
+    GiveUpLocked, // Discard Changes and Exit while the lock stays
+};
+
+class JobModeWalk : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        platform::setWaitOverride([](double) { platform::processEvents(); });
+        records::OpenEyeChoice = &frmChooseSide::Open;
+        records::OpenShapeEditor = [](records::RecordEditorLink &record) {
+            frmShapeScannerEditor::ShowEditor(record, QApplication::activeWindow());
+        };
+        mod_Quarn_DB::SetBusyTimeout(50);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        jobPath = testsupport::writeFile(db.file(QStringLiteral("L419413101.Job")), sent);
+        app::CommandLine = jobPath;
+    }
+    void TearDown() override
+    {
+        mod_Quarn_DB::SetBusyTimeout(busyTimeout);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        platform::setWaitOverride({});
+        app::CommandLine.clear();
+        RecordsTest::TearDown();
+    }
+    // The end of a job asks the event loops to quit, as the process ends
+    // then; the next job's windows need them to run again.
+    static void endOfJob()
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    QStringList messages()
+    {
+        QStringList out;
+        for (const platform::MessageRequest &m : prompt->shown)
+            out << m.title;
+        return out;
+    }
+
+    const int busyTimeout = mod_Quarn_DB::BusyTimeout();
+    const platform::ScopedDialogRunner modal{[](QDialog &d) { return d.exec(); }};
+    platform::ScopedScriptedPrompt prompt;
+    const QByteArray sent = jobPacket();
+    QString jobPath;
+};
+
+} // namespace
+
+// The save of Save Job and Exit fails while another workstation holds the
+// database: one message says so and the editor stays open with the edit.
+// Saved again once the lock has gone, the edit reaches the job file; given
+// up, the job file stays as it was sent and no row of the run is left behind
+// (a row the lock keeps goes with the next job).
+TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
+{
+    const struct {
+        Then then;
+        LockKind lock;
+    } cases[] = {{Then::SaveAgain, LockKind::Write},
+                 {Then::GiveUp, LockKind::Read},
+                 {Then::GiveUpLocked, LockKind::Exclusive}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.then));
+        testsupport::writeFile(jobPath, sent);
+        prompt->shown.clear();
+        std::unique_ptr<testsupport::LockHolder> other;
+        bool openAfterFailure = false;
+        QString failure;
+        WindowWalk walk;
+        walk.then(
+            QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
+            [] { WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); }); // Edit Right Only
+        walk.then(
+            QStringLiteral("shape editor"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+            [&] {
+                auto *editor = WindowWalk::modal<frmShapeScannerEditor>();
+                editor->RightCmd->click(); // the outline moves 0.1 mm
+                other = std::make_unique<testsupport::LockHolder>(db.databasePath(), c.lock);
+                ASSERT_TRUE(other->isHeld());
+                editor->Command10->click();
+                openAfterFailure = WindowWalk::modal<frmShapeScannerEditor>() == editor;
+                failure = prompt->shown.empty() ? QString() : prompt->shown.back().text;
+                if (c.then != Then::GiveUpLocked)
+                    other.reset();
+                if (c.then == Then::SaveAgain) {
+                    editor->Command10->click();
+                } else {
+                    prompt->answers = {Answer::Yes}; // discard all changes
+                    editor->Command11->click();
+                }
+            });
+        walk.start();
+        const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
+        endOfJob();
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+
+        EXPECT_TRUE(openAfterFailure);
+        EXPECT_TRUE(failure.contains(QLatin1String("another workstation is saving")))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String("\"Save Job and Exit\""))) << failure.toStdString();
+        QStringList expected{QStringLiteral("Database Busy")};
+        if (c.then != Then::SaveAgain)
+            expected << QStringLiteral("Discard All Changes?");
+        EXPECT_EQ(messages(), expected);
+
+        if (c.then == Then::SaveAgain) {
+            EXPECT_EQ(exitCode, std::optional<int>(0));
+            clsVCATrace back, before;
+            back.ProcessTrace(testsupport::readFile(jobPath));
+            before.ProcessTrace(sent);
+            EXPECT_NE(back.Rx_RadianString(0), before.Rx_RadianString(0)); // the edit
+            EXPECT_EQ(back.Rx_RadianString(1), before.Rx_RadianString(1));
+            EXPECT_TRUE(back.VCALabelGetAll(QStringLiteral("JOB=")) == QStringLiteral("L419413101"));
+        } else {
+            EXPECT_EQ(exitCode, std::optional<int>(3));
+            EXPECT_EQ(testsupport::readFile(jobPath), sent);
+        }
+        if (c.then == Then::GiveUpLocked) {
+            // The lock kept the run's row; the next job removes it.
+            other.reset();
+            EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
+            EXPECT_EQ(inventory::UnfinishedJobRows().size(), 1);
+            WindowWalk cancel;
+            cancel.then(
+                QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
+                [] { WindowWalk::modal<frmChooseSide>()->Command3->click(); });
+            cancel.start();
+            EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
+            endOfJob();
+            ASSERT_TRUE(cancel.finished());
+        }
+        EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+        EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+    }
+}
