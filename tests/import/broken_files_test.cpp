@@ -281,7 +281,7 @@ protected:
         app::setAppPath(database.folder());
         modTranslate::Unload();
         // A frame none of the files is a copy of.
-        testsupport::storeFrame(QStringLiteral("999"), QStringLiteral("Other"), QStringLiteral("Frame"),
+        otherId = testsupport::storeFrame(QStringLiteral("999"), QStringLiteral("Other"), QStringLiteral("Frame"),
                                 QStringLiteral("50"), QStringLiteral("stored"));
     }
     void TearDown() override { app::resetToDefaults(); }
@@ -294,6 +294,10 @@ protected:
     QStringList allRows() const
     {
         return dump(QStringLiteral("select * from [FrameInventory] order by [ID]"));
+    }
+    QStringList otherRow() const
+    {
+        return dump(QStringLiteral("select * from [FrameInventory] where [ID] = %1").arg(otherId));
     }
     QString column(qint64 id, const char *first, const char *second) const
     {
@@ -313,6 +317,7 @@ protected:
 
     testsupport::TestDatabase database;
     platform::ScopedScriptedPrompt prompt;
+    qint64 otherId = 0;
     static inline std::vector<BrokenFile> *files = nullptr;
 };
 
@@ -331,7 +336,7 @@ TEST_F(BrokenFiles, EdgerImport)
 {
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
-        const QStringList before = allRows();
+        const QStringList before = allRows(), other = otherRow();
         edgerimport::SkippedFiles.clear();
         edgerimport::NotedFiles.clear();
         edgerimport::ImportContext context;
@@ -350,6 +355,7 @@ TEST_F(BrokenFiles, EdgerImport)
             EXPECT_EQ(result.notes, file.notes);
             EXPECT_EQ(edgerimport::NotedFiles, named(file, file.notes));
             EXPECT_EQ(allRows().size(), 2);
+            EXPECT_EQ(otherRow(), other);
             expectStored(file, result.id);
         }
     }
@@ -359,7 +365,7 @@ TEST_F(BrokenFiles, FramesImport)
 {
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
-        const QStringList before = allRows();
+        const QStringList before = allRows(), other = otherRow();
         framesimport::FramesImportContext context;
         framesimport::SaveThisFrameTP(write(file), QString(), framesimport::Variant::Tracing, context);
         if (file.refusal) {
@@ -370,6 +376,7 @@ TEST_F(BrokenFiles, FramesImport)
             EXPECT_EQ(context.TotalImported, 1);
             EXPECT_EQ(context.NotedFiles, named(file, file.notes));
             EXPECT_EQ(allRows().size(), 2);
+            EXPECT_EQ(otherRow(), other);
             expectStored(file, app::CurrentRecordId.toLongLong());
         }
     }
