@@ -7,6 +7,7 @@
 
 #include "oval_packet.h"
 
+#include "base/config_helpers.h"
 #include "db/db_connection.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/command_line_job.h"
@@ -15,6 +16,7 @@
 #include "platform/wait.h"
 #include "records/frm_choose_side.h"
 #include "support/fault_injection.h"
+#include "support/picture_pixels.h"
 #include "support/test_support.h"
 #include "trace/vca_trace.h"
 
@@ -29,11 +31,19 @@ using testsupport::WindowWalk;
 namespace
 {
 
-// A job as the edger sends it: 360 points an eye.
+// A job as the edger sends it: 360 points an eye, and a shelf.
 QByteArray jobPacket()
 {
     return "REQ=FIL\r\nJOB=L419413101\r\nFMFR=Public\r\nFRAM=Sample\r\nEYESIZ=52\r\nDBL=17.5\r\n" +
-           testsupport::ovalTraces(360);
+           testsupport::ovalTraces(360) +
+           "_SHLFFMT=1;12;E;R;F\r\n_S=1600;1700;1800;1600;1700;1800;1600;1700;1800;1600;1700;1800\r\n";
+}
+
+// The pixels of the shelf's colour in the editor's trace picture.
+int shelfPixels(frmShapeScannerEditor &editor)
+{
+    return testsupport::countOf(editor.TracePic->grab().toImage(),
+                                mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetShelfColor()));
 }
 
 enum class Then {
@@ -109,6 +119,7 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
         prompt->shown.clear();
         std::unique_ptr<testsupport::LockHolder> other;
         bool openAfterFailure = false;
+        int shelfShown[2] = {0, 0}; // before the save, after its failure
         QString failure;
         WindowWalk walk;
         walk.then(
@@ -121,8 +132,10 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
                 editor->RightCmd->click(); // the outline moves 0.1 mm
                 other = std::make_unique<testsupport::LockHolder>(db.databasePath(), c.lock);
                 ASSERT_TRUE(other->isHeld());
+                shelfShown[0] = shelfPixels(*editor);
                 editor->Command10->click();
                 openAfterFailure = WindowWalk::modal<frmShapeScannerEditor>() == editor;
+                shelfShown[1] = shelfPixels(*editor);
                 failure = prompt->shown.empty() ? QString() : prompt->shown.back().text;
                 if (c.then != Then::GiveUpLocked)
                     other.reset();
@@ -139,6 +152,8 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
 
         EXPECT_TRUE(openAfterFailure);
+        EXPECT_GT(shelfShown[0], 0);
+        EXPECT_EQ(shelfShown[1], shelfShown[0]); // the picture as it was
         EXPECT_TRUE(failure.contains(QLatin1String("another workstation is saving")))
             << failure.toStdString();
         EXPECT_TRUE(failure.contains(QLatin1String("\"Save Job and Exit\""))) << failure.toStdString();

@@ -469,6 +469,8 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
                                  : Translate(QStringLiteral("Save Job and Exit")))) {
         for (int eye = 0; eye < 2; ++eye)
             record.RestoreDrillRows(sides[eye], pendingDrills[eye]);
+        // The hand-over drew the outline alone: the shelf and the rest come back.
+        host.RefreshShape();
         return;
     }
     app::ShapeEditorResult = asFrame ? 1 : 0;
