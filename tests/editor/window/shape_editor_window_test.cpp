@@ -1,5 +1,6 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
+#include "support/segment_list.h"
 
 #include "editor/features/drill_references.h"
 #include "base/translate.h"
@@ -255,14 +256,23 @@ protected:
 TEST_F(ShapeEditorAtScreenSizes, ToolTabsShowWholeAndPanelsKeepTheirPlaces)
 {
     atEachScreenSize([](frmShapeScannerEditor &editor) {
-        // Drilling, Edge Finish and Overlay too, as with a drill feature, a segment and a photo.
+        // Drilling, Edge Finish and Overlay too: the Drilling tab shown as for a chosen
+        // feature, a segment selected and a lens photo, which the state timer and
+        // the main tab's redraw keep (tabs merely made visible, they hide again).
+        editor.state.EdgeFinishSegments = testsupport::MakeSegments({{QStringLiteral("1"), 10, 50}});
+        editor.state.SelectedSegment = 1;
+        editor.state.OriginalLensPhoto = QImage(400, 300, QImage::Format_ARGB32);
+        editor.state.OriginalLensPhoto.fill(Qt::white);
+        editor.RefreshShape();
+        editor.Timer1_Timer();
+        editor.setOptionTabVisible(4, true);
         const auto mainTab = [&](int main) {
             editor.SSTab2->setCurrentIndex(main);
-            for (int tab : {4, 6, 7})
-                editor.setOptionTabVisible(tab, true);
             QApplication::processEvents();
         };
         mainTab(0);
+        for (int tab : {4, 6, 7})
+            ASSERT_TRUE(editor.SSTab1->isTabVisible(tab)) << tab;
         QTabBar *strip = editor.SSTab1->tabBar();
         std::optional<QPoint> legend;
         for (int tool = 0; tool < editor.SSTab1->count(); ++tool) {
@@ -280,6 +290,7 @@ TEST_F(ShapeEditorAtScreenSizes, ToolTabsShowWholeAndPanelsKeepTheirPlaces)
             std::map<QPushButton *, QRect> onMain[2];
             for (int main : {1, 0}) {
                 mainTab(main);
+                ASSERT_EQ(editor.SSTab1->currentIndex(), tool) << main;
                 onMain[main] = shownButtons(*editor.SSTab1->currentWidget());
             }
             EXPECT_EQ(onMain[0], onMain[1]);
