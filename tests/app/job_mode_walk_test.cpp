@@ -153,7 +153,9 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
 
         EXPECT_TRUE(openAfterFailure);
         EXPECT_GT(shelfShown[0], 0);
-        EXPECT_EQ(shelfShown[1], shelfShown[0]); // the picture as it was
+        // The picture as it was: the hand-over keeps the lists as they would be
+        // stored (hundredths), which may move a pixel or two of the shelf.
+        EXPECT_NEAR(shelfShown[1], shelfShown[0], shelfShown[0] / 100);
         EXPECT_TRUE(failure.contains(QLatin1String("another workstation is saving")))
             << failure.toStdString();
         EXPECT_TRUE(failure.contains(QLatin1String("\"Save Job and Exit\""))) << failure.toStdString();
