@@ -7,7 +7,6 @@
 // Received lists are the packet's own texts joined by ";".
 
 #include "trace/packet_text.h"
-#include "trace/point_xy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -168,8 +167,6 @@ private:
     bool SaveTraceFile(const QByteArray &packet, const QString &traceNumber) const;
     QString FormatRecordLines(QString &label, const QStringList &values, const QString &separator) const;
     static void CenterPoints(std::vector<double> &X, std::vector<double> &Y, double &width, double &height);
-    static PointXY SegmentIntersection(PointXY &P1, PointXY &P2, PointXY &P3, PointXY &P4);
-    static double PointDistance(const PointXY &P1, const PointXY &P2);
     static bool IsBetween(double value, double bound1, double bound2, bool inclusive);
     void ParseShelfRecords(QByteArray &T);
     void ParseZRecords(QByteArray &T);

@@ -8,19 +8,12 @@
 #include "base/file_helpers.h"
 #include "base/number_text.h"
 #include "base/segment_intersection.h"
+#include "trace/outline_points.h"
 #include "trace/packet_writer.h"
 #include "trace/vca_trace_internal.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-const PointXY NoHit{-1.123456, -1.123456};
-
-bool isNoHit(const PointXY &p) { return p.X == NoHit.X || p.Y == NoHit.Y; }
-
-} // namespace
 
 bool clsVCATrace::SaveTraceFile(const QByteArray &packet, const QString &traceNumber) const
 {
@@ -61,41 +54,6 @@ void clsVCATrace::CenterPoints(std::vector<double> &X, std::vector<double> &Y, d
     height = maxY - minY;
 }
 
-double clsVCATrace::PointDistance(const PointXY &P1, const PointXY &P2)
-{
-    return mod_Quarn_Config::PointDistance(P1.X, P1.Y, P2.X, P2.Y);
-}
-
-PointXY clsVCATrace::SegmentIntersection(PointXY &P1, PointXY &P2, PointXY &P3, PointXY &P4)
-{
-    if (P3.X == P4.X)
-        P3.X = P4.X + 0.0001;
-    double m2 = (P3.Y - P4.Y) / (P3.X - P4.X);
-    PointXY I;
-    if (P1.X == P2.X) {
-        I.X = P1.X;
-        I.Y = (I.X - P3.X) * m2 + P3.Y;
-    } else {
-        const double m1 = (P1.Y - P2.Y) / (P1.X - P2.X);
-        if (m2 - m1 == 0)
-            m2 = m1 - 0.0001;
-        if (std::fabs(P1.X - P2.X) == 0.0001) {
-            I.X = P1.X;
-            I.Y = std::fabs(P3.Y - P4.Y) > 0.0001 ? (I.X - P3.X) * m2 + P3.Y : P3.Y;
-        } else {
-            I.X = ((P3.Y - P1.Y) + m1 * P1.X - m2 * P3.X) / (m1 - m2);
-            I.Y = std::fabs(P3.Y - P4.Y) < 0.001 ? P3.Y : (I.X - P1.X) * m1 + P1.Y;
-        }
-    }
-    if (!std::isfinite(I.X) || !std::isfinite(I.Y))
-        return NoHit;
-    auto same = [](double a, double b) { return numtext::roundTo(a, 3) == numtext::roundTo(b, 3); };
-    if (same(PointDistance(P1, I) + PointDistance(I, P2), PointDistance(P1, P2)) &&
-        same(PointDistance(P3, I) + PointDistance(I, P4), PointDistance(P3, P4)))
-        return I;
-    return NoHit;
-}
-
 bool clsVCATrace::IsBetween(double value, double bound1, double bound2, bool inclusive)
 {
     return mod_ConvertDrillPoints::IsBetween(value, bound1, bound2, inclusive);
@@ -122,33 +80,28 @@ bool clsVCATrace::ChangeFrameB(const QString &Tnum, int Method, double DesiredB)
         QStringList radii;
         VCA_GetRadianArray(side, radii);
         const std::size_t n = static_cast<std::size_t>(radii.size());
-        auto theta = [n](std::size_t i) { return (360.0 / static_cast<double>(n)) * static_cast<double>(i) * 0.01745; };
-
-        std::vector<double> x(n), y(n);
+        // Even angles with the packet's own factor 0.01745 per degree, as degrees
+        // whose radians the outline routines work with.
+        std::vector<double> degrees(n), stored(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const double r = numtext::leadingNumber(radii[static_cast<qsizetype>(i)]) / divisor;
-            x[i] = r * std::cos(theta(i));
-            y[i] = r * std::sin(theta(i));
-            if (Method == 1 && boxB != 0 && y[i] < 0)
-                y[i] += y[i] / (boxB / 2) * deltaB;
+            degrees[i] = (360.0 / static_cast<double>(n)) * static_cast<double>(i) * 0.01745 /
+                         mod_Quarn_Config::RadiansPerDegree();
+            stored[i] = numtext::leadingNumber(radii[static_cast<qsizetype>(i)]) / divisor;
         }
+        OutlineXY p = OutlineToXY(stored, degrees, false);
+        if (Method == 1 && boxB != 0)
+            for (double &y : p.Y)
+                if (y < 0)
+                    y += y / (boxB / 2) * deltaB;
         double width = 0, height = 0;
-        CenterPoints(x, y, width, height);
+        CenterPoints(p.X, p.Y, width, height);
 
-        // Resample along rays at the same even angles.
-        std::vector<double> nx(n, 0.0), ny(n, 0.0);
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j) {
-                PointXY origin, rayEnd{100 * std::cos(theta(i)), 100 * std::sin(theta(i))};
-                PointXY a{x[j], y[j]}, b{x[(j + 1) % n], y[(j + 1) % n]};
-                const PointXY hit = SegmentIntersection(origin, rayEnd, a, b);
-                if (!isNoHit(hit)) {
-                    nx[i] = hit.X;
-                    ny[i] = hit.Y;
-                    break;
-                }
-            }
-        }
+        // Resample along rays at the same angles; a ray that meets no edge keeps
+        // the point's stored radius.
+        std::vector<double> resampled = stored;
+        ResampleEvenByRays(p, resampled, degrees, false);
+        OutlineXY q = OutlineToXY(resampled, degrees, false);
+        std::vector<double> &nx = q.X, &ny = q.Y;
         CenterPoints(nx, ny, width, height);
 
         QStringList newRadii;

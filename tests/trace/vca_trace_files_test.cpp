@@ -120,22 +120,6 @@ TEST(VcaTraceFiles, CenterPointsAndBetween)
     EXPECT_TRUE(clsVCATraceTestAccess::IsBetween(4, 1, 9, false));
 }
 
-TEST(VcaTraceFiles, SegmentIntersection)
-{
-    const PointXY hit = clsVCATraceTestAccess::SegmentIntersection({0, 0}, {100, 0}, {50, -10}, {50, 10});
-    EXPECT_NEAR(hit.X, 50, 0.0001);
-    EXPECT_NEAR(hit.Y, 0, 0.0001);
-    const PointXY miss = clsVCATraceTestAccess::SegmentIntersection({0, 0}, {100, 0}, {150, -10}, {150, 10});
-    EXPECT_EQ(miss.X, -1.123456);
-    const PointXY slanted = clsVCATraceTestAccess::SegmentIntersection({0, 0}, {10, 10}, {0, 10}, {10, 0});
-    EXPECT_NEAR(slanted.X, 5, 1e-9);
-    EXPECT_NEAR(slanted.Y, 5, 1e-9);
-    // A vertical first segment.
-    const PointXY vertical = clsVCATraceTestAccess::SegmentIntersection({2, -5}, {2, 5}, {0, 1}, {4, 1});
-    EXPECT_NEAR(vertical.X, 2, 1e-9);
-    EXPECT_NEAR(vertical.Y, 1, 1e-9);
-}
-
 namespace {
 
 QByteArray circleRecords(int points, int radius)
@@ -144,6 +128,30 @@ QByteArray circleRecords(int points, int radius)
     for (int i = 0; i < points; ++i)
         out += (i % 10 == 0 ? (i ? "\nR=" : "R=") : ";") + QByteArray::number(radius);
     return out + "\n";
+}
+
+// Radius records in hundredths of an a x b mm ellipse, and the values back.
+QByteArray ellipseRecords(int points, double a, double b, std::vector<int> &radii)
+{
+    const double pi = std::acos(-1.0);
+    QByteArray out;
+    for (int i = 0; i < points; ++i) {
+        const double t = 2 * pi * i / points;
+        const double r = 1 / std::hypot(std::cos(t) / (a / 2), std::sin(t) / (b / 2));
+        radii.push_back(static_cast<int>(std::lround(r * 100)));
+        out += (i % 10 == 0 ? (i ? "\nR=" : "R=") : ";") + QByteArray::number(radii.back());
+    }
+    return out + "\n";
+}
+
+std::vector<int> radiusValues(const QByteArray &text)
+{
+    std::vector<int> values;
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith("R="))
+            for (const QByteArray &v : line.mid(2).split(';'))
+                values.push_back(v.toInt());
+    return values;
 }
 
 } // namespace
@@ -184,6 +192,22 @@ TEST(VcaTraceFiles, ChangeFrameBRewritesTheStoredFile)
     ASSERT_TRUE(again.LoadVCATrace(QStringLiteral("C1")));
     EXPECT_NEAR(again.B(0), 40, 0.3);
     EXPECT_NEAR(again.A(0), 50, 0.3);
+}
+
+TEST(VcaTraceFiles, ChangeFrameBResamplesWithoutLosingAPoint)
+{
+    // A 1,200-point ellipse whose rays at even angles run through the ends of
+    // its edges: no point may fall to the centre.
+    FrameFolder folder;
+    std::vector<int> stored;
+    const QString path = testsupport::writeFile(folder.file(QStringLiteral("E.Frame")),
+                                                "TRCFMT=1;1200;E;R;F\n" + ellipseRecords(1200, 55.13, 33.46, stored));
+    clsVCATrace t;
+    ASSERT_TRUE(t.ChangeFrameB(QStringLiteral("E"), 2, 36));
+    const std::vector<int> resampled = radiusValues(testsupport::readFile(path));
+    ASSERT_EQ(resampled.size(), stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        EXPECT_NEAR(resampled[i], stored[i], 2) << "point " << i;
 }
 
 TEST(VcaTraceFiles, ChangeFrameBWithoutOutlineOrFile)

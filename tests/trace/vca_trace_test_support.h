@@ -34,10 +34,6 @@ struct clsVCATraceTestAccess {
     {
         clsVCATrace::CenterPoints(x, y, w, h);
     }
-    static PointXY SegmentIntersection(PointXY p1, PointXY p2, PointXY p3, PointXY p4)
-    {
-        return clsVCATrace::SegmentIntersection(p1, p2, p3, p4);
-    }
     static bool IsBetween(double v, double a, double b, bool inclusive)
     {
         return clsVCATrace::IsBetween(v, a, b, inclusive);

@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i)
-{
-    if (angles.size() == radii.size())
-        return angles[i];
-    return double(i) * 360.0 / double(radii.size());
-}
-
 ScreenPoint MagnifiedPosition(const ShapeEditorState &state, double radius, double angleDegrees)
 {
     const double a = numtext::roundTo(angleDegrees * mod_Quarn_Config::RadiansPerDegree(), 12);

@@ -3,6 +3,7 @@
 // test. The picture's centre is the lens centre; its Y grows downward.
 
 #include "editor/core/shape_editor_state.h"
+#include "trace/outline_points.h"
 
 #include <cstddef>
 #include <vector>
@@ -11,10 +12,6 @@ struct ScreenPoint {
     double X = 0.0;
     double Y = 0.0;
 };
-
-// The angle of point i of an outline: its own angle when the outline carries
-// one per point, else i * 360 / N.
-double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i);
 
 // The position of a point (radius mm, angle degrees) on the magnified picture:
 // the angle in radians and both coordinates rounded to 12 places.

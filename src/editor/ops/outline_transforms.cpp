@@ -4,9 +4,9 @@
 #include "base/number_text.h"
 #include "drill/drill_conversions.h"
 #include "editor/core/shape_editor_host.h"
-#include "editor/ops/outline_points.h"
 #include "editor/view/trace_measures.h"
 #include "trace/angle_geometry.h"
+#include "trace/outline_points.h"
 #include "trace/value_lists.h"
 
 #include <algorithm>

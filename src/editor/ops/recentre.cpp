@@ -5,8 +5,8 @@
 #include "base/number_text.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/shape_editor_state.h"
-#include "editor/ops/outline_points.h"
 #include "trace/angle_geometry.h"
+#include "trace/outline_points.h"
 
 #include <algorithm>
 #include <cmath>

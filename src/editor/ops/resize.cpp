@@ -4,10 +4,10 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "editor/core/shape_editor_host.h"
-#include "editor/ops/outline_points.h"
 #include "editor/view/trace_measures.h"
 #include "records/record_editor_link.h"
 #include "trace/angle_geometry.h"
+#include "trace/outline_points.h"
 #include "trace/value_lists.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "base/translate.h"
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
-#include "editor/ops/outline_points.h"
 #include "editor/view/selection_queries.h"
 #include "trace/angle_geometry.h"
+#include "trace/outline_points.h"
 #include "trace/trace_measure.h"
 #include "trace/value_lists.h"
 

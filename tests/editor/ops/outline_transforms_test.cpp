@@ -1,9 +1,9 @@
 #include "editor/ops/outline_transforms.h"
 
 #include "base/config_helpers.h"
-#include "editor/ops/outline_points.h"
 #include "measuring_host.h"
 #include "support/editor_state_fixture.h"
+#include "trace/outline_points.h"
 
 #include <cmath>
 #include <numeric>

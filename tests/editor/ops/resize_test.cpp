@@ -1,11 +1,11 @@
 #include "editor/ops/resize.h"
 
-#include "editor/ops/outline_points.h"
 #include "measuring_host.h"
 #include "support/editor_state_fixture.h"
 
 #include "base/number_text.h"
 #include "platform/prompt.h"
+#include "trace/outline_points.h"
 
 #include <algorithm>
 #include <array>

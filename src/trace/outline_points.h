@@ -15,6 +15,10 @@ struct OutlineXY {
 // `gaps`, a point of radius 0 or less lies at (0, 0).
 OutlineXY OutlineToXY(const std::vector<double> &radii, const std::vector<double> &angles, bool gaps);
 
+// The angle of point i of an outline: its own angle when the outline carries
+// one per point, else i * 360 / N.
+double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i);
+
 // Angle in radians of point i, rounded to 12 places.
 double PointRadians(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i);
 

@@ -1,11 +1,17 @@
-#include "editor/ops/outline_points.h"
+#include "trace/outline_points.h"
 
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "base/segment_intersection.h"
-#include "editor/core/screen_position.h"
 
 #include <cmath>
+
+double PointAngle(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i)
+{
+    if (angles.size() == radii.size())
+        return angles[i];
+    return double(i) * 360.0 / double(radii.size());
+}
 
 double PointRadians(const std::vector<double> &radii, const std::vector<double> &angles, std::size_t i)
 {
