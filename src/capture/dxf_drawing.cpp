@@ -825,6 +825,13 @@ DrawingOutline outlineFromDrawing(const QByteArray &bytes, int rays)
             if (t > 0 && s >= -1e-12 && s <= 1 + 1e-12)
                 farthest = std::max(farthest, t);
         }
+        if (!(farthest > 0)) {
+            // The loop does not surround its centre: that direction has no edge.
+            outline.radii.clear();
+            outline.error = modTranslate::Translate(
+                QStringLiteral("The outline in the drawing does not surround its centre, as a lens outline does."));
+            return outline;
+        }
         outline.radii[i] = static_cast<double>(numtext::roundToInteger(farthest * 100));
     }
 

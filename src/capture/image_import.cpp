@@ -249,7 +249,7 @@ int LensImageImporter::ImportImage(std::vector<double> &outline, long outlineCou
             return 0;
         const PictureOutline found = outlineFromPicture(picture, *dpi, rays);
         if (!found.error.isEmpty()) {
-            refuse(found.error);
+            refuse(QFileInfo(path).fileName() + QStringLiteral(": ") + found.error);
             return 0;
         }
         QByteArray jpeg;

@@ -104,6 +104,7 @@ TEST(DxfDrawing, RefusedDrawingsNameTheirCause)
         {"face3d.dxf", "3DFACE"},
         {"binary.dxf", "binary DXF"},
         {"self_insert.dxf", "inserts itself: LOOP"},
+        {"crescent.dxf", "does not surround its centre"}, // rays to its open side meet no edge
     };
     for (const auto &c : cases) {
         const capture::DrawingOutline outline = capture::outlineFromDrawing(drawing(c.file), 400);

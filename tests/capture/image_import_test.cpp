@@ -106,6 +106,10 @@ TEST_F(Importer, FailuresAreNamedAndLeaveNoPacket)
     ASSERT_FALSE(prompt->shown.empty());
     EXPECT_EQ(prompt->shown.back().title, QStringLiteral("Import Image or .DXF File"));
     EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String("one lens per drawing")));
+    EXPECT_TRUE(prompt->shown.back().text.startsWith(QLatin1String("two_circles.dxf: ")));
+    EXPECT_EQ(import(copyDrawing("crescent.dxf")), 0);
+    EXPECT_TRUE(prompt->shown.back().text.startsWith(QLatin1String("crescent.dxf: ")));
+    EXPECT_TRUE(filesIn(run.path()).isEmpty());
 
     ASSERT_EQ(import(copyDrawing("circle50.dxf")), 1);
     importer.readFile = [](const QString &) { return std::nullopt; };
@@ -120,6 +124,14 @@ TEST_F(Importer, FailuresAreNamedAndLeaveNoPacket)
     junk.close();
     EXPECT_EQ(import(junk.fileName()), 0);
     EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String("neither a picture nor a drawing")));
+
+    // A picture without a lens: its refusal names the file as well.
+    QImage blank(400, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(import(save(blank, "blank.png"), QStringLiteral("600")), 0);
+    EXPECT_TRUE(prompt->shown.back().text.startsWith(QLatin1String("blank.png: ")));
+    EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String("could not be found in the picture")));
+    EXPECT_TRUE(filesIn(run.path()).isEmpty());
 }
 
 TEST_F(Importer, APictureGivesRadiiPhotoAndInfo)
