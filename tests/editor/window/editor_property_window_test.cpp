@@ -7,6 +7,7 @@
 // features, edge-finish segments) is what the editor held at save.
 
 #include "base/app_globals.h"
+#include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
 #include "drill/drill_store.h"
@@ -197,6 +198,21 @@ protected:
         return nullptr;
     }
 
+    // Press, one move and release of the left button on the magnified view,
+    // at picture units.
+    static void drag(frmShapeScannerEditor &editor, double fromX, double fromY, double toX, double toY)
+    {
+        const auto pixels = [](double x, double y) {
+            return QPoint(int(std::lround(x * app::HBias)), int(std::lround(y * app::VBias)));
+        };
+        const QPoint from = pixels(fromX, fromY), to = pixels(toX, toY);
+        QWidget *pic = editor.TracePicMagnified;
+        QTest::mousePress(pic, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, pic->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(pic, &move);
+        QTest::mouseRelease(pic, Qt::LeftButton, {}, to);
+    }
+
     // A drag of a trace or shelf handle on the magnified view, a few pixels outward.
     void dragHandle(frmShapeScannerEditor &editor, bool shelf, std::ostringstream &what)
     {
@@ -213,15 +229,39 @@ protected:
         if (shown.empty())
             return;
         const HandleShape &h = handles[shown[std::size_t(pick(0, int(shown.size()) - 1))]];
-        const QPoint from(int(std::lround((h.Left + h.Width / 2) * app::HBias)),
-                          int(std::lround((h.Top + h.Height / 2) * app::VBias)));
-        const QPoint to = from + QPoint(pick(-6, 6), pick(-6, 6));
+        const double x = h.Left + h.Width / 2, y = h.Top + h.Height / 2;
         what << (shelf ? "shelf" : "trace") << " handle drag";
-        QWidget *pic = editor.TracePicMagnified;
-        QTest::mousePress(pic, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, to, pic->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(pic, &move);
-        QTest::mouseRelease(pic, Qt::LeftButton, {}, to);
+        const int dx = pick(-6, 6), dy = pick(-6, 6); // pixels
+        drag(editor, x, y, x + dx / app::HBias, y + dy / app::VBias);
+        editor.SSTab2->setCurrentIndex(0);
+    }
+
+    // A drag of an edge-finish segment's start or end grip to another
+    // direction from the centre.
+    void dragSegmentGrip(frmShapeScannerEditor &editor, std::ostringstream &what)
+    {
+        ShapeEditorState &s = editor.state;
+        std::vector<int> live;
+        for (int k = 1; k < int(s.EdgeFinishSegments.size()); ++k)
+            if (s.EdgeFinishSegments[k].Status != QLatin1String("D"))
+                live.push_back(k);
+        if (live.empty())
+            return;
+        s.SelectedSegment = live[std::size_t(pick(0, int(live.size()) - 1))];
+        editor.SSTab2->setCurrentIndex(1);
+        editor.ShowSelectedBevelFeature(false);
+        editor.RefreshShape();
+        const bool end = pick(0, 1) == 1;
+        const LayoutLine &axis = editor.magnifiedLayers.Segment.BevelAxisLine[end ? 1 : 0];
+        if (!axis.Visible)
+            return;
+        // The grip stands at the axis line's outer end.
+        const double cx = s.MagnifiedWidth / 2.0, cy = s.MagnifiedHeight / 2.0;
+        const double gx = axis.X2, gy = axis.Y2;
+        const double turn = uniform(-20, 20) * mod_Quarn_Config::RadiansPerDegree();
+        what << "segment " << s.SelectedSegment << (end ? " end" : " start") << " grip drag";
+        drag(editor, gx, gy, cx + (gx - cx) * std::cos(turn) + (gy - cy) * std::sin(turn),
+             cy - (gx - cx) * std::sin(turn) + (gy - cy) * std::cos(turn));
         editor.SSTab2->setCurrentIndex(0);
     }
 
@@ -241,7 +281,7 @@ protected:
     {
         ShapeEditorState &s = editor.state;
         editor.Timer1_Timer(); // what the state timer enables
-        switch (pick(0, 17)) {
+        switch (pick(0, 18)) {
         case 0:
         case 1: {
             const int mode = pick(SizeUpperHalfB, SizeC);
@@ -350,6 +390,9 @@ protected:
         case 13:
         case 14:
             dragHandle(editor, pick(0, 1) == 1, what);
+            return Changes::Nothing;
+        case 17:
+            dragSegmentGrip(editor, what);
             return Changes::Nothing;
         case 15:
             what << "undo";
