@@ -9,6 +9,7 @@
 
 #include "db/recordset.h"
 #include "editor/features/edge_finish_segments.h"
+#include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/edger_import.h"
 #include "platform/modal.h"
@@ -425,24 +426,38 @@ TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowIts
 {
     const QString id = importOval();
     ASSERT_FALSE(id.isEmpty());
-    walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) { shape.cmdSmooth->click(); }, true);
+    const auto figuresShown = [](const frmShapeScannerEditor &shape) {
+        QStringList figures;
+        for (const QLabel *label : shape.findChildren<QLabel *>())
+            if (QRegularExpression(QStringLiteral("^(A|B|C|ED): ")).match(label->text()).hasMatch())
+                figures << label->text();
+        figures.sort();
+        return figures;
+    };
+    QStringList editedFigures; // as the editor shows them before the save
+    walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
+        shape.cmdSmooth->click();
+        for (int turn = 0; turn < 7; ++turn)
+            shape.ImageLeft->click();
+        shape.NewValuetxt->setText(QStringLiteral("51.7"));
+        shape.cmdShapeChange[SizeA]->click();
+        editedFigures = figuresShown(shape);
+    }, true);
     const QStringList radii = stored(id.toLongLong(), "R-TraceData").toString().split(QLatin1Char(';'));
     ASSERT_EQ(radii.size(), 400);
     const QRegularExpression hundredths(QStringLiteral("^\\d*\\.\\d\\d$"));
     for (const QString &r : radii)
         ASSERT_TRUE(hundredths.match(r).hasMatch()) << r.toStdString();
 
-    // Opened again: the shape editor's figures are the stored ones.
+    // The figures the editor showed after the edit, and shows when opened
+    // again, are the stored ones.
     const auto figure = [](const QVariant &value) { return QString::number(value.toDouble(), 'f', 2); };
     const QStringList expected = {QStringLiteral("A:  ") + figure(stored(id.toLongLong(), "R-A")),
                                   QStringLiteral("B:  ") + figure(stored(id.toLongLong(), "R-B")),
+                                  QStringLiteral("C: ") + figure(stored(id.toLongLong(), "R-Circum")),
                                   QStringLiteral("ED:  ") + figure(stored(id.toLongLong(), "R-ED"))};
+    EXPECT_EQ(editedFigures, expected);
     QStringList shownFigures;
-    walkOnce(id, 1, true, [&](frmShapeScannerEditor &shape) {
-        for (const QLabel *label : shape.findChildren<QLabel *>())
-            if (QRegularExpression(QStringLiteral("^(A|B|ED):  ")).match(label->text()).hasMatch())
-                shownFigures << label->text();
-    }, false);
-    shownFigures.sort();
+    walkOnce(id, 1, true, [&](frmShapeScannerEditor &shape) { shownFigures = figuresShown(shape); }, false);
     EXPECT_EQ(shownFigures, expected);
 }

@@ -85,19 +85,6 @@ bool writeOutline(records::RecordEditorLink &record, int radiiField, const QStri
     return true;
 }
 
-// Radii, and own angles, to the places they are stored with; an angle that
-// would come to 360 stays below it, so the order of the points holds.
-void roundAsStored(std::vector<double> &radii, std::vector<double> &angles)
-{
-    for (double &r : radii)
-        r = numtext::roundTo(r, StoredPlaces);
-    if (angles.size() != radii.size())
-        return;
-    constexpr double Last = 360 - 0.01;
-    for (double &a : angles)
-        a = std::min(numtext::roundTo(a, StoredPlaces), Last);
-}
-
 // Stores one of the editor's lists (absent: fewer points than a list needs)
 // unless the fields already hold it as the editor reads it. A list the run
 // changed is stored to 2 places, and the editor's copy takes the stored
@@ -110,7 +97,7 @@ bool storeOutline(records::RecordEditorLink &record, int radiiField, int anglesF
     if (fieldsHold(record, radiiField, anglesField, shown))
         return false;
     if (present)
-        roundAsStored(radii, angles);
+        RoundAsStored(radii, angles);
     record.SetFieldText(radiiField, present ? ValueListText(radii) : QString());
     record.SetFieldText(anglesField, own ? ValueListText(angles) : QString());
     return true;
@@ -126,6 +113,17 @@ QString angleText(double degrees)
 bool holdsShelf(const std::vector<double> &radii)
 {
     return radii.size() >= 2 && std::any_of(radii.begin(), radii.end(), [](double r) { return r > 1; });
+}
+
+void RoundAsStored(std::vector<double> &radii, std::vector<double> &angles)
+{
+    for (double &r : radii)
+        r = numtext::roundTo(r, StoredPlaces);
+    if (angles.size() != radii.size())
+        return;
+    constexpr double Last = 360 - 0.01;
+    for (double &a : angles)
+        a = std::min(numtext::roundTo(a, StoredPlaces), Last);
 }
 
 QString ValueListText(const std::vector<double> &values)

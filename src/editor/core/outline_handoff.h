@@ -35,6 +35,9 @@ bool holdsShelf(const std::vector<double> &radii);
 
 // ---- Value-list and segment text ----
 QString ValueListText(const std::vector<double> &values);
+// Radii, and own angles, to the places a rewritten list is stored with; an
+// angle that would come to 360 stays below it, so the order of the points holds.
+void RoundAsStored(std::vector<double> &radii, std::vector<double> &angles);
 std::vector<double> ReadValueList(const QStringList &entries);
 // The segment lines of segments 1..n; mirrored: each line as the other eye's
 // segment (mirrored end angle first, then mirrored start angle).

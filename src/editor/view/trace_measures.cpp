@@ -4,11 +4,14 @@
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "editor/core/outline_handoff.h"
 #include "editor/core/screen_position.h"
 #include "editor/core/shape_editor_host.h"
+#include "trace/point_xy.h"
 #include "trace/trace_mirror.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -85,6 +88,51 @@ int lineWidth(ShapeEditorHost &host)
     return host.SSTab2Tab() == 1 ? 3 : 2;
 }
 
+// The trace measures of an outline of 3 or more points; `edge` gets each
+// line of the closed outline, the closing one last.
+struct TraceFigures {
+    std::array<double, 2> HalfA{0.0, 0.0}, HalfB{0.0, 0.0};
+    double A = 0, B = 0, C = 0, ED = 0, EDA = 0;
+};
+
+TraceFigures measureTrace(const std::vector<double> &radii, const std::vector<double> &angles,
+                          const std::function<void(const PointXY &, const PointXY &)> &edge)
+{
+    TraceFigures f;
+    const std::size_t n = radii.size();
+    // The largest radius starts at point 0 with its own angle.
+    double largest = radii[0];
+    double largestAngle = round12(PointAngle(radii, angles, 0));
+    PointXY first, prev;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double r = radii[i];
+        const double angle = round12(PointAngle(radii, angles, i));
+        if (r > largest) {
+            largest = r;
+            largestAngle = angle;
+        }
+        const double a = round12(angle * mod_Quarn_Config::RadiansPerDegree());
+        const PointXY p{round12(r * std::cos(a)), round12(r * std::sin(a))};
+        growExtents(p.X, p.Y, f.HalfA, f.HalfB);
+        if (i == 0)
+            first = prev = p;
+        else
+            f.C += std::hypot(p.X - prev.X, p.Y - prev.Y);
+        if (edge)
+            edge(prev, p);
+        prev = p;
+    }
+    f.C += std::hypot(first.X - prev.X, first.Y - prev.Y);
+    if (edge)
+        edge(prev, first);
+    roundExtents(f.HalfA, f.HalfB);
+    f.A = f.HalfA[0] + f.HalfA[1];
+    f.B = f.HalfB[0] + f.HalfB[1];
+    f.ED = 2 * largest;
+    f.EDA = largestAngle > 180 ? largestAngle - 180 : largestAngle;
+    return f;
+}
+
 } // namespace
 
 void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
@@ -102,60 +150,42 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
     drawing.LineWidth = lineWidth(host);
     drawing.BackColour = static_cast<int>(mod_Quarn_Config::GetTraceBackColor());
     drawing.Segments.reserve(n + 1);
-
-    // The largest radius starts at point 0 with its own angle.
-    double largest = s.TraceRadii[0];
-    double largestAngle = round12(PointAngle(s.TraceRadii, s.TraceAngles, 0));
-    double circumference = 0;
-    double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
     QString edge; // one text for every line: it is not drawn
-    const auto segment = [&host, &drawing, &edge](double x1, double y1, double x2, double y2) {
-        const int colour = host.GetBevelColorEdgeAndIndex(0, 0, x1, -y1, x2, -y2, edge);
-        drawing.Segments.push_back({x1, -y1, x2, -y2, colour});
+    const auto segment = [&host, &drawing, &edge](const PointXY &from, const PointXY &to) {
+        const int colour = host.GetBevelColorEdgeAndIndex(0, 0, from.X, -from.Y, to.X, -to.Y, edge);
+        drawing.Segments.push_back({from.X, -from.Y, to.X, -to.Y, colour});
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        const double r = s.TraceRadii[i];
-        const double angle = round12(PointAngle(s.TraceRadii, s.TraceAngles, i));
-        if (r > largest) {
-            largest = r;
-            largestAngle = angle;
-        }
-        const double a = round12(angle * mod_Quarn_Config::RadiansPerDegree());
-        const double x = round12(r * std::cos(a));
-        const double y = round12(r * std::sin(a));
-        growExtents(x, y, s.ShapeHalfA, s.ShapeHalfB);
-        if (i == 0) {
-            firstX = prevX = x;
-            firstY = prevY = y;
-        } else {
-            circumference += std::hypot(x - prevX, y - prevY);
-        }
-        segment(prevX, prevY, x, y);
-        prevX = x;
-        prevY = y;
-    }
-    circumference += std::hypot(firstX - prevX, firstY - prevY);
-    segment(prevX, prevY, firstX, firstY);
+    const TraceFigures working = measureTrace(s.TraceRadii, s.TraceAngles, segment);
+    s.ShapeHalfA = working.HalfA;
+    s.ShapeHalfB = working.HalfB;
+    s.ShapeA = working.A;
+    s.ShapeB = working.B;
+    s.ShapeC = working.C;
+    s.ShapeED = working.ED;
+    s.ShapeEDA = working.EDA;
 
-    roundExtents(s.ShapeHalfA, s.ShapeHalfB);
-    s.ShapeA = s.ShapeHalfA[0] + s.ShapeHalfA[1];
-    s.ShapeB = s.ShapeHalfB[0] + s.ShapeHalfB[1];
-    s.ShapeC = circumference;
-    s.ShapeED = 2 * largest;
-    s.ShapeEDA = largestAngle > 180 ? largestAngle - 180 : largestAngle;
+    // The figures shown are those of the outline as the save stores it: a list
+    // the run changed in hundredths, one as loaded as it is; so the record
+    // shows the same figures.
+    TraceFigures shown = working;
+    if (s.TraceRadii != s.OriginalTraceRadii || s.TraceAngles != s.OriginalTraceAngles) {
+        std::vector<double> radii = s.TraceRadii, angles = s.TraceAngles;
+        RoundAsStored(radii, angles);
+        shown = measureTrace(radii, angles, {});
+    }
 
     host.SetLabelCaption(ShapeCountLabel, countText("Shape", n, s.IsTraceUnevenlySpaced()));
     host.SetLabelVisible(BoxSizeLabel, s.SizeAdjustment != 0);
     if (s.SizeAdjustment != 0)
         host.SetLabelCaption(BoxSizeLabel, T("Box Size") + QStringLiteral(":  ") + mm(s.SizeAdjustment));
-    host.SetLabelCaption(MeasureALabel, T("A") + QStringLiteral(":  ") + mm(s.ShapeA));
-    host.SetLabelCaption(MeasureALabel + 1, T("B") + QStringLiteral(":  ") + mm(s.ShapeB));
-    host.SetLabelCaption(MeasureALabel + 2, T("C") + QStringLiteral(": ") + mm(s.ShapeC));
-    host.SetLabelCaption(MeasureALabel + 3, T("ED") + QStringLiteral(":  ") + mm(s.ShapeED));
+    host.SetLabelCaption(MeasureALabel, T("A") + QStringLiteral(":  ") + mm(shown.A));
+    host.SetLabelCaption(MeasureALabel + 1, T("B") + QStringLiteral(":  ") + mm(shown.B));
+    host.SetLabelCaption(MeasureALabel + 2, T("C") + QStringLiteral(": ") + mm(shown.C));
+    host.SetLabelCaption(MeasureALabel + 3, T("ED") + QStringLiteral(":  ") + mm(shown.ED));
     host.SetLabelCaption(MeasureALabel + 4, T("EDA") + QStringLiteral(":  ") +
-                                                numtext::format(s.ShapeEDA, QStringLiteral("####0.0")));
+                                                numtext::format(shown.EDA, QStringLiteral("####0.0")));
     if (s.ApplyChangeCheck[0] == 1)
-        writeSizeCaptions(host, "Shape", s.ShapeHalfA, s.ShapeHalfB, s.ShapeA, s.ShapeB, s.ShapeC);
+        writeSizeCaptions(host, "Shape", shown.HalfA, shown.HalfB, shown.A, shown.B, shown.C);
     switch (app::EyeEditMode) {
     case 0:
         host.SetLabelCaption(EyeLabel, T("Right Eye"));

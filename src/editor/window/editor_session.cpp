@@ -236,6 +236,10 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
         ReducePointDensity(state.TraceRadii, state.TraceAngles);
     if (state.IsShelfUnevenlySpaced())
         ReducePointDensity(state.ShelfRadii, state.ShelfAngles);
+    // The captured outline as it will be stored, so the measures shown are
+    // those the record gets.
+    RoundAsStored(state.TraceRadii, state.TraceAngles);
+    RoundAsStored(state.ShelfRadii, state.ShelfAngles);
     copyOriginals(state);
     host.ProcessEvents();
     controls.SSTab2 = 0;
