@@ -1,4 +1,5 @@
-// The routines that keep a packet's unhandled lines, in both job modes.
+// The routines that keep a packet's unhandled lines, in both job modes, and
+// leave out those a written packet holds.
 
 #include "base/app_globals.h"
 #include "trace/unhandled_records.h"
@@ -10,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray packet(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     for (const bool jobMode : {false, true}) {
         app::CommandLineJobMode = jobMode;
-        mod_Quarn_DB::GetUnhandledOMARecords(packet);
+        // The kept lines against a packet that holds their records.
+        mod_Quarn_DB::WithoutRecordsOf(mod_Quarn_DB::GetUnhandledOMARecords(packet), packet);
     }
     app::CommandLineJobMode = false;
     // The first line names the label to remove from the rest.

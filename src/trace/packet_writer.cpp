@@ -7,6 +7,7 @@
 #include "db/recordset.h"
 #include "drill/drill_records.h"
 #include "trace/packet_types.h"
+#include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 
 #include <QStringList>
@@ -120,6 +121,7 @@ private:
     }
 
     void putHeader();
+    QString keptLines() const;
     void putFrameData();
     void putTypes();
     void putBevelParameters();
@@ -144,6 +146,7 @@ private:
 QString PacketBuilder::build()
 {
     putHeader();
+    const qsizetype keptAt = m_out.size();
     putFrameData();
     putTypes();
     if (!m_jobMode) {
@@ -160,6 +163,7 @@ QString PacketBuilder::build()
         putTools();
     }
     putDrillRecords();
+    m_out.insert(keptAt, keptLines());
     return m_out;
 }
 
@@ -175,11 +179,20 @@ void PacketBuilder::putHeader()
         }
         put(QStringLiteral("DO=B"));
     }
+}
+
+QString PacketBuilder::keptLines() const
+{
     // The kept lines of an imported packet. A job's own lines travel back
-    // whatever their length; otherwise only a stored text below 5000.
-    const QString kept = m_row.text(QStringLiteral("Data1"));
-    if (!kept.isEmpty() && (m_jobMode || kept.size() < 5000))
-        put(kept);
+    // whatever their length; otherwise only a stored text below 5000. A
+    // record the packet holds already (a job's DBL=) goes out once: the
+    // writer's.
+    const QString stored = m_row.text(QStringLiteral("Data1"));
+    if (stored.isEmpty() || (!m_jobMode && stored.size() >= 5000))
+        return {};
+    QByteArray kept = cp1252::encode(stored);
+    kept = WithoutRecordsOf(kept, cp1252::encode(m_out));
+    return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }
 
 void PacketBuilder::putFrameData()

@@ -151,6 +151,59 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
     return work;
 }
 
+QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
+{
+    // The records the packet holds: each line's handled labels, or its text
+    // up to the first "=" when it begins with none.
+    QByteArrayList written;
+    const auto note = [&written](QByteArrayView label) {
+        const QByteArray upper = packettext::toUpperAscii(label);
+        if (!written.contains(upper))
+            written << upper;
+    };
+    for (const QByteArrayView line : packettext::splitLines(packet)) {
+        bool handled = false;
+        const auto check = [&](const auto &labels) {
+            for (const char *label : labels) {
+                if (packettext::startsWithCaseless(line, QByteArrayView(label))) {
+                    note(QByteArrayView(label));
+                    handled = true;
+                }
+            }
+        };
+        check(HandledLabels);
+        check(HandledOutsideJobLabels);
+        if (const qsizetype equals = line.indexOf('='); !handled && equals > 0)
+            note(line.first(equals + 1));
+    }
+
+    const auto isWritten = [&written](QByteArrayView line) {
+        return std::any_of(written.begin(), written.end(),
+                           [line](const QByteArray &label) { return packettext::startsWithCaseless(line, label); });
+    };
+    // The other lines keep their bytes, line ends included.
+    QByteArray out;
+    bool dropped = false;
+    for (qsizetype start = 0; start < kept.size();) {
+        qsizetype end = kept.indexOf('\n', start);
+        end = end < 0 ? kept.size() : end + 1;
+        const QByteArrayView line = QByteArrayView(kept).sliced(start, end - start);
+        if (isWritten(line))
+            dropped = true;
+        else
+            out += line;
+        start = end;
+    }
+    if (!dropped)
+        return kept;
+    if (!kept.endsWith('\n') && out.endsWith('\n')) {
+        out.chop(1);
+        if (out.endsWith('\r'))
+            out.chop(1);
+    }
+    return out;
+}
+
 QString NormalizeNumberText(const QString &text)
 {
     const qsizetype dot = text.indexOf(QLatin1Char('.'));

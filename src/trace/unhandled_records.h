@@ -26,6 +26,13 @@ bool HoldsKnownRecord(const QByteArray &packet);
 // shortened (each pair of LFs becomes one, in one pass).
 void RemoveOMARecords(QByteArray &text, const QByteArray &label);
 
+// The kept lines without those of a record the packet holds already, so that
+// a record the writer writes itself goes out once: a kept line is left out
+// when it begins with a handled label that begins a line of the packet, or,
+// for a packet line without a handled label, with that line's text up to its
+// first "=" (ASCII case ignored). The other lines keep their bytes and order.
+QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
+
 // The whole-number part of a text written as a number ("12345.vca" ->
 // "12345"), with one "0" in front when the text begins with "0" ("00123" ->
 // "0123"); a text without a number gives "0".

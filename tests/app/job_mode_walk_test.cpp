@@ -21,8 +21,11 @@
 #include "trace/vca_trace.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 using platform::Answer;
 using testsupport::LockKind;
@@ -89,6 +92,36 @@ protected:
         for (const platform::MessageRequest &m : prompt->shown)
             out << m.title;
         return out;
+    }
+
+    // One run of the program on the job file: the eye choice for `eyeEditMode`
+    // (0 right, 1 left, 3 both), `edit` in the shape editor, Save Job and Exit.
+    // `before` runs when the eye choice shows, after the main window's load.
+    std::optional<int> saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
+                               const std::function<void()> &before = {})
+    {
+        WindowWalk walk;
+        walk.then(
+            QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
+            [&] {
+                if (before)
+                    before();
+                auto *choice = WindowWalk::modal<frmChooseSide>();
+                (eyeEditMode == 3 ? choice->Command1 : choice->Command2[eyeEditMode == 1 ? 1 : 0])->click();
+            });
+        walk.then(
+            QStringLiteral("shape editor"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+            [&] {
+                auto *editor = WindowWalk::modal<frmShapeScannerEditor>();
+                if (edit)
+                    edit(*editor);
+                editor->Command10->click();
+            });
+        walk.start();
+        const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
+        endOfJob();
+        EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        return exitCode;
     }
 
     const int busyTimeout = mod_Quarn_DB::BusyTimeout();
@@ -193,5 +226,59 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
         EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
         EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
         EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+    }
+}
+
+namespace
+{
+
+// The lines of a packet that begin with the label.
+QByteArrayList linesOf(const QByteArray &packet, const QByteArray &label)
+{
+    QByteArrayList out;
+    for (const QByteArray &line : packet.split('\n'))
+        if (line.startsWith(label))
+            out << line.trimmed();
+    return out;
+}
+
+// The sample packets of the tests that hold an outline, and a job carrying a
+// box-size adjustment.
+std::vector<std::pair<QString, QByteArray>> sampleJobs()
+{
+    std::vector<std::pair<QString, QByteArray>> jobs;
+    for (const char *folder : {VANTREL_EDGER_PACKETS, VANTREL_TEST_PACKETS}) {
+        const QDir dir(QString::fromLatin1(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.vca")}, QDir::Files, QDir::Name)) {
+            const QByteArray packet = testsupport::readFile(dir.filePath(name));
+            if (packet.contains("TRCFMT="))
+                jobs.emplace_back(name, packet);
+        }
+    }
+    jobs.emplace_back(QStringLiteral("box size"), "JOB=B1\r\nFMFR=Public\r\nDBL=18.00\r\nBSIZ=1.50;1.50\r\n" +
+                                                      testsupport::ovalTraces(360));
+    return jobs;
+}
+
+} // namespace
+
+// A job the program wrote, opened and saved as a job without an edit, comes
+// back byte for byte, whichever eyes are chosen: no record is written twice
+// (the DBL= the writer writes and the job's own kept line among them).
+TEST_F(JobModeWalk, AJobWrittenBackIsWrittenAgainUnchangedWithoutAnEdit)
+{
+    const std::vector<std::pair<QString, QByteArray>> jobs = sampleJobs();
+    ASSERT_GE(jobs.size(), 10u);
+    int eyes = 0;
+    for (const auto &[name, packet] : jobs) {
+        const int eyeEditMode = std::array{0, 1, 3}[std::size_t(eyes++ % 3)];
+        SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
+        testsupport::writeFile(jobPath, packet);
+        ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+        const QByteArray first = testsupport::readFile(jobPath);
+        EXPECT_LE(linesOf(first, "DBL=").size(), 1) << first.toStdString();
+        EXPECT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+        EXPECT_EQ(testsupport::readFile(jobPath), first);
+        EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
     }
 }

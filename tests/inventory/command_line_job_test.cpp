@@ -265,6 +265,7 @@ TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
     const QStringList rewritten = {
         QStringLiteral("FMFR=Acme/Optical"), // the import puts "-" for characters not allowed in file names
         QStringLiteral("_BEVEL=L;2;0"),      // a segment without its end angle is written as the full circle
+        QStringLiteral("DBL=17.5"),          // the writer's own DBL= takes the place of the job's
     };
     const struct {
         const char *name;
@@ -272,7 +273,7 @@ TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
         QStringList expectedAdded; // records the writer adds
     } cases[] = {
         {"frame.vca", testsupport::readFile(dataFile("frame.vca")),
-         {"FMFR=Acme-Optical", "DBL=18.00", "HBOX=51;49.3", "VBOX=47;49", "CIRC=153.01;153.01", "FED=53;53",
+         {"FMFR=Acme-Optical", "HBOX=51;49.3", "VBOX=47;49", "CIRC=153.01;153.01", "FED=53;53",
           "FEDAX=30;120"}},
         {"format5_right.vca", testsupport::readFile(dataFile("format5_right.vca")),
          {"FTYP=?", "ETYP=?", "HBOX=48;49.8", "VBOX=46.5;50.5", "CIRC=133.74;141.87", "FED=50;52", "FEDAX=0;90",

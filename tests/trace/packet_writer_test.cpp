@@ -435,6 +435,33 @@ TEST_F(PacketWriterTest, KeptLinesStopAt5000CharactersOutsideJobMode)
     }
 }
 
+// A job's own DBL= stays among its kept lines; the packet carries one DBL=:
+// the writer's when it writes one, else the job's.
+TEST_F(PacketWriterTest, AKeptRecordTheWriterWritesGoesOutOnce)
+{
+    app::CommandLineJobMode = true;
+    const struct {
+        QVariant dbl;
+        const char *kept, *dblLines;
+    } cases[] = {
+        {18, "JOB=7\r\nDBL=18.00\r\nXSTATION=7", "DBL=18.00"},
+        {17.5, "JOB=7\r\nDBL=17.5;18\r\nXSTATION=7", "DBL=17.50"},
+        {0, "JOB=7\r\nDBL=?\r\nXSTATION=7", "DBL=?"},
+        {60, "JOB=7\r\nDBL=60\r\nXSTATION=7", "DBL=60"},
+        {QVariant(), "JOB=7\r\nDBL=18\r\nXSTATION=7", "DBL=18"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray p = write(addRow({{"DBL", c.dbl}, {"Data1", c.kept}}));
+        QByteArrayList dbl;
+        for (const QByteArray &line : p.split('\n'))
+            if (line.startsWith("DBL="))
+                dbl << line.chopped(1);
+        EXPECT_EQ(dbl, QByteArrayList{c.dblLines}) << p.toStdString();
+        EXPECT_TRUE(p.startsWith("JOB=7\r\n")) << p.toStdString();
+        EXPECT_TRUE(p.contains("\r\nXSTATION=7\r\nFMFR=")) << p.toStdString();
+    }
+}
+
 TEST_F(PacketWriterTest, HighResolutionAndStoredFormats)
 {
     const QVariantMap row = {{"R-TraceData", "25.30;25;0.29"},

@@ -92,3 +92,29 @@ TEST(NormalizeNumberText, WholePartWithOneLeadingZero)
     for (const auto &c : cases)
         EXPECT_EQ(NormalizeNumberText(QString::fromLatin1(c.text)), QString::fromLatin1(c.result)) << c.text;
 }
+
+TEST(WithoutRecordsOf, LeavesOutTheRecordsThePacketHolds)
+{
+    const struct {
+        const char *kept, *packet, *result;
+    } cases[] = {
+        // The packet's own DBL=, in any case; the other lines and their order stay.
+        {"REQ=FIL\r\nDBL=18\r\nXSTATION=7", "FMFR=A\r\nDBL=18.00\r\n", "REQ=FIL\r\nXSTATION=7"},
+        {"dbl=18;19\r\nJOB=7", "DBL=18.00\r\n", "JOB=7"},
+        {"JOB=7\r\nDBL=18", "DBL=18.00\r\n", "JOB=7"},
+        // No DBL= in the packet: the kept one is the only one.
+        {"REQ=FIL\r\nDBL=?\r\nXSTATION=7", "FMFR=A\r\nEYESIZ=\r\n", "REQ=FIL\r\nDBL=?\r\nXSTATION=7"},
+        // Labels compare whole: A= is not AR=, R= not REQ=; a drill record of
+        // another reference is not the packet's.
+        {"AR=1;1\r\nREQ=FIL\r\nDRILLE=R;XX;1\r\nDRILLE=R;CR;2",
+         "A=0;9000\r\nR=2500;2500\r\nDRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;\r\n\r\n",
+         "AR=1;1\r\nREQ=FIL\r\nDRILLE=R;XX;1"},
+        // A label no list names counts up to its "=".
+        {"NEW=2\r\nNEWER=3", "NEW=1\r\n", "NEWER=3"},
+        // Line ends and empty lines as stored.
+        {"ZZ=1\nDBL=3\n\nYY=4\r\n", "DBL=18.00\r\n", "ZZ=1\n\nYY=4\r\n"},
+        {"DBL=18", "DBL=18.00\r\n", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithoutRecordsOf(c.kept, c.packet), QByteArray(c.result)) << c.kept;
+}
