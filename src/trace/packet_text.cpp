@@ -108,6 +108,18 @@ bool startsWithCaseless(QByteArrayView text, QByteArrayView prefix)
 
 bool containsCaseless(QByteArrayView text, QByteArrayView needle) { return indexOfCaseless(text, needle) >= 0; }
 
+QByteArray sideValue(const QByteArray &value, int side)
+{
+    const qsizetype semi = value.indexOf(';');
+    const QByteArray right = semi < 0 ? value : value.left(semi);
+    const QByteArray left = semi < 0 ? value : value.mid(semi + 1);
+    if (side == 0)
+        return right.isEmpty() ? left : right;
+    if (side == 1)
+        return left.isEmpty() ? right : left;
+    return value;
+}
+
 QList<QByteArrayView> splitLines(QByteArrayView text)
 {
     QList<QByteArrayView> lines;

@@ -34,6 +34,11 @@ bool containsCaseless(QByteArrayView text, QByteArrayView needle);
 // The text split at every LF (an empty text gives one empty line).
 QList<QByteArrayView> splitLines(QByteArrayView text);
 
+// One eye's part of a per-eye value (side 0 right, 1 left): the value split at
+// its first ";", an empty part taking the other's; a value without ";"
+// serves both eyes. Any other side gives the whole value.
+QByteArray sideValue(const QByteArray &value, int side);
+
 // The text split at every ";" (an empty text gives no fields).
 QList<QByteArrayView> splitFields(QByteArrayView text);
 

@@ -6,10 +6,12 @@
 #include "base/number_text.h"
 #include "db/recordset.h"
 #include "drill/drill_records.h"
+#include "trace/packet_text.h"
 #include "trace/packet_types.h"
 #include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 
+#include <QByteArrayList>
 #include <QStringList>
 
 #include <cmath>
@@ -122,6 +124,7 @@ private:
 
     void putHeader();
     QString keptLines() const;
+    void settleBoxSize(QByteArray &kept) const;
     void putFrameData();
     void putTypes();
     void putBevelParameters();
@@ -191,8 +194,49 @@ QString PacketBuilder::keptLines() const
     if (stored.isEmpty() || (!m_jobMode && stored.size() >= 5000))
         return {};
     QByteArray kept = cp1252::encode(stored);
+    settleBoxSize(kept);
     kept = WithoutRecordsOf(kept, cp1252::encode(m_out));
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
+}
+
+// The editor clears an eye's box-size field when it leaves the adjustment in
+// the outline it stores. A kept "BSIZ=" line then says 0.00 for that eye, so
+// the edger does not add the adjustment a second time; the other eye keeps
+// its value as the line holds it.
+void PacketBuilder::settleBoxSize(QByteArray &kept) const
+{
+    bool cleared[2];
+    for (int eye = 0; eye < 2; ++eye) {
+        const std::optional<double> value = numtext::parseNumber(m_row.eyeText(eye, "BSIZ"));
+        cleared[eye] = value && *value == 0;
+    }
+    if (!cleared[0] && !cleared[1])
+        return;
+    const QByteArray label = "BSIZ=";
+    QByteArrayList lines = kept.split('\n');
+    bool changed = false;
+    for (QByteArray &line : lines) {
+        if (!packettext::startsWithCaseless(line, label))
+            continue;
+        const bool cr = line.endsWith('\r');
+        const QByteArray value = line.sliced(label.size(), line.size() - label.size() - (cr ? 1 : 0));
+        QByteArray part[2] = {packettext::sideValue(value, 0), packettext::sideValue(value, 1)};
+        bool settled = false;
+        for (int eye = 0; eye < 2; ++eye) {
+            if (cleared[eye] && numtext::leadingNumber(QByteArray(part[eye]).replace('"', "")) != 0) {
+                part[eye] = "0.00";
+                settled = true;
+            }
+        }
+        if (!settled)
+            continue;
+        // A value for both eyes stays one while the eyes agree.
+        const bool both = !value.contains(';') && part[0] == part[1];
+        line = line.left(label.size()) + (both ? part[0] : part[0] + ';' + part[1]) + (cr ? "\r" : "");
+        changed = true;
+    }
+    if (changed)
+        kept = lines.join('\n');
 }
 
 void PacketBuilder::putFrameData()

@@ -178,15 +178,7 @@ QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
 
 QByteArray clsVCATrace::GetSideValue(const QByteArray &label, int side) const
 {
-    const QByteArray whole = GetLabelText(label);
-    const qsizetype semi = whole.indexOf(';');
-    const QByteArray right = semi < 0 ? whole : whole.left(semi);
-    const QByteArray left = semi < 0 ? whole : whole.mid(semi + 1);
-    if (side == 0)
-        return right.isEmpty() ? left : right;
-    if (side == 1)
-        return left.isEmpty() ? right : left;
-    return whole;
+    return packettext::sideValue(GetLabelText(label), side);
 }
 
 double clsVCATrace::DBL() const { return DblValue; }

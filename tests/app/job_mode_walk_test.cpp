@@ -282,3 +282,45 @@ TEST_F(JobModeWalk, AJobWrittenBackIsWrittenAgainUnchangedWithoutAnEdit)
         EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
     }
 }
+
+// A job with a box-size adjustment, edited and saved as a job: the outline
+// goes back with the adjustment in it only when the job's BSIZ= says 0.00 for
+// that eye, so the edger never adds it a second time. Edger software 2 keeps
+// the adjustment in the job and takes it off the outline.
+TEST_F(JobModeWalk, AnAdjustmentTheOutlineHoldsIsNotSentAgain)
+{
+    const QByteArray job = "REQ=FIL\r\nJOB=B1\r\nFMFR=Public\r\nBSIZ=1.50;1.50\r\nXSTATION=7\r\n" +
+                           testsupport::ovalTraces(360);
+    clsVCATrace sentTrace;
+    sentTrace.ProcessTrace(job);
+    const double sentA = sentTrace.A(0);
+    const struct {
+        int software; // -1: as detected at start-up
+        int eyeEditMode;
+        const char *bsiz;
+        double grownA[2]; // mm the outline of each eye grew
+    } cases[] = {
+        {-1, 0, "BSIZ=0.00;1.50", {1.5, 0}}, {-1, 1, "BSIZ=1.50;0.00", {0, 1.5}},
+        {-1, 3, "BSIZ=0.00;0.00", {1.5, 1.5}}, {1, 0, "BSIZ=0.00;1.50", {1.5, 0}},
+        {2, 0, "BSIZ=1.50;1.50", {0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.software) + " eye mode " + std::to_string(c.eyeEditMode));
+        testsupport::writeFile(jobPath, job);
+        const auto software = [&c] {
+            if (c.software >= 0)
+                app::InstalledEdgerSoftware = c.software;
+        };
+        const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
+        ASSERT_EQ(saveJob(c.eyeEditMode, edit, software), std::optional<int>(0));
+        const QByteArray back = testsupport::readFile(jobPath);
+        EXPECT_EQ(linesOf(back, "BSIZ="), QByteArrayList{c.bsiz}) << back.toStdString();
+        EXPECT_TRUE(back.startsWith("REQ=FIL\r\nJOB=B1\r\n" + QByteArray(c.bsiz) + "\r\nXSTATION=7\r\nFMFR="))
+            << back.toStdString();
+        clsVCATrace backTrace;
+        backTrace.ProcessTrace(back);
+        for (int eye = 0; eye < 2; ++eye)
+            EXPECT_NEAR(backTrace.A(eye) - sentA, c.grownA[eye], 0.05) << "eye " << eye;
+    }
+    app::InstalledEdgerSoftware = 0;
+}

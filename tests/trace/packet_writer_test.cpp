@@ -462,6 +462,43 @@ TEST_F(PacketWriterTest, AKeptRecordTheWriterWritesGoesOutOnce)
     }
 }
 
+// An eye whose box-size field the editor cleared (it left the adjustment in
+// the outline) has 0.00 in the kept BSIZ= line, in its place; the other eye
+// keeps the line's text. A field that still holds the adjustment, or none, or
+// a line that already says 0, leaves the line as it is.
+TEST_F(PacketWriterTest, AClearedBoxSizeFieldIsZeroInTheKeptLine)
+{
+    const struct {
+        QVariant right, left;
+        const char *line, *written;
+    } cases[] = {
+        {"0.00", "1.50", "BSIZ=1.50;1.50", "BSIZ=0.00;1.50"},
+        {"1.50", "0.00", "BSIZ=1.50;1.50", "BSIZ=1.50;0.00"},
+        {"0.00", "0.00", "BSIZ=1.50;-0.75", "BSIZ=0.00;0.00"},
+        {"0.00", "0.00", "BSIZ=1.50", "BSIZ=0.00"},
+        {"0.00", "1.50", "BSIZ=1.50", "BSIZ=0.00;1.50"},
+        {"0.00", "-0.75", "bsiz=;-0.75", "bsiz=0.00;-0.75"},
+        {"1.5", "1.5", "BSIZ=1.50;1.50", "BSIZ=1.50;1.50"},
+        {"0", "0", "BSIZ=0;?", "BSIZ=0;?"},
+        {"", QVariant(), "BSIZ=1.50;1.50", "BSIZ=1.50;1.50"},
+        {"?", "1.50", "BSIZ=?;1.50", "BSIZ=?;1.50"},
+    };
+    for (const bool jobMode : {true, false}) {
+        app::CommandLineJobMode = jobMode;
+        for (const auto &c : cases) {
+            const QString id = addRow({{"R-BSIZ", c.right},
+                                       {"L-BSIZ", c.left},
+                                       {"Data1", QLatin1String("JOB=7\r\n") + QLatin1String(c.line) +
+                                                     QLatin1String("\r\nXSTATION=7")}});
+            const QByteArray p = write(id);
+            EXPECT_TRUE(p.contains("\r\nJOB=7\r\n" + QByteArray(c.written) + "\r\nXSTATION=7\r\nFMFR=") ||
+                        p.startsWith("JOB=7\r\n" + QByteArray(c.written) + "\r\nXSTATION=7\r\nFMFR="))
+                << jobMode << " " << c.line << "\n"
+                << p.toStdString();
+        }
+    }
+}
+
 TEST_F(PacketWriterTest, HighResolutionAndStoredFormats)
 {
     const QVariantMap row = {{"R-TraceData", "25.30;25;0.29"},
