@@ -143,11 +143,30 @@ bool writeSet(db::Recordset &rs, int reference, const DrillFeature &feature)
            SetDrillColumn(rs, columns[2], feature.EndX) && SetDrillColumn(rs, columns[3], feature.EndY);
 }
 
+bool isRightRow(const VCADrillDataRow &row)
+{
+    return row.Side.compare(Right, Qt::CaseInsensitive) == 0;
+}
+
+// The three records of a row from its centre set on the outline of its eye:
+// the centre values rounded, the ends ordered, the other two derived.
+void deriveFromCenter(const VCADrillDataRow &row, const EyeOutline &outline, DrillFeature &center,
+                      DrillFeature &edge, DrillFeature &box)
+{
+    using namespace mod_ConvertDrillPoints;
+    center = featureOf(row, ReferenceCenter);
+    for (double *value : {&center.StartX, &center.StartY, &center.EndX, &center.EndY, &center.LatAngle,
+                          &center.VertAngle, &center.Diameter})
+        *value = numtext::roundTo(*value, 2);
+    OrderHoleEnds(center, edge, box);
+    ConvertFromCenter(isRightRow(row) ? 0 : 1, outline.A, outline.radii, outline.angles, center, edge, box);
+}
+
 // Completes the current drill row; false when it could not be written.
 bool completeRow(db::Recordset &rs, const EyeOutline &right, const EyeOutline &left)
 {
     const VCADrillDataRow row = mod_ConvertDrillPoints::ReadDrillRow(rs);
-    const bool isRight = row.Side.compare(Right, Qt::CaseInsensitive) == 0;
+    const bool isRight = isRightRow(row);
     const EyeOutline &outline = isRight ? right : left;
     if (!outline.usable)
         return true;
@@ -156,12 +175,7 @@ bool completeRow(db::Recordset &rs, const EyeOutline &right, const EyeOutline &l
     bool ok = true;
     using namespace mod_ConvertDrillPoints;
     if (isPresent(row.Sets[ReferenceCenter])) {
-        center = featureOf(row, ReferenceCenter);
-        for (double *value : {&center.StartX, &center.StartY, &center.EndX, &center.EndY, &center.LatAngle,
-                              &center.VertAngle, &center.Diameter})
-            *value = numtext::roundTo(*value, 2);
-        OrderHoleEnds(center, edge, box);
-        ConvertFromCenter(eye, outline.A, outline.radii, outline.angles, center, edge, box);
+        deriveFromCenter(row, outline, center, edge, box);
         ok = SetDrillColumn(rs, QStringLiteral("N or T"), center.NorT) &&
              writeSet(rs, ReferenceShapeEdge, edge) && writeSet(rs, ReferenceBoxEdge, box);
     } else if (isPresent(row.Sets[ReferenceShapeEdge])) {
@@ -375,6 +389,28 @@ bool CompleteDrillData(qint32 frameId)
         if (!completeRow(drills, right, left))
             return false;
     return transaction.commit();
+}
+
+bool RederiveFromCenterSet(VCADrillDataRow &row, double A, const QStringList &radii,
+                           const QStringList &angles)
+{
+    const EyeOutline outline{radii.size() >= 4, A, radii, angles};
+    const std::array<int, 2> derived{ReferenceShapeEdge, ReferenceBoxEdge};
+    const bool holdsDerived = std::any_of(derived.begin(), derived.end(), [&row](int reference) {
+        return isPresent(row.Sets[static_cast<std::size_t>(reference)]);
+    });
+    if (!outline.usable || !isPresent(row.Sets[ReferenceCenter]) || !holdsDerived)
+        return false;
+    DrillFeature center, edge, box;
+    deriveFromCenter(row, outline, center, edge, box);
+    VCADrillDataRow before = row;
+    row.NorT = center.NorT;
+    for (int reference : derived) {
+        DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
+        if (isPresent(set))
+            set = coordinatesOf(reference == ReferenceShapeEdge ? edge : box);
+    }
+    return row.NorT != before.NorT || row.Sets != before.Sets;
 }
 
 QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVector<DrillFeature> &CenterDrills,

@@ -55,6 +55,16 @@ namespace mod_ConvertDrillPoints
 // changes nothing and succeeds.
 bool CompleteDrillData(qint32 frameId);
 
+// Derives again, from the row's centre set, the shape-edge and box-edge sets
+// the row holds and its N or T, on an outline of the row's eye (radii and
+// angles as CompleteDrillData takes them) with box width A, as
+// CompleteDrillData derives them. The centre set stays as stored and a set
+// the row lacks stays absent; a row without a centre set or without another
+// set, and an outline of fewer than 4 points, change nothing. True when the
+// row changed.
+bool RederiveFromCenterSet(VCADrillDataRow &row, double A, const QStringList &radii,
+                           const QStringList &angles);
+
 // Replaces the stored features of the eye or eyes app::EyeEditMode names
 // (0 right, 1 left, 3 both, the left as the right mirrored: centre X negated)
 // with the shape editor's features. The three arrays hold the same features

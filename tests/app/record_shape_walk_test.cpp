@@ -1,13 +1,15 @@
 // The record editor and the shape editor walked together through their
 // modal runs, as the program wires them.
 
-#include "records/records_fixture.h"
 #include "app/startup_windows.h"
+#include "records/records_fixture.h"
 #include "support/window_walk.h"
 
 #include "oval_packet.h"
 
 #include "db/recordset.h"
+#include "drill/drill_conversions.h"
+#include "drill/drill_store.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
@@ -460,4 +462,156 @@ TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowIts
     QStringList shownFigures;
     walkOnce(id, 1, true, [&](frmShapeScannerEditor &shape) { shownFigures = figuresShown(shape); }, false);
     EXPECT_EQ(shownFigures, expected);
+}
+
+namespace
+{
+
+// A 54 x 50 mm ellipse of 400 evenly spaced radii, as stored.
+QString ellipseText()
+{
+    QStringList radii;
+    for (int k = 0; k < 400; ++k) {
+        const double t = k * 2 * M_PI / 400;
+        radii << QString::number(1 / std::sqrt(std::pow(std::cos(t) / 27, 2) + std::pow(std::sin(t) / 25, 2)),
+                                 'f', 2);
+    }
+    return radii.join(QLatin1Char(';'));
+}
+
+struct CentreSet {
+    QString side;
+    double x, y, endX, endY;
+    bool operator==(const CentreSet &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const CentreSet &s)
+{
+    return out << s.side.toStdString() << " (" << s.x << ", " << s.y << ") - (" << s.endX << ", " << s.endY
+               << ")";
+}
+
+// Every drill row's centre set, the right eye's first, each eye's in ID order.
+std::vector<CentreSet> centreSets(const QString &id)
+{
+    std::vector<CentreSet> sets;
+    db::Recordset rs;
+    rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [Side] desc, [ID]"),
+            {id});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        sets.push_back({rs.text(QStringLiteral("Side")), rs.value(QStringLiteral("Hole X")).toDouble(),
+                        rs.value(QStringLiteral("Hole Y")).toDouble(),
+                        rs.value(QStringLiteral("Hole End X")).toDouble(),
+                        rs.value(QStringLiteral("Hole End Y")).toDouble()});
+    return sets;
+}
+
+} // namespace
+
+// "Import Image or .DXF File" over a stored frame whose hole and notch are
+// taken from the shape edge: the features stay where they were shown, and
+// their edge references are measured on the imported outline, so that a later
+// edit that ends with the outline as it was leaves them there. A discarded
+// import, or one the record editor does not save, changes no drill row.
+TEST_F(RecordShapeWalk, AnImportKeepsTheStoredDrillFeaturesWhereTheyWereShown)
+{
+    const QString ellipse = ellipseText();
+    const QString id = QString::number(addFrame({{"JOB", "D1"},
+                                                 {"Type", "Plastic"},
+                                                 {"R-ETYPE", "1"},
+                                                 {"L-ETYPE", "1"},
+                                                 {"R-TraceData", ellipse},
+                                                 {"L-TraceData", ellipse},
+                                                 {"R-A", 54.0},
+                                                 {"L-A", 54.0}}));
+    // A hole 6.27 mm from the centre and a notch over the nasal edge, on both
+    // eyes, with all three references as a packet import completes them.
+    for (const auto &[side, sign] : {std::pair{"R", 1.0}, std::pair{"L", -1.0}}) {
+        const auto add = [&](double x, double y, double endX, double endY, double diam, int rectangle) {
+            ASSERT_EQ(db::Execute(
+                          QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
+                                         "[Hole End X], [Hole End Y], [Hole Diam], [Rectangle], [N or T], "
+                                         "[AngleMode], [PreferredReferenceMethod]) values (?, ?, ?, ?, ?, ?, "
+                                         "?, ?, 'N', '0', 1)"),
+                          {id, QString::fromLatin1(side), x, y, endX, endY, diam, rectangle}),
+                      1);
+        };
+        add(sign * 6.27, 3.0, 0.0, 0.0, 1.6, 0);
+        add(sign * (sign > 0 ? 22.81 : 25.31), 1.25, sign * (sign > 0 ? 25.31 : 22.81), -1.25, 2.5, 1);
+    }
+    ASSERT_TRUE(mod_ConvertDrillPoints::CompleteDrillData(id.toInt()));
+    const std::vector<CentreSet> placed = centreSets(id);
+    ASSERT_EQ(placed.size(), 4u);
+
+    enum class Import { Discarded, NotSaved, Saved };
+    const auto importCircle = [&](Import road) {
+        app::CurrentRecordId = id;
+        platform::ScopedScriptedPrompt prompt;
+        prompt->answers = {Answer::Yes}; // replace the current shape
+        prompt->files.push_back(drawing("circle50.dxf"));
+        frmFrameEditHighRes editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        WindowWalk walk;
+        walk.then(
+            QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+            [&] { editor.Command7->click(); });
+        walk.then(
+            QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+            [&] {
+                auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                (road == Import::Discarded ? shape->Command11 : shape->Command1)->click();
+            });
+        walk.then(
+            QStringLiteral("record editor back"),
+            [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+            [&] {
+                if (road != Import::NotSaved) {
+                    EXPECT_TRUE(editor.cmdUpdate_Click());
+                }
+                prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                editor.Command1_Click();
+            });
+        walk.start();
+        platform::execDialog(editor);
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    };
+
+    const QStringList before = rows(id);
+    for (const Import road : {Import::Discarded, Import::NotSaved}) {
+        SCOPED_TRACE(int(road));
+        importCircle(road);
+        EXPECT_EQ(rows(id), before);
+    }
+
+    importCircle(Import::Saved);
+    ASSERT_NE(stored(id.toLongLong(), "R-TraceData").toString(), ellipse);
+    EXPECT_EQ(centreSets(id), placed);
+    // Each row's edge reference leads back to its centre on the stored outline.
+    const QStringList radii = stored(id.toLongLong(), "R-TraceData").toString().split(QLatin1Char(';'));
+    db::Recordset rs;
+    rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [ID]"), {id});
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const VCADrillDataRow row = mod_ConvertDrillPoints::ReadDrillRow(rs);
+        DrillFeature centre, edge, box;
+        edge.Rectangle = row.Rectangle;
+        edge.StartX = row.Sets[ReferenceShapeEdge].X.value_or(0);
+        edge.StartY = row.Sets[ReferenceShapeEdge].Y.value_or(0);
+        edge.EndX = row.Sets[ReferenceShapeEdge].EndX.value_or(0);
+        edge.EndY = row.Sets[ReferenceShapeEdge].EndY.value_or(0);
+        edge.NorT = row.NorT;
+        mod_ConvertDrillPoints::ConvertFromEdge(row.Side == QLatin1String("R") ? 0 : 1, 50, radii, {}, centre,
+                                                edge, box);
+        EXPECT_NEAR(centre.StartX, row.Sets[ReferenceCenter].X.value_or(0), 0.015) << row.Side.toStdString();
+    }
+
+    // Edit Right Only: right 0.1 mm and back, Save Exit, Save.
+    walkOnce(
+        id, 1, false,
+        [](frmShapeScannerEditor &shape) {
+            shape.RightCmd->click();
+            shape.LeftCmd->click();
+        },
+        true);
+    EXPECT_EQ(centreSets(id), placed);
 }

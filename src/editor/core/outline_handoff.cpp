@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/number_text.h"
+#include "base/translate.h"
 #include "drill/drill_store.h"
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
@@ -108,7 +109,67 @@ QString angleText(double degrees)
     return QString::number(numtext::wholeHundredths(degrees));
 }
 
+// The record's outline texts of both eyes, right first.
+std::array<QString, 2> outlineTexts(const records::RecordEditorLink &record)
+{
+    return {record.FieldText(ex::RTraceData), record.FieldText(ex::LTraceData)};
+}
+
+// A run that replaced the outline loaded no drill features: the rows of each
+// eye whose outline text the save changed keep their centre sets, where they
+// were shown, and the references they hold besides are derived again on the
+// outline as the record stores it, so that the next edit re-anchors them
+// where they are.
+void rederiveStoredDrillRows(ShapeEditorHost &host, const std::array<QString, 2> &outlinesBefore)
+{
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    if (!frameId)
+        return;
+    records::RecordEditorLink &record = host.RecordEditor();
+    const std::array<QString, 2> outlines = outlineTexts(record);
+    const struct {
+        QString side;
+        int angles;
+    } eyes[] = {{QStringLiteral("R"), ex::RTraceAngles}, {QStringLiteral("L"), ex::LTraceAngles}};
+    bool unread = false;
+    for (std::size_t eye = 0; eye < 2; ++eye) {
+        if (outlines[eye] == outlinesBefore[eye])
+            continue;
+        const std::optional<std::vector<VCADrillDataRow>> rows =
+            DrillRowsAfterSave(record, *frameId, eyes[eye].side);
+        if (!rows) {
+            unread = true;
+            continue;
+        }
+        const QStringList radii = SplitValueList(outlines[eye]);
+        const QStringList angles = SplitValueList(record.FieldText(eyes[eye].angles));
+        mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+        mod_Quarn_NewOMAcode::MeasureTrace(0, radii, angles, a, b, c, ed, eda);
+        QVector<VCADrillDataRow> derived(rows->begin(), rows->end());
+        bool changed = false;
+        for (VCADrillDataRow &row : derived)
+            changed = mod_ConvertDrillPoints::RederiveFromCenterSet(row, a[0], radii, angles) || changed;
+        if (changed)
+            record.ChangeDrillRows(eyes[eye].side, derived, false);
+    }
+    if (unread)
+        host.MessageBox(modTranslate::Translate(QStringLiteral(
+                            "The drill features of this frame could not be read. They are kept as stored.")),
+                        platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Load Drill Features")),
+                        platform::Icon::Critical);
+}
+
 } // namespace
+
+std::optional<std::vector<VCADrillDataRow>> DrillRowsAfterSave(const records::RecordEditorLink &record,
+                                                               qint32 frameId, const QString &side)
+{
+    const std::optional<records::DrillRowsChange> change = record.PendingDrillRows(side);
+    std::vector<VCADrillDataRow> rows;
+    if ((!change || change->keepStored) && !mod_ConvertDrillPoints::ReadDrillRows(frameId, side, rows))
+        return std::nullopt;
+    return records::RowsAfterSave(std::move(rows), change);
+}
 
 bool holdsShelf(const std::vector<double> &radii)
 {
@@ -268,6 +329,7 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 
 void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
 {
+    const std::array<QString, 2> outlinesBefore = outlineTexts(host.RecordEditor());
     host.RemoveBoxSizeAdjustment();
     HandDrillFeaturesToRecord(state, host.RecordEditor());
 
@@ -325,6 +387,8 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
             writeMirrored(ex::RShelfData, ex::RShelfAngles, ex::LShelfData, ex::LShelfAngles);
         writeMirrored(ex::RZData, ex::RZAngles, ex::LZData, ex::LZAngles);
     }
+    if (state.OutlineReplaced)
+        rederiveStoredDrillRows(host, outlinesBefore);
 
     SaveBevelData(state, host);
 }

@@ -4,8 +4,9 @@
 // record editor's fields, and the save writes the edited lists, the measures
 // and the segments back (mirrored into the left eye when both eyes are
 // edited). The eye comes from app::EyeEditMode: 0 right, 1 left, 3 both (the
-// editor works on the right eye). Nothing here touches the database except the
-// drill store the host runs.
+// editor works on the right eye). Nothing here writes to the database: the
+// drill rows are only read, and what the save hands the record editor reaches
+// the table with the record's own save.
 //
 // Value-list text: numbers joined by ";"; millimetres and degrees are
 // written to 2 places, halves to even, as imported lists are ("25.00",
@@ -16,11 +17,13 @@
 // angles as the whole part of degrees x 100; read back / 100 rounded to 2
 // places. A line's trailing CR changes nothing.
 
+#include "drill/drill_row.h"
 #include "editor/core/shape_editor_state.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class ShapeEditorHost;
@@ -58,6 +61,12 @@ void LoadShelfData(ShapeEditorState &state, ShapeEditorHost &host);
 // of the frame type (the host's CreateBevelOnStartup).
 void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host);
 
+// The drill rows of one eye ("R" or "L") of a frame as the record's next
+// save leaves them: the stored rows with the rows runs handed to the record.
+// None when the stored rows were needed and could not be read.
+std::optional<std::vector<VCADrillDataRow>> DrillRowsAfterSave(const records::RecordEditorLink &record,
+                                                               qint32 frameId, const QString &side);
+
 // ---- Save ----
 // Hands the drill features to the record, whose save stores them: a run that
 // loaded the record's features hands them in place of the edited eyes' rows
@@ -68,12 +77,15 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 // Writes outline, shelf, their angles, the Z lists, the measures ("###0.00",
 // both eyes) and the segments into the record editor's fields, in the order:
 // RemoveBoxSizeAdjustment, drill features, sort, the edited eye's lists,
-// measures, the mirrored left eye (both eyes edited), SaveBevelData (which
-// ends with the record editor's RefreshBoth). A list that reads as the stored
-// one keeps its text byte for byte; a changed one is written to 2 places and
-// the editor's lists take the stored values, whose measures (by the record's
-// own rule) are those handed. Nothing reaches the database before the record
-// editor saves its row.
+// measures, the mirrored left eye (both eyes edited), the stored drill rows of
+// each eye whose outline a SCAN, IMPORT or NEW run rewrote (their centre sets
+// kept, the other references they hold derived again on the new outline, as
+// CompleteDrillData derives them; rows that cannot be read stay as stored and
+// the user is told), SaveBevelData (which ends with the record editor's
+// RefreshBoth). A list that reads as the stored one keeps its text byte for
+// byte; a changed one is written to 2 places and the editor's lists take the
+// stored values, whose measures (by the record's own rule) are those handed.
+// Nothing reaches the database before the record editor saves its row.
 void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
 // CheckBevelOnExit, then the segment text of the eye(s), then RefreshBoth.
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host);

@@ -204,6 +204,9 @@ public:
     // run does): the save then leaves the stored ones alone and hands only
     // features made in this run, to be stored beside them.
     bool DrillFeaturesNotLoaded = true;
+    // A SCAN, IMPORT or NEW run: its outline takes the place of the record's,
+    // and the stored drill features keep their places on it.
+    bool OutlineReplaced = false;
     // The three drill lists as the edit run's load left them (empty until then).
     std::array<DrillList, 3> LoadedDrills;
 

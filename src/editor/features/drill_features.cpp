@@ -5,6 +5,7 @@
 #include "base/translate.h"
 #include "drill/drill_row.h"
 #include "drill/drill_store.h"
+#include "editor/core/outline_handoff.h"
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
 
@@ -78,10 +79,10 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     if (!frameId)
         return; // no stored frame: nothing to load, and nothing stored to keep
     const QString side = app::EyeEditMode == 1 ? QStringLiteral("L") : QStringLiteral("R");
-    // Rows handed to the record by an earlier run and not saved yet come first.
-    const std::optional<records::DrillRowsChange> change = host.RecordEditor().PendingDrillRows(side);
-    std::vector<VCADrillDataRow> rows;
-    if ((!change || change->keepStored) && !mod_ConvertDrillPoints::ReadDrillRows(*frameId, side, rows)) {
+    // Rows handed to the record by an earlier run and not saved yet count.
+    const std::optional<std::vector<VCADrillDataRow>> rows =
+        DrillRowsAfterSave(host.RecordEditor(), *frameId, side);
+    if (!rows) {
         state.DrillFeaturesNotLoaded = true;
         host.MessageBox(Translate(QStringLiteral("The drill features of this frame could not be loaded. They are "
                                                  "kept as stored when the shape is saved.")),
@@ -89,7 +90,7 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
                         platform::Icon::Critical);
         return;
     }
-    FillDrillFeatures(state, records::RowsAfterSave(std::move(rows), change));
+    FillDrillFeatures(state, *rows);
     state.DrillFeaturesNotLoaded = false;
 }
 

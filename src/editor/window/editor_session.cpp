@@ -392,6 +392,7 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.OverlayOffsetY = numtext::leadingNumber(record.FieldText(records::exchange::OverlayAdjustY));
 
     const QString mode = record.EditAction();
+    state.OutlineReplaced = mode == Scan || mode == Import || mode == New;
     if (mode == Scan) {
         setUpScan(state, controls, host);
     } else if (mode == Edit) {

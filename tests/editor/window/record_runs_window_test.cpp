@@ -7,6 +7,7 @@
 #include "db/db_connection.h"
 #include "db/recordset.h"
 #include "disc_scanner.h"
+#include "drill/drill_store.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "platform/prompt.h"
@@ -107,6 +108,37 @@ protected:
         ASSERT_TRUE(editor.Unloaded());
     }
 
+    // The database file back to `bytes`, opened again.
+    void restoreDatabase(const QByteArray &bytes)
+    {
+        mod_Quarn_DB::CloseDatabase();
+        testsupport::writeFile(database.databasePath(), bytes);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    }
+    // The answers of a run: the drawing an import opens, the two messages of
+    // a scan's calibration.
+    static void answerRuns(platform::ScopedScriptedPrompt &prompt)
+    {
+        prompt->files.push_back(QStringLiteral(VANTREL_TEST_DRAWINGS "/circle50.dxf"));
+        prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+    }
+
+    // The frame's outline a circle of 54 mm, without a box-size adjustment;
+    // its holes taken from the shape edge, with all three references.
+    void takeHolesFromTheEdge()
+    {
+        ASSERT_EQ(
+            db::Execute(QStringLiteral("update [FrameInventory] set [R-TraceData] = ?, [L-TraceData] = ?, "
+                                       "[R-BSIZ] = NULL, [L-BSIZ] = NULL where [ID] = ?"),
+                        {circleText(400, 27), circleText(400, 27), frame}),
+            1);
+        ASSERT_EQ(db::Execute(QStringLiteral("update [VCADrillData] set [PreferredReferenceMethod] = 1 "
+                                             "where [FrameID] = ?"),
+                              {frame}),
+                  4);
+        ASSERT_TRUE(mod_ConvertDrillPoints::CompleteDrillData(qint32(frame)));
+    }
+
     testsupport::FreshSettings settings;
     testsupport::TestDatabase database;
     qlonglong frame = 0;
@@ -156,12 +188,9 @@ TEST_F(RecordRuns, EachRunSavedOrDiscardedKeepsWhatTheUserKept)
     for (const Case &c : cases) {
         for (bool save : {false, true}) {
             SCOPED_TRACE(std::string(c.action) + (save ? " saved" : " discarded"));
-            mod_Quarn_DB::CloseDatabase();
-            testsupport::writeFile(database.databasePath(), fixture);
-            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+            restoreDatabase(fixture);
             platform::ScopedScriptedPrompt prompt;
-            prompt->files.push_back(QStringLiteral(VANTREL_TEST_DRAWINGS "/circle50.dxf"));
-            prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+            answerRuns(prompt);
             {
                 records::RecordModel record;
                 record.OpenFrameRecord();
@@ -208,6 +237,93 @@ TEST_F(RecordRuns, EachRunSavedOrDiscardedKeepsWhatTheUserKept)
             }
         }
     }
+}
+
+// A scan or an import replaces the outline of a frame whose holes are taken
+// from the shape edge: the holes keep the centres they had, and an edit that
+// ends with the outline as it was (right 0.1 mm and back) leaves them there.
+TEST_F(RecordRuns, ANewOutlineKeepsTheHolesWhereTheyWere)
+{
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
+    takeHolesFromTheEdge();
+    const auto centres = [this] {
+        return testsupport::DumpRows(
+            database.databasePath(),
+            QStringLiteral("select [Side], [Hole X], [Hole Y], [Hole End X], [Hole End Y] "
+                           "from VCADrillData where FrameID = %1 order by Side desc, ID")
+                .arg(frame));
+    };
+    const QStringList placed = centres();
+    const QByteArray fixture = testsupport::readFile(database.databasePath());
+    for (const char *action : {"SCAN", "IMPORT"}) {
+        SCOPED_TRACE(action);
+        restoreDatabase(fixture);
+        platform::ScopedScriptedPrompt prompt;
+        answerRuns(prompt);
+        {
+            records::RecordModel record;
+            record.OpenFrameRecord();
+            run(
+                record, QString::fromLatin1(action),
+                QLatin1String(action) == QLatin1String("SCAN")
+                    ? std::function<void(frmShapeScannerEditor &)>(scan)
+                    : [](frmShapeScannerEditor &) {});
+            ASSERT_TRUE(record.SaveCommand());
+        }
+        ASSERT_NE(stored("R-TraceData"), circleText(400, 27));
+        EXPECT_EQ(centres(), placed);
+        {
+            records::RecordModel record;
+            record.OpenFrameRecord();
+            run(record, QStringLiteral("EDIT"), [](frmShapeScannerEditor &editor) {
+                editor.RightCmd->click();
+                editor.LeftCmd->click();
+            });
+            ASSERT_TRUE(record.SaveCommand());
+        }
+        EXPECT_EQ(centres(), placed);
+    }
+}
+
+// When the stored holes cannot be read at the save of an import, they stay as
+// stored and the user is told.
+TEST_F(RecordRuns, HolesThatCannotBeReadAtTheSaveStayAsStored)
+{
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
+    takeHolesFromTheEdge();
+    const QStringList before = drillRows();
+    platform::ScopedScriptedPrompt prompt;
+    prompt->files.push_back(QStringLiteral(VANTREL_TEST_DRAWINGS "/circle50.dxf"));
+    {
+        mod_Quarn_DB::CloseDatabase();
+        testsupport::FaultVfs vfs;
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        {
+            records::RecordModel record;
+            record.OpenFrameRecord();
+            record.SetEditAction(QStringLiteral("IMPORT"));
+            app::EyeEditMode = 3;
+            frmShapeScannerEditor editor(record);
+            ASSERT_TRUE(editor.Form_Load());
+            vfs.arm({testsupport::FaultCall::Read, 1, SQLITE_IOERR, true});
+            editor.Command1_Click();
+            vfs.disarm();
+            ASSERT_TRUE(editor.Unloaded());
+            EXPECT_FALSE(record.PendingDrillRows(QStringLiteral("R")));
+            EXPECT_FALSE(record.PendingDrillRows(QStringLiteral("L")));
+            ASSERT_TRUE(record.SaveCommand());
+        }
+        mod_Quarn_DB::CloseDatabase();
+    }
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    ASSERT_NE(stored("R-TraceData"), circleText(400, 27));
+    EXPECT_EQ(drillRows(), before);
+    std::vector<QString> told;
+    for (const platform::MessageRequest &m : prompt->shown)
+        told.push_back(m.text);
+    EXPECT_EQ(told,
+              std::vector<QString>{QStringLiteral("The drill features of this frame could not be read. They "
+                                                  "are kept as stored.")});
 }
 
 } // namespace
