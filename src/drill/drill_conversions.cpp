@@ -169,8 +169,11 @@ void CenterToBox(int eye, double A, DrillFeature &center, DrillFeature &edge, Dr
     OrderHoleEnds(center, edge, box);
     center.NorT = NasalOrTemporal(eye, center.StartX);
     box.NorT = center.NorT;
-    box.StartX = numtext::roundTo(A / 2 - std::fabs(center.StartX), 2);
-    box.EndX = withoutEnd(center) ? 0.0 : numtext::roundTo(A / 2 - std::fabs(center.EndX), 2);
+    // Both ends from the box side the letter names, as the way back reads
+    // them: an end past the centre line lies beyond half the box from it.
+    const double toward = (IsRightEye(eye) ? box.NorT == Temporal : box.NorT == Nasal) ? -1.0 : 1.0;
+    box.StartX = numtext::roundTo(A / 2 - toward * center.StartX, 2);
+    box.EndX = withoutEnd(center) ? 0.0 : numtext::roundTo(A / 2 - toward * center.EndX, 2);
     copyShape(center, box);
 }
 
@@ -196,10 +199,13 @@ void CenterToEdge(int eye, const QStringList &radii, const QStringList &angles, 
     OrderHoleEnds(center, edge, box);
     double start = 0.0, end = 0.0;
     if (hasShapeOutline(radii)) {
-        // Probed on the side the letter names, which the way back takes.
-        start = edgeDistance(radii, angles, center.StartX, center.StartY, letterSidePositive(eye, center.StartX));
+        // Both ends from the side the feature's letter (its start's) names,
+        // which the way back takes for both: an end past the centre line
+        // measures beyond it instead of from the other edge.
+        const bool side = letterSidePositive(eye, center.StartX);
+        start = edgeDistance(radii, angles, center.StartX, center.StartY, side);
         if (!withoutEnd(center))
-            end = edgeDistance(radii, angles, center.EndX, center.EndY, letterSidePositive(eye, center.EndX));
+            end = edgeDistance(radii, angles, center.EndX, center.EndY, side);
     }
     center.NorT = NasalOrTemporal(eye, center.StartX);
     edge.NorT = center.NorT;

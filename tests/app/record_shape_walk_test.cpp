@@ -538,10 +538,12 @@ TEST_F(RecordShapeWalk, AnImportKeepsTheStoredDrillFeaturesWhereTheyWereShown)
         };
         add(sign * 6.27, 3.0, 0.0, 0.0, 1.6, 0);
         add(sign * (sign > 0 ? 22.81 : 25.31), 1.25, sign * (sign > 0 ? 25.31 : 22.81), -1.25, 2.5, 1);
+        // A notch at the top across the centre line.
+        add(sign * (sign > 0 ? -0.26 : 1.24), 15.88, sign * (sign > 0 ? 1.24 : -0.26), 14.38, 1.5, 1);
     }
     ASSERT_TRUE(mod_ConvertDrillPoints::CompleteDrillData(id.toInt()));
     const std::vector<CentreSet> placed = centreSets(id);
-    ASSERT_EQ(placed.size(), 4u);
+    ASSERT_EQ(placed.size(), 6u);
 
     enum class Import { Discarded, NotSaved, Saved };
     const auto importCircle = [&](Import road) {
@@ -603,6 +605,9 @@ TEST_F(RecordShapeWalk, AnImportKeepsTheStoredDrillFeaturesWhereTheyWereShown)
         mod_ConvertDrillPoints::ConvertFromEdge(row.Side == QLatin1String("R") ? 0 : 1, 50, radii, {}, centre,
                                                 edge, box);
         EXPECT_NEAR(centre.StartX, row.Sets[ReferenceCenter].X.value_or(0), 0.015) << row.Side.toStdString();
+        if (row.Rectangle) {
+            EXPECT_NEAR(centre.EndX, row.Sets[ReferenceCenter].EndX.value_or(0), 0.015) << row.Side.toStdString();
+        }
     }
 
     // Edit Right Only: right 0.1 mm and back, Save Exit, Save.

@@ -185,25 +185,44 @@ TEST(DrillConversions, OrderHoleEndsDecidesOnTheCenter)
     EXPECT_EQ(vc.StartY, 1);
 }
 
-TEST(DrillConversions, SlotAcrossTheCentreLineComesBackOnTheStartSide)
+TEST(DrillConversions, FeaturesAcrossTheCentreLineComeBackWhereTheyWere)
 {
+    // Both ends measure from the side the start's letter names, the end past
+    // the centre line beyond it, so every way back gives the same corners.
     const QStringList radii = circle();
+    struct Case {
+        int eye;
+        bool rectangle;
+        double startX, startY, endX, endY;
+    };
+    const Case cases[] = {{0, false, -3, 0, 4, 0},          {1, false, -3, 0, 4, 0},
+                          {0, true, -0.26, 15.88, 1.24, 14.38}, {1, true, -0.26, 15.88, 1.24, 14.38},
+                          {0, true, 2, 10, 5, 8},            {1, true, -5, -8, -2, -10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "eye " << c.eye << " from " << c.startX << " to " << c.endX);
+        DrillFeature center = at(c.startX, c.startY, c.endX, c.endY), edge, box;
+        center.Rectangle = c.rectangle;
+        ConvertFromCenter(c.eye, 50, radii, {}, center, edge, box);
+        const DrillFeature shown = center;
+        EXPECT_EQ(edge.NorT, center.NorT);
+        EXPECT_EQ(box.NorT, center.NorT);
+        for (const bool fromBox : {false, true}) {
+            DrillFeature back, e = edge, b = box;
+            (fromBox ? ConvertFromBox : ConvertFromEdge)(c.eye, 50, radii, {}, back, e, b);
+            EXPECT_NEAR(back.StartX, shown.StartX, 0.011) << (fromBox ? "box" : "edge");
+            EXPECT_NEAR(back.EndX, shown.EndX, 0.011) << (fromBox ? "box" : "edge");
+            EXPECT_EQ(back.StartY, shown.StartY);
+            EXPECT_EQ(back.EndY, shown.EndY);
+        }
+    }
+    // The slot from -3 to 4 on the right eye: temporal, its end 4 mm past the centre line.
     DrillFeature center = at(-3, 0, 4, 0), edge, box;
     ConvertFromCenter(0, 50, radii, {}, center, edge, box);
     EXPECT_EQ(center.NorT, QLatin1String("T"));
-    EXPECT_EQ(edge.NorT, QLatin1String("T"));
-    EXPECT_EQ(box.StartX, 22);
-    EXPECT_EQ(box.EndX, 21);
     EXPECT_EQ(edge.StartX, 22);
-    EXPECT_EQ(edge.EndX, 21);
-
-    DrillFeature back;
-    ConvertFromBox(0, 50, radii, {}, back, edge, box);
-    EXPECT_EQ(back.StartX, -4);
-    EXPECT_EQ(back.EndX, -3);
-    // The box record's ends follow the exchange.
-    EXPECT_EQ(box.StartX, 21);
-    EXPECT_EQ(box.EndX, 22);
+    EXPECT_EQ(edge.EndX, 29);
+    EXPECT_EQ(box.StartX, 22);
+    EXPECT_EQ(box.EndX, 29);
 }
 
 TEST(DrillConversions, ConvertFromEdgeKeepsTheSourceLetterAndRounds)

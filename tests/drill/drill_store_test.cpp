@@ -347,9 +347,10 @@ TEST_F(DrillStore, CompletingReferenceSets)
     EXPECT_EQ(rows[edgeSet].Sets[ReferenceCenter], set(10, 0, 0, 0));
     EXPECT_EQ(rows[edgeSet].Sets[ReferenceBoxEdge], set(15, 0, 0, 0));
     EXPECT_EQ(rows[empty].Sets[ReferenceShapeEdge], DrillCoordinates{});
-    // The slot keeps its centre columns; the derived sets start at its left end.
+    // The slot keeps its centre columns; the derived sets start at its left end,
+    // and its right end, past the centre line, lies beyond half the box.
     EXPECT_EQ(rows[slotRow].Sets[ReferenceCenter], set(5.004, 1, -5, 2));
-    EXPECT_EQ(rows[slotRow].Sets[ReferenceBoxEdge], set(20, 2, 20, 1));
+    EXPECT_EQ(rows[slotRow].Sets[ReferenceBoxEdge], set(20, 2, 30, 1));
     EXPECT_EQ(rows[slotRow].NorT, QStringLiteral("T"));
 
     // Nothing to complete: no frame row, no drill rows, no ID.
