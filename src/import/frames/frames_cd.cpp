@@ -163,16 +163,41 @@ const FolderListing &StyleFiles::listing(const QString &folder)
     return *found;
 }
 
+std::optional<QString> StyleFiles::folderOf(const QString &firstField)
+{
+    if (m_variant == Variant::Drilling)
+        return m_cdDataPath;
+    if (!isSafeSubFolder(firstField))
+        return std::nullopt;
+    QString field = firstField;
+    field.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString folder = m_cdDataPath;
+    for (const QString &part : field.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        // The name as written wins over one that differs only in case.
+        const QStringList &folders = listing(folder).folders;
+        QString found = folders.contains(part) ? part : QString();
+        for (qsizetype i = 0; found.isEmpty() && i < folders.size(); ++i)
+            if (folders[i].compare(part, Qt::CaseInsensitive) == 0)
+                found = folders[i];
+        if (found.isEmpty())
+            return std::nullopt;
+        folder += found + QLatin1Char('/');
+    }
+    return folder;
+}
+
 QStringList StyleFiles::of(const QString &firstField)
 {
     QStringList paths;
     if (m_variant == Variant::Tracing) {
-        if (!isSafeSubFolder(firstField))
+        const std::optional<QString> folder = folderOf(firstField);
+        if (!folder)
             return paths;
-        const QString folder = column2(m_variant, m_cdDataPath, firstField);
-        for (const QString &name : listing(folder).files)
+        for (const QString &name : listing(*folder).files)
             if (isStyleFileName(name, 0))
-                paths << folder + name;
+                paths << *folder + name;
         return paths;
     }
     // The prefix is matched literally at the start of the name.
@@ -312,14 +337,23 @@ QString abortedText(Variant variant)
     return Translate(texts(variant).abortedText) + LF + LF + QStringLiteral("Click OK to continue.");
 }
 
+QString missingFolderLine(const CdRow &row)
+{
+    return row.manufacturer + QStringLiteral(": ") +
+           Translate(QStringLiteral("The folder %1 that the index names is not on the CD."))
+               .arg(QLatin1Char('"') + row.firstField + QLatin1Char('"'));
+}
+
 QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles,
-                    const QStringList &notedFiles)
+                    const QStringList &notedFiles, const QStringList &missingFolders)
 {
     QString text =
         Translate(QStringLiteral("Total Imported")) + QStringLiteral(": ") + QString::number(imported) + LF +
         Translate(QStringLiteral("Total Updated")) + QStringLiteral(": ") + QString::number(updated) + LF +
         Translate(QStringLiteral("Total Skipped")) + QStringLiteral(": ") + QString::number(skipped) +
         QStringLiteral(" (") + Translate(QStringLiteral("Incomplete or bad data")) + QLatin1Char(')');
+    if (!missingFolders.isEmpty())
+        text += LF + LF + importing::skippedFilesText(missingFolders);
     if (!skippedFiles.isEmpty())
         text += LF + LF + importing::skippedFilesText(skippedFiles);
     if (!notedFiles.isEmpty())
@@ -363,12 +397,15 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
     run.context.NotedFiles.clear();
 
     StyleFiles styles(run.variant, run.CdDataPath);
+    QStringList missingFolders;
     for (int i = 0; i < rows.size(); ++i) {
         const CdRow &row = rows[i];
         if (!row.ticked)
             continue;
         if (run.scrollTo)
             run.scrollTo(i);
+        if (!styles.folderOf(row.firstField))
+            missingFolders << missingFolderLine(row);
         for (const QString &path : styles.of(row.firstField)) {
             if (run.importFile)
                 run.importFile(path, row.manufacturer);
@@ -388,7 +425,7 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
     }
     platform::messageBox(summaryText(run.context.TotalImported, run.context.TotalUpdated,
                                      run.context.TotalSkipped, run.context.SkippedFiles,
-                                     run.context.NotedFiles),
+                                     run.context.NotedFiles, missingFolders),
                          platform::Buttons::Ok, Translate(QStringLiteral("Import Detail")));
     setEnabled(run, true);
     app::showDefaultPointer();

@@ -84,13 +84,19 @@ bool isSafeSubFolder(const QString &firstField);
 // drilling: the first field.
 QString column2(Variant variant, const QString &cdDataPath, const QString &firstField);
 
-// The style files of a row, as full paths, in listing order. Each folder is
-// listed once for the lifetime of the object.
+// The style files of a row, as full paths, in listing order. A tracing
+// sub-folder and the ".txt" of the files are matched without case, as a CD
+// mounted here may show its names in another case than its index. Each folder
+// is listed once for the lifetime of the object.
 class StyleFiles
 {
 public:
     StyleFiles(Variant variant, QString cdDataPath);
     QStringList of(const QString &firstField);
+    // Tracing: the manufacturer's folder as it is on the CD, with its "/";
+    // nothing when the CD has no such folder or the field leaves the CD.
+    // Drilling: the CD folder.
+    std::optional<QString> folderOf(const QString &firstField);
 
 private:
     const FolderListing &listing(const QString &folder);
@@ -111,6 +117,8 @@ struct WindowTexts {
 };
 const WindowTexts &texts(Variant variant);
 
+struct CdRow;
+
 // The composed, translated texts.
 QString openingQuestion(Variant variant);
 QString questionTitle(Variant variant);
@@ -125,10 +133,13 @@ QString totalsLine(Variant variant, int rows, int total);
 QString manufacturerListText(Variant variant);
 QString abortQuestion(Variant variant);
 QString abortedText(Variant variant);
-// The counts, then the skipped files with their reasons and the notes on
-// stored files, each list as importing::skippedFilesText shows it.
+// The counts, then the ticked manufacturers whose folder is not on the CD, the
+// skipped files with their reasons and the notes on stored files, each list
+// as importing::skippedFilesText shows it.
 QString summaryText(qint32 imported, qint32 updated, qint32 skipped, const QStringList &skippedFiles = {},
-                    const QStringList &notedFiles = {});
+                    const QStringList &notedFiles = {}, const QStringList &missingFolders = {});
+// "manufacturer: " and the sentence naming its folder the CD lacks.
+QString missingFolderLine(const CdRow &row);
 QStringList columnTitles(Variant variant);
 
 // One manufacturer row of the list.

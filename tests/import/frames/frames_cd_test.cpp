@@ -120,6 +120,8 @@ TEST_F(FramesCdSearch, StyleFilesOfARow)
         {Variant::Drilling, "*", {}},
         {Variant::Drilling, "../E/out", {}},
         {Variant::Tracing, "Acme", {"Acme/TWO.TXT", "Acme/one.txt"}},
+        {Variant::Tracing, "ACME", {"Acme/TWO.TXT", "Acme/one.txt"}},
+        {Variant::Tracing, "acme\\DEEP", {"Acme/deep/four.txt"}},
         {Variant::Tracing, "..", {}},
         {Variant::Tracing, "../E", {}},
         {Variant::Tracing, "/etc", {}},

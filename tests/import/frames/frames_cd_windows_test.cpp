@@ -198,6 +198,38 @@ TEST_F(FramesCdWindows, TracingCdListedAndImported)
     EXPECT_EQ(app::CurrentRecordId, last.text(QStringLiteral("ID")));
 }
 
+// A CD mounted here may show its names in another case than its index.
+TEST_F(FramesCdWindows, TracingFoldersMatchTheIndexWhateverTheirCase)
+{
+    cdFile("DISK_DIR.TXT", "ACME\tAcme Optics\r\nbold\tBold Frames\r\nGONE\tGone Frames\r\n");
+    cdFile("acme/A1.TXT", "JOB=A1\r\n");
+    cdFile("acme/a2.txt", "JOB=A2\r\n");
+    cdFile("BOLD/B1.Txt", "JOB=B1\r\n");
+
+    prompt->answers = {Answer::No};
+    prompt->files = {QDir(cd.path()).filePath("DISK_DIR.TXT")};
+    QStringList rows;
+    platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+        auto &w = static_cast<FramesCdImportWindow &>(dialog);
+        rows = rowTexts(w);
+        for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+            w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(w.Command2, Qt::LeftButton);
+        return w.result();
+    });
+    frmImportVCATracingPoints::ShowImport(nullptr);
+
+    const QString folder = cd.path() + "/";
+    EXPECT_EQ(rows, (QStringList{"Acme Optics|" + folder + "ACME/|2", "Bold Frames|" + folder + "bold/|1",
+                                 "Gone Frames|" + folder + "GONE/|0"}));
+    EXPECT_EQ(storedJobs(), (QStringList{"A1", "A2", "B1"}));
+    EXPECT_EQ(prompt->shown.back().title, "Import Detail");
+    EXPECT_EQ(prompt->shown.back().text,
+              "Total Imported: 3\nTotal Updated: 0\nTotal Skipped: 0 (Incomplete or bad data)\n\n"
+              "Gone Frames: The folder \"GONE\" that the index names is not on the CD.");
+}
+
 TEST_F(FramesCdWindows, DrillingCdListedAndImported)
 {
     cdFile("disk_dir.txt", "AC\tAcme\nBO\tBold\n");
