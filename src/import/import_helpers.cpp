@@ -306,12 +306,15 @@ void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs)
 
 void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs)
 {
-    static const std::pair<const char *, const char *> flags[] = {
-        {"POLISH=", "POLISH"}, {"FPINB=", "SafetyBevelFront"}, {"PINB=", "SafetyBevelBack"}};
-    for (const auto &[label, column] : flags)
+    for (int side = 0; side <= 1; ++side)
+        rs.setValue(sidePrefix(side) + QStringLiteral("POLISH"), labelNumber(packet, QStringLiteral("POLISH="), side));
+    // A safety bevel's size in the packet asks for the bevel: any number but 0.
+    static const std::pair<const char *, const char *> bevels[] = {{"FPINB=", "SafetyBevelFront"},
+                                                                   {"PINB=", "SafetyBevelBack"}};
+    for (const auto &[label, column] : bevels)
         for (int side = 0; side <= 1; ++side)
             rs.setValue(sidePrefix(side) + QLatin1String(column),
-                        labelNumber(packet, QLatin1String(label), side));
+                        labelNumber(packet, QLatin1String(label), side) != 0 ? 1 : 0);
 }
 
 } // namespace importing

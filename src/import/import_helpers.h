@@ -119,8 +119,9 @@ void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCod
 // then holds 0 or less.
 void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs);
 
-// R- and L-POLISH from "POLISH=", the front safety bevels from "FPINB=", the
-// back ones from "PINB=", each the number of its eye's part.
+// R- and L-POLISH from "POLISH=", the number of each eye's part; the front
+// safety bevels from "FPINB=" and the back ones from "PINB=", each 1 when its
+// eye's part reads as a number other than 0 (a size), else 0.
 void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs);
 
 // The number of one eye's part of a label ("" and "?" read 0).

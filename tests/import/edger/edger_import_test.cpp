@@ -245,6 +245,26 @@ TEST_F(EdgerImport, BadFilesAndFailedWritesStoreNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from [VCADrillData]")), 0);
 }
 
+TEST_F(EdgerImport, ASafetyBevelSizeAsksForTheBevel)
+{
+    struct Case {
+        const char *front, *back, *expected; // R-front|L-front|R-back|L-back
+    };
+    const Case cases[] = {
+        {"FPINB=0.25;0.25", "PINB=0.4;0", "1|1|1|0"},
+        {"FPINB=?;-0.5", "PINB=abc;1.75", "0|1|0|1"},
+        {"FPINB=0;0.0", "PINB=;", "0|0|0|0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.front + std::string(" ") + c.back);
+        const auto result = import(packet({"JOB=SB1", "TRCFMT=1;4;E;B;F", "R=2500;2500;2500;2500", c.front, c.back}));
+        ASSERT_NE(result.outcome, Outcome::Failed);
+        EXPECT_EQ(columns(result.id, {"R-SafetyBevelFront", "L-SafetyBevelFront", "R-SafetyBevelBack",
+                                      "L-SafetyBevelBack"}),
+                  QLatin1String(c.expected));
+    }
+}
+
 TEST_F(EdgerImport, LineEndsOfAnyKind)
 {
     // CR only, LF only and blank lines between the records read alike.

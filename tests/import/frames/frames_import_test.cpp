@@ -226,6 +226,29 @@ TEST_F(FramesImport, FinishingSettings)
     EXPECT_EQ(number(id, "L-FCRV"), 8.5);
 }
 
+TEST_F(FramesImport, ASafetyBevelSizeAsksForTheBevel)
+{
+    struct Case {
+        QByteArray front, back;
+        QStringList expected; // R-front, L-front, R-back, L-back
+    };
+    const Case cases[] = {
+        {"FPINB=0.25;0.25", "PINB=0.4;0", {"1", "1", "1", "0"}},
+        {"FPINB=?;-0.5", "PINB=abc;1.75", {"0", "1", "0", "1"}},
+        {"FPINB=0;0.0", "PINB=;", {"0", "0", "0", "0"}},
+    };
+    for (Variant variant : {Variant::Tracing, Variant::Drilling})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.front.toStdString() + " " + c.back.toStdString());
+            const qint64 id = import(Trace + lines({"JOB=SB1", c.front, c.back}), variant);
+            QStringList stored;
+            for (const char *column :
+                 {"R-SafetyBevelFront", "L-SafetyBevelFront", "R-SafetyBevelBack", "L-SafetyBevelBack"})
+                stored << text(id, column);
+            EXPECT_EQ(stored, c.expected);
+        }
+}
+
 TEST_F(FramesImport, OutlinesOfANewRow)
 {
     const qint64 id = import(Trace + lines({"JOB=O1", "ZFMT=1;3;E;R;F", "Z=50;?;-125", "DBL=18;18"}));
