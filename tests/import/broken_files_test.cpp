@@ -243,11 +243,12 @@ std::vector<BrokenFile> brokenFiles()
          "The shelf announces no points."},
         {"count_negative.vca", replaced(packet, ";12;", ";-5;"), "The trace announces no points.",
          "The shelf announces no points."},
-        // More values than counted: the counted ones are read.
+        // More values than counted: the counted ones are read (a shelf of
+        // 4 points is too short for the shape editor).
         {"count_smaller.vca",
          replaced(packet, ";12;", ";4;"),
          nullptr,
-         nullptr,
+         "The shelf has only 4 points: the shape editor takes a shelf of 5 points or more.",
          4,
          {},
          "25.00;24.50;23.00;22.00|24.80;24.50;25.00;26.00",

@@ -8,6 +8,7 @@
 #include "editor/ops/resize.h"
 #include "editor/ops/shelf_creation.h"
 #include "editor/view/trace_measures.h"
+#include "import/edger/shelf_import.h"
 #include "trace/value_lists.h"
 
 using modTranslate::Translate;
@@ -88,7 +89,7 @@ void ImportShelfCommand(ShapeEditorState &state, ShapeEditorHost &host)
     state.BackupRadius();
     const Timer1Pause paused(host);
     host.ShowImportShelf();
-    if (app::ImportedShelfRadii.size() > 4) {
+    if (app::ImportedShelfRadii.size() >= shelfimport::MinShelfPoints) {
         state.ShelfRadii.assign(app::ImportedShelfRadii.cbegin(), app::ImportedShelfRadii.cend());
         state.ShelfAngles.assign(app::ImportedShelfAngles.cbegin(), app::ImportedShelfAngles.cend());
         if (state.ShelfAngles.empty())

@@ -70,6 +70,14 @@ std::optional<ImportedShelf> ImportThisShelf(const QString &path, QString *why)
     const QStringList radii = mod_Quarn_NewOMAcode::SplitValueList(radiusList);
     if (radii.size() < 4)
         return refuse("The file holds no shelf.");
+    if (radii.size() < MinShelfPoints) {
+        if (why)
+            *why = modTranslate::Translate(
+                       QStringLiteral("The shelf has only %1 points: the shape editor takes a shelf of %2 points or more."))
+                       .arg(radii.size())
+                       .arg(MinShelfPoints);
+        return std::nullopt;
+    }
     if (radii.size() < announced)
         return refuse("The shelf holds fewer points than it announces.");
 

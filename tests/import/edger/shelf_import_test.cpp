@@ -78,10 +78,10 @@ TEST_F(ShelfImport, RadiiByFormatAndCount)
         {"format 1 in hundredths", "_SHLFFMT=1;5;E;R;F", "2456;-1;?;1000;1000",
          QList<double>{24.56, -0.01, 0, 10, 10}},
         {"format 5 unchanged", "_SHLFFMT=5;5;E;R;F", "24.567;?;20;21;22", QList<double>{24.567, 0, 20, 21, 22}},
-        {"plain labels", "SHLFFMT=1;4;E;R;F", "1000;1100;1200;1300", QList<double>{10, 11, 12, 13}},
+        {"plain labels", "SHLFFMT=1;5;E;R;F", "1000;1100;1200;1300;1400", QList<double>{10, 11, 12, 13, 14}},
         {"short list text", "_SHLFFMT=5;4;E;R;F", "1;2;3;4", std::nullopt},
         {"three radii", "_SHLFFMT=1;3;E;R;F", "1000;1000;1000", std::nullopt},
-        {"four radii", "_SHLFFMT=1;4;E;R;F", "1000;1000;1000;1000", QList<double>{10, 10, 10, 10}},
+        {"four radii, fewer than the editor takes", "_SHLFFMT=1;4;E;R;F", "1000;1000;1000;1000", std::nullopt},
         {"no shelf of its own format", "_SHLFFMT=1;0;E;R;F", "", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -99,14 +99,16 @@ TEST_F(ShelfImport, RadiiByFormatAndCount)
 
 TEST_F(ShelfImport, AnglesOnlyWhenOnePerRadius)
 {
-    const auto own = ImportThisShelf(write(shelfPacket("_SHLFFMT=1;4;U;R;F", "1000;1100;1200;1300", "0;9000;18000;27050")));
+    const auto own = ImportThisShelf(
+        write(shelfPacket("_SHLFFMT=1;5;U;R;F", "1000;1100;1200;1300;1400", "0;9000;18000;27050;30000")));
     ASSERT_TRUE(own.has_value());
-    EXPECT_EQ(own->angles, (QList<double>{0, 90, 180, 270.5}));
+    EXPECT_EQ(own->angles, (QList<double>{0, 90, 180, 270.5, 300}));
 
-    const auto five = ImportThisShelf(write(shelfPacket("_SHLFFMT=5;4;U;R;F", "10;11;12;13", "0;90;180;270.5")));
+    const auto five =
+        ImportThisShelf(write(shelfPacket("_SHLFFMT=5;5;U;R;F", "10;11;12;13;14", "0;90;180;270.5;300")));
     ASSERT_TRUE(five.has_value());
-    EXPECT_EQ(five->radii, (QList<double>{10, 11, 12, 13}));
-    EXPECT_EQ(five->angles, (QList<double>{0, 90, 180, 270.5}));
+    EXPECT_EQ(five->radii, (QList<double>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(five->angles, (QList<double>{0, 90, 180, 270.5, 300}));
 
     // Announced angles short of the count: the shelf is cut, never evenly spaced.
     QString why;
@@ -117,23 +119,24 @@ TEST_F(ShelfImport, AnglesOnlyWhenOnePerRadius)
 
 TEST_F(ShelfImport, LeftOnlyShelfGivesItsMirror)
 {
-    const QByteArray packet = "JOB=1\r\n_SHLFFMT=1;4;U;L;F\r\n_S=1000;1100;1200;1300\r\n_SA=0;9000;18000;27000\r\n";
+    const QByteArray packet =
+        "JOB=1\r\n_SHLFFMT=1;5;U;L;F\r\n_S=1000;1100;1200;1300;1400\r\n_SA=0;9000;18000;27000;31500\r\n";
     const auto shelf = ImportThisShelf(write(packet));
     ASSERT_TRUE(shelf.has_value());
     // Each angle a becomes 180 - a; the points ascend again from the smallest.
-    EXPECT_EQ(shelf->radii, (QList<double>{12, 11, 10, 13}));
-    EXPECT_EQ(shelf->angles, (QList<double>{0, 90, 180, 270}));
+    EXPECT_EQ(shelf->radii, (QList<double>{12, 11, 10, 14, 13}));
+    EXPECT_EQ(shelf->angles, (QList<double>{0, 90, 180, 225, 270}));
 }
 
 TEST_F(ShelfImport, LineEndsAlike)
 {
     for (const QByteArray &eol : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n")}) {
         SCOPED_TRACE(eol.toHex().toStdString());
-        const auto shelf =
-            ImportThisShelf(write(shelfPacket("_SHLFFMT=1;4;U;R;F", "1000;1100;1200;1300", "0;9000;18000;27000", eol)));
+        const auto shelf = ImportThisShelf(
+            write(shelfPacket("_SHLFFMT=1;5;U;R;F", "1000;1100;1200;1300;1400", "0;9000;18000;27000;31500", eol)));
         ASSERT_TRUE(shelf.has_value());
-        EXPECT_EQ(shelf->radii, (QList<double>{10, 11, 12, 13}));
-        EXPECT_EQ(shelf->angles, (QList<double>{0, 90, 180, 270}));
+        EXPECT_EQ(shelf->radii, (QList<double>{10, 11, 12, 13, 14}));
+        EXPECT_EQ(shelf->angles, (QList<double>{0, 90, 180, 270, 315}));
     }
 }
 
@@ -243,6 +246,24 @@ TEST_F(ShelfDialog, RefusedFileOrNoSelectionKeepsTheDialogOpen)
     EXPECT_EQ(prompt->shown[0].text, QStringLiteral("bad.txt: The file holds no shelf."));
     EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Shelf Import"));
     // An earlier shelf does not survive the opening.
+    EXPECT_TRUE(app::ImportedShelfRadii.isEmpty());
+    EXPECT_TRUE(app::ImportedShelfAngles.isEmpty());
+}
+
+TEST_F(ShelfDialog, AShelfTooShortForTheEditorIsRefusedAndSaysWhy)
+{
+    testsupport::writeFile(files.filePath(QStringLiteral("four.txt")),
+                           shelfPacket("_SHLFFMT=1;4;E;R;F", "2000;2100;2200;2300"));
+    const bool imported = run([&](frmImportShelf &dialog) {
+        select(dialog, QStringLiteral("four.txt"));
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_FALSE(imported);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].text,
+              QStringLiteral("four.txt: The shelf has only 4 points: the shape editor takes a shelf of 5 points or more."));
+    EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
     EXPECT_TRUE(app::ImportedShelfRadii.isEmpty());
     EXPECT_TRUE(app::ImportedShelfAngles.isEmpty());
 }
