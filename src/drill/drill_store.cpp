@@ -366,7 +366,7 @@ bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const
 namespace mod_ConvertDrillPoints
 {
 
-bool CompleteDrillData(qint32 frameId)
+bool CompleteDrillData(qint32 frameId, int eye)
 {
     if (frameId < 1)
         return true;
@@ -385,9 +385,13 @@ bool CompleteDrillData(qint32 frameId)
     const EyeOutline left = outlineOf(frame, QStringLiteral("L-"));
 
     db::Transaction transaction;
-    for (drills.moveFirst(); !drills.eof(); drills.moveNext())
+    for (drills.moveFirst(); !drills.eof(); drills.moveNext()) {
+        const bool isRight = isRightRow(ReadDrillRow(drills));
+        if ((eye == 0 && !isRight) || (eye == 1 && isRight))
+            continue;
         if (!completeRow(drills, right, left))
             return false;
+    }
     return transaction.commit();
 }
 

@@ -52,8 +52,9 @@ namespace mod_ConvertDrillPoints
 // only from a centre set. A row whose eye has no outline of at least 4 points,
 // and a row without any set, stay as they are. False when a row could not be
 // written (then no row changes); a frame ID below 1 or without a frame row
-// changes nothing and succeeds.
-bool CompleteDrillData(qint32 frameId);
+// changes nothing and succeeds. With `eye` 0 or 1 only the rows of that eye
+// (right, left) are completed; any other value completes every row.
+bool CompleteDrillData(qint32 frameId, int eye = -1);
 
 // Derives again, from the row's centre set, the shape-edge and box-edge sets
 // the row holds and its N or T, on an outline of the row's eye (radii and

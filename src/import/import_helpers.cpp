@@ -5,6 +5,7 @@
 #include "base/translate.h"
 #include "db/record_helpers.h"
 #include "drill/drill_store.h"
+#include "trace/packet_text.h"
 #include "trace/vca_trace.h"
 
 #include <QFileInfo>
@@ -84,19 +85,51 @@ bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys)
                           values);
 }
 
-bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId)
+namespace
+{
+
+struct DrillLists {
+    QStringList centre{QString()}, box{QString()}, edge{QString()};
+};
+
+DrillLists drillLists(const clsVCATrace &packet, int side)
+{
+    DrillLists lists;
+    packet.GetDrilleData(lists.centre, lists.box, lists.edge, side);
+    return lists;
+}
+
+} // namespace
+
+bool carriesDrillRecords(const clsVCATrace &packet, int side)
+{
+    const DrillLists lists = drillLists(packet, side);
+    return lists.centre.size() > 1 || lists.box.size() > 1 || lists.edge.size() > 1;
+}
+
+bool carriesLabel(const clsVCATrace &packet, const char *label)
+{
+    return packettext::containsCaseless(packet.EntirePacket, label);
+}
+
+bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes)
 {
     for (int side = 0; side <= 1; ++side) {
-        QStringList centre{QString()}, box{QString()}, edge{QString()};
-        packet.GetDrilleData(centre, box, edge, side);
-        if (!mod_Quarn_Config::SaveImportedDrillHoles(frameId, centre, box, edge, side))
+        if (!eyes[static_cast<std::size_t>(side)])
+            continue;
+        const DrillLists lists = drillLists(packet, side);
+        if (!mod_Quarn_Config::SaveImportedDrillHoles(frameId, lists.centre, lists.box, lists.edge, side))
             return false;
     }
-    return mod_ConvertDrillPoints::CompleteDrillData(frameId);
+    if (eyes[0] && eyes[1])
+        return mod_ConvertDrillPoints::CompleteDrillData(frameId);
+    if (eyes[0] || eyes[1])
+        return mod_ConvertDrillPoints::CompleteDrillData(frameId, eyes[0] ? 0 : 1);
+    return true;
 }
 
 FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
-                    Outcome outcome)
+                    Outcome outcome, DrillEyes eyes)
 {
     const auto failed = [&] {
         const QString message = rs.lastError().isEmpty() ? transaction.lastError() : rs.lastError();
@@ -108,7 +141,7 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
     const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong(&ok);
     if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
         return failed();
-    if (!storeDrillRecords(packet, static_cast<qint32>(id)) || !transaction.commit())
+    if (!storeDrillRecords(packet, static_cast<qint32>(id), eyes) || !transaction.commit())
         return failed();
     return FileResult{outcome, static_cast<qint32>(id), QString(), {}};
 }

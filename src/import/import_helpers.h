@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace importing
 {
 
@@ -76,18 +78,30 @@ QString skippedLine(const QString &path, const QString &reason);
 inline constexpr int MaxListedSkips = 20;
 QString skippedFilesText(const QStringList &lines);
 
+// The eyes whose drill rows an import replaces: right, left.
+using DrillEyes = std::array<bool, 2>;
+inline constexpr DrillEyes BothEyes{true, true};
+
 // Ends the writes of one file inside its savepoint: stores the current row of
-// `rs`, reads its ID, replaces and completes the drill rows of both eyes from
+// `rs`, reads its ID, replaces and completes the drill rows of `eyes` from
 // the packet, and commits. Any failure rolls the whole file back and gives
 // Outcome::Failed with writeFailureText as reason. `outcome` is what a success
 // reports (Added or Updated).
 FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
-                    Outcome outcome);
+                    Outcome outcome, DrillEyes eyes = BothEyes);
 
-// Replaces the frame's drill rows of both eyes with the packet's "DRILLE="
-// records (none when it has none) and completes their reference sets. Runs in
-// savepoints of its own; false when a write failed.
-bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId);
+// Replaces the frame's drill rows of `eyes` with the packet's "DRILLE="
+// records (none when it has none) and completes their reference sets; the
+// rows of the other eye stay as stored. Runs in savepoints of its own; false
+// when a write failed.
+bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes = BothEyes);
+
+// Whether the packet holds a "DRILLE=" record for the eye (one for both eyes
+// included).
+bool carriesDrillRecords(const clsVCATrace &packet, int side);
+// Whether the packet holds the label anywhere, case ignored, as the label
+// look-ups find it.
+bool carriesLabel(const clsVCATrace &packet, const char *label);
 
 // A placement code with its English name (translated where it is stored).
 struct Placement {

@@ -6,11 +6,15 @@
 #include "base/translate.h"
 #include "db/record_helpers.h"
 #include "db/recordset.h"
+#include "drill/drill_store.h"
 #include "import/import_helpers.h"
 #include "trace/packet_types.h"
 #include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace framesimport {
 
@@ -110,6 +114,84 @@ QString progressPrefix(Variant variant, bool added, qint32 count)
     return word + QStringLiteral(" (") + number + QStringLiteral("): ");
 }
 
+// The stored values a matched row keeps when "Overwrite existing trace data"
+// is cleared and the packet does not carry them.
+class KeptValues
+{
+public:
+    // Takes the stored values that `packet` does not carry, before the writes.
+    KeptValues(const clsVCATrace &packet, const db::Recordset &rs);
+    // Puts them back after the writes.
+    void restore(db::Recordset &rs) const;
+    // The eyes whose drill rows the packet replaces.
+    importing::DrillEyes drillEyes() const { return m_drillEyes; }
+    // What the row kept, translated, as one sentence.
+    QString note(qint32 frameId) const;
+
+private:
+    struct Group {
+        QStringList columns;
+        const char *what;
+    };
+    QList<std::pair<Group, QVariantList>> m_kept;
+    importing::DrillEyes m_drillEyes = importing::BothEyes;
+};
+
+KeptValues::KeptValues(const clsVCATrace &packet, const db::Recordset &rs)
+{
+    const auto keep = [&](const Group &group) {
+        QVariantList values;
+        for (const QString &column : group.columns)
+            values << rs.value(column);
+        m_kept.append({group, values});
+    };
+    if (!importing::carriesLabel(packet, "REM="))
+        keep({{QStringLiteral("Remarks")}, "the remarks"});
+    if (!importing::carriesLabel(packet, "_SHLFP="))
+        keep({{QStringLiteral("R-SHLFP"), QStringLiteral("R-ShelfEdge"), QStringLiteral("L-SHLFP"),
+               QStringLiteral("L-ShelfEdge")},
+              "the shelf placement"});
+    if (!importing::carriesLabel(packet, "_SHLFC="))
+        keep({{QStringLiteral("R-SHLFC"), QStringLiteral("L-SHLFC")}, "the shelf base curve"});
+    if (!importing::carriesLabel(packet, "_SHLFM="))
+        keep({{QStringLiteral("R-SHLFM"), QStringLiteral("L-SHLFM")}, "the shelf modifier"});
+    if (packet.GetBevelDataString(0).isEmpty())
+        keep({{QStringLiteral("R-BevelDetail")}, "the right eye's edge-finish segments"});
+    if (packet.GetBevelDataString(1).isEmpty())
+        keep({{QStringLiteral("L-BevelDetail")}, "the left eye's edge-finish segments"});
+    for (int side = 0; side <= 1; ++side)
+        m_drillEyes[static_cast<std::size_t>(side)] = importing::carriesDrillRecords(packet, side);
+}
+
+void KeptValues::restore(db::Recordset &rs) const
+{
+    for (const auto &[group, values] : m_kept)
+        for (qsizetype i = 0; i < group.columns.size(); ++i)
+            rs.setValue(group.columns[i], values[i]);
+}
+
+QString KeptValues::note(qint32 frameId) const
+{
+    using modTranslate::Translate;
+    QStringList what{Translate(QStringLiteral("the trace, Z and shelf outlines with their measures"))};
+    for (int side = 0; side <= 1; ++side) {
+        std::vector<VCADrillDataRow> rows;
+        if (!m_drillEyes[static_cast<std::size_t>(side)] &&
+            mod_ConvertDrillPoints::ReadDrillRows(frameId, side == 0 ? QStringLiteral("R") : QStringLiteral("L"),
+                                                  rows) &&
+            !rows.empty())
+            what << Translate(side == 0 ? QStringLiteral("the right eye's drill holes")
+                                        : QStringLiteral("the left eye's drill holes"));
+    }
+    // Only values that were there: an empty column keeps nothing to speak of.
+    for (const auto &[group, values] : m_kept)
+        if (std::any_of(values.begin(), values.end(),
+                        [](const QVariant &value) { return !value.isNull() && !value.toString().isEmpty(); }))
+            what << Translate(QLatin1String(group.what));
+    return Translate(QStringLiteral("Kept as stored:")) + QLatin1Char(' ') + what.join(QStringLiteral(", ")) +
+           QLatin1Char('.');
+}
+
 void skip(FramesImportContext &context, const QString &path, const QString &reason)
 {
     ++context.TotalSkipped;
@@ -158,6 +240,11 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
         return;
     }
     const bool added = rs.isEmpty();
+    // A matched row whose outlines stay keeps what belongs to them and to the
+    // frame when the packet does not carry it.
+    std::optional<KeptValues> kept;
+    if (!added && !context.OverwriteTraceCheck)
+        kept.emplace(packet, rs);
     if (added) {
         rs.addNew();
         writeMeasurements(packet, rs, false);
@@ -182,16 +269,24 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
     rs.setValue(QStringLiteral("R-BevelDetail"), packet.GetBevelDataString(0));
     rs.setValue(QStringLiteral("L-BevelDetail"), packet.GetBevelDataString(1));
     rs.setValue(QStringLiteral("Data1"), cp1252::decode(mod_Quarn_DB::GetUnhandledOMARecords(packet.EntirePacket)));
+    if (kept)
+        kept->restore(rs);
 
     const importing::FileResult result =
-        importing::storeRow(transaction, rs, packet, added ? importing::Outcome::Added : importing::Outcome::Updated);
+        importing::storeRow(transaction, rs, packet, added ? importing::Outcome::Added : importing::Outcome::Updated,
+                            kept ? kept->drillEyes() : importing::BothEyes);
     if (result.outcome == importing::Outcome::Failed) {
         skip(context, path, result.reason);
         return;
     }
     ++context.TotalImported;
-    for (const QString &note : importing::repairNotes(packet))
-        context.NotedFiles << importing::skippedLine(path, note);
+    // The notes on the packet's broken blocks tell which outlines took their
+    // place; kept outlines took none.
+    if (kept)
+        context.NotedFiles << importing::skippedLine(path, kept->note(result.id));
+    else
+        for (const QString &note : importing::repairNotes(packet))
+            context.NotedFiles << importing::skippedLine(path, note);
     if (added)
         ++context.NewRowCount;
     else

@@ -24,7 +24,7 @@ struct FramesImportContext {
     qint32 NewRowCount = 0;   // files that added a row
     QStringList SkippedFiles; // "name: reason" of each skipped file
     // "name: note" of each stored file whose broken blocks the other eye's
-    // mirror image replaced.
+    // mirror image replaced, and of each matched row that kept stored values.
     QStringList NotedFiles;
     // The progress line (Label3).
     std::function<void(const QString &)> progress;
@@ -38,8 +38,11 @@ struct FramesImportContext {
 // manufacturer's name); it does not choose the job number. The file's row and
 // drill rows are written in one savepoint: on any failure nothing of the file
 // is stored and it counts as skipped. A file the packet imports refuse
-// (importing::packetRefusal) is skipped the same way. On success
-// app::CurrentRecordId holds the row's ID.
+// (importing::packetRefusal) is skipped the same way. With
+// OverwriteTraceCheck cleared a matched row keeps its outlines and measures,
+// and whatever of its remarks, shelf settings, edge-finish segments and drill
+// rows of each eye the packet does not carry; NotedFiles says what was kept.
+// On success app::CurrentRecordId holds the row's ID.
 void SaveThisFrameTP(const QString &path, const QString &rowText, Variant variant, FramesImportContext &context);
 
 } // namespace framesimport

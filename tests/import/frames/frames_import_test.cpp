@@ -369,6 +369,82 @@ TEST_F(FramesImport, OverwriteRule)
     EXPECT_EQ(measured(import("JOB=NEW\r\n" + second)), fresh);
 }
 
+// A stored frame with holes, segments, remarks and shelf settings, imported
+// again from files that do not carry them.
+TEST_F(FramesImport, ClearedOverwriteKeepsWhatTheFileDoesNotCarry)
+{
+    auto drillRows = [](qint64 frame, const char *side) {
+        db::Recordset drills;
+        drills.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ? order by [ID]"),
+                    {frame, QLatin1String(side)});
+        QStringList rows;
+        for (bool on = drills.moveFirst(); on; on = drills.moveNext()) {
+            QStringList values;
+            for (int i = 0; i < drills.fieldCount(); ++i)
+                values << drills.value(i).toString();
+            rows << values.join('|');
+        }
+        return rows;
+    };
+    const QStringList settings{"Remarks", "R-SHLFP", "L-SHLFP", "R-ShelfEdge", "R-SHLFC", "L-SHLFM",
+                               "R-BevelDetail", "L-BevelDetail"};
+    auto settingsOf = [&](qint64 id) {
+        QStringList values;
+        for (const QString &column : settings)
+            values << row(id).text(column);
+        return values;
+    };
+    const qint64 id = import(Trace + lines({"JOB=W1", "REM=Gold hinge", "_SHLFP=3", "_SHLFC=5.5", "_SHLFM=1;2",
+                                            "_BEVEL=B;2;1000;5000;", "DRILLE=R;CR;5;1;1;;;;0;F;;",
+                                            "DRILLE=L;CR;-6;2;1;;;;0;F;;", "DRILLE=L;CR;-9;2;1;;;;0;F;;"}));
+    const QStringList stored = measured(id);
+    const QStringList storedSettings = settingsOf(id);
+    ASSERT_EQ(storedSettings.mid(0, 3), (QStringList{"Gold hinge", "3", "3"}));
+    ASSERT_FALSE(row(id).text("L-BevelDetail").isEmpty());
+    const QStringList leftHoles = drillRows(id, "L");
+    ASSERT_EQ(leftHoles.size(), 2);
+
+    // Box cleared: a right hole, a left trace cut short, nothing else.
+    const QByteArray cutLeft = "TRCFMT=1;8;E;L;F\r\nR=2100;2000;1900\r\n";
+    context.OverwriteTraceCheck = false;
+    ASSERT_EQ(import(OtherTrace + cutLeft + lines({"JOB=W1", "DRILLE=R;CR;7;1;1;;;;0;F;;",
+                                                   "DRILLE=R;CR;-7;1;1;;;;0;F;;"})),
+              id);
+    EXPECT_EQ(measured(id), stored);
+    EXPECT_EQ(settingsOf(id), storedSettings);
+    EXPECT_EQ(drillRows(id, "R").size(), 2);
+    EXPECT_EQ(drillRows(id, "L"), leftHoles);
+    EXPECT_EQ(context.NotedFiles,
+              QStringList{"2.txt: Kept as stored: the trace, Z and shelf outlines with their measures, the left "
+                          "eye's drill holes, the remarks, the shelf placement, the shelf base curve, the shelf "
+                          "modifier, the right eye's edge-finish segments, the left eye's edge-finish segments."});
+
+    // What the file carries is written.
+    context.NotedFiles.clear();
+    ASSERT_EQ(import(lines({"JOB=W1", "REM=", "_SHLFP=2", "_BEVEL=R;3;2000;3000;", "DRILLE=L;CR;-8;2;1;;;;0;F;;"})),
+              id);
+    EXPECT_EQ(settingsOf(id),
+              (QStringList{"", "2", "2", "Percent", "5.5", "2", "3;2000;3000", storedSettings.last()}));
+    EXPECT_EQ(drillRows(id, "R").size(), 2);
+    EXPECT_EQ(drillRows(id, "L").size(), 1);
+    EXPECT_EQ(measured(id), stored);
+    EXPECT_EQ(context.NotedFiles, QStringList{"3.txt: Kept as stored: the trace, Z and shelf outlines with their "
+                                              "measures, the right eye's drill holes, the shelf base curve, the "
+                                              "shelf modifier, the left eye's edge-finish segments."});
+
+    // Box ticked: the file replaces everything, and says which outline is a mirror image.
+    context.NotedFiles.clear();
+    context.OverwriteTraceCheck = true;
+    ASSERT_EQ(import(OtherTrace + cutLeft + "JOB=W1\r\n"), id);
+    EXPECT_NE(measured(id), stored);
+    EXPECT_EQ(settingsOf(id), (QStringList{"", "0", "0", "Fixed", "0", "0", "", ""}));
+    EXPECT_TRUE(drillRows(id, "R").isEmpty());
+    EXPECT_TRUE(drillRows(id, "L").isEmpty());
+    EXPECT_EQ(context.NotedFiles,
+              QStringList{"4.txt: The left eye's trace is cut short: the mirror image of the right eye's takes its "
+                          "place."});
+}
+
 TEST_F(FramesImport, DrillRows)
 {
     auto drillRows = [](qint64 frame, const char *side) {
