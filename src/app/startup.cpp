@@ -132,6 +132,9 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
     app::showHourglass();
 
     app::setAppPath(programFolder);
+    // A relative job file on the command line names a file of the folder
+    // the program was started in.
+    app::StartFolder = QDir::currentPath();
     QDir::setCurrent(programFolder);
 
     if (numtext::leadingNumber(services.engineVersion()) < 2.8) {

@@ -9,6 +9,7 @@ void resetToDefaults()
     MinTracePoints = MinTracePointsDefault;
     CommandLine.clear();
     CommandLineArguments.clear();
+    StartFolder.clear();
     AppPath.clear();
     ToolsIniPath.clear();
     TemplateDbPath.clear();

@@ -18,6 +18,7 @@ inline constexpr int MinTracePointsDefault = 4;
 inline int MinTracePoints = MinTracePointsDefault;
 inline QString CommandLine;          // argument text, the program's own path not included
 inline QStringList CommandLineArguments; // the same arguments, one by one
+inline QString StartFolder;          // the working folder the program was started in ("": the current one)
 inline QString AppPath;              // program folder, no trailing separator (except "/")
 inline QString ToolsIniPath;         // AppPath + "/Tools.ini"
 inline QString TemplateDbPath;       // AppPath + "/Master.bdm"

@@ -62,17 +62,32 @@ QStringList QuickCheck(const QString &path)
     return problems;
 }
 
+namespace
+{
+
+QString suffixOf(const QFileInfo &info)
+{
+    return info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+}
+
+} // namespace
+
+bool IsBackupCopyName(const QString &databasePath, const QString &fileName)
+{
+    const QFileInfo info(databasePath);
+    const QString stamp = QStringLiteral("-\\d{8}-\\d{6}(-\\d+)?");
+    const QRegularExpression stamped(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.completeBaseName()) + stamp + QRegularExpression::escape(suffixOf(info))));
+    return stamped.match(fileName).hasMatch();
+}
+
 QString NewestBackupCopy(const QString &databasePath)
 {
     const QFileInfo info(databasePath);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     // The names carry their time: the last in name order is the newest.
-    const QRegularExpression stamped(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.completeBaseName()) + QStringLiteral("-\\d{8}-\\d{6}(-\\d+)?") +
-        QRegularExpression::escape(suffix)));
-    const QStringList copies =
-        info.dir().entryList({info.completeBaseName() + QStringLiteral("-*") + suffix}, QDir::Files, QDir::Name)
-            .filter(stamped);
+    QStringList copies = info.dir().entryList({info.completeBaseName() + QStringLiteral("-*") + suffixOf(info)},
+                                              QDir::Files, QDir::Name);
+    copies.removeIf([&](const QString &name) { return !IsBackupCopyName(databasePath, name); });
     return copies.isEmpty() ? QString() : info.dir().filePath(copies.last());
 }
 

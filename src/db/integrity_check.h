@@ -18,6 +18,8 @@ QStringList QuickCheck(const QString &path);
 // The newest backup copy the upgrade left beside the database
 // ("Frames-yyyyMMdd-hhmmss.mdb"); "" when there is none.
 QString NewestBackupCopy(const QString &databasePath);
+// True when `fileName` is the name of such a copy of `databasePath`.
+bool IsBackupCopyName(const QString &databasePath, const QString &fileName);
 
 // What the user is told about a damaged file, short enough for any screen:
 // the file, the newest backup copy and the question whether to go on. The

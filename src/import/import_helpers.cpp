@@ -213,14 +213,13 @@ QString blockFaultText(Block block, BlockFault fault)
     return modTranslate::Translate(QLatin1String(fault == BlockFault::Cut ? texts.cut : texts.noPoints));
 }
 
-QString packetRefusal(const clsVCATrace &packet)
+namespace
 {
-    if (packet.EntirePacket.isEmpty())
-        return emptyFileText();
-    if (!packet.IsPacket())
-        return modTranslate::Translate(QStringLiteral("The file is not a trace packet."));
-    if (packet.UnreadableFormat())
-        return modTranslate::Translate(QStringLiteral("The trace format is not one that can be read."));
+
+// Why the blocks of a read packet make no row: a broken block of a kind with
+// no unbroken block of that kind left; "" when they make one.
+QString blockRefusal(const clsVCATrace &packet)
+{
     for (const Block block : Blocks) {
         if (holdsValues(packet, block, 0) || holdsValues(packet, block, 1))
             continue;
@@ -229,6 +228,24 @@ QString packetRefusal(const clsVCATrace &packet)
                 return blockFaultText(block, fault);
     }
     return QString();
+}
+
+} // namespace
+
+QString packetRefusal(const clsVCATrace &packet)
+{
+    if (packet.EntirePacket.isEmpty())
+        return emptyFileText();
+    if (!packet.IsPacket())
+        return modTranslate::Translate(QStringLiteral("The file is not a trace packet."));
+    if (packet.UnreadableFormat())
+        return modTranslate::Translate(QStringLiteral("The trace format is not one that can be read."));
+    return blockRefusal(packet);
+}
+
+bool brokenPacket(const clsVCATrace &packet)
+{
+    return packet.IsPacket() && !packet.UnreadableFormat() && !blockRefusal(packet).isEmpty();
 }
 
 QStringList repairNotes(const clsVCATrace &packet)

@@ -54,6 +54,10 @@ struct FileResult {
     QString reason; // why nothing was stored (Skipped, Refused, Failed), translated
     // What the stored row holds other than the file sent (repairNotes), translated.
     QStringList notes;
+    // Refused after the file was read as a trace packet (brokenPacket): a
+    // job no row can be made of. A file refused as no packet, empty or
+    // unreadable leaves it false.
+    bool brokenPacket = false;
 };
 
 // The translated sentence for a file without a byte.
@@ -63,6 +67,9 @@ QString emptyFileText();
 // holds no decimal radii, and a packet with a broken block of a kind
 // (trace, shelf, Z) and no unbroken block of that kind left.
 QString packetRefusal(const clsVCATrace &packet);
+// True when packetRefusal refuses a text read as a trace packet of a format
+// that can be read: its blocks make no row.
+bool brokenPacket(const clsVCATrace &packet);
 // The translated sentence for a broken block of a kind ("" for no fault).
 QString blockFaultText(clsVCATrace::Block block, clsVCATrace::BlockFault fault);
 // The translated sentences for the broken blocks a packet's reader replaced

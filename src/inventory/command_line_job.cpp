@@ -5,6 +5,7 @@
 #include "base/file_helpers.h"
 #include "base/translate.h"
 #include "db/frame_rows.h"
+#include "db/integrity_check.h"
 #include "db/recordset.h"
 #include "drill/drill_row.h"
 #include "import/edger/edger_import.h"
@@ -12,9 +13,13 @@
 #include "platform/settings_store.h"
 #include "trace/packet_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
 
 namespace inventory
 {
@@ -53,13 +58,35 @@ std::optional<std::optional<QString>> storedJob(qint32 id)
     return std::optional<QString>(rs.text(QStringLiteral("JOB")));
 }
 
-void failure(const char *title, const QString &reason = QString())
+// "Unable to edit this job!" and the reasons, a paragraph each.
+QString notEdited(const QStringList &reasons)
 {
-    QString text = modTranslate::Translate(QStringLiteral("Unable to edit this job!"));
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    platform::messageBox(text, platform::Buttons::Ok, modTranslate::Translate(QString::fromLatin1(title)),
-                         platform::Icon::Critical);
+    QStringList paragraphs{modTranslate::Translate(QStringLiteral("Unable to edit this job!"))};
+    for (const QString &reason : reasons)
+        if (!reason.isEmpty())
+            paragraphs << reason;
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString keptText(const QString &job)
+{
+    return modTranslate::Translate(QStringLiteral("The job file was kept as it was:")) + QLatin1Char(' ') +
+           QDir::toNativeSeparators(job);
+}
+
+void failure(const char *title, const QStringList &reasons)
+{
+    platform::messageBox(notEdited(reasons), platform::Buttons::Ok,
+                         modTranslate::Translate(QString::fromLatin1(title)), platform::Icon::Critical);
+}
+
+// The same file or folder, symbolic links followed where both exist.
+bool samePath(const QString &a, const QString &b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath(), canonicalB = QFileInfo(b).canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 } // namespace
@@ -129,9 +156,30 @@ QString CommandLineJobPath(const QString &commandLine, const QString &folder)
     return info.absoluteFilePath();
 }
 
+bool IsProgramFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (QCoreApplication::instance()) {
+        if (samePath(file.absoluteFilePath(), QCoreApplication::applicationFilePath()))
+            return true;
+    }
+    if (app::AppPath.isEmpty() || !samePath(file.absolutePath(), app::AppPath))
+        return false;
+    const QString name = file.fileName();
+    // The database's own name begins those of its journal files.
+    if (name.startsWith(QFileInfo(app::DatabasePath).fileName()) ||
+        mod_Quarn_DB::IsBackupCopyName(app::DatabasePath, name))
+        return true;
+    if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) // a language file
+        return true;
+    const QString kept[] = {QFileInfo(app::TemplateDbPath).fileName(), QFileInfo(app::ToolsIniPath).fileName(),
+                            QStringLiteral("LastFileFromTavix.txt"), QStringLiteral("LastFileToTavix.txt")};
+    return std::find(std::begin(kept), std::end(kept), name) != std::end(kept);
+}
+
 bool EditCommandLineJob(const CommandLineJobServices &services)
 {
-    const QString job = CommandLineJobPath(app::CommandLineJobFile, app::AppPath);
+    const QString job = CommandLineJobPath(app::CommandLineJobFile, app::StartFolder);
     if (job.isEmpty()) {
         app::CommandLineJobMode = false;
         return false;
@@ -148,11 +196,12 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     RemoveUnfinishedJobRows();
     const importing::FileResult imported = services.importJob(job);
     if (imported.outcome != importing::Outcome::Added && imported.outcome != importing::Outcome::Updated) {
-        // Only a file that makes no row is the file's fault; after any other
-        // failure the edger keeps its job.
-        if (imported.outcome == importing::Outcome::Refused)
-            QFile::remove(job);
-        failure("Import Failed", imported.reason);
+        // Only a job read as a packet that makes no row is the file's fault.
+        // A file that is no packet was never a job (a photo, the database),
+        // and after a failure of the database the edger keeps its job.
+        const bool deleted = imported.outcome == importing::Outcome::Refused && imported.brokenPacket &&
+                             !IsProgramFile(job) && QFile::remove(job);
+        failure("Import Failed", {imported.reason, deleted ? QString() : keptText(job)});
         app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
         return true;
     }
@@ -175,14 +224,15 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         break;
     case JobEdit::Discarded:
         app::ShapeEditorResult = 3;
-        QFile::remove(job);
+        if (!IsProgramFile(job))
+            QFile::remove(job);
         break;
     case JobEdit::Stored:
         if (!services.writeJob(job)) {
             // The edit did not reach the file: the edger keeps its job as it was.
-            failure("Export Errors", modTranslate::Translate(QStringLiteral(
-                                         "The edited job could not be written to the job file:")) +
-                                         QLatin1Char(' ') + QDir::toNativeSeparators(job));
+            failure("Export Errors", {modTranslate::Translate(QStringLiteral(
+                                          "The edited job could not be written to the job file:")) +
+                                      QLatin1Char(' ') + QDir::toNativeSeparators(job)});
             app::ShapeEditorResult = 3;
         }
         break;

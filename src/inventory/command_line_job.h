@@ -2,10 +2,11 @@
 // A job named on the command line: the edger's job file is imported into a
 // temporary row, edited in the record and shape editors, written back (or
 // deleted when discarded) and the row removed again; the process then ends
-// with app::ShapeEditorResult. A file that makes no row is deleted; when
-// anything else fails, or nothing was edited, the file stays as it was sent
-// and the process ends with 3. A temporary row that cannot be removed (the
-// database busy, the process killed) is removed by the next job.
+// with app::ShapeEditorResult. A job that was read as a trace packet but
+// makes no row is deleted; when anything else fails (a file that is no
+// packet, the database), or nothing was edited, the file stays as it was
+// sent and the process ends with 3. A temporary row that cannot be removed
+// (the database busy, the process killed) is removed by the next job.
 
 #include "import/import_helpers.h"
 
@@ -26,8 +27,8 @@ enum class JobEdit {
 
 struct CommandLineJobServices {
     // Imports the job file into a fresh row (app::CurrentRecordId names it
-    // when stored). Outcome::Refused: the file makes no row; any other
-    // failure (the database's) leaves the file to the edger.
+    // when stored). Outcome::Refused with brokenPacket: a job that makes no
+    // row; any other failure leaves the file to the edger.
     std::function<importing::FileResult(const QString &file)> importJob;
     // Makes the main list show the current row.
     std::function<void()> findEditId;
@@ -60,6 +61,12 @@ void RemoveUnfinishedJobRows();
 // The job file app::CommandLineJobFile names, resolved against `folder`: an
 // existing regular file whose name does not begin with "."; empty otherwise.
 QString CommandLineJobPath(const QString &commandLine, const QString &folder);
+
+// True for a file the program keeps in its program folder: the database with
+// its journal and backup copies, the template, Tools.ini, a language file,
+// the copies of the last job received and sent, and the program itself. Job
+// mode never deletes one.
+bool IsProgramFile(const QString &path);
 
 // How the record editor's command-line run ended, from what it kept.
 template <class RecordEditor> JobEdit JobEditOf(const RecordEditor &editor)

@@ -383,9 +383,10 @@ TEST_F(BrokenFiles, FramesImport)
     }
 }
 
-// Job mode with the record editor that saves the job as it came: a refused
-// file is deleted, a stored one written back whole, with any broken eye
-// replaced by the other's mirror image and said so before the editor opens.
+// Job mode with the record editor that saves the job as it came: a packet
+// that makes no row is deleted, a file refused as no packet kept byte for
+// byte, and a stored one written back whole, with any broken eye replaced by
+// the other's mirror image and said so before the editor opens.
 TEST_F(BrokenFiles, JobMode)
 {
     records::OpenEyeChoice = [](records::RecordEditorLink &) { app::ShapeEditorResult = 0; };
@@ -417,12 +418,19 @@ TEST_F(BrokenFiles, JobMode)
         EXPECT_EQ(testsupport::readFile(database.file(QStringLiteral("LastFileFromTavix.txt"))), file.bytes);
         if (file.refusal) {
             EXPECT_EQ(app::ShapeEditorResult, 3);
-            EXPECT_FALSE(QFile::exists(path)); // the file makes no row
             EXPECT_EQ(edits, 0);
+            QString said = QStringLiteral("Unable to edit this job!\n\n") + QLatin1String(file.refusal);
+            // A packet that makes no row goes; a file that is none was never a job.
+            const bool kept = file.refusal == Empty || file.refusal == NoPacket;
+            EXPECT_EQ(QFile::exists(path), kept);
+            if (kept) {
+                EXPECT_EQ(testsupport::readFile(path), file.bytes);
+                said += QStringLiteral("\n\nThe job file was kept as it was: ") + QDir::toNativeSeparators(path);
+            }
             ASSERT_EQ(prompt->shown.size(), 1u);
             EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
-            EXPECT_EQ(prompt->shown[0].text,
-                      QStringLiteral("Unable to edit this job!\n\n") + QLatin1String(file.refusal));
+            EXPECT_EQ(prompt->shown[0].text, said);
+            EXPECT_EQ(testsupport::IntegrityCheck(database.databasePath()), QStringLiteral("ok"));
             continue;
         }
         EXPECT_EQ(app::ShapeEditorResult, 0);

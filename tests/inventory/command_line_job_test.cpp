@@ -10,9 +10,12 @@
 #include "support/fault_injection.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -73,12 +76,18 @@ TEST_F(CommandLineJob, NoJobFileIsANormalStart)
 {
     testsupport::writeFile(db.file(QStringLiteral(".hidden")), job);
     QDir(db.folder()).mkdir(QStringLiteral("folder"));
+    app::StartFolder = db.folder();
     for (const QString &line : {QString(), QStringLiteral("folder"), QStringLiteral("missing.vca"),
                                 QStringLiteral(".hidden"), db.file(QStringLiteral("folder"))}) {
         app::CommandLineJobMode = true;
         EXPECT_FALSE(run(line)) << line.toStdString();
         EXPECT_FALSE(app::CommandLineJobMode);
     }
+    // A relative name is one of the folder the program was started in, not
+    // of the program folder.
+    const QTemporaryDir elsewhere;
+    app::StartFolder = elsewhere.path();
+    EXPECT_FALSE(run(QStringLiteral("job 1.vca")));
     EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("LastFileFromTavix.txt"))));
     EXPECT_EQ(edits, 0);
 }
@@ -89,6 +98,7 @@ TEST_F(CommandLineJob, TheEditorsResultDecidesWhatBecomesOfTheFile)
               {QStringLiteral("Style Name"), QStringLiteral("Nova")},
               {QStringLiteral("EyeSize"), 52}});
     // A relative name with blanks, as the edger's arguments joined by single blanks.
+    app::StartFolder = db.folder();
     ASSERT_TRUE(run(QStringLiteral("job 1.vca")));
     EXPECT_TRUE(app::CommandLineJobMode);
     EXPECT_EQ(app::ShapeEditorResult, 1);
@@ -184,20 +194,73 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
     EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
 }
 
-TEST_F(CommandLineJob, AFileThatGivesNoRowIsDeletedAndEndsWith3)
+// A refused file is deleted only when it was read as a job that makes no
+// row. A file that is no packet (a photo, a copy of the database, the
+// database named from the program folder) and a file the program keeps in
+// its folder stay byte for byte, the database whole, and the message says so.
+TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
 {
-    const QByteArray broken = "REQ=FIL\r\nTRCFMT=9;12;E;R;F\r\n";
-    testsupport::writeFile(jobPath, broken);
-    services.importJob = [](const QString &) {
-        return importing::FileResult{importing::Outcome::Refused, 0, QString(), {}};
+    const QByteArray broken = "REQ=FIL\r\nJOB=9\r\nTRCFMT=1;12;E;R;F\r\nR=2500;2450;2300\r\n";
+    addFrame({{QStringLiteral("JOB"), QStringLiteral("10442")}, {QStringLiteral("Data1"), QString::fromLatin1(broken)}});
+    QByteArray photo;
+    {
+        QBuffer buffer(&photo);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    }
+    const QTemporaryDir elsewhere;
+    const QString programFolder = db.folder(), other = elsewhere.path();
+    const QString cutShort = QStringLiteral("The trace is cut short.");
+    const QString noPacket = QStringLiteral("The file is not a trace packet.");
+    const struct {
+        QString folder;
+        const char *name;
+        QByteArray bytes; // empty: the file as it is
+        QString reason;
+        bool deleted;
+    } cases[] = {
+        {other, "job.vca", broken, cutShort, true},
+        {other, "photo.jpg", photo, noPacket, false},
+        {other, "Frames copy.mdb", testsupport::readFile(db.databasePath()), noPacket, false},
+        {programFolder, "Frames.mdb", {}, noPacket, false},
+        {programFolder, "Master.bdm", broken, cutShort, false},
+        {programFolder, "Frames-20240131-235959.mdb", broken, cutShort, false},
+        {programFolder, "Tools.ini", broken, cutShort, false},
+        {programFolder, "english.csv", broken, cutShort, false},
+        {programFolder, "LastFileFromTavix.txt", broken, cutShort, false},
+        {programFolder, "LastFileToTavix.txt", broken, cutShort, false},
     };
-    ASSERT_TRUE(run(jobPath));
-    EXPECT_EQ(app::ShapeEditorResult, 3);
-    EXPECT_FALSE(QFile::exists(jobPath));
-    EXPECT_EQ(lastFromEdger(), broken);
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
-    EXPECT_EQ(edits, 0);
+    const QStringList stored = testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(c.folder).filePath(QLatin1String(c.name));
+        if (!c.bytes.isEmpty())
+            testsupport::writeFile(path, c.bytes);
+        const QByteArray sent = testsupport::readFile(path);
+        prompt->shown.clear();
+        app::StartFolder = c.folder;
+        ASSERT_TRUE(run(QLatin1String(c.name)));
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(edits, 0);
+        EXPECT_EQ(QFile::exists(path), !c.deleted);
+        if (!c.deleted) {
+            EXPECT_EQ(testsupport::readFile(path), sent);
+        }
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+        QString said = QStringLiteral("Unable to edit this job!\n\n") + c.reason;
+        if (!c.deleted)
+            said += QStringLiteral("\n\nThe job file was kept as it was: ") + QDir::toNativeSeparators(path);
+        EXPECT_EQ(prompt->shown[0].text, said);
+        EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")), stored);
+        EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+    }
+    // The program itself, wherever it was started from.
+    EXPECT_TRUE(inventory::IsProgramFile(QCoreApplication::applicationFilePath()));
+    EXPECT_FALSE(inventory::IsProgramFile(QDir(programFolder).filePath(QStringLiteral("job.vca"))));
+    EXPECT_FALSE(inventory::IsProgramFile(QDir(other).filePath(QStringLiteral("Tools.ini"))));
 }
 
 TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)

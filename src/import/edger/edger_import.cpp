@@ -158,9 +158,9 @@ FileResult skipped(ImportContext &context, const QString &file, FileResult resul
     return result;
 }
 
-FileResult refused(ImportContext &context, const QString &file, const QString &reason)
+FileResult refused(ImportContext &context, const QString &file, const QString &reason, bool brokenPacket = false)
 {
-    return skipped(context, file, FileResult{Outcome::Refused, 0, reason, {}});
+    return skipped(context, file, FileResult{Outcome::Refused, 0, reason, {}, brokenPacket});
 }
 
 FileResult writeFailed(ImportContext &context, const QString &file, const QString &databaseMessage)
@@ -182,7 +182,7 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
     clsVCATrace packet;
     packet.ProcessTrace(text);
     if (const QString refusal = importing::packetRefusal(packet); !refusal.isEmpty())
-        return refused(context, FileName, refusal);
+        return refused(context, FileName, refusal, importing::brokenPacket(packet));
 
     Keys k;
     k.job = packet.VCALabelGetAll(QStringLiteral("JOB="));
