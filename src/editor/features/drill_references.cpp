@@ -27,6 +27,17 @@ int conversionEye()
 using Conversion = void (*)(int, double, const QStringList &, const QStringList &, DrillFeature &, DrillFeature &,
                             DrillFeature &);
 
+// A rectangle's width field holds its height: it follows the corners in all three records.
+void keepRectangleSize(ShapeEditorState &state, int index)
+{
+    const DrillFeature &centre = state.CentreDrills[index];
+    if (!centre.Rectangle)
+        return;
+    const double height = std::fabs(centre.EndY - centre.StartY);
+    for (DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
+        (*list)[index].Diameter = height;
+}
+
 bool convert(ShapeEditorState &state, int index, Conversion conversion)
 {
     if (!isFeature(state, index))
@@ -35,6 +46,7 @@ bool convert(ShapeEditorState &state, int index, Conversion conversion)
     ConvertTraceDataToString(state, radii, angles);
     conversion(conversionEye(), state.ShapeA, radii, angles, state.CentreDrills[index], state.EdgeDrills[index],
                state.BoxDrills[index]);
+    keepRectangleSize(state, index);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "editor/window/magnified_mouse_binding.h"
 
 #include "base/app_globals.h"
+#include "base/number_text.h"
 #include "db/recordset.h"
 #include "drill/drill_row.h"
 #include "support/fake_shape_editor.h"
@@ -375,6 +376,51 @@ TEST_F(DrillingWindow, ANotchTurnedWithTheOutlineKeepsItsSize)
     const DrillCoordinates &centre = rows[0].Sets[ReferenceCenter];
     EXPECT_NEAR(std::fabs(*centre.EndX - *centre.X), 1.5, 0.005);
     EXPECT_NEAR(std::fabs(*centre.EndY - *centre.Y), 1.5, 0.005);
+}
+
+// A rectangle's width field is its height: a corner typed on any reference
+// page moves it with the corners in all three records, and the save hands that
+// height as the hole's diameter (the eye choice compares it).
+TEST_F(DrillingWindow, ACornerTypedIntoARectangleKeepsItsSizeInStep)
+{
+    store({-0.75, 14.0, 0.75, 12.5}, 1.5, true); // a 1.50 x 1.50 notch under the top
+    const struct {
+        int reference, corner;
+        double by; // added to the box's value
+    } cases[] = {{ReferenceCenter, 1, -0.9},   {ReferenceCenter, 3, -1.1}, {ReferenceShapeEdge, 1, 0.6},
+                 {ReferenceShapeEdge, 3, 0.4}, {ReferenceBoxEdge, 1, 1.2},  {ReferenceBoxEdge, 3, -0.7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "reference " << c.reference << " corner " << c.corner);
+        record.drillChanges.clear();
+        frmShapeScannerEditor editor(record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        editor.state.SelectedDrill = 1;
+        editor.ShowSelectedDrillFeature();
+        QLineEdit *box = std::array{editor.DrillCentreBoxes, editor.DrillEdgeBoxes,
+                                    editor.DrillBoxBoxes}[std::size_t(c.reference)][std::size_t(c.corner)];
+        const double typed = numtext::roundTo(box->text().toDouble() + c.by, 2);
+        testsupport::ScriptedKeypad keypad(
+            {QString::number(std::fabs(typed)) + QLatin1String(typed < 0 ? "-\n" : "\n")});
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        QApplication::processEvents();
+        ASSERT_EQ(keypad.runs(), 1);
+
+        const ShapeEditorState &s = editor.state;
+        const double height = std::fabs(s.CentreDrills[1].EndY - s.CentreDrills[1].StartY);
+        ASSERT_GT(std::fabs(height - 1.5), 0.3) << "the corner did not move";
+        for (const DrillList *list : {&s.CentreDrills, &s.EdgeDrills, &s.BoxDrills})
+            EXPECT_NEAR((*list)[1].Diameter, height, 1e-9);
+        EXPECT_NEAR(editor.DrillWidth->text().toDouble(), height, 1e-9);
+
+        editor.Command1_Click();
+        ASSERT_EQ(record.drillChanges.count(QStringLiteral("R")), 1u);
+        const VCADrillDataRow &row = record.drillChanges.at(QStringLiteral("R")).rows.at(0);
+        const DrillCoordinates &centre = row.Sets[ReferenceCenter];
+        EXPECT_NEAR(row.HoleDiam.value_or(0), std::fabs(*centre.EndY - *centre.Y), 1e-9);
+    }
 }
 
 // The state timer shows and hides controls as a hole becomes a slot; every
