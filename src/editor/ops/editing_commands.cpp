@@ -129,6 +129,7 @@ void UndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int,
     state.RestoreRadius(host);
     LockAxisForEvenData(state, lockBoxes);
     host.RefreshShape();
+    host.ShowSelectedDrillFeature();
     state.Command12Enabled = true;
 }
 
@@ -137,6 +138,7 @@ void RedoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int,
     state.RestoreRadiusRedo(host);
     LockAxisForEvenData(state, lockBoxes);
     host.RefreshShape();
+    host.ShowSelectedDrillFeature();
 }
 
 void UndoTimerTick(ShapeEditorHost &host)

@@ -42,7 +42,8 @@ void RemoveShelf(ShapeEditorState &state, ShapeEditorHost &host, ShelfControls &
 void MirrorCommand(ShapeEditorState &state, ShapeEditorHost &host);
 
 // "Undo" and "Redo": the restore, the lock boxes of evenly spaced lists set,
-// a redraw; Undo also enables Redo.
+// a redraw and the Drilling page of the selected feature as restored (hidden
+// when none is); Undo also enables Redo.
 void UndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes);
 void RedoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes);
 

@@ -423,6 +423,54 @@ TEST_F(DrillingWindow, ACornerTypedIntoARectangleKeepsItsSizeInStep)
     }
 }
 
+// Undo and Redo refill the Drilling page of the feature they bring back, and
+// empty and hide it when the feature is gone.
+TEST_F(DrillingWindow, UndoAndRedoRefillTheDrillingPage)
+{
+    frmShapeScannerEditor editor(record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    addHoleAt10mm(editor);
+    QPushButton *right = button(editor, QStringLiteral("Right"));
+    ASSERT_NE(right, nullptr);
+    right->click();
+    right->click();
+    const ShapeEditorState &s = editor.state;
+    // What the page shows, and what the selected feature holds.
+    const auto shown = [&] {
+        QStringList texts;
+        for (const auto *page : {&editor.DrillCentreBoxes, &editor.DrillEdgeBoxes, &editor.DrillBoxBoxes})
+            for (const QLineEdit *box : *page)
+                texts << box->text();
+        return texts << editor.DrillWidth->text();
+    };
+    const auto held = [&] {
+        QStringList texts;
+        if (s.SelectedDrill < 1 || s.SelectedDrill >= s.CentreDrills.size())
+            return QStringList(13, QString());
+        for (const DrillList *list : {&s.CentreDrills, &s.EdgeDrills, &s.BoxDrills}) {
+            const DrillFeature &f = (*list)[s.SelectedDrill];
+            for (const double v : {f.StartX, f.StartY, f.EndX, f.EndY})
+                texts << numtext::shortest(v);
+        }
+        return texts << numtext::shortest(s.CentreDrills[s.SelectedDrill].Diameter);
+    };
+    ASSERT_EQ(shown(), held());
+    struct Step {
+        QPushButton *command;
+        bool featureShown;
+    };
+    for (const Step &step : {Step{editor.Command5, true}, Step{editor.Command12, true}, Step{editor.Command5, true},
+                             Step{editor.Command5, true}, Step{editor.Command5, false}}) {
+        SCOPED_TRACE(step.command->text().toStdString());
+        step.command->click();
+        EXPECT_EQ(shown(), held());
+        EXPECT_EQ(editor.SSTab1->isTabVisible(4), step.featureShown);
+    }
+    EXPECT_EQ(s.CentreDrills.size(), 1); // back before the hole
+    editor.state.ShapeUnchanged = true;
+}
+
 // The state timer shows and hides controls as a hole becomes a slot; every
 // button keeps its place meanwhile, so a second click at the same place is the
 // same command: "Increase length" twice lengthens the hole twice.
