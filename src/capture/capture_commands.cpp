@@ -161,6 +161,11 @@ int ScanCapture::LoadTraceBitmap(const QString &file)
 
 int ScanCapture::CaptureTrace(const QString &file)
 {
+    return captureInto(file, m_state);
+}
+
+int ScanCapture::captureInto(const QString &file, ShapeEditorState &target)
+{
     m_outlineCaptured = false;
     m_window.BringToFront();
     m_host.ProcessEvents();
@@ -182,20 +187,23 @@ int ScanCapture::CaptureTrace(const QString &file)
             platform::Buttons::Ok, QString(), platform::Icon::None);
         return 1;
     }
+    const bool calibration = app::CalibrationScanActive;
     m_host.ShowHourglass();
     m_host.ShowMessage(Translate(QStringLiteral("Computing Measurements")) + QStringLiteral("..."));
-    m_window.SetMagnifiedPicture(QImage(file));
+    // A calibration scan is no shape: the magnified view keeps the picture of the one being edited.
+    if (!calibration) {
+        m_window.SetMagnifiedPicture(QImage(file));
+        m_host.ProcessEvents();
+        m_host.ComputeScrollBarMax();
+    }
     m_host.ProcessEvents();
-    m_host.ComputeScrollBarMax();
-    m_host.ProcessEvents();
-    const bool calibration = app::CalibrationScanActive;
     bool found = false;
     if (PenTraceDevice())
-        found = mod_twain_Config::ProcessScannedEdge(m_state, m_host, TraceBitmap);
+        found = mod_twain_Config::ProcessScannedEdge(target, m_host, TraceBitmap);
     else if (calibration || m_window.ScanOptionIndex() == 0)
-        found = ProcessTraceEvenlySpacedPoints(m_state, m_host, TraceBitmap);
+        found = ProcessTraceEvenlySpacedPoints(target, m_host, TraceBitmap);
     else
-        found = ProcessTraceandShelfEvenlySpacedPoints(m_state, m_host, TraceBitmap);
+        found = ProcessTraceandShelfEvenlySpacedPoints(target, m_host, TraceBitmap);
     m_outlineCaptured = found && !calibration;
     m_host.SetMainTab(TraceDataTab);
     m_host.ShowMessage(QString());
@@ -302,10 +310,10 @@ void ScanCapture::calibrate()
     int result = 0;
     if (m_host.MessageBox(text, platform::Buttons::OkCancel, Translate(QStringLiteral("Round Shape Calibration")),
                           platform::Icon::None) == platform::Answer::Ok) {
-        // The calibration scan leaves the shape being edited as it was.
-        const KeptShape kept = keepShape();
-        result = CaptureTrace(m_state.TempImageFile);
-        restoreShape(kept);
+        // The calibration scan is measured on a copy: the shape being edited, with its shelf and
+        // commands, stays on screen and in the editor throughout.
+        ShapeEditorState calibration = m_state;
+        result = captureInto(m_state.TempImageFile, calibration);
     }
     app::CalibrationScanActive = false;
     if (result != 0)

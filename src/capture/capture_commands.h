@@ -90,10 +90,12 @@ private:
         QImage picture;
     };
     KeptShape keepShape() const;
-    // Puts back what a capture without a lens outline (or a calibration) has changed.
+    // Puts back what a capture without a lens outline has changed.
     void restoreShape(const KeptShape &kept);
     void scanEye(int eye);
     void calibrate();
+    // CaptureTrace with the edge finder working on `target`.
+    int captureInto(const QString &file, ShapeEditorState &target);
 
     ShapeEditorState &m_state;
     ShapeEditorHost &m_host;

@@ -214,18 +214,18 @@ bool ProcessTraceEvenlySpacedPoints(ShapeEditorState &state, ShapeEditorHost &ho
     if (!convertToMillimetres(state, host))
         return false;
     state.TraceAngles = {0.0};
-    if (mirrorScan(host))
-        MirrorShape(state);
-    DrawTraceInBackGround(state, host);
-    DrawShelfInBackGround(state, host);
-
     if (calibration) {
+        // The calibration disc is no shape: nothing of it is drawn over the one being edited.
         app::CalibrationScanActive = false;
         SaveResolution(bitmap.Width());
         message(host, Translate(QStringLiteral("Process complete. New values are now in effect.")),
                 Translate(QStringLiteral("Round Shape Calibration")));
         return true;
     }
+    if (mirrorScan(host))
+        MirrorShape(state);
+    DrawTraceInBackGround(state, host);
+    DrawShelfInBackGround(state, host);
 
     const std::optional<double> adjusted = adjustSize(state);
     DrawTraceInBackGround(state, host);

@@ -265,7 +265,8 @@ TEST_F(EdgeFinders, Calibration)
     app::CalibrationScanActive = true;
     const Clsbitmap bitmap = scan(300, 300, {150, 150}, {{80, 255}});
     ProcessTraceEvenlySpacedPoints(state, host, bitmap);
-    EXPECT_EQ(host.calls(), (QStringList{"SSTab2 0", "ProcessEvents", "ShowMessage ", "PaintTrace"}));
+    // The disc is measured, never drawn as the shape.
+    EXPECT_EQ(host.calls(), (QStringList{"SSTab2 0", "ProcessEvents", "ShowMessage "}));
     const QList<QByteArray> lines = testsupport::readFile(RadiusBiasFile()).split('\n');
     EXPECT_EQ(lines.size(), 41); // 40 lines and the empty rest after the last
     EXPECT_TRUE(lines[0].endsWith('\r'));

@@ -1393,6 +1393,9 @@ void frmShapeScannerEditor::SetMainTab(int tab)
 {
     controls.SSTab2 = tab;
     ShowControls();
+    // The tab comes with the commands the state timer shows on it, as after the user's click.
+    if (Timer1->isActive())
+        Timer1_Timer();
 }
 
 void frmShapeScannerEditor::SetOptionTab(int tab)

@@ -20,6 +20,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -180,6 +183,97 @@ TEST_F(ScanWindow, CalibrationFromEditKeepsTheShapeAndTheWayOut)
     ASSERT_GE(saved.size(), 40);
     for (const QString &r : saved)
         ASSERT_NEAR(r.toDouble(), 20.0, 1e-9);
+}
+
+namespace
+{
+// Runs `atEnd` when the calibration's closing message shows, then answers from the script.
+struct CalibrationEndPrompt : platform::ScriptedPrompt {
+    std::function<void()> atEnd;
+    platform::Answer message(const platform::MessageRequest &request) override
+    {
+        if (atEnd && request.text.startsWith(QLatin1String("Process complete.")))
+            atEnd();
+        return ScriptedPrompt::message(request);
+    }
+};
+} // namespace
+
+// "Scanner Calibration" inside the editor, in an EDIT run and in a SCAN run
+// after a lens scan: while its closing message shows, the editor holds and
+// shows the user's outline, shelf, measures and commands, never the
+// calibration disc; what it holds afterwards is still the user's shape.
+TEST_F(ScanWindow, TheCalibrationScanIsNeverShownAsTheShape)
+{
+    DiscScanner::size = QSize(320, 300);
+    for (const bool scanRun : {false, true}) {
+        SCOPED_TRACE(scanRun ? "SCAN run" : "EDIT run");
+        DiscScanner::reset();
+        QFile::remove(capture::RadiusBiasFile());
+        record(40); // radius 20, a shelf
+        host.record.editAction = scanRun ? QStringLiteral("SCAN") : QStringLiteral("EDIT");
+        auto owned = std::make_unique<CalibrationEndPrompt>();
+        CalibrationEndPrompt &prompt = *owned;
+        platform::setPrompt(std::move(owned));
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.resize(1000, 760);
+        editor.show();
+        if (scanRun) {
+            prompt.answers = {platform::Answer::Ok, platform::Answer::Ok};
+            editor.Calibratemnu->trigger();
+            editor.cmdScanRightLens->click();
+            ASSERT_EQ(DiscScanner::scans, 2);
+            editor.ShelfWidthtxt->setText(QStringLiteral("1.5")); // the user's shelf
+            editor.Timer1_Timer();
+            prompt.answers = {platform::Answer::Yes};
+            editor.cmdCreateShelf->click();
+            ASSERT_TRUE(prompt.answers.empty());
+        } else {
+            editor.Timer1_Timer();
+        }
+        QApplication::processEvents();
+        const auto labels = [&] {
+            QStringList shown;
+            for (const QLabel *label : editor.SaveTraceFrame->findChildren<QLabel *>())
+                if (label->isVisible() &&
+                    QRegularExpression(QStringLiteral("^(A|B|C|ED|Shelf|Trace)\\b")).match(label->text()).hasMatch())
+                    shown << label->text();
+            shown.sort();
+            return shown;
+        };
+        const auto commands = [&] {
+            return std::array{editor.Command1->isVisible(), editor.Command5->isVisible(),
+                              editor.Command11->isVisible()};
+        };
+        const std::vector<double> outline = editor.state.TraceRadii, shelf = editor.state.ShelfRadii;
+        const QStringList figures = labels();
+        ASSERT_TRUE(figures.join(QLatin1Char(' ')).contains(QLatin1String("Shelf"))) << figures.join(' ').toStdString();
+        ASSERT_EQ(commands(), (std::array{true, true, true}));
+        const QImage picture = editor.TracePic->grab().toImage();
+        const QImage background = editor.TracePicMagnified->background;
+
+        bool ended = false;
+        prompt.atEnd = [&] {
+            ended = true;
+            EXPECT_EQ(editor.state.TraceRadii, outline);
+            EXPECT_EQ(editor.state.ShelfRadii, shelf);
+            EXPECT_EQ(labels(), figures);
+            EXPECT_EQ(commands(), (std::array{true, true, true}));
+            EXPECT_TRUE(editor.TracePic->grab().toImage() == picture) << "the outline picture changed";
+            EXPECT_TRUE(editor.TracePicMagnified->background == background) << "the magnified picture changed";
+        };
+        prompt.answers = {platform::Answer::Ok, platform::Answer::Ok};
+        editor.Calibratemnu->trigger();
+        prompt.atEnd = nullptr;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(DiscScanner::scans, scanRun ? 3 : 1);
+        EXPECT_EQ(editor.state.TraceRadii, outline);
+        EXPECT_EQ(editor.state.ShelfRadii, shelf);
+        editor.state.ShapeUnchanged = true;
+        editor.cmdClose_Click();
+        platform::setPrompt(nullptr);
+    }
 }
 
 namespace
