@@ -4,6 +4,8 @@
 #include "platform/scanner.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,12 +13,32 @@
 namespace platform
 {
 
+namespace
+{
+
+// The devices the search finds, under the busy pointer: it takes seconds.
+std::vector<ScanDevice> searchDevices()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    return scanDevices();
+}
+
+} // namespace
+
 ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Select Source"));
     m_list = new QListWidget(this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_noneFound = new QLabel(QStringLiteral("No scanner was found. Check that the scanner is connected and "
+                                            "switched on, then open this choice again."),
+                             this);
+    m_noneFound->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_noneFound);
     layout->addWidget(m_list);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -24,7 +46,9 @@ ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
     const QString chosen = chosenScanDevice();
-    for (const ScanDevice &d : scanDevices()) {
+    const std::vector<ScanDevice> devices = searchDevices();
+    m_noneFound->setVisible(devices.empty());
+    for (const ScanDevice &d : devices) {
         QString shown = QStringList{d.vendor, d.model}.join(QLatin1Char(' ')).trimmed();
         shown = shown.isEmpty() ? d.name : shown + QStringLiteral(" (") + d.name + QLatin1Char(')');
         auto *item = new QListWidgetItem(shown, m_list);

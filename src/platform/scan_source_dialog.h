@@ -1,9 +1,11 @@
 #pragma once
-// The scanner source choice: lists the devices and keeps the one chosen as the
-// source that scanning opens.
+// The scanner source choice: lists the devices (searched under the busy
+// pointer; the dialog says when there are none) and keeps the one chosen as
+// the source that scanning opens.
 
 #include <QDialog>
 
+class QLabel;
 class QListWidget;
 
 namespace platform
@@ -15,11 +17,14 @@ class ScanSourceDialog : public QDialog
 public:
     explicit ScanSourceDialog(QWidget *owner = nullptr);
     QListWidget *list() const { return m_list; }
+    // The notice shown when the search found no device.
+    QLabel *noneFound() const { return m_noneFound; }
     // The device name of the selected entry; empty when none is selected.
     QString selectedDevice() const;
 
 private:
     QListWidget *m_list = nullptr;
+    QLabel *m_noneFound = nullptr;
 };
 
 // Shows the choice modally; OK stores the selected device as the chosen source.

@@ -17,11 +17,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using platform::Answer;
 using platform::GetSetting;
@@ -302,19 +307,37 @@ TEST_F(SetupFrmTest, FolderButtonPutsTheFolderInForceBeforeOk)
     EXPECT_EQ(setting("SaveFolder"), chosen);
 }
 
+// "Scanning Device": the search runs under the busy pointer, and the choice
+// says so when it found no scanner; with none, OK stays disabled and the
+// device chosen before is kept.
 TEST_F(SetupFrmTest, ScanningDeviceOpensTheSourceChoice)
 {
-    platform::setScanDeviceSource([] {
-        return std::vector<platform::ScanDevice>{{QStringLiteral("test:0"), {}, {}, {}}};
-    });
-    SetupFrm dialog;
-    platform::ScopedDialogRunner choose([](QDialog &d) {
-        EXPECT_EQ(static_cast<platform::ScanSourceDialog &>(d).list()->count(), 1);
-        return int(QDialog::Accepted);
-    });
-    dialog.Command3_Click();
-    EXPECT_EQ(setting("ScanDevice"), QStringLiteral("test:0"));
-    platform::setScanDeviceSource(nullptr);
+    const std::vector<platform::ScanDevice> one{{QStringLiteral("test:0"), {}, {}, {}}};
+    for (const std::vector<platform::ScanDevice> &found : {one, std::vector<platform::ScanDevice>{}}) {
+        SCOPED_TRACE(found.size());
+        SaveSetting(QStringLiteral("ScanDevice"), QStringLiteral("before"));
+        std::optional<Qt::CursorShape> during;
+        platform::setScanDeviceSource([&] {
+            const QCursor *pointer = QGuiApplication::overrideCursor();
+            during = pointer ? pointer->shape() : Qt::ArrowCursor;
+            return found;
+        });
+        SetupFrm dialog;
+        platform::ScopedDialogRunner choose([&](QDialog &d) {
+            auto &choice = static_cast<platform::ScanSourceDialog &>(d);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the pointer is back for the choice
+            EXPECT_EQ(choice.list()->count(), int(found.size()));
+            EXPECT_EQ(choice.noneFound()->isVisibleTo(&choice), found.empty());
+            EXPECT_EQ(choice.noneFound()->text(),
+                      QStringLiteral("No scanner was found. Check that the scanner is connected and switched on, "
+                                     "then open this choice again."));
+            return int(QDialog::Accepted);
+        });
+        dialog.Command3_Click();
+        EXPECT_EQ(during, Qt::WaitCursor);
+        EXPECT_EQ(setting("ScanDevice"), found.empty() ? QStringLiteral("before") : QStringLiteral("test:0"));
+        platform::setScanDeviceSource(nullptr);
+    }
 }
 
 TEST_F(SetupFrmTest, TheMainWindowsSetupMenuRunsThisDialog)
