@@ -272,10 +272,12 @@ void frmShapeScannerEditor::applyControlStates(const ControlStates &c)
             }
     CmdSmartSmooth->setVisible(c.SmartSmoothVisible);
     Slider1->setVisible(c.SmartSmoothVisible);
-    if (c.CopySmoothToMenu) { // the menu keeps its own captions ("Blend (Smooth x 10)")
-        rightClickItems[QStringLiteral("mnuSmooth")]->setVisible(c.SmoothVisible);
-        rightClickItems[QStringLiteral("mnuBlend")]->setVisible(c.SmoothVisible);
-    }
+    if (c.CopySmoothToMenu) // caption and visibility of the buttons: "Blend (Smooth x 10)" reads "Blend (Sx10)"
+        for (const auto &[item, button] : {std::pair{"mnuSmooth", cmdSmooth}, std::pair{"mnuBlend", CmdBlend}}) {
+            QAction *action = rightClickItems[QString::fromLatin1(item)];
+            action->setText(button->text());
+            action->setVisible(c.SmoothVisible);
+        }
     for (std::size_t i = 0; i < 2; ++i)
         LockAxisCheck[i]->setVisible(c.LockAxisVisible[i]);
     ImageLeft->setVisible(c.RotateVisible);

@@ -559,8 +559,9 @@ void frmShapeScannerEditor::buildWidgets()
     overlayLayout->addStretch();
     SSTab1->addTab(overlayPage, QStringLiteral("Overlay"));
     // The tool tabs take the height, so the readout and the legend under them
-    // stay put from tab to tab.
+    // stay put from tab to tab; hidden ("x"), they leave it empty.
     right->addWidget(SSTab1, 1);
+    right->addStretch();
     // The point readout, three lines: one box under the tool tabs, one under
     // the magnifier on the "Magnified" tool page.
     for (QLabel *&label : EditPositionlbl) {

@@ -338,7 +338,8 @@ TEST_F(ShapeEditorAtScreenSizes, ReadoutLinesStandApartAndWhole)
     });
 }
 
-// The right-hand panel's tooltips, and the context menu keeps "Blend (Smooth x 10)" once the magnified tab shows.
+// The right-hand panel's tooltips, and the context menu's "Blend (Smooth x 10)" takes the button's caption
+// once the magnified tab has shown.
 TEST_F(ShapeEditorWindow, CommandButtonsCarryTheirTooltips)
 {
     record(36);
@@ -356,10 +357,45 @@ TEST_F(ShapeEditorWindow, CommandButtonsCarryTheirTooltips)
     for (const auto &[button, tip] : tips)
         EXPECT_EQ(button->toolTip(), QLatin1String(tip)) << button->text().toStdString();
     editor.show();
-    editor.SSTab2->setCurrentIndex(1);
     editor.Timer1_Timer();
     EXPECT_EQ(editor.rightClickItems[QStringLiteral("mnuBlend")]->text(), QStringLiteral("Blend (Smooth x 10)"));
+    editor.SSTab2->setCurrentIndex(1);
+    editor.Timer1_Timer();
+    EXPECT_EQ(editor.rightClickItems[QStringLiteral("mnuBlend")]->text(), QStringLiteral("Blend (Sx10)"));
     EXPECT_EQ(editor.rightClickItems[QStringLiteral("mnuSmooth")]->text(), QStringLiteral("Smooth"));
-    EXPECT_EQ(editor.CmdBlend->text(), QStringLiteral("Blend (Sx10)"));
+    editor.SSTab2->setCurrentIndex(0);
+    editor.Timer1_Timer();
+    EXPECT_EQ(editor.rightClickItems[QStringLiteral("mnuBlend")]->text(), QStringLiteral("Blend (Sx10)"));
 }
 
+
+// "x" in the magnified view's corner hides the tool tabs: the point readout
+// and the colour legend under them keep their size and place, and "+" brings
+// the tabs back over them.
+TEST_F(ShapeEditorWindow, HidingTheToolTabsLeavesTheLegendAsItWas)
+{
+    record(36);
+    host.record.editAction = QStringLiteral("EDIT");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.resize(1366, 740);
+    editor.show();
+    editor.SSTab2->setCurrentIndex(1);
+    const auto underTheTabs = [&] {
+        QApplication::processEvents();
+        return std::pair(editor.EdgeColorFrame->geometry(), editor.EditPositionlbl[0]->geometry());
+    };
+    const auto [legend, readout] = underTheTabs();
+    editor.Command9->click();
+    ASSERT_EQ(editor.Command9->text(), QStringLiteral("+"));
+    ASSERT_TRUE(editor.SSTab1->isHidden());
+    const auto [legendAlone, readoutAlone] = underTheTabs();
+    EXPECT_EQ(legendAlone.height(), legend.height());
+    EXPECT_EQ(legendAlone.bottom(), legend.bottom());
+    EXPECT_EQ(readoutAlone.height(), readout.height());
+    EXPECT_EQ(readoutAlone.bottom(), readout.bottom());
+    editor.Command9->click();
+    EXPECT_FALSE(editor.SSTab1->isHidden());
+    EXPECT_EQ(underTheTabs(), std::pair(legend, readout));
+    editor.state.ShapeUnchanged = true;
+}
