@@ -18,12 +18,12 @@
 #include "platform/wait.h"
 #include "records/frm_choose_side.h"
 #include "records/frm_frame_edit_high_res.h"
+#include "support/editor_figures.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -428,14 +428,7 @@ TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowIts
 {
     const QString id = importOval();
     ASSERT_FALSE(id.isEmpty());
-    const auto figuresShown = [](const frmShapeScannerEditor &shape) {
-        QStringList figures;
-        for (const QLabel *label : shape.findChildren<QLabel *>())
-            if (QRegularExpression(QStringLiteral("^(A|B|C|ED): ")).match(label->text()).hasMatch())
-                figures << label->text();
-        figures.sort();
-        return figures;
-    };
+    using testsupport::figuresShown;
     QStringList editedFigures; // as the editor shows them before the save
     walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
         shape.cmdSmooth->click();

@@ -1,22 +1,29 @@
 // Random outlines of a stored job, with holes, a notch and a box-size
 // adjustment, through random runs of the editor's commands in the real
-// window, then "Save Frame and Exit", the record's save and a reload: no
-// radius becomes 0 or NaN, no command but the resolution and shelf commands
-// changes a list's point count or turns a shelf point into a gap (or back),
-// holes and notches keep their size, and what reloads (outline, shelf,
-// features, edge-finish segments) is what the editor held at save.
+// window (the questions they ask answered so that they run), then "Save
+// Frame and Exit", the record's save and a reload: no radius becomes 0 or
+// NaN, no command but the resolution and shelf commands changes a list's
+// point count or turns a shelf point into a gap (or back), holes and notches
+// keep their size, and the window opened again shows what it showed before
+// Save Exit (outline, shelf, measures, features, edge finish), up to the
+// hundredths lists and angles are stored in.
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
 #include "drill/drill_store.h"
+#include "editor/core/outline_handoff.h"
+#include "editor/features/drill_display.h"
+#include "editor/features/edge_finish_segments.h"
 #include "editor/ops/editing_commands.h"
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/zoom_overlay_binding.h"
 #include "platform/prompt.h"
 #include "records/record_model.h"
+#include "trace/value_lists.h"
+#include "support/editor_figures.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 
@@ -33,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -321,21 +329,39 @@ protected:
             editor.cmdReCenter->click();
             return Changes::Nothing;
         case 6: {
-            const bool remove = pick(0, 2) == 0;
-            const double height = remove ? 0 : numtext::roundTo(uniform(1, 2.5), 2);
-            what << "shelf of height " << height;
+            if (pick(0, 2) == 0) {
+                if (!editor.cmdRemoveShelf->isEnabled())
+                    return Changes::Nothing;
+                what << "remove shelf";
+                editor.cmdRemoveShelf->click();
+                return Changes::Shelf;
+            }
+            const double height = numtext::roundTo(uniform(1, 2.5), 2);
             editor.ShelfWidthtxt->setText(QString::number(height));
-            editor.cmdCreateShelf_Click();
+            editor.Timer1_Timer();
+            if (!editor.cmdCreateShelf->isEnabled())
+                return Changes::Nothing;
+            what << "shelf of height " << height;
+            answered(platform::Answer::Yes, "WARNING: If you continue, all shelf data will be replaced.",
+                     editor.cmdCreateShelf);
             return Changes::Shelf;
         }
         case 7: {
             const bool shelf = pick(0, 1) == 1;
-            const int index = (shelf ? s.ShelfRadii.size() : s.TraceRadii.size()) > 600 ? 1 : pick(0, 1);
+            const std::array<QPushButton *, 2> &buttons =
+                shelf ? editor.CmdChangeShelfResolution : editor.CmdChangeTraceResolution;
+            int index = (shelf ? s.ShelfRadii.size() : s.TraceRadii.size()) > 600 ? 1 : pick(0, 1);
+            if (!buttons[std::size_t(index)]->isEnabled())
+                index = 1 - index;
+            if (!buttons[std::size_t(index)]->isEnabled())
+                return Changes::Nothing;
             what << (shelf ? "shelf" : "trace") << " resolution " << (index == 0 ? "+" : "-");
-            if (shelf)
-                editor.CmdChangeShelfResolution_Click(index);
-            else
-                editor.CmdChangeTraceResolution_Click(index);
+            answered(platform::Answer::Ok,
+                     index == 0 ? (shelf ? "Click OK to increase the shelf resolution"
+                                         : "Click OK to increase the trace resolution")
+                                : (shelf ? "Click OK to decrease the shelf resolution"
+                                         : "Click OK to decrease the trace resolution"),
+                     buttons[std::size_t(index)]);
             return shelf ? Changes::Shelf : Changes::Trace;
         }
         case 8: {
@@ -411,6 +437,19 @@ protected:
         }
     }
 
+    // Clicks `command` with `answer` to its question, which it must ask first.
+    void answered(platform::Answer answer, const char *question, QPushButton *command)
+    {
+        const std::size_t before = prompt->shown.size();
+        prompt->answers = {answer};
+        command->click();
+        if (!prompt->answers.empty() || prompt->shown.size() == before ||
+            !prompt->shown[before].text.startsWith(QLatin1String(question)))
+            unasked = question;
+        prompt->answers.clear();
+    }
+    QString unasked; // the question a command should have asked and did not
+
     // A refused drill position is taken back now, as the window's timer would.
     static void settleRefusal(frmShapeScannerEditor &editor)
     {
@@ -422,18 +461,89 @@ protected:
 
     testsupport::FreshSettings settings;
     testsupport::TestDatabase database;
+    platform::ScopedScriptedPrompt prompt; // answers only the questions a command is given answers for
 };
 
-void expectSameList(const std::vector<double> &reloaded, const std::vector<double> &saved, const char *what)
+// A list as the window shows it: (radius, angle) pairs in angle order; an
+// evenly spaced list in its own order, without angles.
+struct ShownList {
+    std::vector<double> radii, angles;
+};
+
+ShownList inAngleOrder(std::vector<double> radii, std::vector<double> angles)
 {
-    ASSERT_EQ(reloaded.size(), saved.size()) << what;
-    for (std::size_t i = 0; i < saved.size(); ++i)
-        ASSERT_NEAR(reloaded[i], saved[i], 1e-9) << what << " " << i;
+    if (angles.size() == radii.size())
+        mod_Quarn_NewOMAcode::SortTracePoints(radii, angles);
+    else
+        angles.clear();
+    return {std::move(radii), std::move(angles)};
+}
+
+// A list the run changed is stored in hundredths: the reload is within their
+// rounding of what was shown, taken at `scale`.
+void expectSameList(const ShownList &reloaded, const ShownList &shown, double scale, const char *what)
+{
+    ASSERT_EQ(reloaded.radii.size(), shown.radii.size()) << what;
+    ASSERT_EQ(reloaded.angles.size(), shown.angles.size()) << what << " angles";
+    for (std::size_t i = 0; i < shown.radii.size(); ++i)
+        ASSERT_NEAR(reloaded.radii[i], shown.radii[i] * scale, 0.005 * scale + (scale == 1 ? 1e-9 : 0.0025))
+            << what << " " << i;
+    for (std::size_t i = 0; i < shown.angles.size(); ++i)
+        ASSERT_NEAR(reloaded.angles[i], shown.angles[i], 0.01 + 1e-9) << what << " angle " << i;
+}
+
+// The edge finish the outline shows at each direction: bevel, groove, both or neither.
+std::vector<int> finishAround(const ShapeEditorState &s)
+{
+    std::vector<int> finish;
+    for (int k = 0; k < 3600; ++k) {
+        int index = 0;
+        const double angle = k / 10.0 + 0.05;
+        finish.push_back((IsBevel(s, angle, index) ? 1 : 0) + (IsGroove(s, angle, index) ? 2 : 0));
+    }
+    return finish;
+}
+
+// The live segments' ends: directions where the shown finish may change within the stored rounding.
+bool nearAnEnd(const SegmentList &segments, double angle)
+{
+    for (qsizetype k = 1; k < segments.size(); ++k)
+        if (segments[k].Status != QLatin1String("D"))
+            for (const double end : {segments[k].StartAngle, segments[k].EndAngle})
+                if (std::fabs(std::remainder(angle - end, 360.0)) < 0.011)
+                    return true;
+    return false;
+}
+
+// The Drilling page: its coordinate boxes and width when it shows, else nothing.
+QStringList drillPage(const frmShapeScannerEditor &editor)
+{
+    QStringList texts;
+    if (!editor.SSTab1->isTabVisible(4))
+        return texts;
+    for (const auto *page : {&editor.DrillCentreBoxes, &editor.DrillEdgeBoxes, &editor.DrillBoxBoxes})
+        for (const QLineEdit *box : *page)
+            texts << box->text();
+    return texts << editor.DrillWidth->text();
+}
+
+// The same of the selected feature as the editor holds it.
+QStringList heldDrill(const ShapeEditorState &s)
+{
+    QStringList texts;
+    if (!HasSelectedDrill(s))
+        return texts;
+    for (const DrillList *list : {&s.CentreDrills, &s.EdgeDrills, &s.BoxDrills}) {
+        const DrillFeature &f = (*list)[s.SelectedDrill];
+        for (const double v : {f.StartX, f.StartY, f.EndX, f.EndY})
+            texts << numtext::shortest(v);
+    }
+    return texts << numtext::shortest(s.CentreDrills[s.SelectedDrill].Diameter);
 }
 
 TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndReload)
 {
-    platform::ScopedScriptedPrompt prompt; // every question takes its default answer
+    int commandRuns = 0;
     for (int job = 0; job < 14; ++job) {
         std::ostringstream history;
         history << "job " << job << ": ";
@@ -442,7 +552,8 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
         app::InstalledEdgerSoftware = pick(0, 2);
         history << ", eyes " << app::EyeEditMode << ", edger software " << app::InstalledEdgerSoftware;
 
-        ShapeEditorState saved;
+        ShapeEditorState shown; // what the window showed before Save Exit
+        QStringList shownFigures;
         {
             records::RecordModel record;
             record.OpenFrameRecord();
@@ -459,12 +570,17 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
                 std::ostringstream what;
                 const Changes changes = runCommand(editor, what);
                 settleRefusal(editor);
+                if (what.str().empty())
+                    continue; // nothing to run it on
+                ++commandRuns;
                 history << "\n  " << what.str();
                 SCOPED_TRACE(history.str());
+                ASSERT_TRUE(unasked.isEmpty()) << "not asked: " << unasked.toStdString();
                 ASSERT_GE(s.TraceRadii.size(), std::size_t(app::MinTracePoints));
                 ASSERT_EQ(positive(s.TraceRadii), s.TraceRadii.size()) << "a trace radius became 0";
                 ASSERT_TRUE(finite(s.TraceRadii) && finite(s.TraceAngles) && finite(s.ShelfRadii) &&
                             finite(s.ShelfAngles));
+                ASSERT_EQ(drillPage(editor), heldDrill(s)) << "the Drilling page shows another feature";
                 if (changes == Changes::Nothing || changes == Changes::Features) {
                     ASSERT_EQ(s.TraceRadii.size(), traceCount);
                     ASSERT_EQ(s.ShelfRadii.size(), shelfCount);
@@ -482,14 +598,15 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
                     }
                 }
             }
+            shown = s;
+            shownFigures = testsupport::figuresShown(editor);
             editor.Command1_Click();
             ASSERT_TRUE(editor.Unloaded());
-            saved = s;
             ASSERT_TRUE(record.SaveCommand()) << history.str();
         }
         SCOPED_TRACE(history.str());
 
-        // Opened again: what the editor held at save, as it read it before any adjustment.
+        // Opened again, the window shows what it showed before Save Exit.
         records::RecordModel record;
         record.OpenFrameRecord();
         record.SetEditAction(QStringLiteral("EDIT"));
@@ -498,48 +615,46 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
         const ShapeEditorState &s = editor.state;
         ASSERT_EQ(positive(s.TraceRadii), s.TraceRadii.size());
         ASSERT_TRUE(finite(s.TraceRadii) && finite(s.ShelfRadii));
-        const bool adjusted = s.SizeAdjustmentApplied;
-        const UndoSnapshot reloaded = adjusted ? s.BeforeSizeAdjustment : s.TakeSnapshot();
-        expectSameList(reloaded.TraceRadii, saved.TraceRadii, "trace radii");
-        expectSameList(reloaded.TraceAngles, saved.TraceAngles, "trace angles");
-        if (positive(saved.ShelfRadii) > 0) {
-            expectSameList(reloaded.ShelfRadii, saved.ShelfRadii, "shelf radii");
-            expectSameList(reloaded.ShelfAngles, saved.ShelfAngles, "shelf angles");
+        // For edger software 2 the record keeps the outline without the job's box-size
+        // adjustment, and the adjustment apart: opened again, an edited outline comes back
+        // scaled to the adjustment's size, its shape as shown.
+        double scale = 1;
+        if (app::InstalledEdgerSoftware == 2 && s.SizeAdjustmentApplied && !shown.ShapeUnchanged) {
+            const auto sum = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+            scale = sum(s.TraceRadii) / sum(shown.TraceRadii);
+        } else {
+            EXPECT_EQ(testsupport::figuresShown(editor), shownFigures);
         }
-        const std::vector<FeatureSize> before = sizesOf(saved);
-        ASSERT_EQ(reloaded.CentreDrills.size(), saved.CentreDrills.size());
-        for (qsizetype k = 1; k < saved.CentreDrills.size(); ++k) {
-            const FeatureSize now = sizeOf(reloaded.CentreDrills[k]);
-            ASSERT_EQ(now.rectangle, before[std::size_t(k - 1)].rectangle) << k;
-            EXPECT_NEAR(now.a, before[std::size_t(k - 1)].a, 0.011) << "feature " << k;
-            EXPECT_NEAR(now.b, before[std::size_t(k - 1)].b, 0.011) << "feature " << k;
-            EXPECT_NEAR(reloaded.CentreDrills[k].StartX, saved.CentreDrills[k].StartX, 0.02)
-                << "feature " << k;
-            EXPECT_NEAR(reloaded.CentreDrills[k].StartY, saved.CentreDrills[k].StartY, 0.02)
-                << "feature " << k;
+        expectSameList(inAngleOrder(s.TraceRadii, s.TraceAngles), inAngleOrder(shown.TraceRadii, shown.TraceAngles),
+                       scale, "trace");
+        ASSERT_EQ(holdsShelf(s.ShelfRadii), holdsShelf(shown.ShelfRadii));
+        if (holdsShelf(shown.ShelfRadii))
+            expectSameList(inAngleOrder(s.ShelfRadii, s.ShelfAngles),
+                           inAngleOrder(shown.ShelfRadii, shown.ShelfAngles), scale, "shelf");
+        ASSERT_EQ(s.CentreDrills.size(), shown.CentreDrills.size());
+        for (qsizetype k = 1; k < shown.CentreDrills.size(); ++k) {
+            const DrillFeature &now = s.CentreDrills[k], &before = shown.CentreDrills[k];
+            ASSERT_EQ(now.Rectangle, before.Rectangle) << "feature " << k;
+            EXPECT_NEAR(now.Diameter, before.Diameter, 0.011) << "feature " << k;
+            const FeatureSize size = sizeOf(now), sizeBefore = sizeOf(before);
+            EXPECT_NEAR(size.a, sizeBefore.a, 0.011) << "feature " << k;
+            EXPECT_NEAR(size.b, sizeBefore.b, 0.011) << "feature " << k;
+            const double place = scale == 1 ? 0.02 : 0.03; // re-anchored on the outline as it comes back
+            EXPECT_NEAR(now.StartX, before.StartX, place) << "feature " << k;
+            EXPECT_NEAR(now.StartY, before.StartY, place) << "feature " << k;
         }
-        // The live edge-finish segments as the editor held them, to the hundredth
-        // of a degree they are stored in.
-        const auto live = [](const SegmentList &segments) {
-            std::vector<EdgeFinishSegment> out;
-            for (qsizetype k = 1; k < segments.size(); ++k)
-                if (segments[k].Status != QLatin1String("D"))
-                    out.push_back(segments[k]);
-            return out;
-        };
-        const std::vector<EdgeFinishSegment> savedSegments = live(saved.EdgeFinishSegments);
-        const std::vector<EdgeFinishSegment> reloadedSegments = live(s.EdgeFinishSegments);
-        ASSERT_EQ(reloadedSegments.size(), savedSegments.size());
-        for (std::size_t k = 0; k < savedSegments.size(); ++k) {
-            EXPECT_EQ(reloadedSegments[k].Status, savedSegments[k].Status) << "segment " << k;
-            EXPECT_EQ(reloadedSegments[k].EdgeType, savedSegments[k].EdgeType) << "segment " << k;
-            EXPECT_NEAR(reloadedSegments[k].StartAngle, savedSegments[k].StartAngle, 0.0051)
-                << "segment " << k;
-            EXPECT_NEAR(reloadedSegments[k].EndAngle, savedSegments[k].EndAngle, 0.0051) << "segment " << k;
+        // The finish around the outline, away from the ends the save rounds to hundredths of a degree.
+        const std::vector<int> finish = finishAround(s), finishBefore = finishAround(shown);
+        for (std::size_t k = 0; k < finish.size(); ++k) {
+            const double angle = double(k) / 10.0 + 0.05;
+            if (!nearAnEnd(shown.EdgeFinishSegments, angle)) {
+                ASSERT_EQ(finish[k], finishBefore[k]) << "edge finish at " << angle << " degrees";
+            }
         }
         editor.state.ShapeUnchanged = true;
         editor.Command11_Click();
     }
+    RecordProperty("commandRuns", commandRuns);
 }
 
 } // namespace
