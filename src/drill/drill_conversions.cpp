@@ -128,11 +128,16 @@ double edgeDistance(const QStringList &radii, const QStringList &angles, double 
     return numtext::roundTo(positive ? *e - x : x - *e, 12);
 }
 
-// The side of X a centre point's letter names: the right eye's nasal side is
-// +X, the left eye's -X.
-bool letterSidePositive(int eye, double x)
+// The letter a centre record takes: the one given, else its start's.
+QString letterOf(int eye, const DrillFeature &center, const QString &letter)
 {
-    const bool nasal = NasalOrTemporal(eye, x) == Nasal;
+    return letter.isEmpty() ? NasalOrTemporal(eye, center.StartX) : letter;
+}
+
+// The side of X a letter names: the right eye's nasal side is +X, the left eye's -X.
+bool letterSidePositive(int eye, const QString &letter)
+{
+    const bool nasal = letter == Nasal;
     return IsRightEye(eye) ? nasal : !nasal;
 }
 
@@ -164,10 +169,11 @@ double EdgeDistanceToCenter(const QStringList &radii, const QStringList &angles,
     return numtext::roundTo(positive ? *e - distance : *e + distance, 12);
 }
 
-void CenterToBox(int eye, double A, DrillFeature &center, DrillFeature &edge, DrillFeature &box)
+void CenterToBox(int eye, double A, DrillFeature &center, DrillFeature &edge, DrillFeature &box,
+                 const QString &letter)
 {
     OrderHoleEnds(center, edge, box);
-    center.NorT = NasalOrTemporal(eye, center.StartX);
+    center.NorT = letterOf(eye, center, letter);
     box.NorT = center.NorT;
     // Both ends from the box side the letter names, as the way back reads
     // them: an end past the centre line lies beyond half the box from it.
@@ -194,20 +200,21 @@ void BoxToCenter(int eye, double A, DrillFeature &center, DrillFeature &edge, Dr
 }
 
 void CenterToEdge(int eye, const QStringList &radii, const QStringList &angles, DrillFeature &center,
-                  DrillFeature &edge, DrillFeature &box)
+                  DrillFeature &edge, DrillFeature &box, const QString &letter)
 {
     OrderHoleEnds(center, edge, box);
+    const QString side = letterOf(eye, center, letter);
     double start = 0.0, end = 0.0;
     if (hasShapeOutline(radii)) {
         // Both ends from the side the feature's letter (its start's) names,
         // which the way back takes for both: an end past the centre line
         // measures beyond it instead of from the other edge.
-        const bool side = letterSidePositive(eye, center.StartX);
-        start = edgeDistance(radii, angles, center.StartX, center.StartY, side);
+        const bool positive = letterSidePositive(eye, side);
+        start = edgeDistance(radii, angles, center.StartX, center.StartY, positive);
         if (!withoutEnd(center))
-            end = edgeDistance(radii, angles, center.EndX, center.EndY, side);
+            end = edgeDistance(radii, angles, center.EndX, center.EndY, positive);
     }
-    center.NorT = NasalOrTemporal(eye, center.StartX);
+    center.NorT = side;
     edge.NorT = center.NorT;
     edge.StartX = numtext::roundTo(start, 2);
     edge.EndX = numtext::roundTo(end, 2);
@@ -231,11 +238,11 @@ void EdgeToCenter(int eye, const QStringList &radii, const QStringList &angles, 
 }
 
 void ConvertFromCenter(int eye, double A, const QStringList &radii, const QStringList &angles,
-                       DrillFeature &center, DrillFeature &edge, DrillFeature &box)
+                       DrillFeature &center, DrillFeature &edge, DrillFeature &box, const QString &letter)
 {
     eye = rightWhenBoth(eye);
-    CenterToEdge(eye, radii, angles, center, edge, box);
-    CenterToBox(eye, A, center, edge, box);
+    CenterToEdge(eye, radii, angles, center, edge, box, letter);
+    CenterToBox(eye, A, center, edge, box, letter);
     RoundDrillFeatures(center, edge, box);
 }
 

@@ -35,26 +35,30 @@ double EdgeDistanceToCenter(const QStringList &radii, const QStringList &angles,
                             const QString &letter, int eye);
 
 // The box record from the centre record (ends ordered first); box width A.
-// The letter of the centre start goes to the centre and the box record.
-void CenterToBox(int eye, double A, DrillFeature &center, DrillFeature &edge, DrillFeature &box);
+// The letter of the centre start (or `letter` when given) goes to the centre
+// and the box record.
+void CenterToBox(int eye, double A, DrillFeature &center, DrillFeature &edge, DrillFeature &box,
+                 const QString &letter = QString());
 // The centre record from the box record, on the side its letter names, then
 // the ends ordered. The centre record takes the box record's letter.
 void BoxToCenter(int eye, double A, DrillFeature &center, DrillFeature &edge, DrillFeature &box);
-// The edge record from the centre record (ends ordered first), each point
-// probed on the side its letter names. The letter of the centre start goes to
-// the centre and the edge record.
+// The edge record from the centre record (ends ordered first), both ends
+// probed on the side the letter of the centre start (or `letter` when given)
+// names, which goes to the centre and the edge record.
 void CenterToEdge(int eye, const QStringList &radii, const QStringList &angles, DrillFeature &center,
-                  DrillFeature &edge, DrillFeature &box);
+                  DrillFeature &edge, DrillFeature &box, const QString &letter = QString());
 // The centre record from the edge record, both ends on the side of the edge
 // record's letter, then the ends ordered.
 void EdgeToCenter(int eye, const QStringList &radii, const QStringList &angles, DrillFeature &center,
                   DrillFeature &edge, DrillFeature &box);
 
 // The two other records from the named one, then all three rounded. The
-// records end with the letter of the centre start, except the source record
-// of ConvertFromBox and ConvertFromEdge, which keeps its own.
+// records end with the letter of the centre start (ConvertFromCenter: or the
+// `letter` given), except the source record of ConvertFromBox and
+// ConvertFromEdge, which keeps its own.
 void ConvertFromCenter(int eye, double A, const QStringList &radii, const QStringList &angles,
-                       DrillFeature &center, DrillFeature &edge, DrillFeature &box);
+                       DrillFeature &center, DrillFeature &edge, DrillFeature &box,
+                       const QString &letter = QString());
 void ConvertFromBox(int eye, double A, const QStringList &radii, const QStringList &angles,
                     DrillFeature &center, DrillFeature &edge, DrillFeature &box);
 void ConvertFromEdge(int eye, double A, const QStringList &radii, const QStringList &angles,

@@ -24,8 +24,17 @@ int conversionEye()
     return app::EyeEditMode == 3 ? 0 : app::EyeEditMode;
 }
 
-using Conversion = void (*)(int, double, const QStringList &, const QStringList &, DrillFeature &, DrillFeature &,
-                            DrillFeature &);
+using Conversion = std::function<void(int, double, const QStringList &, const QStringList &, DrillFeature &,
+                                      DrillFeature &, DrillFeature &)>;
+
+// The records from the centre record; with a letter, measured from the side it names.
+Conversion fromCentre(const QString &letter = QString())
+{
+    return [letter](int eye, double A, const QStringList &radii, const QStringList &angles, DrillFeature &centre,
+                    DrillFeature &edge, DrillFeature &box) {
+        mod_ConvertDrillPoints::ConvertFromCenter(eye, A, radii, angles, centre, edge, box, letter);
+    };
+}
 
 // A rectangle's width field holds its height: it follows the corners in all three records.
 void keepRectangleSize(ShapeEditorState &state, int index)
@@ -38,7 +47,7 @@ void keepRectangleSize(ShapeEditorState &state, int index)
         (*list)[index].Diameter = height;
 }
 
-bool convert(ShapeEditorState &state, int index, Conversion conversion)
+bool convert(ShapeEditorState &state, int index, const Conversion &conversion)
 {
     if (!isFeature(state, index))
         return false;
@@ -51,7 +60,7 @@ bool convert(ShapeEditorState &state, int index, Conversion conversion)
 }
 
 void changedFrom(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck,
-                 Conversion conversion)
+                 const Conversion &conversion)
 {
     convert(state, index, conversion);
     host.ShowSelectedDrillFeature();
@@ -75,7 +84,7 @@ bool beyondVertically(const ShapeEditorState &state, double y)
 
 void CenterDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
 {
-    changedFrom(state, host, index, SkipBoxCheck, &mod_ConvertDrillPoints::ConvertFromCenter);
+    changedFrom(state, host, index, SkipBoxCheck, fromCentre());
 }
 
 void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck)
@@ -86,25 +95,32 @@ void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int
 namespace
 {
 
-// Derives the centre and box-edge records from the shape-edge record; with
-// `keepRectangle`, a rectangle keeps its width: the corner nearer the edge
-// takes its place from the edge and the other keeps its distance from it
-// (each corner measured at its own height would stretch it on a slanted edge).
-void fromEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck, bool keepRectangle)
+// Derives the centre and box-edge records from the shape-edge record. With
+// `reanchor` (the outline changed) the feature stays measured from the edge
+// its letter names, also when its start passes the centre line (the next
+// change, or the box-size adjustment taken off at the save and applied again
+// at the next load, brings it back to where it was shown), and a rectangle
+// keeps its width: the corner nearer the edge takes its place from the edge
+// and the other keeps its distance from it (each corner measured at its own
+// height would stretch it on a slanted edge).
+void fromEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck, bool reanchor)
 {
     if (IsHoleOutsideShapeVertically(state, index) || !isFeature(state, index))
         return;
     const DrillFeature before = state.CentreDrills[index];
+    const QString letter = state.EdgeDrills[index].NorT;
     convert(state, index, &mod_ConvertDrillPoints::ConvertFromEdge);
     DrillFeature &centre = state.CentreDrills[index];
-    if (keepRectangle && before.Rectangle && centre.Rectangle) {
+    if (reanchor && before.Rectangle && centre.Rectangle) {
         const double width = before.EndX - before.StartX;
         if (std::fabs(centre.EndX) >= std::fabs(centre.StartX))
             centre.StartX = centre.EndX - width;
         else
             centre.EndX = centre.StartX + width;
-        convert(state, index, &mod_ConvertDrillPoints::ConvertFromCenter);
+        convert(state, index, fromCentre());
     }
+    if (reanchor && !letter.isEmpty() && centre.NorT != letter)
+        convert(state, index, fromCentre(letter));
     host.ShowSelectedDrillFeature();
     if (SkipBoxCheck)
         return;

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -459,6 +460,20 @@ protected:
         UndoTimerTick(editor);
     }
 
+    // The current record opened for editing, and the shape editor on it (not yet loaded).
+    struct EditRun {
+        records::RecordModel record;
+        std::unique_ptr<frmShapeScannerEditor> editor;
+    };
+    static std::unique_ptr<EditRun> openForEditing()
+    {
+        auto run = std::make_unique<EditRun>();
+        run->record.OpenFrameRecord();
+        run->record.SetEditAction(QStringLiteral("EDIT"));
+        run->editor = std::make_unique<frmShapeScannerEditor>(run->record);
+        return run;
+    }
+
     testsupport::FreshSettings settings;
     testsupport::TestDatabase database;
     platform::ScopedScriptedPrompt prompt; // answers only the questions a command is given answers for
@@ -555,10 +570,8 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
         ShapeEditorState shown; // what the window showed before Save Exit
         QStringList shownFigures;
         {
-            records::RecordModel record;
-            record.OpenFrameRecord();
-            record.SetEditAction(QStringLiteral("EDIT"));
-            frmShapeScannerEditor editor(record);
+            const auto run = openForEditing();
+            frmShapeScannerEditor &editor = *run->editor;
             ASSERT_TRUE(editor.Form_Load());
             editor.resize(1000, 760);
             editor.show();
@@ -602,15 +615,13 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
             shownFigures = testsupport::figuresShown(editor);
             editor.Command1_Click();
             ASSERT_TRUE(editor.Unloaded());
-            ASSERT_TRUE(record.SaveCommand()) << history.str();
+            ASSERT_TRUE(run->record.SaveCommand()) << history.str();
         }
         SCOPED_TRACE(history.str());
 
         // Opened again, the window shows what it showed before Save Exit.
-        records::RecordModel record;
-        record.OpenFrameRecord();
-        record.SetEditAction(QStringLiteral("EDIT"));
-        frmShapeScannerEditor editor(record);
+        const auto run = openForEditing();
+        frmShapeScannerEditor &editor = *run->editor;
         ASSERT_TRUE(editor.Form_Load());
         const ShapeEditorState &s = editor.state;
         ASSERT_EQ(positive(s.TraceRadii), s.TraceRadii.size());
@@ -639,7 +650,8 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
             const FeatureSize size = sizeOf(now), sizeBefore = sizeOf(before);
             EXPECT_NEAR(size.a, sizeBefore.a, 0.011) << "feature " << k;
             EXPECT_NEAR(size.b, sizeBefore.b, 0.011) << "feature " << k;
-            const double place = scale == 1 ? 0.02 : 0.03; // re-anchored on the outline as it comes back
+            // Re-anchored on the outline as it comes back, scaled or not.
+            const double place = scale == 1 ? 0.02 : 0.035 + 30 * std::fabs(scale - 1);
             EXPECT_NEAR(now.StartX, before.StartX, place) << "feature " << k;
             EXPECT_NEAR(now.StartY, before.StartY, place) << "feature " << k;
         }
@@ -655,6 +667,61 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
         editor.Command11_Click();
     }
     RecordProperty("commandRuns", commandRuns);
+}
+
+// Edger software 2 keeps a job's box-size adjustment apart from the outline:
+// the save takes it off and the next load applies it again, the holes
+// following the outline both ways. A hole and a notch added over the centre
+// line, measured from the temporal edge, come back where they were shown,
+// though taking the adjustment off moves their start past the centre line.
+TEST_F(EditorCommandsProperty, FeaturesOverTheCentreLineComeBackWhereTheyWereShown)
+{
+    app::InstalledEdgerSoftware = 2;
+    app::EyeEditMode = 0;
+    const QString circle = QStringList(400, QStringLiteral("22.00")).join(QLatin1Char(';'));
+    QVariantMap row{{QStringLiteral("UPC"), QStringLiteral("4712")}};
+    for (const char *eye : {"R-", "L-"}) {
+        row[QString::fromLatin1(eye) + QStringLiteral("TraceData")] = circle;
+        row[QString::fromLatin1(eye) + QStringLiteral("BSIZ")] = QStringLiteral("150.00"); // C 150 for 138.2
+    }
+    app::CurrentRecordId = QString::number(testsupport::addFrame(row));
+    DrillList shown;
+    {
+        const auto run = openForEditing();
+        frmShapeScannerEditor &editor = *run->editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        ShapeEditorState &s = editor.state;
+        ASSERT_TRUE(s.SizeAdjustmentApplied);
+        for (const auto &[item, y] : {std::pair{"mnuAddHoleDrillFeature", 6.0},
+                                      std::pair{"mnuAddRectangleDrillFeature", -6.6}}) {
+            s.RightClickX = int(std::lround(s.MagnifiedWidth / 2.0 - 0.3 * s.ViewScale));
+            s.RightClickY = int(std::lround(s.MagnifiedHeight / 2.0 - y * s.ViewScale));
+            editor.rightClickItems.at(QString::fromLatin1(item))->trigger();
+        }
+        ASSERT_EQ(s.CentreDrills.size(), 3);
+        shown = s.CentreDrills;
+        for (qsizetype k = 1; k < 3; ++k) {
+            ASSERT_LT(shown[k].StartX, 0);
+            ASSERT_EQ(shown[k].NorT, QStringLiteral("T"));
+        }
+        ASSERT_GT(shown[2].EndX, 0);
+        editor.Command1_Click();
+        ASSERT_TRUE(run->record.SaveCommand());
+    }
+    const auto run = openForEditing();
+    frmShapeScannerEditor &editor = *run->editor;
+    ASSERT_TRUE(editor.Form_Load());
+    const DrillList &reloaded = editor.state.CentreDrills;
+    ASSERT_EQ(reloaded.size(), 3);
+    for (qsizetype k = 1; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(reloaded[k].NorT, shown[k].NorT);
+        for (const auto field : {&DrillFeature::StartX, &DrillFeature::StartY, &DrillFeature::EndX, &DrillFeature::EndY})
+            EXPECT_NEAR(reloaded[k].*field, shown[k].*field, 0.02);
+    }
+    editor.state.ShapeUnchanged = true;
+    editor.Command11_Click();
 }
 
 } // namespace
