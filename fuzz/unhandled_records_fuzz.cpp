@@ -1,5 +1,5 @@
 // The routines that keep a packet's unhandled lines, in both job modes, and
-// leave out those a written packet holds.
+// leave out those a written packet holds; the tests of what is a packet.
 
 #include "base/app_globals.h"
 #include "trace/unhandled_records.h"
@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         mod_Quarn_DB::WithoutRecordsOf(mod_Quarn_DB::GetUnhandledOMARecords(packet), packet);
     }
     app::CommandLineJobMode = false;
+    // What makes a file a packet: its first lines, and the records naming it.
+    mod_Quarn_DB::StartsWithKnownRecord(packet);
+    mod_Quarn_DB::HoldsKnownRecord(packet);
+    mod_Quarn_DB::NamesItself(packet);
     // The first line names the label to remove from the rest.
     const qsizetype end = packet.indexOf('\n');
     QByteArray text = end < 0 ? QByteArray() : packet.mid(end + 1);

@@ -1,13 +1,16 @@
 #include "import/import_helpers.h"
 
+#include "base/file_helpers.h"
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "db/record_helpers.h"
 #include "drill/drill_store.h"
 #include "trace/packet_text.h"
+#include "trace/unhandled_records.h"
 #include "trace/vca_trace.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace importing
@@ -151,6 +154,56 @@ QString emptyFileText()
     return modTranslate::Translate(QStringLiteral("The file is empty."));
 }
 
+QString notAPacketText()
+{
+    return modTranslate::Translate(QStringLiteral("The file is not a trace packet."));
+}
+
+namespace
+{
+
+QString byteCount(qint64 bytes)
+{
+    return numtext::format(static_cast<double>(bytes), QStringLiteral("###,###,###,##0"));
+}
+
+// Why a file of `size` bytes that begins with `start` is not read as a
+// packet; "" when it may be one.
+QString startRefusal(QByteArrayView start, qint64 size)
+{
+    if (size <= 0)
+        return emptyFileText();
+    if (!mod_Quarn_DB::StartsWithKnownRecord(start))
+        return notAPacketText();
+    if (size > MaxPacketFileBytes)
+        return modTranslate::Translate(QStringLiteral("The file is too large for a trace packet: %1 bytes (a "
+                                                      "packet holds at most %2 bytes)."))
+            .arg(byteCount(size), byteCount(MaxPacketFileBytes));
+    return QString();
+}
+
+} // namespace
+
+PacketFile readPacketFile(const QString &path, const std::function<QByteArray(const QString &)> &readWhole)
+{
+    PacketFile file;
+    QFile device(path);
+    if (mod_Quarn_DataGridPrinter::FileExists(path) && device.open(QIODevice::ReadOnly)) {
+        const QByteArray start = device.read(mod_Quarn_DB::PacketStartBytes);
+        if (QString refusal = startRefusal(start, device.size()); !refusal.isEmpty())
+            return {QByteArray(), refusal};
+        // Never more than a packet may hold, should the file grow meanwhile.
+        if (!readWhole)
+            file.bytes = start + device.read(MaxPacketFileBytes + 1 - start.size());
+    }
+    if (readWhole)
+        file.bytes = readWhole(path);
+    file.refusal = startRefusal(file.bytes, file.bytes.size());
+    if (!file.refusal.isEmpty())
+        file.bytes.clear();
+    return file;
+}
+
 namespace
 {
 
@@ -236,16 +289,21 @@ QString packetRefusal(const clsVCATrace &packet)
 {
     if (packet.EntirePacket.isEmpty())
         return emptyFileText();
-    if (!packet.IsPacket())
-        return modTranslate::Translate(QStringLiteral("The file is not a trace packet."));
+    if (!readsAsPacket(packet))
+        return notAPacketText();
     if (packet.UnreadableFormat())
         return modTranslate::Translate(QStringLiteral("The trace format is not one that can be read."));
     return blockRefusal(packet);
 }
 
+bool readsAsPacket(const clsVCATrace &packet)
+{
+    return packet.IsPacket() && mod_Quarn_DB::NamesItself(packet.EntirePacket);
+}
+
 bool brokenPacket(const clsVCATrace &packet)
 {
-    return packet.IsPacket() && !packet.UnreadableFormat() && !blockRefusal(packet).isEmpty();
+    return readsAsPacket(packet) && !packet.UnreadableFormat() && !blockRefusal(packet).isEmpty();
 }
 
 QStringList repairNotes(const clsVCATrace &packet)

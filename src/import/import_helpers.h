@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace importing
 {
@@ -62,11 +63,39 @@ struct FileResult {
 
 // The translated sentence for a file without a byte.
 QString emptyFileText();
+// The translated sentence for a file that is not a trace packet.
+QString notAPacketText();
+
+// The largest file the packet imports read: twice the largest packet in
+// public use (under 1 MB). A larger file is refused before it is read.
+inline constexpr qint64 MaxPacketFileBytes = 2 * 1024 * 1024;
+
+// A file read for a packet import: its bytes, or why it is not read as a
+// packet.
+struct PacketFile {
+    QByteArray bytes;
+    QString refusal; // translated; "" when the bytes may be a packet
+};
+// Reads a file for a packet import, deciding from its start and its size
+// before it reads it whole: an empty file, a file whose first lines hold no
+// record the reader knows (mod_Quarn_DB::StartsWithKnownRecord) and a file
+// larger than MaxPacketFileBytes (the refusal gives its size) are refused.
+// `readWhole`, when set, reads the whole file instead of the import (its
+// bytes are judged by the same rules). A file that cannot be opened gives
+// no bytes.
+PacketFile readPacketFile(const QString &path,
+                          const std::function<QByteArray(const QString &)> &readWhole = {});
+
 // Why a parsed packet makes no frame row, translated; "" when it makes one.
-// Refused: an empty file, a text that is no packet, a trace of a format that
-// holds no decimal radii, and a packet with a broken block of a kind
+// Refused: an empty file, a text that is no packet or does not say what it
+// is (mod_Quarn_DB::NamesItself), a trace of a format that holds no decimal
+// radii, and a packet with a broken block of a kind
 // (trace, shelf, Z) and no unbroken block of that kind left.
 QString packetRefusal(const clsVCATrace &packet);
+// True when a parsed file reads as a trace packet: text with a record the
+// reader knows (clsVCATrace::IsPacket) that says what it is
+// (mod_Quarn_DB::NamesItself). Only such a file can be a broken packet.
+bool readsAsPacket(const clsVCATrace &packet);
 // True when packetRefusal refuses a text read as a trace packet of a format
 // that can be read: its blocks make no row.
 bool brokenPacket(const clsVCATrace &packet);

@@ -82,9 +82,6 @@ bool isText(QByteArrayView text)
                        [](char c) { return isTextByte(static_cast<unsigned char>(c)); });
 }
 
-// How much of a packet's start must be text: its first lines.
-constexpr qsizetype FirstLinesBytes = 4096;
-
 bool startsWithLabel(QByteArrayView line)
 {
     const auto any = [&](const auto &labels) {
@@ -96,14 +93,54 @@ bool startsWithLabel(QByteArrayView line)
     return any(HandledLabels) || any(HandledOutsideJobLabels) || any(OtherReadLabels);
 }
 
+// Records that name what a packet is: a job, a request, a frame's identity
+// and its measures. A trace block names itself by its format line and radii.
+const char *const NamingLabels[] = {"JOB=",  "REQ=",  "FMFR=", "FRAM=", "EYESIZ=", "FUPC=",
+                                    "HBOX=", "VBOX=", "DBL=",  "FED=",  "CIRC=",   "BRGSIZ="};
+
+// Calls `line` with each line of `text` (split at LF and CR) until it gives true.
+template <typename Line> bool anyLine(QByteArrayView text, Line line)
+{
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (line(text.sliced(start, end - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+bool StartsWithKnownRecord(QByteArrayView start)
+{
+    const QByteArrayView lines = start.first(std::min(start.size(), PacketStartBytes));
+    return isText(lines) && anyLine(lines, [](QByteArrayView line) { return startsWithLabel(line); });
+}
+
+bool NamesItself(const QByteArray &packet)
+{
+    bool format = false, radii = false;
+    return anyLine(packet, [&](QByteArrayView line) {
+        if (!isText(line))
+            return false;
+        for (const char *label : NamingLabels)
+            if (packettext::startsWithCaseless(line, QByteArrayView(label)))
+                return true;
+        format = format || packettext::startsWithCaseless(line, "TRCFMT=");
+        radii = radii || packettext::startsWithCaseless(line, "R=");
+        return format && radii;
+    });
+}
 
 bool HoldsKnownRecord(const QByteArray &packet)
 {
     // A picture, a document or a program holds NUL bytes, or other control
     // bytes in its first lines, and line breaks by chance.
     if (packet.contains('\0') ||
-        !isText(QByteArrayView(packet).first(std::min(packet.size(), FirstLinesBytes))))
+        !isText(QByteArrayView(packet).first(std::min(packet.size(), PacketStartBytes))))
         return false;
     for (qsizetype start = 0; start < packet.size();) {
         qsizetype end = packet.indexOf('\n', start);

@@ -3,6 +3,7 @@
 // in Data1 and written back with every packet of the row.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace mod_Quarn_DB
@@ -20,6 +21,22 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 // end mark and the FS, GS and RS separators aside), and a label counts only
 // on a line without one.
 bool HoldsKnownRecord(const QByteArray &packet);
+
+// How much of a file shows whether it is a packet: its first lines.
+inline constexpr qsizetype PacketStartBytes = 4096;
+
+// True when the start of a file, up to its first PacketStartBytes bytes, is
+// text (as HoldsKnownRecord asks) and a line of it (lines end at LF or CR)
+// begins with a label the program reads.
+bool StartsWithKnownRecord(QByteArrayView start);
+
+// True when a packet says what it is: a line of text begins with a record
+// that names a job or a frame (JOB=, REQ=, FMFR=, FRAM=, EYESIZ=, FUPC=) or
+// gives a frame's measures (HBOX=, VBOX=, DBL=, FED=, CIRC=, BRGSIZ=), or it
+// holds a trace block, a format line (TRCFMT=) and radii (R=). ASCII case
+// ignored. A line with another known label alone ("R=5" in a settings file,
+// "REM=..." in a letter) names no packet.
+bool NamesItself(const QByteArray &packet);
 
 // Removes the lines that begin with `label` (ASCII case ignored). The text
 // comes back without double quotes, with LF line ends and runs of line ends

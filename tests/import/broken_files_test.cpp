@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -143,6 +144,14 @@ QByteArray randomBytes()
     return bytes;
 }
 
+// The packet with a note that makes it one byte longer than a packet may be.
+QByteArray overlong(const QByteArray &packet)
+{
+    const QByteArray note = "REM=";
+    return packet + note +
+           QByteArray(importing::MaxPacketFileBytes + 1 - packet.size() - note.size() - 2, 'n') + "\r\n";
+}
+
 QByteArray replaced(QByteArray packet, const char *from, const char *to)
 {
     EXPECT_TRUE(packet.contains(from)) << from;
@@ -171,6 +180,9 @@ const char *const NoPacket = "The file is not a trace packet.";
 const char *const CutTrace = "The trace is cut short.";
 const char *const NoShelf = "The file holds no shelf.";
 const char *const TooLarge = "The file is too large for a shelf packet.";
+// A file of one byte more than a packet may hold.
+const char *const TooLargePacket =
+    "The file is too large for a trace packet: 2,097,153 bytes (a packet holds at most 2,097,152 bytes).";
 const char *const Traces = "25.00;24.50;23.00;22.00;23.00;24.50;26.00;26.50;26.00;25.00;24.50;24.80|"
                            "24.80;24.50;25.00;26.00;26.50;26.00;24.50;23.00;22.00;23.00;24.50;25.00";
 const char *const Shelves = "23.00;22.50;22.00;21.00;22.00;22.50;24.00;24.50;24.00;23.00;22.50;22.80|"
@@ -204,6 +216,14 @@ std::vector<BrokenFile> brokenFiles()
         {"order.pdf", pdf, NoPacket, TooLarge},
         {"program", executable, NoPacket, TooLarge},
         {"one_line.vca", QByteArray(20 * 1024 * 1024, '7'), NoPacket, TooLarge},
+        // Just over the largest packet: a video's start, and a packet with a
+        // note that makes it longer than any packet.
+        {"video.mp4", QByteArray(importing::MaxPacketFileBytes + 1, '\0'), NoPacket, TooLarge},
+        {"long_note.vca", overlong(packet), TooLargePacket, TooLarge},
+        // Text files with one line that starts with a label the reader knows.
+        {"tracer.ini", "[Tracer]\r\nR=5\r\nPort=1\r\n", NoPacket, NoShelf},
+        {"start.sh", "#!/bin/sh\nA=1\nexec edger \"$A\"\n", NoPacket, NoShelf},
+        {"letter.txt", "Dear Sir,\r\n\r\nREM=Please call the lab.\r\n\r\nRegards\r\n", NoPacket, NoShelf},
         // Cut inside the right eye's radius line: no eye is left.
         {"cut_line.vca", packet.left(right + 14), CutTrace, NoShelf},
         // Cut inside the left eye's block, after its format line: the right eye
@@ -383,6 +403,54 @@ TEST_F(BrokenFiles, FramesImport)
     }
 }
 
+// A file far larger than a packet, such as a video, is refused from its start
+// and its size: neither import reads it whole.
+TEST_F(BrokenFiles, ALargeFileIsRefusedBeforeItIsRead)
+{
+    const qint64 size = qint64(1) << 30;
+    const auto sparse = [&](const char *name, const QByteArray &start) {
+        const QString path = database.file(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(start) == start.size() &&
+                    file.resize(size));
+        return path;
+    };
+    const struct {
+        QString path;
+        QString refusal;
+    } cases[] = {
+        {sparse("video.mp4", QByteArray("\0\0\0\030ftypmp42", 12)), QLatin1String(NoPacket)},
+        // A packet's first lines, then nothing written.
+        {sparse("capture.vca", basePacket() + "REM=" + QByteArray(5000, 'n') + "\r\n"),
+         QStringLiteral(
+             "The file is too large for a trace packet: 1,073,741,824 bytes (a packet holds at most "
+             "2,097,152 bytes).")},
+    };
+    const QStringList before = allRows();
+    QStringList read;
+    const auto reader = [&read](const QString &path) {
+        read << path;
+        return QByteArray();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        edgerimport::ImportContext context;
+        context.CommandLineJobMode = false;
+        context.readFile = reader;
+        const importing::FileResult result = edgerimport::ImportThisQuarnJobFile(c.path, QString(), context);
+        EXPECT_EQ(result.outcome, importing::Outcome::Refused);
+        EXPECT_EQ(result.reason, c.refusal);
+
+        framesimport::FramesImportContext frames;
+        frames.readFile = reader;
+        framesimport::SaveThisFrameTP(c.path, QString(), framesimport::Variant::Tracing, frames);
+        EXPECT_EQ(frames.SkippedFiles,
+                  QStringList{QFileInfo(c.path).fileName() + QStringLiteral(": ") + c.refusal});
+    }
+    EXPECT_EQ(read, QStringList());
+    EXPECT_EQ(allRows(), before);
+}
+
 // Job mode with the record editor that saves the job as it came: a packet
 // that makes no row is deleted, a file refused as no packet kept byte for
 // byte, and a stored one written back whole, with any broken eye replaced by
@@ -421,7 +489,8 @@ TEST_F(BrokenFiles, JobMode)
             EXPECT_EQ(edits, 0);
             QString said = QStringLiteral("Unable to edit this job!\n\n") + QLatin1String(file.refusal);
             // A packet that makes no row goes; a file that is none was never a job.
-            const bool kept = file.refusal == Empty || file.refusal == NoPacket;
+            const bool kept =
+                file.refusal == Empty || file.refusal == NoPacket || file.refusal == TooLargePacket;
             EXPECT_EQ(QFile::exists(path), kept);
             if (kept) {
                 EXPECT_EQ(testsupport::readFile(path), file.bytes);

@@ -118,3 +118,32 @@ TEST(WithoutRecordsOf, LeavesOutTheRecordsThePacketHolds)
     for (const auto &c : cases)
         EXPECT_EQ(WithoutRecordsOf(c.kept, c.packet), QByteArray(c.result)) << c.kept;
 }
+
+// A packet says what it is: a job, a request, a frame's identity or measures,
+// or a trace block with its radii. A known label alone names nothing.
+TEST(NamesItself, TakesATraceBlockOrARecordNamingAJobOrAFrame)
+{
+    for (const char *text :
+         {"job=1", "REQ=FIL", "junk\nFMFR=Acme", "FRAM=Nova", "EYESIZ=52", "FUPC=123", "HBOX=50;50",
+          "VBOX=40", "DBL=18", "FED=55", "CIRC=160", "BRGSIZ=18", "TRCFMT=1;4;E;R;F\nR=2500;2400;2300;2400"})
+        EXPECT_TRUE(NamesItself(text)) << text;
+    for (const char *text : {"", "R=5", "[Tracer]\r\nR=5\r\nPort=1\r\n", "#!/bin/sh\nA=1\necho $A\n",
+                             "Dear Sir,\nREM=call me\nRegards", "TRCFMT=1;4;E;R;F", "R=2500;2400", "XJOB=1",
+                             "REM=see JOB=1", "_ZFMT=1\n_Z=1;2", "JOB\x01=1"})
+        EXPECT_FALSE(NamesItself(text)) << text;
+}
+
+// The first lines of a file show whether it may be a packet: text, with a
+// record the reader knows at the start of a line (lines end at LF or CR).
+TEST(StartsWithKnownRecord, LooksAtTheFirstLinesOnly)
+{
+    const QByteArray text(PacketStartBytes, 'x');
+    for (const QByteArray &start :
+         {QByteArray("REQ=FIL\rDO=B\r"), QByteArray("note\r\nr=5"), "JOB=1\n" + text})
+        EXPECT_TRUE(StartsWithKnownRecord(start)) << start.left(16).toStdString();
+    for (const QByteArray &start : {QByteArray(), QByteArray("XJOB=1"), QByteArray("JOB=1\0", 6),
+                                    QByteArray("\x7f"
+                                               "ELF\nA=1"),
+                                    text + "\nJOB=1"})
+        EXPECT_FALSE(StartsWithKnownRecord(start)) << start.left(16).toStdString();
+}

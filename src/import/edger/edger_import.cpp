@@ -1,7 +1,6 @@
 #include "import/edger/edger_import.h"
 
 #include "base/cp1252.h"
-#include "base/file_helpers.h"
 #include "base/illegal_chars.h"
 #include "base/translate.h"
 #include "db/record_helpers.h"
@@ -174,9 +173,10 @@ FileResult writeFailed(ImportContext &context, const QString &file, const QStrin
 FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName, ImportContext &context)
 {
     Q_UNUSED(JobFileName);
-    QByteArray text = context.readFile ? context.readFile(FileName) : mod_Quarn_DB::ReadFileBytes(FileName);
-    if (text.isEmpty())
-        return refused(context, FileName, importing::emptyFileText());
+    importing::PacketFile file = importing::readPacketFile(FileName, context.readFile);
+    if (!file.refusal.isEmpty())
+        return refused(context, FileName, file.refusal);
+    QByteArray &text = file.bytes;
     packettext::normalizeImportLineEnds(text);
 
     clsVCATrace packet;

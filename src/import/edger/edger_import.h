@@ -40,7 +40,8 @@ struct ImportContext {
     QStringList *NotedFiles = &edgerimport::NotedFiles;
     std::function<void(const QString &)> setStatus; // the window's status line
     std::function<void()> processEvents;
-    // The file's bytes; "" for a missing, unreadable or empty file.
+    // Reads the whole file ("" for a missing, unreadable or empty one) in
+    // place of the import's own reader (importing::readPacketFile).
     std::function<QByteArray(const QString &)> readFile;
 };
 

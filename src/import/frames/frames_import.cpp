@@ -2,7 +2,6 @@
 
 #include "base/app_globals.h"
 #include "base/cp1252.h"
-#include "base/file_helpers.h"
 #include "base/translate.h"
 #include "db/record_helpers.h"
 #include "db/recordset.h"
@@ -209,7 +208,12 @@ void showProgress(const FramesImportContext &context, const QString &line)
 void SaveThisFrameTP(const QString &path, const QString &rowText, Variant variant, FramesImportContext &context)
 {
     Q_UNUSED(rowText); // the list row does not choose the job number
-    QByteArray bytes = context.readFile ? context.readFile(path) : mod_Quarn_DB::ReadFileBytes(path);
+    importing::PacketFile file = importing::readPacketFile(path, context.readFile);
+    if (!file.refusal.isEmpty()) {
+        skip(context, path, file.refusal);
+        return;
+    }
+    QByteArray &bytes = file.bytes;
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
 

@@ -30,7 +30,8 @@ struct FramesImportContext {
     std::function<void(const QString &)> progress;
     // Lets pending window events run once.
     std::function<void()> pumpEvents;
-    // Reads a whole file; "" when it cannot. mod_Quarn_DB::ReadFileBytes when empty.
+    // Reads a whole file ("" when it cannot) in place of the import's own
+    // reader (importing::readPacketFile).
     std::function<QByteArray(const QString &)> readFile;
 };
 

@@ -167,7 +167,7 @@ TEST_F(EdgerImport, WhichStoredRowIsTheDuplicate)
         {"job with a leading blank", packet({"JOB= 12-3"}), 1},
         {"job longer than its column", QByteArray("JOB=") + longJob.toLatin1() + "\r\n", -1},
         {"several matches: the lowest ID", packet({"JOB=55"}), 0},
-        {"no key beside a twelve-nines row", packet({"REM=nothing to match"}), -1},
+        {"no key beside a twelve-nines row", packet({"HBOX=50.00;50.00", "REM=nothing to match"}), -1},
         {"UPC matched as read", packet({"FUPC=12/3"}), -1},
     };
     for (const Case &c : cases) {
