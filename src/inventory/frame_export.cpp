@@ -7,11 +7,15 @@
 #include "base/translate.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "platform/view_file.h"
 #include "trace/packet_writer.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <filesystem>
 
 namespace inventory
 {
@@ -96,6 +100,34 @@ bool wantsManufacturerFolder(const QString &chosen, const QStringList &drives)
                        [&](const QString &drive) { return cleanPath(drive) == folder; });
 }
 
+// The files one export run has written, to tell a file of a later row that
+// replaces one of an earlier row (the same name, or, on a file system that
+// ignores case, a name in other case) from a new file.
+class WrittenFiles
+{
+public:
+    bool contains(const QString &path) const
+    {
+        if (m_paths.contains(path))
+            return true;
+        for (const QString &other : m_byFoldedName.values(path.toCaseFolded())) {
+            std::error_code error;
+            if (std::filesystem::equivalent(other.toStdString(), path.toStdString(), error))
+                return true;
+        }
+        return false;
+    }
+    void add(const QString &path)
+    {
+        m_paths.insert(path);
+        m_byFoldedName.insert(path.toCaseFolded(), path);
+    }
+
+private:
+    QSet<QString> m_paths;
+    QMultiHash<QString, QString> m_byFoldedName;
+};
+
 } // namespace
 
 ExportServices DefaultExportServices()
@@ -104,7 +136,7 @@ ExportServices DefaultExportServices()
     services.writeFile = [](const QString &path, int exportType, const QString &recordId) {
         return mod_Quarn_DB::WriteOMAFile(path, exportType, recordId);
     };
-    services.viewFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    services.viewFile = [](const QString &path) { return platform::viewFile(path); };
     services.drives = FolderBrowser::MountedDrives();
     return services;
 }
@@ -160,7 +192,11 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
     if (!selectedOnly)
         frrs.moveFirst();
 
-    long exported = 0, failed = 0, notWritten = 0;
+    // Files written, rows without a file name, rows the writer failed, rows
+    // whose file a later row of this run replaced, and files written over
+    // one that was in the folder before.
+    long exported = 0, failed = 0, notWritten = 0, overwritten = 0, replacedBefore = 0;
+    WrittenFiles writtenFiles;
     QString lastWritten;
     while (!frrs.eof()) {
         app::CurrentRecordId = frrs.text(QStringLiteral("ID"));
@@ -169,8 +205,16 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
             ++failed;
         } else {
             const QString path = app::joinPath(folder, name);
+            const bool existed = QFileInfo::exists(path);
+            const bool ours = existed && writtenFiles.contains(path);
             if (services.writeFile && services.writeFile(path, ExportType, app::CurrentRecordId)) {
-                ++exported;
+                if (ours) {
+                    ++overwritten;
+                } else {
+                    ++exported;
+                    replacedBefore += existed ? 1 : 0;
+                    writtenFiles.add(path);
+                }
                 lastWritten = path;
             } else {
                 ++notWritten;
@@ -183,7 +227,7 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
             services.processEvents();
     }
 
-    const bool errors = failed > 0 || notWritten > 0;
+    const bool errors = failed > 0 || notWritten > 0 || overwritten > 0;
     QString text = (errors ? T("The requested Frame Export operation completed with errors.")
                            : T("The requested Frame Export operation completed without errors.")) +
                    LF + LF + T("Total Exported") + QStringLiteral(": ") + QString::number(exported) + LF + LF;
@@ -197,8 +241,15 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
             text += T("Total Failed") + QStringLiteral(": ") + QString::number(failed) + QStringLiteral(" (") +
                     T("Missing or Illegal Job number") + QStringLiteral(")") + LF + LF;
     }
-    if (notWritten > 0)
-        text += T("Total Not Written") + QStringLiteral(": ") + QString::number(notWritten) + LF + LF;
+    const auto countLine = [&](const char *label, long count, const char *why) {
+        if (count > 0)
+            text += T(label) + QStringLiteral(": ") + QString::number(count) + QStringLiteral(" (") + T(why) +
+                    QLatin1Char(')') + LF + LF;
+    };
+    countLine("Total Not Written", notWritten, "The file could not be written");
+    countLine("Total Overwritten", overwritten,
+              "A later row of this export has the same file name: its file took the place");
+    countLine("Files Replaced", replacedBefore, "A file of the same name was in the folder before");
     if (exported > 0) {
         if (ExportType == mod_Quarn_DB::FrameFileExport)
             text += QStringLiteral("Exported frame file(s) are located in the ") + folder +
@@ -208,14 +259,21 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
                     T("folder with the Job number as the filename.") + LF + LF;
     }
 
-    if (exported == 0 || notWritten > 0) {
+    // A row left out is always reported; "AllowExportView" only offers the viewer.
+    const bool offerView = numtext::leadingNumber(platform::GetSetting(QStringLiteral("AllowExportView"),
+                                                                       QStringLiteral("0"))) == 1;
+    if (exported == 0 || notWritten > 0 || (errors && !offerView)) {
         platform::messageBox(text, platform::Buttons::Ok, T("Export Errors"), platform::Icon::Critical);
-    } else if (numtext::leadingNumber(platform::GetSetting(QStringLiteral("AllowExportView"), QStringLiteral("0"))) == 1) {
+    } else if (offerView) {
         const platform::Answer answer = platform::messageBox(
             text + T("Would you like to View/Edit the last exported file or save this file to an alternate location?"),
             platform::Buttons::YesNoCancel, T("View Last Exported File"));
-        if (answer == platform::Answer::Yes && services.viewFile)
-            services.viewFile(lastWritten);
+        if (answer == platform::Answer::Yes && services.viewFile && !services.viewFile(lastWritten))
+            platform::messageBox(
+                T("No viewer or text editor could be started for the exported file (set VISUAL "
+                  "or EDITOR to a text editor):") +
+                    LF + LF + QDir::toNativeSeparators(lastWritten),
+                platform::Buttons::Ok, T("View Last Exported File"), platform::Icon::Exclamation);
     }
     if (services.setBusy)
         services.setBusy(false);

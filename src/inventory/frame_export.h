@@ -18,8 +18,8 @@ struct ExportServices {
     std::function<QString(const QString &startFolder, const QString &title)> chooseFolder;
     // Writes one row's packet: true when the file was written.
     std::function<bool(const QString &path, int exportType, const QString &recordId)> writeFile;
-    // Opens a written file for viewing.
-    std::function<void(const QString &path)> viewFile;
+    // Opens a written file for viewing: false when no program could be started.
+    std::function<bool(const QString &path)> viewFile;
     // Busy: the window disabled with the hourglass; then back.
     std::function<void(bool busy)> setBusy;
     std::function<void()> processEvents;

@@ -4,12 +4,17 @@
 #include "inventory_fixture.h"
 
 #include "platform/settings_store.h"
+#include "platform/view_file.h"
 #include "support/test_support.h"
 #include "trace/packet_writer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <optional>
 
 using inventory::ExportFrameData;
 using inventory::ExportServices;
@@ -48,7 +53,10 @@ protected:
             written << QDir(out.path()).relativeFilePath(path);
             return mod_Quarn_DB::WriteOMAFile(path, type, id);
         };
-        s.viewFile = [this](const QString &path) { viewed << path; };
+        s.viewFile = [this](const QString &path) {
+            viewed << path;
+            return true;
+        };
         s.drives = {out.path() + QStringLiteral("/")};
         return s;
     }
@@ -178,10 +186,17 @@ TEST_F(FrameExport, ViewerAndWriteFailures)
         EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
         EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
         EXPECT_EQ(prompt->shown[0].text,
-                  QStringLiteral("\nThe requested Frame Export operation completed with errors.\n\nTotal Exported: 1\n\n"
-                                 "Total Failed: 1 (Missing or Illegal Job number)\n\nTotal Not Written: 1\n\n"
-                                 "Exported file(s) are located in the ") +
-                      out.path() + QStringLiteral(" folder with the Job number as the filename.\n\n"));
+                  QStringLiteral(
+                      "\nThe requested Frame Export operation completed with errors.\n\nTotal Exported: 1\n\n"
+                      "Total Failed: 1 (Missing or Illegal Job number)\n\nTotal Not Written: 1 (The file "
+                      "could not be written)\n\n") +
+                      // The second run writes over the first one's file.
+                      (QLatin1String(allow) == QLatin1String("1")
+                           ? QStringLiteral(
+                                 "Files Replaced: 1 (A file of the same name was in the folder before)\n\n")
+                           : QString()) +
+                      QStringLiteral("Exported file(s) are located in the ") + out.path() +
+                      QStringLiteral(" folder with the Job number as the filename.\n\n"));
     }
     EXPECT_EQ(viewed.size(), 1);
 }
@@ -191,4 +206,111 @@ TEST_F(FrameExport, AnEmptyListDoesNothing)
     ExportFrameData(list(), 0, 0, services(out.path()));
     EXPECT_TRUE(starts.isEmpty());
     EXPECT_TRUE(prompt->shown.empty());
+}
+
+// Every row that leaves no file of its own is reported, whatever
+// "AllowExportView" says: rows without a name, and a row whose file a later
+// row of the same name replaced. A file of a name that was in the folder
+// before is said to be replaced.
+TEST_F(FrameExport, RowsWithoutAFileOfTheirOwnAreReported)
+{
+    frame(Acme, QStringLiteral("Nova"), QStringLiteral("52"), QStringLiteral("1"));
+    frame(Acme, QStringLiteral("Nova"), QStringLiteral("52"), QStringLiteral("2")); // the same file name
+    frame(Acme, QString(), QStringLiteral("54"), QStringLiteral("3"));
+    frame(Acme, QStringLiteral("Nova"), QStringLiteral("56"), QStringLiteral("4"));
+    const QString summary =
+        QStringLiteral(
+            "\nThe requested Frame Export operation completed with errors.\n\nTotal Exported: 2\n\n"
+            "Total Failed: 1 (Missing or illegal Manufacturer Name, Style Name, or EyeSize)\n\n"
+            "Total Overwritten: 1 (A later row of this export has the same file name: its file took "
+            "the place)\n\n%1Exported frame file(s) are located in the ") +
+        out.path() +
+        QStringLiteral(" folder with the Manufacturer, Style Name, and Eye Size as the filename.\n\n");
+    const QString before =
+        QStringLiteral("Files Replaced: 2 (A file of the same name was in the folder before)\n\n");
+    struct Case {
+        const char *allow;
+        QString title, text;
+    } cases[] = {
+        {"0", QStringLiteral("Export Errors"), summary.arg(QString())},
+        {"1", QStringLiteral("View Last Exported File"),
+         summary.arg(before) +
+             QStringLiteral("Would you like to View/Edit the last exported file or save this file "
+                            "to an alternate location?")},
+    };
+    for (const Case &c : cases) {
+        platform::SaveSetting(QStringLiteral("AllowExportView"), QLatin1String(c.allow));
+        prompt->shown.clear();
+        ExportFrameData(list(), 0, 0, services(out.path()));
+        ASSERT_EQ(prompt->shown.size(), 1u) << c.allow;
+        EXPECT_EQ(prompt->shown[0].title, c.title);
+        EXPECT_EQ(prompt->shown[0].text, c.text);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+                  (QStringList{"Acme Nova 52 Eye.Frame", "Acme Nova 56 Eye.Frame"}));
+    }
+
+    // A VCA export over a job export's file of the same name says so.
+    const QString job = QStringLiteral("4.Job");
+    frrs.open(QStringLiteral("select * from [FrameInventory] where [JOB] = '4'"));
+    ExportFrameData(frrs, 1, 2, services(out.path()));
+    platform::SaveSetting(QStringLiteral("VCAExportFileExtension"), QStringLiteral(".Job"));
+    prompt->shown.clear();
+    ExportFrameData(frrs, 1, 1, services(out.path()));
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral(
+        "Total Exported: 1\n\nFiles Replaced: 1 (A file of the same name was in the folder before)")))
+        << prompt->shown[0].text.toStdString();
+    EXPECT_TRUE(testsupport::readFile(path(job)).contains("JOB="));
+}
+
+// "View/Edit the last exported file" without a desktop viewer: the text
+// editor of VISUAL or EDITOR, else a message naming the file.
+TEST_F(FrameExport, TheLastFileOpensInTheTextEditorOrTheUserIsTold)
+{
+    frame(Acme, QStringLiteral("Nova"), QStringLiteral("52"), QStringLiteral("10442"));
+    platform::SaveSetting(QStringLiteral("AllowExportView"), QStringLiteral("1"));
+    platform::setDesktopViewerOverride([](const QUrl &) { return false; });
+    const std::pair<const char *, std::optional<QByteArray>> environment[] = {
+        {"VISUAL", qEnvironmentVariableIsSet("VISUAL") ? std::optional(qgetenv("VISUAL")) : std::nullopt},
+        {"EDITOR", qEnvironmentVariableIsSet("EDITOR") ? std::optional(qgetenv("EDITOR")) : std::nullopt}};
+    QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("10442.Job"));
+    const QString cp = QStringLiteral("cp -t \"") + copies.path() + QLatin1Char('"');
+    struct Case {
+        QString visual, editor;
+        bool opens;
+    } cases[] = {
+        {cp, QString(), true},
+        {QStringLiteral("/nonexistent/editor"), cp, true},
+        {QStringLiteral("/nonexistent/editor"), QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.visual.toStdString() + " / " + c.editor.toStdString());
+        qputenv("VISUAL", c.visual.toLocal8Bit());
+        qputenv("EDITOR", c.editor.toLocal8Bit());
+        QFile::remove(copy);
+        prompt->shown.clear();
+        prompt->answers = {platform::Answer::Yes};
+        ExportServices s = services(out.path());
+        s.viewFile = inventory::DefaultExportServices().viewFile;
+        ExportFrameData(list(), 1, 2, s);
+        if (c.opens) {
+            const QDeadlineTimer deadline(10000);
+            while (!QFile::exists(copy) && !deadline.hasExpired())
+                QThread::msleep(10);
+            EXPECT_TRUE(QFile::exists(copy));
+            EXPECT_EQ(prompt->shown.size(), 1u);
+        } else {
+            ASSERT_EQ(prompt->shown.size(), 2u);
+            EXPECT_EQ(prompt->shown[1].title, QStringLiteral("View Last Exported File"));
+            EXPECT_EQ(prompt->shown[1].text,
+                      QStringLiteral(
+                          "No viewer or text editor could be started for the exported file (set VISUAL or "
+                          "EDITOR to a text editor):\n\n") +
+                          path(QStringLiteral("10442.Job")));
+        }
+    }
+    for (const auto &[name, value] : environment)
+        value ? qputenv(name, *value) : qunsetenv(name);
+    platform::setDesktopViewerOverride(nullptr);
 }
