@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
@@ -10,6 +11,7 @@
 
 namespace {
 constexpr int PathRole = Qt::UserRole;
+constexpr int OpenRole = Qt::UserRole + 1; // the open folder
 
 QString driveCaption(const QString &root)
 {
@@ -40,7 +42,29 @@ DriveFolderList::DriveFolderList(QWidget *parent, FolderBrowser browser)
     connect(Drive1, &QComboBox::activated, this, &DriveFolderList::chooseDrive);
     connect(Dir1, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item) { activateFolder(item->data(0, PathRole).toString()); });
+    connect(Dir1, &QTreeWidget::currentItemChanged, this,
+            [this] { emit folderHighlighted(highlightedFolder()); });
+    Dir1->installEventFilter(this);
     showBrowser();
+}
+
+QString DriveFolderList::highlightedFolder() const
+{
+    const QTreeWidgetItem *item = Dir1->currentItem();
+    return item ? item->data(0, PathRole).toString() : QString();
+}
+
+bool DriveFolderList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Dir1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QTreeWidgetItem *item = Dir1->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item && !item->data(0, OpenRole).toBool()) {
+            activateFolder(item->data(0, PathRole).toString());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool DriveFolderList::openFolder(const QString &path, FolderBrowser::Fallback fallback)
@@ -84,6 +108,7 @@ void DriveFolderList::showBrowser()
         item->setText(0, entry.name);
         item->setIcon(0, entry.open ? openIcon : closedIcon);
         item->setData(0, PathRole, entry.path);
+        item->setData(0, OpenRole, entry.path == m_browser.openFolder());
         if (entry.open) {
             parent = item;
             current = item;

@@ -21,6 +21,9 @@ public:
     QString openFolder() const { return m_browser.openFolder(); }
     const FolderBrowser &browser() const { return m_browser; }
 
+    // The folder the list highlights; the open folder or one of those listed.
+    QString highlightedFolder() const;
+
     // What the user does: choose a drive by its index, open a listed folder.
     void chooseDrive(int index);
     void activateFolder(const QString &path);
@@ -31,6 +34,13 @@ public:
 signals:
     // The folder list opened another folder.
     void folderOpened(const QString &path);
+    // The folder list highlights another folder.
+    void folderHighlighted(const QString &path);
+
+protected:
+    // Enter on a highlighted folder other than the open one opens it and goes
+    // no further (the dialog's default button is not pressed).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showBrowser();

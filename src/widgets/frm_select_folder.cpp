@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +22,10 @@ frmSelectFolder::frmSelectFolder(QWidget *owner, const QString &title)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Folders = new DriveFolderList(this);
     Folders->setFixedSize(360, 320);
+    FolderCaption = new QLabel(this);
+    FolderCaption->setObjectName(QStringLiteral("FolderCaption"));
+    FolderCaption->setWordWrap(true);
+    FolderCaption->setFixedWidth(360);
     HighResCheck = new QCheckBox(
         QStringLiteral("Export using high resolution format 5 (Warning: This is a non-standard format)"), this);
     HighResCheck->setObjectName(QStringLiteral("HighResCheck"));
@@ -31,12 +37,16 @@ frmSelectFolder::frmSelectFolder(QWidget *owner, const QString &title)
     Command2->setObjectName(QStringLiteral("Command2"));
     buttons->setCenterButtons(true);
     layout->addWidget(Folders);
+    layout->addWidget(FolderCaption);
     layout->addWidget(HighResCheck);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(Folders, &DriveFolderList::folderOpened, this,
-            [](const QString &path) { app::SelectedFolderPath = path; });
+    connect(Folders, &DriveFolderList::folderOpened, this, [this](const QString &path) {
+        app::SelectedFolderPath = path;
+        showChosenFolder();
+    });
+    connect(Folders, &DriveFolderList::folderHighlighted, this, &frmSelectFolder::showChosenFolder);
 
     modTranslate::TranslateForm(this, true);
     // The caller's title comes translated.
@@ -45,6 +55,7 @@ frmSelectFolder::frmSelectFolder(QWidget *owner, const QString &title)
     app::ExportHighResolution = false;
     HighResCheck->setChecked(false);
     Folders->openFolder(app::SelectedFolderPath, FolderBrowser::Fallback::NearestExistingParent);
+    showChosenFolder();
 
     adjustSize();
     app::centerOnScreen(this);
@@ -57,6 +68,19 @@ void frmSelectFolder::done(int result)
         app::ExportHighResolution = HighResCheck->isChecked();
     }
     QDialog::done(result);
+}
+
+void frmSelectFolder::showChosenFolder()
+{
+    // OK takes the open folder, never the one merely highlighted.
+    const QString open = Folders->openFolder();
+    QString text = modTranslate::Translate(QStringLiteral("OK uses the open folder:")) + QLatin1Char(' ') +
+                   QDir::toNativeSeparators(open);
+    const QString highlighted = Folders->highlightedFolder();
+    if (!highlighted.isEmpty() && highlighted != open)
+        text += QLatin1Char('\n') + modTranslate::Translate(QStringLiteral(
+                                        "Double-click or press Enter to open the highlighted folder."));
+    FolderCaption->setText(text);
 }
 
 namespace mod_BrowseForFolder {

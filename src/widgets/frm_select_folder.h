@@ -1,12 +1,14 @@
 #pragma once
 // The folder dialog of the settings and the exports, with the box that asks
-// for the high-resolution export format. OK hands back the open folder;
-// Cancel, Esc and the close box give up and hand back nothing.
+// for the high-resolution export format. OK hands back the open folder, which
+// the caption under the list names; Cancel, Esc and the close box give up and
+// hand back nothing.
 
 #include <QDialog>
 
 class DriveFolderList;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 class frmSelectFolder : public QDialog
@@ -24,9 +26,14 @@ public:
     void done(int result) override;
 
     DriveFolderList *Folders = nullptr;
+    // Under the list: the folder OK takes, and how to open a highlighted one.
+    QLabel *FolderCaption = nullptr;
     QCheckBox *HighResCheck = nullptr;
     QPushButton *Command1 = nullptr; // OK
     QPushButton *Command2 = nullptr; // Cancel
+
+private:
+    void showChosenFolder();
 };
 
 namespace mod_BrowseForFolder {

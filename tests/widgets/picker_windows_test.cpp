@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +147,37 @@ TEST_F(Pickers, BrowseForFolder)
     EXPECT_TRUE(app::ExportHighResolution);
     browse(frames);
     EXPECT_FALSE(app::ExportHighResolution);
+}
+
+// The caption under the list names the folder OK takes at every moment;
+// Enter opens a highlighted folder as a double-click does, and on the open
+// folder it is OK.
+TEST_F(Pickers, TheFolderDialogNamesTheFolderOkTakes)
+{
+    QTemporaryDir tree;
+    QDir().mkpath(tree.filePath(QStringLiteral("Frames/Sub")));
+    const QString frames = tree.filePath(QStringLiteral("Frames")), sub = frames + QStringLiteral("/Sub");
+    const QString okUses = QStringLiteral("OK uses the open folder: ");
+    QStringList captions;
+    const QString chosen = browse(
+        frames,
+        [&](frmSelectFolder &f) {
+            QTreeWidget *list = f.Folders->Dir1;
+            captions << f.FolderCaption->text();
+            list->setCurrentItem(list->findItems(QStringLiteral("Sub"), Qt::MatchRecursive).value(0));
+            captions << f.FolderCaption->text();
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_TRUE(f.isVisible());
+            captions << f.FolderCaption->text();
+        },
+        [](frmSelectFolder &f) { QTest::keyClick(f.Folders->Dir1, Qt::Key_Return); });
+    EXPECT_EQ(chosen, sub);
+    EXPECT_EQ(
+        captions,
+        (QStringList{okUses + frames,
+                     okUses + frames +
+                         QStringLiteral("\nDouble-click or press Enter to open the highlighted folder."),
+                     okUses + sub}));
 }
 
 // The dialog shows the caller's title, and Cancel, Esc and the close box
