@@ -324,6 +324,32 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
     }
 }
 
+// With the edger software that keeps the box-size adjustment in the job, an
+// edit stores the outline without it and the job's field as it was typed:
+// "1.50" stays "1.50". Both eyes edited, the left eye takes the right's.
+TEST_F(RecordShapeWalk, AnAdjustmentLeftInTheJobKeepsItsText)
+{
+    const QString id = importOval();
+    ASSERT_FALSE(id.isEmpty());
+    app::InstalledEdgerSoftware = 2;
+    const struct {
+        int eyes;
+        const char *right, *left;
+    } cases[] = {{1, "1.50", "-0.75"}, {2, "1.50", "-0.75"}, {0, "1.50", "1.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.eyes);
+        ASSERT_EQ(
+            db::Execute(QStringLiteral("update FrameInventory set [R-BSIZ] = '1.50', [L-BSIZ] = '-0.75' "
+                                       "where ID = ?"),
+                        {id}),
+            1);
+        walkOnce(
+            id, c.eyes, false, [](frmShapeScannerEditor &shape) { shape.RightCmd->click(); }, true);
+        EXPECT_EQ(stored(id.toLongLong(), "R-BSIZ").toString(), QLatin1String(c.right));
+        EXPECT_EQ(stored(id.toLongLong(), "L-BSIZ").toString(), QLatin1String(c.left));
+    }
+}
+
 namespace
 {
 

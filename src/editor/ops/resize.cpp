@@ -226,8 +226,10 @@ void RemoveBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
             record.SetFieldText(f, QStringLiteral("0.00"));
         return;
     }
+    // A field that already reads as the adjustment keeps its text ("1.50").
     for (int f : fields)
-        record.SetFieldText(f, numtext::shortest(a));
+        if (numtext::leadingNumber(record.FieldText(f)) != a)
+            record.SetFieldText(f, numtext::shortest(a));
     if (!(state.ShapeC > 0) || a == 0 || !(state.UnadjustedC > 0))
         return;
     double target = state.UnadjustedC;

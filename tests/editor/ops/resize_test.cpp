@@ -380,16 +380,19 @@ TEST_F(BoxSizeTest, AdjustmentScalesTheOutlineAtLoad)
 
 TEST_F(BoxSizeTest, SaveSettlesTheAdjustmentByEdgerSoftware)
 {
+    // Software 2 keeps the adjustment in the job: a field that reads as it
+    // keeps its text, the other eye's (both eyes edited) takes it.
     struct Case {
         int software;
         int eye;
         QString field;
-        QString written;
+        QString written, writtenLeft;
         double radius;
     };
-    for (const Case &k : {Case{0, 0, "1.50", "0.00", 25.75}, Case{1, 3, "1.50", "0.00", 25.75},
-                          Case{2, 0, "1.50", "1.5", 25}, Case{2, 3, "1.50", "1.5", 25}, Case{2, 0, "0.00", "0.00", 25},
-                          Case{0, 0, "0.0", "0.0", 25}, Case{2, 0, "", "", 25}}) {
+    for (const Case &k : {Case{0, 0, "1.50", "0.00", "7", 25.75}, Case{1, 3, "1.50", "0.00", "0.00", 25.75},
+                          Case{2, 0, "1.50", "1.50", "7", 25}, Case{2, 3, "1.50", "1.50", "1.5", 25},
+                          Case{2, 0, "0.00", "0.00", "7", 25}, Case{0, 0, "0.0", "0.0", "7", 25},
+                          Case{2, 0, "", "", "7", 25}}) {
         app::InstalledEdgerSoftware = k.software;
         app::EyeEditMode = k.eye;
         state = ShapeEditorState();
@@ -398,7 +401,7 @@ TEST_F(BoxSizeTest, SaveSettlesTheAdjustmentByEdgerSoftware)
         RemoveBoxSizeAdjustment(state, mhost);
         EXPECT_NEAR(state.TraceRadii[0], k.radius, 1e-9) << k.software << k.field.toStdString();
         EXPECT_EQ(mhost.record.fields[14], k.written);
-        EXPECT_EQ(mhost.record.fields[27], k.eye == 3 ? k.written : "7");
+        EXPECT_EQ(mhost.record.fields[27], k.writtenLeft);
     }
 }
 
@@ -476,7 +479,7 @@ TEST_F(BoxSizeTest, UndoneAdjustmentIsNotTakenOffAgainAndRedoBringsItBack)
     EXPECT_NEAR(state.TraceRadii[0], 25.75, 1e-9);
     RemoveBoxSizeAdjustment(state, mhost);
     EXPECT_NEAR(state.TraceRadii[0], 25, 1e-9);
-    EXPECT_EQ(mhost.record.fields[14], "1.5");
+    EXPECT_EQ(mhost.record.fields[14], "1.50");
 }
 
 TEST_F(BoxSizeTest, DrillRefusalIsUndoneBeforeTheLoadsUndoPoint)
@@ -500,7 +503,7 @@ TEST_F(BoxSizeTest, ZeroBoxWidthOpensUnchangedAndSaves)
     EXPECT_TRUE(state.SizeAdjustmentApplied);
     RemoveBoxSizeAdjustment(state, mhost);
     EXPECT_EQ(state.TraceRadii, circle(4, 0));
-    EXPECT_EQ(mhost.record.fields[14], "1.5");
+    EXPECT_EQ(mhost.record.fields[14], "1.50");
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(OutlineCommandsWindow, SavingTakesTheAdjustmentOffOutlineAndShelfWhatever
     editor.RightCmd->click(); // the shelf alone 0.1 mm right
 
     editor.Command1_Click();
-    EXPECT_EQ(host.record.fields[14], QStringLiteral("1.5"));
+    EXPECT_EQ(host.record.fields[14], QStringLiteral("1.50")); // kept as typed
     const QStringList trace = host.record.fields[records::exchange::RTraceData].split(QLatin1Char(';'));
     const QStringList shelf = host.record.fields[records::exchange::RShelfData].split(QLatin1Char(';'));
     ASSERT_EQ(trace.size(), 36);
