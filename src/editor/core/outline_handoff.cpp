@@ -50,6 +50,11 @@ void readOwnAngles(const QString &text, std::vector<double> &radii, std::vector<
     }
 }
 
+bool holdsOutline(const QString &text)
+{
+    return static_cast<std::size_t>(SplitValueList(text).size()) >= minTracePoints();
+}
+
 bool holdsShelf(const QString &text)
 {
     const QStringList entries = SplitValueList(text);
@@ -343,13 +348,17 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     const bool left = mode == 1;
     // The edited eye's lists: those the run changed are stored to 2 places and
     // the editor keeps the stored values. An eye's Z data goes with a
-    // rewritten outline; an outline kept as stored keeps its own. No shelf is
-    // written only over a shelf: a stored "no shelf" keeps its text.
+    // rewritten outline; an outline kept as stored keeps its own. No outline
+    // or shelf is written only over one: a stored text the editor reads as
+    // none (too few points, no shelf) keeps its text.
     const bool shelf = holdsShelf(state.ShelfRadii);
     if (mode == 0 || mode == 1 || mode == 3) {
+        const int outlineField = left ? ex::LTraceData : ex::RTraceData;
+        const bool outline = state.TraceRadii.size() >= minTracePoints();
         const bool outlineWritten =
-            storeOutline(record, left ? ex::LTraceData : ex::RTraceData, left ? ex::LTraceAngles : ex::RTraceAngles,
-                         state.TraceRadii, state.TraceAngles, state.TraceRadii.size() >= minTracePoints());
+            (outline || holdsOutline(record.FieldText(outlineField))) &&
+            storeOutline(record, outlineField, left ? ex::LTraceAngles : ex::RTraceAngles, state.TraceRadii,
+                         state.TraceAngles, outline);
         const int shelfField = left ? ex::LShelfData : ex::RShelfData;
         if (shelf || holdsShelf(record.FieldText(shelfField)))
             storeOutline(record, shelfField, left ? ex::LShelfAngles : ex::RShelfAngles, state.ShelfRadii,

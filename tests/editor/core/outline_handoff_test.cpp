@@ -91,7 +91,9 @@ TEST_F(HandoffTest, OutlineLoadsEvenOrUnevenFromTheEditedEye)
     }
 }
 
-TEST_F(HandoffTest, ThreeValuesLoadAsAbsentAndSaveAnEmptyOutline)
+// Three values load as no outline, and a save that finds none keeps them as
+// stored; an outline of four values saved as none is emptied.
+TEST_F(HandoffTest, ThreeValuesLoadAsAbsentAndSaveAsStored)
 {
     for (const EyeFields &eye : Eyes) {
         SCOPED_TRACE(eye.mode);
@@ -108,6 +110,11 @@ TEST_F(HandoffTest, ThreeValuesLoadAsAbsentAndSaveAnEmptyOutline)
         EXPECT_EQ(state.TraceAngles, std::vector<double>{0.0});
         EXPECT_EQ(state.OriginalTraceRadii, std::vector<double>{0.0});
 
+        SaveOMATrace(state, host);
+        EXPECT_EQ(field(eye.trace), QStringLiteral("25;25;25"));
+        EXPECT_EQ(field(eye.traceAngles), QStringLiteral("0;120;240"));
+
+        field(eye.trace) = QStringLiteral("25;25;25;25");
         SaveOMATrace(state, host);
         EXPECT_EQ(field(eye.trace), QString());
         EXPECT_EQ(field(eye.traceAngles), QString());
