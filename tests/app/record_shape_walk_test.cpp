@@ -7,6 +7,7 @@
 
 #include "oval_packet.h"
 
+#include "db/db_connection.h"
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
 #include "drill/drill_store.h"
@@ -16,19 +17,29 @@
 #include "import/edger/edger_import.h"
 #include "platform/modal.h"
 #include "platform/wait.h"
+#include "records/eye_choice.h"
 #include "records/frm_choose_side.h"
 #include "records/frm_frame_edit_high_res.h"
 #include "support/editor_figures.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
+#include "trace/value_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 using platform::Answer;
 using testsupport::WindowWalk;
@@ -322,6 +333,30 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
             EXPECT_EQ(rows(id), adjusted);
         }
     }
+}
+
+// A Metal frame stored with a bevel over part of the right eye: "Bevel Edge
+// in Selected Area" over the whole outline leaves one bevel all round, which
+// the save stores as the frame type the record had.
+TEST_F(RecordShapeWalk, ABevelAllRoundKeepsTheFrameTypeOfTheRecord)
+{
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    const QString id = QString::number(addFrame({{"JOB", "M1"},
+                                                 {"Type", "Metal"},
+                                                 {"R-TraceData", circle},
+                                                 {"L-TraceData", circle},
+                                                 {"R-BevelDetail", "1;0;9000"}}));
+    walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) {
+        ShapeEditorState &s = shape.state;
+        shape.cmdSelectArea->click();
+        s.SelectShape = SelectionBox{0, 0, double(s.MagnifiedWidth), double(s.MagnifiedHeight), true};
+        shape.SetRadiusPointsInRange();
+        shape.rightClickItems.at(QStringLiteral("mnuBevelSelectedArea"))->trigger();
+        ASSERT_EQ(s.EdgeFinishSegments.size(), 2);
+        EXPECT_EQ(s.EdgeFinishSegments[1].EdgeType, QStringLiteral("1"));
+    }, true);
+    EXPECT_EQ(stored(id.toLongLong(), "Type").toString(), QStringLiteral("Metal"));
+    EXPECT_EQ(stored(id.toLongLong(), "R-BevelDetail").toString(), QString());
 }
 
 // With the edger software that keeps the box-size adjustment in the job, an
@@ -638,4 +673,212 @@ TEST_F(RecordShapeWalk, AnImportKeepsTheStoredDrillFeaturesWhereTheyWereShown)
         },
         true);
     EXPECT_EQ(centreSets(id), placed);
+}
+
+namespace
+{
+
+// Every column of the frame's row, one line each ("FrameInventory R-A double
+// [49.3]"), then its drill rows, one line each, the right eye's first.
+QStringList storedColumns(const QString &id)
+{
+    QStringList out;
+    const auto read = [&](const QString &sql, bool rowPerLine) {
+        QSqlQuery q(mod_Quarn_DB::DbConnection());
+        q.prepare(sql);
+        q.addBindValue(id);
+        if (!q.exec()) {
+            out << QStringLiteral("unread: ") + q.lastError().text();
+            return;
+        }
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            QStringList columns;
+            for (int i = 0; i < record.count(); ++i) {
+                const QVariant v = q.value(i);
+                columns << record.fieldName(i) + QLatin1Char(' ') +
+                               (v.isNull() ? QStringLiteral("NULL") : QString::fromLatin1(v.typeName())) +
+                               QStringLiteral(" [") +
+                               (v.typeId() == QMetaType::QByteArray
+                                    ? QString::fromLatin1(v.toByteArray().toHex())
+                                    : v.toString()) +
+                               QLatin1Char(']');
+            }
+            if (rowPerLine)
+                out << QStringLiteral("VCADrillData ") + columns.join(QStringLiteral(", "));
+            else
+                for (const QString &column : columns)
+                    out << QStringLiteral("FrameInventory ") + column;
+        }
+    };
+    read(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), false);
+    read(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [Side] desc, [ID]"), true);
+    return out;
+}
+
+// What "Edit Both" may rewrite on a frame whose eyes differ: the left eye's
+// columns and drill rows, which become the right eye's mirror image.
+bool leftEye(const QString &line)
+{
+    return line.startsWith(QLatin1String("FrameInventory L-")) ||
+           (line.startsWith(QLatin1String("VCADrillData ")) &&
+            line.contains(QLatin1String(", Side QString [L],")));
+}
+
+} // namespace
+
+// Every file under tests/data brought in as "Import Edger Frame Data" takes
+// it, and a Custom frame whose left eye holds only a rimless segment: "Edit
+// Shape and Drill Features", "Edit Right Only" or "Edit Left Only", "Save
+// Exit" without an edit and the record's Save leave every column of the
+// frame's row and of its drill rows as they were. "Edit Both" makes the left
+// eye the right's mirror image and changes nothing else; chosen again, it
+// changes nothing. A frame without a right outline is asked about and,
+// answered No, kept. Each packet is walked as soon as it is stored, before a
+// later file of the same job overwrites its row; a file the import refuses is
+// skipped with its reason.
+TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
+{
+    // The runs of one frame, in order: Right Only, Left Only, Both, and Both
+    // again when the first changed the left eye.
+    enum Run { Right, Left, BothFirst, BothAgain, Done };
+    int runs = 0, asked = 0;
+    const auto walkFrame = [&](const QString &id) {
+        app::CurrentRecordId = id;
+        platform::ScopedScriptedPrompt prompt;
+        frmFrameEditHighRes editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        const QString rightTrace = editor.model().FieldText(records::exchange::RTraceData);
+        const bool measured = mod_Quarn_NewOMAcode::SplitValueList(rightTrace).size() >= app::MinTracePoints;
+        WindowWalk walk;
+        const auto leave = [&] {
+            // Asked whenever the frame has a job number; No leaves the stored row.
+            const std::size_t shown = prompt->shown.size();
+            prompt->answers = {Answer::No};
+            editor.Command1_Click();
+            for (std::size_t m = shown; m < prompt->shown.size(); ++m)
+                EXPECT_EQ(prompt->shown[m].title, QStringLiteral("Save Current Job"));
+            prompt->shown.resize(shown);
+        };
+        QStringList before;
+        std::function<void(Run)> start = [&](Run run) {
+            if (run == Done) {
+                leave();
+                return;
+            }
+            before = storedColumns(id);
+            walk.then(
+                QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+                [run] {
+                    auto *choice = WindowWalk::modal<frmChooseSide>();
+                    (run == Right  ? choice->Command2[0]
+                     : run == Left ? choice->Command2[1]
+                                   : choice->Command1)
+                        ->click();
+                });
+            walk.then(
+                QStringLiteral("shape editor shown"),
+                [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+                [] { WindowWalk::modal<frmShapeScannerEditor>()->Command1->click(); }); // Save Exit
+            walk.then(
+                QStringLiteral("record editor back"),
+                [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+                [&, run] {
+                    SCOPED_TRACE(run == Right ? "Right Only" : run == Left ? "Left Only" : "Both");
+                    EXPECT_TRUE(editor.cmdUpdate_Click());
+                    ++runs;
+                    QStringList kept = before, now = storedColumns(id);
+                    const bool changed = now != kept;
+                    if (run == BothFirst) {
+                        kept.removeIf(leftEye);
+                        now.removeIf(leftEye);
+                        // An outline too short to measure keeps the measures stored with it.
+                        if (measured) {
+                            EXPECT_TRUE(records::AreEyesTheSame(editor.model(),
+                                                                records::LoadDrillRowsOfCurrentRecord));
+                        }
+                    }
+                    EXPECT_EQ(now.size(), kept.size());
+                    for (qsizetype c = 0; c < std::min(now.size(), kept.size()); ++c)
+                        EXPECT_EQ(now[c], kept[c]);
+                    const Run next = run == BothFirst && !changed ? Done : Run(run + 1);
+                    start(next);
+                    if (next != Done)
+                        editor.Command9->click();
+                });
+        };
+        walk.then(
+            QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+            [&] {
+                if (rightTrace.size() >= 8) {
+                    start(Right);
+                    editor.Command9->click();
+                    return;
+                }
+                const QStringList stored = storedColumns(id);
+                prompt->answers = {Answer::No}; // no shape of its own
+                editor.Command9->click();
+                ASSERT_EQ(prompt->shown.size(), 1u);
+                EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Edit Shape"));
+                prompt->shown.clear();
+                EXPECT_EQ(storedColumns(id), stored);
+                ++asked;
+                leave();
+            });
+        walk.start();
+        platform::execDialog(editor);
+        EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        // Nothing else was asked.
+        for (const platform::MessageRequest &m : prompt->shown)
+            ADD_FAILURE() << "asked: " << m.title.toStdString() << ": " << m.text.toStdString();
+    };
+
+    const QDir data(QStringLiteral(VANTREL_TEST_DATA));
+    QStringList files;
+    for (QDirIterator it(data.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << data.relativeFilePath(it.next());
+    files.sort();
+    QStringList walked, refused;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        edgerimport::ImportContext context; // as the import window starts: "Overwrite existing data" ticked
+        context.SkippedFiles = context.NotedFiles = nullptr;
+        const importing::FileResult result =
+            edgerimport::ImportThisQuarnJobFile(data.filePath(file), QFileInfo(file).fileName(), context);
+        if (result.outcome != importing::Outcome::Added && result.outcome != importing::Outcome::Updated) {
+            refused << file + QStringLiteral(": ") + result.reason;
+            continue;
+        }
+        walked << file;
+        walkFrame(QString::number(result.id));
+    }
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    {
+        SCOPED_TRACE("Custom, left rimless");
+        walkFrame(QString::number(addFrame({{"JOB", "C1"},
+                                            {"Type", "Custom"},
+                                            {"R-ETYPE", "5"},
+                                            {"L-ETYPE", "5"},
+                                            {"R-BEVP", 7},
+                                            {"L-BEVP", 7},
+                                            {"R-TraceData", circle},
+                                            {"L-TraceData", circle},
+                                            {"R-BevelDetail", "1;0;9000\n3;9000;18000"},
+                                            {"L-BevelDetail", "2;0;36000"}})));
+    }
+
+    // Only what is no trace packet is refused: the drawings, and a file with
+    // neither a trace nor a job.
+    for (const QString &r : refused)
+        EXPECT_TRUE(r.startsWith(QLatin1String("drawings/")) || r.startsWith(QLatin1String("packets/label_fallback.vca: ")))
+            << r.toStdString();
+    EXPECT_TRUE(walked.contains(QStringLiteral("edger/format5_right.vca")));
+    EXPECT_TRUE(walked.contains(QStringLiteral("packets/skipped_radii.vca")));
+    EXPECT_GE(runs, 3 * (int(walked.size()) + 1 - asked));
+    RecordProperty("walked", walked.join(QLatin1Char(' ')).toStdString());
+    RecordProperty("refused", refused.join(QStringLiteral("; ")).toStdString());
+    RecordProperty("runs", runs);
+    std::printf("%lld packets and a made frame walked, %d runs, %d without a right outline; refused: %s\n",
+                static_cast<long long>(walked.size()), runs, asked, qPrintable(refused.join(QStringLiteral("; "))));
 }

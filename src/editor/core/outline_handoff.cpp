@@ -164,6 +164,25 @@ void rederiveStoredDrillRows(ShapeEditorHost &host, const std::array<QString, 2>
                         platform::Icon::Critical);
 }
 
+// Whether the record's segment texts of the eyes the save writes already
+// hold the run's segments: the run changed none, and with both eyes edited
+// the left eye's text reads as the mirror image of the right's (no ";" in
+// either: both take the default of the frame type).
+bool segmentTextsHold(const ShapeEditorState &state, const records::RecordEditorLink &record)
+{
+    if (state.EdgeFinishSegments != state.LoadedSegments)
+        return false;
+    if (app::EyeEditMode != 3)
+        return true;
+    const QChar separator(QLatin1Char(';'));
+    const QString right = record.FieldText(ex::RBevelDetail), left = record.FieldText(ex::LBevelDetail);
+    if (!right.contains(separator) || !left.contains(separator))
+        return !right.contains(separator) && !left.contains(separator);
+    const QString status = QStringLiteral("L");
+    return ReadSegmentText(left, status) ==
+           ReadSegmentText(SegmentListText(state.LoadedSegments, true), status);
+}
+
 } // namespace
 
 std::optional<std::vector<VCADrillDataRow>> DrillRowsAfterSave(const records::RecordEditorLink &record,
@@ -303,9 +322,11 @@ void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host)
     if (!text.contains(QLatin1Char(';'))) {
         state.EdgeFinishSegments = EmptySegmentList();
         host.CreateBevelOnStartup();
-        return;
+    } else {
+        state.EdgeFinishSegments = ReadSegmentText(text, left ? QStringLiteral("L") : QStringLiteral("R"));
+        state.StartFrameType = host.RecordEditor().FrameTypeIndex();
     }
-    state.EdgeFinishSegments = ReadSegmentText(text, left ? QStringLiteral("L") : QStringLiteral("R"));
+    state.LoadedSegments = state.EdgeFinishSegments;
 }
 
 void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLink &record)
@@ -404,10 +425,14 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
 
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host)
 {
+    records::RecordEditorLink &record = host.RecordEditor();
+    if (segmentTextsHold(state, record)) {
+        record.RefreshBoth();
+        return;
+    }
     host.CheckBevelOnExit();
     const bool any = state.EdgeFinishSegments.size() > 1;
     const QString text = any ? SegmentListText(state.EdgeFinishSegments, false) : QString();
-    records::RecordEditorLink &record = host.RecordEditor();
     switch (app::EyeEditMode) {
     case 0:
         record.SetFieldText(ex::RBevelDetail, text);

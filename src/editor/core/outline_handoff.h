@@ -58,7 +58,8 @@ void LoadTraceData(ShapeEditorState &state, ShapeEditorHost &host);
 // 14, blanked) or no value above 1 mm: no shelf. Makes the original copies.
 void LoadShelfData(ShapeEditorState &state, ShapeEditorHost &host);
 // The segments of the eye; a text without any ";" gives the default segment
-// of the frame type (the host's CreateBevelOnStartup).
+// of the frame type (the host's CreateBevelOnStartup). Notes the record's
+// frame type and the segments as loaded.
 void LoadBevelData(ShapeEditorState &state, ShapeEditorHost &host);
 
 // The drill rows of one eye ("R" or "L") of a frame as the record's next
@@ -88,4 +89,7 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 // Nothing reaches the database before the record editor saves its row.
 void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
 // CheckBevelOnExit, then the segment text of the eye(s), then RefreshBoth.
+// When the texts already hold the run's segments (none changed; both eyes
+// edited: the left text reads as the right's mirror image), only RefreshBoth:
+// the frame type, the edge codes and the texts stay as stored.
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host);

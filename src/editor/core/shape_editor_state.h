@@ -104,7 +104,10 @@ public:
 
     // ---- Edge-finish segments of the eye being edited (1-based) ----
     SegmentList EdgeFinishSegments;
-    int StartFrameType = 0; // the record's frame type when the segments were created at start
+    int StartFrameType = 0; // the record's frame type when the segments were loaded
+    // The segments as the load left them: a save that finds them so leaves
+    // the record's frame type, edge codes and segment texts as stored.
+    SegmentList LoadedSegments;
 
     // ---- Undo and redo (1-based, unbounded; the last element is the newest) ----
     UndoList UndoStack;
