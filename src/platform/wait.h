@@ -16,4 +16,9 @@ void setWaitOverride(std::function<void(double)> override);
 // Lets pending window events run once.
 void processEvents();
 
+// Lets pending window events run, with every key press and click the window
+// system had received for the program by now: on X they reach the program
+// through a reader of its own, which may lag behind a busy loop.
+void processInputEvents();
+
 } // namespace platform

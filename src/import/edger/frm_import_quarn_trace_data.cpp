@@ -218,7 +218,7 @@ int frmImportQuarnTraceData::ImportDataNow()
     edgerimport::ImportLoop loop;
     loop.folder = Folders->openFolder();
     loop.importFile = importer;
-    loop.processEvents = [] { platform::processEvents(); };
+    loop.processEvents = [] { platform::processInputEvents(); };
     loop.setStatus = [this](const QString &text) { Label3->setText(text); };
 
     // While the window is disabled, Esc reaches it through the application.

@@ -411,7 +411,10 @@ int ImportTCDataNow(ImportRun &run, const QList<CdRow> &rows)
                 run.importFile(path, row.manufacturer);
             else
                 framesimport::SaveThisFrameTP(path, row.manufacturer, run.variant, run.context);
-            pump(run);
+            if (run.pumpInput)
+                run.pumpInput();
+            else
+                pump(run);
             if (!run.AbortRequested)
                 continue;
             run.AbortRequested = false;

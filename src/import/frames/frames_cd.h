@@ -156,6 +156,9 @@ struct ImportRun {
     QString CdDataPath;
     bool AbortRequested = false;
     framesimport::FramesImportContext context; // the counters, the overwrite choice, progress and pump
+    // Runs after each file, before the Esc flag is read; the context's pump
+    // unless set.
+    std::function<void()> pumpInput;
     // The import of one file; SaveThisFrameTP unless a test sets another.
     std::function<void(const QString &path, const QString &rowText)> importFile;
     std::function<void(bool)> setEnabled; // the window

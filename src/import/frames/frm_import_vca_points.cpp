@@ -109,6 +109,7 @@ FramesCdImportWindow::FramesCdImportWindow(framescd::Variant variant, QWidget *o
 
     m_run.context.progress = [this](const QString &line) { Label3->setText(line); };
     m_run.context.pumpEvents = [] { platform::processEvents(); };
+    m_run.pumpInput = [] { platform::processInputEvents(); };
     m_run.importFile = [this](const QString &path, const QString &rowText) { SaveThisFrameTP(path, rowText); };
     m_run.setEnabled = [this](bool enabled) {
         m_running = !enabled;

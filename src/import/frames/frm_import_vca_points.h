@@ -71,6 +71,8 @@ public:
     qint32 &TotalUpdated = m_run.context.TotalUpdated;
     qint32 &TotalSkipped = m_run.context.TotalSkipped;
     qint32 &NewRowCount = m_run.context.NewRowCount;
+    // The import of one style file: SaveThisFrameTP unless replaced.
+    std::function<void(const QString &path, const QString &rowText)> &importFile = m_run.importFile;
 };
 
 class frmImportVCATracingPoints : public FramesCdImportWindow
