@@ -6,6 +6,7 @@
 #include "base/translate.h"
 #include "capture/image_import.h"
 #include "db/db_connection.h"
+#include "db/recordset.h"
 #include "import/edger/edger_import.h"
 #include "import/edger/shelf_import.h"
 #include "import/frames/frames_import.h"
@@ -304,6 +305,14 @@ protected:
         // A frame none of the files is a copy of.
         otherId = testsupport::storeFrame(QStringLiteral("999"), QStringLiteral("Other"), QStringLiteral("Frame"),
                                 QStringLiteral("50"), QStringLiteral("stored"));
+        db::Recordset drill;
+        drill.open(QStringLiteral("select * from [VCADrillData] where 0 = 1"));
+        drill.addNew();
+        drill.setValue(QStringLiteral("FrameID"), otherId);
+        drill.setValue(QStringLiteral("Side"), QStringLiteral("R"));
+        drill.setValue(QStringLiteral("Hole X"), 10.5);
+        drill.setValue(QStringLiteral("Hole Y"), 3.25);
+        ASSERT_TRUE(drill.update()) << drill.lastError().toStdString();
     }
     void TearDown() override { app::resetToDefaults(); }
 
@@ -316,9 +325,29 @@ protected:
     {
         return dump(QStringLiteral("select * from [FrameInventory] order by [ID]"));
     }
-    QStringList otherRow() const
+    // Every row of every table but the id counters, as "table|frame|values",
+    // the frame being the one the row belongs to (none: empty).
+    QStringList wholeDatabase() const
     {
-        return dump(QStringLiteral("select * from [FrameInventory] where [ID] = %1").arg(otherId));
+        QStringList rows;
+        const QStringList tables = dump(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' order by name"));
+        for (const QString &table : tables) {
+            const bool byFrame =
+                dump(QStringLiteral("select count(*) from pragma_table_info('%1') where name = 'FrameID'").arg(table))
+                    .value(0) == QLatin1String("1");
+            const QString frame = table == QLatin1String("FrameInventory") ? QStringLiteral("[ID]")
+                                  : byFrame                              ? QStringLiteral("[FrameID]")
+                                                                         : QStringLiteral("''");
+            rows << dump(QStringLiteral("select '%1', %2, * from [%1] order by rowid").arg(table, frame));
+        }
+        return rows;
+    }
+    // The rows of every other frame, and those of no frame.
+    static QStringList without(QStringList rows, qint64 frame)
+    {
+        rows.removeIf([&](const QString &row) { return row.section(QLatin1Char('|'), 1, 1) == QString::number(frame); });
+        return rows;
     }
     QString column(qint64 id, const char *first, const char *second) const
     {
@@ -357,7 +386,7 @@ TEST_F(BrokenFiles, EdgerImport)
 {
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
-        const QStringList before = allRows(), other = otherRow();
+        const QStringList before = wholeDatabase();
         edgerimport::SkippedFiles.clear();
         edgerimport::NotedFiles.clear();
         edgerimport::ImportContext context;
@@ -368,7 +397,7 @@ TEST_F(BrokenFiles, EdgerImport)
             EXPECT_EQ(result.outcome, importing::Outcome::Refused);
             EXPECT_EQ(result.reason, QLatin1String(file.refusal));
             EXPECT_EQ(edgerimport::SkippedFiles, named(file, {QLatin1String(file.refusal)}));
-            EXPECT_EQ(allRows(), before);
+            EXPECT_EQ(wholeDatabase(), before);
         } else {
             ASSERT_TRUE(result.outcome == importing::Outcome::Added ||
                         result.outcome == importing::Outcome::Updated)
@@ -376,7 +405,7 @@ TEST_F(BrokenFiles, EdgerImport)
             EXPECT_EQ(result.notes, file.notes);
             EXPECT_EQ(edgerimport::NotedFiles, named(file, file.notes));
             EXPECT_EQ(allRows().size(), 2);
-            EXPECT_EQ(otherRow(), other);
+            EXPECT_EQ(without(wholeDatabase(), result.id), without(before, result.id));
             expectStored(file, result.id);
         }
     }
@@ -386,19 +415,20 @@ TEST_F(BrokenFiles, FramesImport)
 {
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
-        const QStringList before = allRows(), other = otherRow();
+        const QStringList before = wholeDatabase();
         framesimport::FramesImportContext context;
         framesimport::SaveThisFrameTP(write(file), QString(), framesimport::Variant::Tracing, context);
         if (file.refusal) {
             EXPECT_EQ(context.TotalSkipped, 1);
             EXPECT_EQ(context.SkippedFiles, named(file, {QLatin1String(file.refusal)}));
-            EXPECT_EQ(allRows(), before);
+            EXPECT_EQ(wholeDatabase(), before);
         } else {
             EXPECT_EQ(context.TotalImported, 1);
             EXPECT_EQ(context.NotedFiles, named(file, file.notes));
             EXPECT_EQ(allRows().size(), 2);
-            EXPECT_EQ(otherRow(), other);
-            expectStored(file, app::CurrentRecordId.toLongLong());
+            const qint64 id = app::CurrentRecordId.toLongLong();
+            EXPECT_EQ(without(wholeDatabase(), id), without(before, id));
+            expectStored(file, id);
         }
     }
 }
@@ -426,7 +456,7 @@ TEST_F(BrokenFiles, ALargeFileIsRefusedBeforeItIsRead)
              "The file is too large for a trace packet: 1,073,741,824 bytes (a packet holds at most "
              "2,097,152 bytes).")},
     };
-    const QStringList before = allRows();
+    const QStringList before = wholeDatabase();
     QStringList read;
     const auto reader = [&read](const QString &path) {
         read << path;
@@ -448,7 +478,7 @@ TEST_F(BrokenFiles, ALargeFileIsRefusedBeforeItIsRead)
                   QStringList{QFileInfo(c.path).fileName() + QStringLiteral(": ") + c.refusal});
     }
     EXPECT_EQ(read, QStringList());
-    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(wholeDatabase(), before);
 }
 
 // Job mode with the record editor that saves the job as it came: a packet
@@ -476,13 +506,13 @@ TEST_F(BrokenFiles, JobMode)
     };
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
-        const QStringList before = allRows();
+        const QStringList before = wholeDatabase();
         prompt->shown.clear();
         edits = 0;
         const QString path = write(file);
         app::CommandLineJobFile = path;
         ASSERT_TRUE(inventory::EditCommandLineJob(services));
-        EXPECT_EQ(allRows(), before); // no temporary row is left
+        EXPECT_EQ(wholeDatabase(), before); // no temporary row is left
         EXPECT_EQ(testsupport::readFile(database.file(QStringLiteral("LastFileFromTavix.txt"))), file.bytes);
         if (file.refusal) {
             EXPECT_EQ(app::ShapeEditorResult, 3);
@@ -530,7 +560,7 @@ TEST_F(BrokenFiles, JobMode)
 
 TEST_F(BrokenFiles, ShelfImport)
 {
-    const QStringList before = allRows();
+    const QStringList before = wholeDatabase();
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
         QString why;
@@ -545,13 +575,13 @@ TEST_F(BrokenFiles, ShelfImport)
             EXPECT_EQ(shelf->radii.first(), 23.0); // the right eye's own
         }
     }
-    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(wholeDatabase(), before);
 }
 
 // The drawing import takes none of them and names the file it refuses.
 TEST_F(BrokenFiles, DrawingImport)
 {
-    const QStringList before = allRows();
+    const QStringList before = wholeDatabase();
     const QString run = database.file(QStringLiteral("run"));
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
@@ -566,5 +596,5 @@ TEST_F(BrokenFiles, DrawingImport)
             << prompt->shown[0].text.toStdString();
         EXPECT_FALSE(QFile::exists(QDir(run).filePath(ImagePacketFileName)));
     }
-    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(wholeDatabase(), before);
 }
