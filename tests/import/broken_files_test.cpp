@@ -327,20 +327,25 @@ protected:
     }
     // Every row of every table but the id counters, as "table|frame|values",
     // the frame being the one the row belongs to (none: empty).
-    QStringList wholeDatabase() const
+    QStringList wholeDatabase()
     {
-        QStringList rows;
-        const QStringList tables = dump(QStringLiteral(
-            "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' order by name"));
-        for (const QString &table : tables) {
-            const bool byFrame =
-                dump(QStringLiteral("select count(*) from pragma_table_info('%1') where name = 'FrameID'").arg(table))
-                    .value(0) == QLatin1String("1");
-            const QString frame = table == QLatin1String("FrameInventory") ? QStringLiteral("[ID]")
-                                  : byFrame                              ? QStringLiteral("[FrameID]")
-                                                                         : QStringLiteral("''");
-            rows << dump(QStringLiteral("select '%1', %2, * from [%1] order by rowid").arg(table, frame));
+        if (tableQueries.isEmpty()) {
+            const QStringList tables = dump(QStringLiteral(
+                "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' order by name"));
+            for (const QString &table : tables) {
+                const bool byFrame = dump(QStringLiteral("select count(*) from pragma_table_info('%1') "
+                                                         "where name = 'FrameID'")
+                                              .arg(table))
+                                         .value(0) == QLatin1String("1");
+                const QString frame = table == QLatin1String("FrameInventory") ? QStringLiteral("[ID]")
+                                      : byFrame                              ? QStringLiteral("[FrameID]")
+                                                                             : QStringLiteral("''");
+                tableQueries << QStringLiteral("select '%1', %2, * from [%1] order by rowid").arg(table, frame);
+            }
         }
+        QStringList rows;
+        for (const QString &query : tableQueries)
+            rows << dump(query);
         return rows;
     }
     // The rows of every other frame, and those of no frame.
@@ -368,6 +373,7 @@ protected:
     testsupport::TestDatabase database;
     platform::ScopedScriptedPrompt prompt;
     qint64 otherId = 0;
+    QStringList tableQueries; // wholeDatabase's, one per table
     static inline std::vector<BrokenFile> *files = nullptr;
 };
 
