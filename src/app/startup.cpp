@@ -9,6 +9,7 @@
 #include "db/db_connection.h"
 #include "db/integrity_check.h"
 #include "db/upgrade_database.h"
+#include "inventory/command_line_job.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "trace/value_lists.h"
@@ -163,9 +164,17 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
         services.copyTemplate(app::TemplateDbPath, app::DatabasePath);
     }
 
-    if (!mod_Quarn_DB::OpenDatabase()) {
+    if (QSqlError error; !mod_Quarn_DB::OpenDatabase(&error)) {
         mod_Quarn_RegionalSettings::RestoreLocale();
-        showDatabaseError(QStringLiteral("Unable to find or open the database!"));
+        // A job the edger sent while another workstation holds the database
+        // stays as it was sent.
+        const QString job = inventory::CommandLineJobPath(app::CommandLine, app::StartFolder);
+        if (!job.isEmpty() && db::IsLockedOut(mod_Quarn_DB::EnginePrimaryCode(error))) {
+            inventory::ShowJobDatabaseBusy(job);
+        } else {
+            mod_Quarn_DB::ShowEngineError(error);
+            showDatabaseError(QStringLiteral("Unable to find or open the database!"));
+        }
         return endEarly();
     }
     // A damaged file is told of before anything writes to it; nothing does

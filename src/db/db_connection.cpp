@@ -9,6 +9,15 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iterator>
+#include <optional>
+#include <thread>
+
 namespace mod_Quarn_DB
 {
 
@@ -21,9 +30,38 @@ const QString DriverName = QStringLiteral("QSQLITE");
 constexpr long CantOpenError = 14;
 int busyTimeoutMs = 5000;
 
-void showEngineError(const QSqlError &error)
+using Clock = std::chrono::steady_clock;
+std::atomic<int> lockWaits{0};
+// Each thread waits for the statements it runs.
+thread_local Clock::time_point waitEnds;
+// OneLockWait: how many are alive, and when their shared wait ends (set by
+// the first wait inside them).
+thread_local int oneWaitScopes = 0;
+thread_local std::optional<Clock::time_point> oneWaitEnds;
+
+// The connection's busy handler: a statement that meets another
+// workstation's lock retries with growing pauses until its wait ends.
+int waitForLock(void *, int count)
 {
-    mod_Quarn_Config::ShowSystemError(EngineErrorNumber(error), EngineErrorText(error));
+    const Clock::time_point now = Clock::now();
+    if (count == 0) {
+        Clock::time_point ends = now + std::chrono::milliseconds(busyTimeoutMs);
+        if (oneWaitScopes > 0) {
+            if (!oneWaitEnds)
+                oneWaitEnds = ends;
+            ends = *oneWaitEnds;
+        }
+        if (ends <= now)
+            return 0;
+        waitEnds = ends;
+        ++lockWaits;
+    }
+    if (now >= waitEnds)
+        return 0;
+    static constexpr int PausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int pause = PausesMs[std::min<std::size_t>(std::size_t(count), std::size(PausesMs) - 1)];
+    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(pause), waitEnds - now));
+    return 1;
 }
 
 void closeAtExit()
@@ -38,6 +76,12 @@ long EngineErrorNumber(const QSqlError &error)
     bool ok = false;
     const long number = error.nativeErrorCode().toLong(&ok);
     return ok && number != 0 ? number : -1;
+}
+
+int EnginePrimaryCode(const QSqlError &error)
+{
+    const long number = EngineErrorNumber(error);
+    return number > 0 ? static_cast<int>(number & 0xff) : 0;
 }
 
 QString EngineErrorText(const QSqlError &error)
@@ -68,6 +112,22 @@ int BusyTimeout()
     return busyTimeoutMs;
 }
 
+int LockWaits()
+{
+    return lockWaits;
+}
+
+OneLockWait::OneLockWait()
+{
+    ++oneWaitScopes;
+}
+
+OneLockWait::~OneLockWait()
+{
+    if (--oneWaitScopes == 0)
+        oneWaitEnds.reset();
+}
+
 void CloseDatabase()
 {
     CompanyInfoRs().close();
@@ -75,8 +135,20 @@ void CloseDatabase()
         QSqlDatabase::database(ConnectionName, false).close();
 }
 
-bool OpenDatabase()
+void ShowEngineError(const QSqlError &error)
 {
+    mod_Quarn_Config::ShowSystemError(EngineErrorNumber(error), EngineErrorText(error));
+}
+
+bool OpenDatabase(QSqlError *failure)
+{
+    const auto fail = [failure](const QSqlError &error) {
+        if (failure)
+            *failure = error;
+        else
+            ShowEngineError(error);
+        return false;
+    };
     static bool exitHookAdded = false;
     if (!exitHookAdded && QCoreApplication::instance()) {
         qAddPostRoutine(closeAtExit);
@@ -87,8 +159,8 @@ bool OpenDatabase()
     if (app::DatabasePath.isEmpty()) {
         // No name: the engine would take the query text for a file name and
         // create it in the working folder.
-        mod_Quarn_Config::ShowSystemError(CantOpenError, QStringLiteral("unable to open database file"));
-        return false;
+        return fail(QSqlError(QString(), QStringLiteral("unable to open database file"),
+                              QSqlError::ConnectionError, QString::number(CantOpenError)));
     }
     QSqlDatabase database = DbConnection();
 
@@ -98,10 +170,11 @@ bool OpenDatabase()
     database.setDatabaseName(url.toString(QUrl::FullyEncoded));
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!database.open()) {
-        showEngineError(database.lastError());
+        const QSqlError error = database.lastError();
         database.close();
-        return false;
+        return fail(error);
     }
+    sqlite3_busy_handler(db::EngineHandle(database), waitForLock, nullptr);
 
     // The engine reads the file only now: a damaged, foreign or locked file
     // fails this probe.
@@ -110,9 +183,8 @@ bool OpenDatabase()
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM \"CompanyInfo\"")) || !probe.next()) {
             const QSqlError error = probe.lastError();
             probe.finish();
-            showEngineError(error);
             database.close();
-            return false;
+            return fail(error);
         }
         probe.finish();
         // The file may lie on a share: keep the rollback journal.
@@ -122,9 +194,9 @@ bool OpenDatabase()
     }
 
     if (!OpenCompanyInfo()) {
-        mod_Quarn_Config::ShowSystemError(-1, CompanyInfoRs().lastError());
+        const QString error = CompanyInfoRs().lastError();
         CloseDatabase();
-        return false;
+        return fail(QSqlError(QString(), error, QSqlError::UnknownError));
     }
     return true;
 }

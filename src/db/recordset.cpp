@@ -151,16 +151,6 @@ QVariant readValue(const FieldInfo &field, QVariant value)
     }
 }
 
-sqlite3 *handleOf(const QSqlDatabase &database)
-{
-    if (!database.isOpen() || !database.driver())
-        return nullptr;
-    const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 // The columns of a table by upper-case name.
 using TableShape = QHash<QString, FieldInfo>;
 
@@ -273,7 +263,7 @@ std::optional<QueryResult> readDirect(sqlite3 *db, const QString &sql, const QVa
 std::optional<QueryResult> runSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &values,
                                      QSqlError &error)
 {
-    if (sqlite3 *handle = handleOf(database))
+    if (sqlite3 *handle = EngineHandle(database))
         if (std::optional<QueryResult> result = readDirect(handle, sql, values))
             return result;
     QSqlQuery query(database);
@@ -517,6 +507,9 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
 {
     const bool withRowid = !table.isEmpty();
     m_lastErrorCode = 0;
+    // The select, its second try through the driver and the table's shape
+    // wait for another workstation's lock once.
+    const mod_Quarn_DB::OneLockWait once;
     QSqlError error;
     std::optional<QueryResult> result = runSelect(database, sql, values, error);
     if (!result) {
@@ -1121,9 +1114,19 @@ const char *const LostTransaction = "The database engine rolled the transaction 
 
 } // namespace
 
+sqlite3 *EngineHandle(const QSqlDatabase &database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 bool InTransaction(const QSqlDatabase &database)
 {
-    sqlite3 *handle = handleOf(database);
+    sqlite3 *handle = EngineHandle(database);
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
@@ -1215,8 +1218,7 @@ int Transaction::lastErrorCode() const
 {
     if (m_error.isEmpty() || !m_engineError.isValid())
         return 0;
-    const long number = mod_Quarn_DB::EngineErrorNumber(m_engineError);
-    return number > 0 ? static_cast<int>(number & 0xff) : 0;
+    return mod_Quarn_DB::EnginePrimaryCode(m_engineError);
 }
 
 bool IsLockedOut(int primaryCode) { return primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED; }

@@ -60,6 +60,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3;
+
 namespace db
 {
 
@@ -225,6 +227,9 @@ int Execute(const QString &sql, const QVariantList &values, QSqlError &error);
 
 // True when the connection is inside a transaction (not in autocommit mode).
 bool InTransaction(const QSqlDatabase &database);
+
+// The engine's own handle of an open connection; nullptr otherwise.
+sqlite3 *EngineHandle(const QSqlDatabase &database);
 
 // A transaction on the connection, rolled back unless committed. The outermost
 // begins IMMEDIATE: it takes the write lock at once, waiting up to the busy

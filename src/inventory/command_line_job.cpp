@@ -4,6 +4,7 @@
 #include "base/config_helpers.h"
 #include "base/file_helpers.h"
 #include "base/translate.h"
+#include "db/db_connection.h"
 #include "db/frame_rows.h"
 #include "db/integrity_check.h"
 #include "db/recordset.h"
@@ -177,6 +178,16 @@ bool IsProgramFile(const QString &path)
     return std::find(std::begin(kept), std::end(kept), name) != std::end(kept);
 }
 
+void ShowJobDatabaseBusy(const QString &job)
+{
+    platform::messageBox(
+        notEdited({modTranslate::Translate(QStringLiteral(
+                       "The database is busy: another workstation is using it. Please try again in a moment.")),
+                   keptText(job)}),
+        platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Database Busy")),
+        platform::Icon::Exclamation);
+}
+
 bool EditCommandLineJob(const CommandLineJobServices &services)
 {
     const QString job = CommandLineJobPath(app::CommandLineJobFile, app::StartFolder);
@@ -192,9 +203,14 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     app::LoggedIn = true;
     app::CurrentRecordId = QStringLiteral("-1");
     app::ShapeEditorResult = 0;
-    // Rows earlier jobs could not remove go first.
-    RemoveUnfinishedJobRows();
-    const importing::FileResult imported = services.importJob(job);
+    importing::FileResult imported;
+    {
+        // Rows earlier jobs could not remove go first; both answer within
+        // one wait for another workstation's lock.
+        const mod_Quarn_DB::OneLockWait once;
+        RemoveUnfinishedJobRows();
+        imported = services.importJob(job);
+    }
     if (imported.outcome != importing::Outcome::Added && imported.outcome != importing::Outcome::Updated) {
         // Only a job read as a packet that makes no row is the file's fault.
         // A file that is no packet was never a job (a photo, the database),
@@ -228,7 +244,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             QFile::remove(job);
         break;
     case JobEdit::Stored:
-        if (!services.writeJob(job)) {
+        if (const mod_Quarn_DB::OneLockWait once; !services.writeJob(job)) {
             // The edit did not reach the file: the edger keeps its job as it was.
             failure("Export Errors", {modTranslate::Translate(QStringLiteral(
                                           "The edited job could not be written to the job file:")) +
@@ -237,6 +253,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         }
         break;
     }
+    const mod_Quarn_DB::OneLockWait once;
     if (services.deleteRow(row) && rowId)
         forgetRow(*rowId);
     return true;

@@ -68,6 +68,10 @@ QString CommandLineJobPath(const QString &commandLine, const QString &folder);
 // mode never deletes one.
 bool IsProgramFile(const QString &path);
 
+// Tells that the job in `job` was not edited because another workstation
+// holds the database, and that the file was kept.
+void ShowJobDatabaseBusy(const QString &job);
+
 // How the record editor's command-line run ended, from what it kept.
 template <class RecordEditor> JobEdit JobEditOf(const RecordEditor &editor)
 {

@@ -871,6 +871,9 @@ bool frmFrameInventory::EditCommandLineJob()
     services.editRecord = [this] {
         frmFrameEditHighRes editor(this);
         connectRecordEditor(editor);
+        // The list is never shown in job mode: its refresh at the editor's
+        // close would only wait for a busy database.
+        editor.FindEditIDShowAll = nullptr;
         editor.Form_Load();
         return inventory::JobEditOf(editor);
     };

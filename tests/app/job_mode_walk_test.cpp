@@ -229,6 +229,51 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
     }
 }
 
+// With the program's own busy timeout and another workstation holding the
+// database (nobody may even read), Save Job and Exit waits for the lock once
+// before it says the database is busy, and Discard Changes and Exit once more,
+// for the temporary row, which the next job then removes.
+TEST_F(JobModeWalk, ABusySaveWaitsForTheLockOnce)
+{
+    mod_Quarn_DB::SetBusyTimeout(busyTimeout);
+    std::unique_ptr<testsupport::LockHolder> other;
+    int saveWaits = -1, discardWaits = 0;
+    QStringList shownAtSave;
+    WindowWalk walk(90000); // two waits of 5 s
+    walk.then(
+        QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
+        [] { WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); });
+    walk.then(
+        QStringLiteral("shape editor"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+        [&] {
+            auto *editor = WindowWalk::modal<frmShapeScannerEditor>();
+            editor->RightCmd->click();
+            other = std::make_unique<testsupport::LockHolder>(db.databasePath(), LockKind::Exclusive);
+            ASSERT_TRUE(other->isHeld());
+            const int before = mod_Quarn_DB::LockWaits();
+            editor->Command10->click();
+            saveWaits = mod_Quarn_DB::LockWaits() - before;
+            shownAtSave = messages();
+            prompt->answers = {Answer::Yes}; // discard all changes
+            discardWaits = mod_Quarn_DB::LockWaits();
+            editor->Command11->click();
+        });
+    walk.start();
+    const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
+    discardWaits = mod_Quarn_DB::LockWaits() - discardWaits;
+    endOfJob();
+    EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    other.reset();
+
+    EXPECT_EQ(mod_Quarn_DB::BusyTimeout(), 5000);
+    EXPECT_EQ(saveWaits, 1);
+    EXPECT_EQ(shownAtSave, QStringList{QStringLiteral("Database Busy")});
+    EXPECT_EQ(discardWaits, 1);
+    EXPECT_EQ(exitCode, std::optional<int>(3));
+    EXPECT_EQ(testsupport::readFile(jobPath), sent);
+    EXPECT_EQ(inventory::UnfinishedJobRows().size(), 1);
+}
+
 namespace
 {
 

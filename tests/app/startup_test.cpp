@@ -258,6 +258,44 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedEndsByTheOpenRoad)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// Another workstation holds the database when the edger starts a job: the
+// job is named as kept, with no engine error; a start without a job ends by
+// the open road. The job file is taken from the folder the program was
+// started in.
+TEST_F(Startup, ALockedDatabaseAtAJobsStartKeepsTheJob)
+{
+    putDatabase(ThisVersion);
+    const QTemporaryDir jobs;
+    const QByteArray sent = "REQ=FIL\r\nJOB=7\r\n";
+    const QString job = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 7.vca")), sent);
+    const int timeout = mod_Quarn_DB::BusyTimeout();
+    mod_Quarn_DB::SetBusyTimeout(50);
+    testsupport::LockHolder other(file(QStringLiteral("Frames.mdb")), testsupport::LockKind::Exclusive);
+    ASSERT_TRUE(other.isHeld());
+    for (const bool withJob : {true, false}) {
+        SCOPED_TRACE(withJob);
+        prompt->shown.clear();
+        QDir::setCurrent(jobs.path());
+        expectEndedEarly(run(withJob ? QStringList{QStringLiteral("job"), QStringLiteral("7.vca")} : QStringList{}));
+        if (withJob) {
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            expectMessage(prompt->shown[0],
+                          QStringLiteral("Unable to edit this job!\n\nThe database is busy: another workstation is "
+                                         "using it. Please try again in a moment.\n\nThe job file was kept as it "
+                                         "was: ") +
+                              QDir::toNativeSeparators(job),
+                          QStringLiteral("Database Busy"), platform::Buttons::Ok, platform::Icon::Exclamation);
+        } else {
+            ASSERT_EQ(prompt->shown.size(), 2u);
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("System Error: 5"));
+            EXPECT_EQ(prompt->shown[1].text, QStringLiteral("Unable to find or open the database!"));
+        }
+    }
+    mod_Quarn_DB::SetBusyTimeout(timeout);
+    EXPECT_EQ(testsupport::readFile(job), sent);
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(Startup, TheEngineMustBeAtLeastVersion2Point8)
 {
     const struct {

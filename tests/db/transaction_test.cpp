@@ -101,6 +101,51 @@ TEST_F(Transactions, AReadThenWriteWaitsForAnotherWriterInsteadOfFailing)
     }
 }
 
+// Against a lock nobody may pass, a read waits once (not again for its
+// second try), and the statements of one command share one wait. A lock that
+// goes within the wait lets them through.
+TEST_F(Transactions, TheStatementsOfOneCommandWaitForTheLockOnce)
+{
+    reopenWithTimeout(50);
+    const auto read = [] {
+        db::Recordset rs;
+        return rs.open(QStringLiteral("select * from FrameInventory"));
+    };
+    const auto write = [] { return db::Execute(QStringLiteral("insert into FrameInventory (UPC) values ('w')")) == 1; };
+    const auto waitsOf = [](const std::function<void()> &command) {
+        const int before = mod_Quarn_DB::LockWaits();
+        command();
+        return mod_Quarn_DB::LockWaits() - before;
+    };
+    {
+        LockHolder other(database.databasePath(), LockKind::Exclusive);
+        ASSERT_TRUE(other.isHeld());
+        EXPECT_EQ(waitsOf([&] { EXPECT_FALSE(read()); }), 1);
+        EXPECT_EQ(waitsOf([&] {
+                      EXPECT_FALSE(read());
+                      EXPECT_FALSE(write());
+                  }),
+                  2);
+        EXPECT_EQ(waitsOf([&] {
+                      const mod_Quarn_DB::OneLockWait once;
+                      EXPECT_FALSE(read());
+                      EXPECT_FALSE(write());
+                      db::Transaction transaction;
+                      EXPECT_FALSE(transaction.isActive());
+                  }),
+                  1);
+    }
+    mod_Quarn_DB::SetBusyTimeout(5000);
+    LockHolder other(database.databasePath(), LockKind::Exclusive, 100ms);
+    ASSERT_TRUE(other.isHeld());
+    EXPECT_EQ(waitsOf([&] {
+                  const mod_Quarn_DB::OneLockWait once;
+                  EXPECT_TRUE(read());
+                  EXPECT_TRUE(write());
+              }),
+              1);
+}
+
 TEST_F(Transactions, AConnectionInsideAForeignTransactionRefusesWrites)
 {
     QSqlDatabase connection = mod_Quarn_DB::DbConnection();

@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "capture/scanner_calibration.h"
+#include "db/db_connection.h"
 #include "editor/core/control_states.h"
 #include "editor/core/outline_handoff.h"
 #include "editor/core/trace_file_loading.h"
@@ -445,6 +446,9 @@ bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
 {
+    // The hand-over's reads and the job's store answer within one wait for
+    // another workstation's lock.
+    const mod_Quarn_DB::OneLockWait once;
     records::RecordEditorLink &record = host.RecordEditor();
     // Drill rows are handed beside those handed before: a job save that
     // fails puts them back, so that the next save hands them once.
