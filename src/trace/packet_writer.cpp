@@ -441,7 +441,9 @@ void PacketBuilder::putDrillRecords()
     for (short eye = 0; eye < 2; ++eye) {
         QString label = QStringLiteral("DRILLE=");
         bool preferredReference = true;
-        put(builder(label, eye, frameId, 0, preferredReference));
+        // An eye without drill records adds no line.
+        if (const QString records = builder(label, eye, frameId, 0, preferredReference); !records.isEmpty())
+            put(records);
     }
 }
 

@@ -355,7 +355,10 @@ TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
         prompt->answers = {platform::Answer::No, platform::Answer::No};
         ASSERT_TRUE(run(jobPath));
         EXPECT_NE(app::ShapeEditorResult, 3);
-        QStringList after = packetRecords(testsupport::readFile(jobPath));
+        const QByteArray written = testsupport::readFile(jobPath);
+        EXPECT_TRUE(written.endsWith("\r\n") && !written.endsWith("\r\n\r\n"))
+            << "one line end after the last record: " << written.right(40).toStdString();
+        QStringList after = packetRecords(written);
         for (const QString &record : packetRecords(c.sent)) {
             if (rewritten.contains(record))
                 continue;

@@ -205,8 +205,7 @@ const struct {
     {"_QVX_BEVA=F;12.5;D", true},
     {"_QVX_ROUGH_TOOL=14;?", true},
     {"_QVX_SHELF_TOOL=33;0", true},
-    {"DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;", false},
-    {"", false},
+    {"DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;", false}, // the left eye has none: no line
 };
 
 QByteArray fullFramePacket(bool jobMode)
@@ -290,8 +289,6 @@ TEST_F(PacketWriterTest, AllNullRowWritesPlaceholdersAndNoDrillRows)
                              "FEDAX=?;?",
                              "_QVX_BEVA=?;?",
                              "_QVX_SHELF_TOOL=0;0",
-                             "",
-                             "",
                          }));
 }
 
