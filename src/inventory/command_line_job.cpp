@@ -90,6 +90,29 @@ bool samePath(const QString &a, const QString &b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// Writes the edited job to its file while the row still holds the edit; a
+// file that cannot be written (a full disk) may be tried again. False when
+// the user gives up: the file stays as it was sent.
+bool writeBack(const CommandLineJobServices &services, const QString &job)
+{
+    for (;;) {
+        {
+            const mod_Quarn_DB::OneLockWait once;
+            if (services.writeJob(job))
+                return true;
+        }
+        const platform::Answer answer = platform::messageBox(
+            modTranslate::Translate(QStringLiteral("The edited job could not be written to the job file:")) +
+                QLatin1Char(' ') + QDir::toNativeSeparators(job) + QStringLiteral("\n\n") +
+                modTranslate::Translate(QStringLiteral("Make room for it and choose Retry, or choose Cancel to "
+                                                       "give up the edit and leave the job file as it was sent.")),
+            platform::Buttons::RetryCancel, modTranslate::Translate(QStringLiteral("Export Errors")),
+            platform::Icon::Exclamation);
+        if (answer != platform::Answer::Retry)
+            return false;
+    }
+}
+
 } // namespace
 
 CommandLineJobServices DefaultJobServices()
@@ -244,13 +267,8 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             QFile::remove(job);
         break;
     case JobEdit::Stored:
-        if (const mod_Quarn_DB::OneLockWait once; !services.writeJob(job)) {
-            // The edit did not reach the file: the edger keeps its job as it was.
-            failure("Export Errors", {modTranslate::Translate(QStringLiteral(
-                                          "The edited job could not be written to the job file:")) +
-                                      QLatin1Char(' ') + QDir::toNativeSeparators(job)});
+        if (!writeBack(services, job))
             app::ShapeEditorResult = 3;
-        }
         break;
     }
     const mod_Quarn_DB::OneLockWait once;

@@ -5,8 +5,10 @@
 // with app::ShapeEditorResult. A job that was read as a trace packet but
 // makes no row is deleted; when anything else fails (a file that is no
 // packet, the database), or nothing was edited, the file stays as it was
-// sent and the process ends with 3. A temporary row that cannot be removed
-// (the database busy, the process killed) is removed by the next job.
+// sent and the process ends with 3. A job file that cannot be written back
+// may be tried again (Retry/Cancel) before the row goes. A temporary row that
+// cannot be removed (the database busy, the process killed) is removed by the
+// next job.
 
 #include "import/import_helpers.h"
 

@@ -147,15 +147,126 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
         EXPECT_EQ(lastFromEdger(), job);
         if (c.said) {
             ASSERT_EQ(prompt->shown.size(), 1u);
-            EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Unable to edit this job!\n\n") +
-                                                 QLatin1String(c.said) + QDir::toNativeSeparators(jobPath));
+            EXPECT_EQ(prompt->shown[0].text,
+                      QLatin1String(c.said) + QDir::toNativeSeparators(jobPath) +
+                          QStringLiteral("\n\nMake room for it and choose Retry, or choose Cancel to give up the "
+                                         "edit and leave the job file as it was sent."));
             EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+            EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::RetryCancel);
         } else {
             EXPECT_TRUE(prompt->shown.empty());
         }
         EXPECT_EQ(rows("FrameInventory"), 0);
         EXPECT_EQ(wrote, c.written && c.stored);
     }
+}
+
+// A job folder that takes no new file (a full disk) at the write-back: the
+// row keeps the edit while the user may try again; Cancel ends with 3 and the
+// file as it was sent.
+TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
+{
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
+    const auto write = services.writeJob;
+    const struct {
+        const char *name;
+        int fullTries; // the first tries that find the folder full
+        std::deque<platform::Answer> answers;
+        int tries;
+        bool written;
+    } cases[] = {
+        {"retry after room was made", 1, {platform::Answer::Retry}, 2, true},
+        {"retry, still full, then cancel", 9, {platform::Answer::Retry, platform::Answer::Cancel}, 2, false},
+        {"cancel", 1, {platform::Answer::Cancel}, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(path, job);
+        prompt->shown.clear();
+        prompt->answers = c.answers;
+        int tries = 0;
+        QList<int> rowsAtTry;
+        services.writeJob = [&](const QString &file) {
+            rowsAtTry << rows("FrameInventory");
+            if (++tries > c.fullTries)
+                return write(file);
+            const testsupport::NoNewFilesIn full(jobs.path());
+            return write(file);
+        };
+        ASSERT_TRUE(run(path));
+        EXPECT_EQ(tries, c.tries);
+        EXPECT_EQ(rowsAtTry, QList<int>(c.tries, 1)); // the edit is there at every try
+        EXPECT_EQ(app::ShapeEditorResult, c.written ? editorResult : 3);
+        const QByteArray after = testsupport::readFile(path);
+        if (c.written) {
+            EXPECT_NE(after, job);
+            EXPECT_TRUE(after.contains("TRCFMT=1;"));
+        } else {
+            EXPECT_EQ(after, job);
+        }
+        ASSERT_EQ(prompt->shown.size(), std::size_t(c.written ? c.tries - 1 : c.tries));
+        for (const platform::MessageRequest &shown : prompt->shown) {
+            EXPECT_EQ(shown.buttons, platform::Buttons::RetryCancel);
+            EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(path))) << shown.text.toStdString();
+        }
+        EXPECT_EQ(rows("FrameInventory"), 0);
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+    }
+    EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files), QStringList{QStringLiteral("job 1.vca")});
+}
+
+// The write-back with one retry under every I/O fault of the database: the
+// job file is the whole packet or as it was sent, the database stays whole,
+// and the temporary row is gone or remembered for the next job.
+TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
+{
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
+    // The job is imported once; each run starts from the database that holds it.
+    const importing::FileResult imported = services.importJob(path);
+    ASSERT_EQ(imported.outcome, importing::Outcome::Added);
+    const QString row = app::CurrentRecordId;
+    services.importJob = [&](const QString &) {
+        app::CurrentRecordId = row;
+        return imported;
+    };
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray pristine = testsupport::readFile(db.databasePath());
+    const auto write = services.writeJob;
+    int tries = 0;
+    services.writeJob = [&](const QString &file) {
+        if (++tries > 1)
+            return write(file);
+        const testsupport::NoNewFilesIn full(jobs.path());
+        return write(file);
+    };
+    testsupport::FaultVfs vfs;
+    const auto prepare = [&] {
+        mod_Quarn_DB::CloseDatabase();
+        QFile::remove(db.databasePath() + QStringLiteral("-journal"));
+        testsupport::writeFile(db.databasePath(), pristine);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        testsupport::writeFile(path, job);
+        prompt->answers = {platform::Answer::Retry};
+        tries = 0;
+    };
+    const auto operation = [&] { return run(path) && app::ShapeEditorResult != 3; };
+    const int runs = testsupport::ForEachFault(vfs, prepare, operation, [&](const testsupport::Fault &fault, bool ok) {
+        SCOPED_TRACE(fault.describe().toStdString());
+        const QByteArray after = testsupport::readFile(path);
+        if (ok) {
+            EXPECT_TRUE(after.contains("TRCFMT=1;") && after.endsWith("\r\n")) << after.right(40).toStdString();
+        } else {
+            EXPECT_EQ(after, job);
+        }
+        EXPECT_EQ(rows("FrameInventory"), inventory::UnfinishedJobRows().size());
+        mod_Quarn_DB::CloseDatabase();
+        EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+    });
+    EXPECT_GT(runs, 0);
+    mod_Quarn_DB::CloseDatabase();
 }
 
 // A temporary row the database would not let go (busy at the end of the run,
