@@ -470,6 +470,8 @@ Recordset &Recordset::operator=(Recordset &&other) noexcept
         m_statements = std::move(other.m_statements);
         m_lastError = std::move(other.m_lastError);
         m_optimistic = other.m_optimistic;
+        m_missedRow = other.m_missedRow;
+        m_lastErrorCode = other.m_lastErrorCode;
         other.m_database = QSqlDatabase();
         other.m_open = false;
         other.close();
@@ -823,6 +825,19 @@ void Recordset::addNew()
     m_newRow = true;
 }
 
+void Recordset::addCopy()
+{
+    storePending();
+    if (!onRow())
+        return;
+    const QVector<QVariant> values = m_rows[m_position].values;
+    addNew();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].writable && !m_fields[i].key)
+            m_pending.insert(i, values[i]);
+    }
+}
+
 void Recordset::cancelUpdate()
 {
     if (m_newRow && m_position >= 0 && m_position < m_rows.size()) {
@@ -835,6 +850,7 @@ void Recordset::cancelUpdate()
 
 bool Recordset::update()
 {
+    m_missedRow = false;
     if (!editPending())
         return true;
     if (!onRow() || !isUpdatable()) {
@@ -909,6 +925,7 @@ bool Recordset::update()
     } else if (query.numRowsAffected() != 1) {
         query.finish();
         cancelUpdate();
+        m_missedRow = true;
         return fail(m_optimistic ? QStringLiteral("The row no longer exists or was changed by another user")
                                  : QStringLiteral("The row no longer exists"));
     }

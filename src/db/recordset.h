@@ -157,6 +157,10 @@ public:
 
     // Appends a new row, every field NULL, and makes it current.
     void addNew();
+    // Appends a new row holding the current row's values as read (every
+    // column of the table but the key) and makes it current; update() stores
+    // it under a new key. Nothing when there is no current row.
+    void addCopy();
     // Stores the current row's pending changes; true when there were none.
     bool update();
     // Drops the pending changes; a new row disappears.
@@ -169,6 +173,9 @@ public:
     // overwritten. Off by default.
     void setOptimisticLocking(bool on) { m_optimistic = on; }
     bool optimisticLocking() const { return m_optimistic; }
+    // The last update() of a stored row found no row to write: another
+    // connection deleted it or (optimistic locking) changed it meanwhile.
+    bool updateMissedRow() const { return m_missedRow; }
     // Deletes the current row from its table.
     bool deleteRow();
 
@@ -201,6 +208,7 @@ private:
     QHash<int, QVariant> m_pending; // field index -> new value
     QString m_lastError;
     bool m_optimistic = false;
+    bool m_missedRow = false;
     int m_lastErrorCode = 0;
     QHash<QString, QSqlQuery> m_statements; // prepared writes and read-backs
     QSqlQuery m_failedStatement;            // one that could not be prepared

@@ -834,13 +834,18 @@ bool frmFrameEditHighRes::Form_KeyUp(int key, Qt::KeyboardModifiers shift)
 
 bool frmFrameEditHighRes::cmdUpdate_Click()
 {
+    return runSave([this] { return m_model.SaveCommand(); });
+}
+
+bool frmFrameEditHighRes::runSave(const std::function<bool()> &save)
+{
     // Every way to save checks the control being edited first, as a click on Save does;
     // a refusal keeps the focus in it.
     if (m_guard && !m_guard->validateFocused())
         return false;
     const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
-    const bool stored = m_model.SaveCommand();
+    const bool stored = save();
     showModel();
     setEnabled(true);
     focusAfterSave(focused);
@@ -1098,6 +1103,22 @@ void frmFrameEditHighRes::Command8_Click()
 {
     if (app::CurrentRecordId == QLatin1String("-1"))
         return;
+    if (m_model.StoredRowGone()) {
+        // Nothing left to copy: what the window shows becomes a new frame.
+        if (platform::messageBox(
+                records::RecordModel::OtherWorkstationText(true) + tr8("\n\n") +
+                    Translate(tr8("Do you want to store what you see as a new frame?")),
+                platform::Buttons::YesNo, Translate(tr8("Frame Deleted")),
+                platform::Icon::Question) != platform::Answer::Yes)
+            return;
+        if (!runSave([this] { return m_model.SaveAsNewRow(); }))
+            return;
+        BeginEdit();
+        platform::messageBox(Translate(tr8("The frame has been stored as a new frame record with the ID")) +
+                                 tr8(": ") + app::CurrentRecordId,
+                             platform::Buttons::Ok, Translate(tr8("Frame Stored")));
+        return;
+    }
     if (platform::messageBox(
             Translate(tr8("This function will create a duplicate record of the current frame for editing.")) +
                 tr8("\n\n") + Translate(tr8("Are you sure this is what you want to do?")),

@@ -199,6 +199,9 @@ private:
     // Runs the eye choice or the shape editor with the timer stopped.
     void runShapeWork(const std::function<void()> &work, bool hideMeanwhile);
     void exportRow(int exportType, bool idFromBox);
+    // A save with the window disabled, after the check of the control being
+    // edited; true when the row was stored.
+    bool runSave(const std::function<bool()> &save);
     // After a save: the focus to the field the row refused, else back to `focused`.
     void focusAfterSave(QWidget *focused);
     // Scan Drawing and Import: the shape editor on both eyes, after the

@@ -154,18 +154,42 @@ bool RecordModel::outlineAsStored(int eye) const
            !jobs.txtFields[left ? field::LTraceAngles : field::RTraceAngles].typed;
 }
 
+void RecordModel::openRow(const QString &id)
+{
+    const std::optional<qint64> number = numtext::parseWholeNumber(id.trimmed());
+    const QVariant key = number ? QVariant(static_cast<qlonglong>(*number)) : QVariant(id);
+    adoPrimaryRs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ? order by [ID]"), {key});
+    adoPrimaryRs.moveFirst();
+}
+
 void RecordModel::OpenFrameRecord()
 {
     adoPrimaryRs.close();
     m_newRow = false;
     ResetControls();
-    const std::optional<qint64> id = numtext::parseWholeNumber(app::CurrentRecordId.trimmed());
-    const QVariant key = id ? QVariant(static_cast<qlonglong>(*id)) : QVariant(app::CurrentRecordId);
-    adoPrimaryRs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ? order by [ID]"), {key});
-    adoPrimaryRs.moveFirst();
+    openRow(app::CurrentRecordId);
     showRow();
     jobs.LoadJobSettings();
     ReadImage();
+}
+
+void RecordModel::ReloadRecord()
+{
+    if (!m_newRow && hasRow())
+        app::CurrentRecordId = adoPrimaryRs.text(QStringLiteral("ID"));
+    OpenFrameRecord();
+    jobs.UpdateCaption();
+    RefreshBoth();
+}
+
+bool RecordModel::StoredRowGone() const
+{
+    if (m_newRow || !hasRow())
+        return false;
+    db::Recordset probe;
+    return probe.open(QStringLiteral("select [ID] from [FrameInventory] where [ID] = ?"),
+                      {adoPrimaryRs.value(QStringLiteral("ID"))}) &&
+           probe.isEmpty();
 }
 
 void RecordModel::AddNewRecord()
@@ -200,6 +224,8 @@ bool RecordModel::applyToRow(int &refusedField)
     adoPrimaryRs.cancelUpdate();
     if (m_newRow && adoPrimaryRs.isOpen())
         adoPrimaryRs.addNew();
+    else if (m_copyAsNew)
+        adoPrimaryRs.addCopy();
     if (!hasRow())
         return false;
     bool ok = SaveScannedImage();
@@ -283,43 +309,113 @@ bool RecordModel::SaveRecord() { return saveRow(false); }
 
 bool RecordModel::saveRow(bool dropStaleHoleRows)
 {
-    m_saveFailure = SaveFailure::None;
-    m_failedField = -1;
     // A failed save leaves the texts as they were before it.
     const std::array<jobs::TextField, TextFieldCount> before = jobs.txtFields;
+    const auto undo = [&] {
+        adoPrimaryRs.cancelUpdate();
+        jobs.txtFields = before;
+    };
+    storeRow(dropStaleHoleRows);
+    bool overOtherChange = false;
+    if (m_saveFailure == SaveFailure::Changed) {
+        undo();
+        const platform::Answer answer = askAboutOtherChange();
+        if (answer == platform::Answer::No)
+            ReloadRecord();
+        if (answer != platform::Answer::Yes)
+            return false;
+        overOtherChange = true;
+        // The edits go onto the row as it is stored now, whatever it holds.
+        openRow(adoPrimaryRs.text(QStringLiteral("ID")));
+        if (hasRow()) {
+            adoPrimaryRs.setOptimisticLocking(false);
+            storeRow(dropStaleHoleRows);
+            adoPrimaryRs.setOptimisticLocking(true);
+        } else {
+            m_saveFailure = adoPrimaryRs.isOpen() ? SaveFailure::Gone : SaveFailure::Other;
+        }
+    }
+    if (m_saveFailure != SaveFailure::None) {
+        undo();
+        reportSaveFailure();
+        return false;
+    }
+    takeAsShown();
+    // The columns the user left show what the other workstation stored.
+    if (overOtherChange)
+        ReloadRecord();
+    return true;
+}
+
+void RecordModel::storeRow(bool dropStaleHoleRows)
+{
+    m_saveFailure = SaveFailure::None;
+    m_failedField = -1;
+    // The ID the row was read with (a copy stored under a new ID takes its drill rows).
+    const QString readId = hasRow() ? adoPrimaryRs.text(QStringLiteral("ID")) : QString();
     int refusedField = -1;
     if (!applyToRow(refusedField)) {
         m_saveFailure = refusedField >= 0 ? SaveFailure::Field : SaveFailure::Other;
         m_failedField = refusedField;
-    } else {
+        return;
+    }
+    bool missedRow = false;
+    {
         db::Transaction transaction;
         bool stored = transaction.isActive();
         int engineCode = stored ? 0 : transaction.lastErrorCode();
         if (stored && !adoPrimaryRs.update()) {
             stored = false;
             engineCode = adoPrimaryRs.lastErrorCode();
+            missedRow = adoPrimaryRs.updateMissedRow();
         }
         // The ID a new row takes may still carry the hole rows of a frame
         // deleted before it: they go in the same transaction or the row does not.
         if (stored && dropStaleHoleRows)
             stored = mod_Quarn_DB::DeleteFrameHoleData(adoPrimaryRs.text(QStringLiteral("ID")));
+        if (stored && m_copyAsNew) {
+            const std::optional<qint32> from = mod_ConvertDrillPoints::FrameIdOf(readId);
+            const std::optional<qint32> to =
+                mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
+            stored = from && to && (*from == *to || mod_Quarn_DB::CopyDrillData(*from, *to));
+        }
         if (stored)
             stored = storeDrillChanges();
         if (stored && !transaction.commit()) {
             stored = false;
             engineCode = transaction.lastErrorCode();
         }
-        if (!stored)
-            m_saveFailure = db::IsLockedOut(engineCode) ? SaveFailure::Busy : SaveFailure::Other;
+        if (stored)
+            return;
+        m_saveFailure = db::IsLockedOut(engineCode) ? SaveFailure::Busy : SaveFailure::Other;
     }
-    if (m_saveFailure != SaveFailure::None) {
-        adoPrimaryRs.cancelUpdate();
-        jobs.txtFields = before;
-        reportSaveFailure();
-        return false;
-    }
-    takeAsShown();
-    return true;
+    if (missedRow)
+        m_saveFailure = StoredRowGone() ? SaveFailure::Gone : SaveFailure::Changed;
+}
+
+platform::Answer RecordModel::askAboutOtherChange() const
+{
+    platform::MessageRequest request;
+    request.text = OtherWorkstationText(false) + QStringLiteral("\n\n") +
+                   Translate(QStringLiteral("Do you want to store your changes over the other workstation's?")) +
+                   QStringLiteral("\n\n") +
+                   Translate(QStringLiteral("Yes: store your changes; the fields you did not change keep what "
+                                            "the other workstation stored.")) +
+                   QStringLiteral("\n") +
+                   Translate(QStringLiteral("No: show the frame as it is stored now; your changes are dropped.")) +
+                   QStringLiteral("\n") +
+                   Translate(QStringLiteral("Cancel: keep your changes on screen without saving."));
+    request.title = Translate(QStringLiteral("Frame Changed"));
+    request.buttons = platform::Buttons::YesNoCancel;
+    request.icon = platform::Icon::Exclamation;
+    request.defaultButton = platform::Answer::Cancel;
+    return platform::prompt().message(request);
+}
+
+QString RecordModel::OtherWorkstationText(bool deleted)
+{
+    return Translate(deleted ? QStringLiteral("This frame was deleted at another workstation since you opened it.")
+                             : QStringLiteral("This frame was changed at another workstation since you opened it."));
 }
 
 QString RecordModel::FieldLabel(int index)
@@ -343,6 +439,17 @@ void RecordModel::reportSaveFailure() const
                                         "\"Discard Changes and Exit\" to leave the job file as it was sent."))
                    .arg(m_retryCommand);
     };
+    if (m_saveFailure == SaveFailure::Gone || m_saveFailure == SaveFailure::Changed) {
+        const bool gone = m_saveFailure == SaveFailure::Gone;
+        QString text = OtherWorkstationText(gone) + QStringLiteral("\n\n") +
+                       Translate(QStringLiteral("Your changes have not been saved."));
+        if (gone && !app::CommandLineJobMode)
+            text += QLatin1Char(' ') + Translate(QStringLiteral("\"Save New\" stores what you see as a new frame."));
+        platform::messageBox(retry(text), platform::Buttons::Ok,
+                             Translate(gone ? QStringLiteral("Frame Deleted") : QStringLiteral("Frame Changed")),
+                             platform::Icon::Exclamation);
+        return;
+    }
     if (m_saveFailure == SaveFailure::Busy) {
         platform::messageBox(
             retry(Translate(QStringLiteral(
@@ -365,6 +472,18 @@ bool RecordModel::SaveCommand()
         app::CurrentRecordId = adoPrimaryRs.text(QStringLiteral("ID"));
         adoPrimaryRs.moveFirst();
     }
+    jobs.HideToolImages();
+    return stored;
+}
+
+bool RecordModel::SaveAsNewRow()
+{
+    m_copyAsNew = true;
+    const bool stored = saveRow(true);
+    m_copyAsNew = false;
+    // The window shows the new row as stored; the one read is gone.
+    if (stored)
+        ReloadRecord();
     jobs.HideToolImages();
     return stored;
 }

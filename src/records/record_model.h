@@ -15,6 +15,7 @@
 
 #include "db/recordset.h"
 #include "jobs/job_settings.h"
+#include "platform/prompt.h"
 #include "records/record_editor_link.h"
 #include "records/record_fields.h"
 
@@ -78,26 +79,47 @@ public:
     bool hasRow() const;
 
     // Writes the row; on failure writes nothing, shows why (the label of a
-    // field whose text the row refuses, or that the database is busy) and
-    // puts the texts back as they were before the save. Returns whether the
-    // row was stored.
+    // field whose text the row refuses, that the database is busy, that
+    // another workstation changed or deleted the row) and puts the texts back
+    // as they were before the save. Returns whether the row was stored.
+    //
+    // A row another workstation changed in a column this save writes asks
+    // what to do: Yes stores the edits over the other change (the columns the
+    // user did not change keep the other workstation's values, and the
+    // window then shows the row as stored), No reads the row again as stored
+    // (the edits are dropped), Cancel keeps the edits on screen unsaved. A
+    // deleted row keeps the edits on screen: SaveAsNewRow stores them.
     bool SaveRecord();
     // Why the last save failed.
     enum class SaveFailure {
         None,
-        Field, // the row refused the text of FailedField()
-        Busy,  // another workstation held the database past the busy timeout
+        Field,   // the row refused the text of FailedField()
+        Busy,    // another workstation held the database past the busy timeout
+        Changed, // another workstation changed the row since it was read (not stored as the user answered)
+        Gone,    // another workstation deleted the row since it was read
         Other,
     };
     SaveFailure LastSaveFailure() const { return m_saveFailure; }
     // The text field the last save failed on; -1 none.
     int FailedField() const { return m_failedField; }
+    // That another workstation changed (or deleted) the open row, translated.
+    static QString OtherWorkstationText(bool deleted);
     // A text field's label as the window shows it, translated.
     static QString FieldLabel(int index);
     // The Save command: saves, takes the row's ID as CurrentRecordId, deletes
     // the FrameHoleData rows of a row stored for the first time, hides the
     // tool pictures. Returns whether the row was stored.
     bool SaveCommand();
+    // True when the open row was stored and another workstation has deleted
+    // it since (false also when that could not be read).
+    bool StoredRowGone() const;
+    // The Save command for a stored row that is gone: stores the row as it
+    // was read, with the user's changes, under a new ID, with copies of the
+    // drill rows stored for the old ID and the ones handed since, then opens
+    // the new row. Returns whether it was stored.
+    bool SaveAsNewRow();
+    // Reads the open row again as stored and shows it; unsaved edits are dropped.
+    void ReloadRecord();
     // Exit's question: fills an empty Job # from a typed UPC, then asks
     // whether to save; without a Job # or a UPC (on a new record, nor with
     // only "?") there is no question and the window closes. The caller saves
@@ -149,8 +171,15 @@ public:
 
 private:
     // Writes the row in one transaction; a new row also drops the hole rows
-    // its ID still has. Shows the message and returns false on failure.
+    // its ID still has. Shows the message (or the question about another
+    // workstation's change) and returns false when nothing was stored.
     bool saveRow(bool dropStaleHoleRows);
+    // One attempt of saveRow: sets m_saveFailure, writes nothing on a failure.
+    void storeRow(bool dropStaleHoleRows);
+    // Opens the recordset on the row of `id` (its controls untouched).
+    void openRow(const QString &id);
+    // The question after another workstation's change: Yes, No or Cancel.
+    platform::Answer askAboutOtherChange() const;
     // Writes the handed drill rows under the row's ID; false on a failure.
     bool storeDrillChanges();
 
@@ -184,6 +213,7 @@ private:
     std::map<QString, DrillRowsChange> m_drillChanges; // by side, until the next stored save
     QString m_retryCommand;                            // while the shape editor saves a job: its button
     bool m_jobStored = false;
+    bool m_copyAsNew = false; // the save stores the row read under a new ID
     static inline QString s_editAction;
 };
 

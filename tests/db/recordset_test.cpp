@@ -1,5 +1,6 @@
 #include "db/db_connection.h"
 #include "db/recordset.h"
+#include "support/fault_injection.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,41 @@ TEST(Recordset, SavepointsCompose)
     // The IDs of stored rows are never given again, even after deletion.
     ASSERT_EQ(db::Execute(QStringLiteral("DELETE FROM FrameInventory")), 2);
     EXPECT_GT(addFrame(QStringLiteral("next")), 2);
+}
+
+// A copy of a row read earlier goes in under a new key with every value as
+// read (a text in a numeric column, NULL) while the row itself may be gone;
+// an update that finds its row changed or gone says so.
+TEST(Recordset, ACopyOfTheRowReadIsStoredAndAMissedRowIsTold)
+{
+    testsupport::TestDatabase db;
+    const qlonglong id = addFrame(QStringLiteral("abc"), QStringLiteral("J1"));
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [DBL] = 'wide' where [ID] = ?"), {id}), 1);
+    const QString sql = QStringLiteral("select * from [FrameInventory] where [ID] = ?");
+    Recordset rs;
+    rs.setOptimisticLocking(true);
+    ASSERT_TRUE(rs.open(sql, {id}));
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [JOB] = 'theirs' where [ID] = ?"), {id}), 1);
+    rs.setValue(QStringLiteral("JOB"), QStringLiteral("mine"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_TRUE(rs.updateMissedRow());
+    EXPECT_FALSE(rs.setValue(QStringLiteral("DBL"), QStringLiteral("x")));
+    EXPECT_TRUE(rs.update());
+    EXPECT_FALSE(rs.updateMissedRow());
+
+    ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory] where [ID] = ?"), {id}), 1);
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("mine"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_TRUE(rs.updateMissedRow());
+
+    rs.addCopy();
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("copy"));
+    ASSERT_TRUE(rs.update()) << rs.lastError().toStdString();
+    const qlonglong copy = rs.value(QStringLiteral("ID")).toLongLong();
+    EXPECT_GT(copy, id);
+    EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                    QStringLiteral("select UPC, JOB, DBL, typeof(DBL), Bridge from FrameInventory")),
+              QStringList{QStringLiteral("copy|J1|wide|text|NULL")});
 }
 
 TEST(Recordset, OptimisticLockingRefusesARowChangedMeanwhile)

@@ -30,16 +30,17 @@ protected:
 
     // Runs `save` on the file as it stands, checks `stored` of its result,
     // then once per I/O call with that call failing: the file stays sound and
-    // holds the rows of `table` (and the frames) as after the whole save when
-    // it reported success, as before it when not.
+    // holds the rows of `table` (and the frames with an ID above `framesAbove`)
+    // as after the whole save when it reported success, as before it when not.
     void expectWholeOrAbsent(const char *table, const std::function<bool()> &save,
-                             const std::function<void()> &stored)
+                             const std::function<void()> &stored, qlonglong framesAbove = 0)
     {
         const QString path = database.databasePath();
         mod_Quarn_DB::CloseDatabase();
         const QByteArray fixture = testsupport::readFile(path);
-        const auto state = [&path, table] {
-            return testsupport::DumpRows(path, QStringLiteral("select * from FrameInventory order by ID")) +
+        const auto state = [&path, table, framesAbove] {
+            return testsupport::DumpRows(
+                       path, QStringLiteral("select * from FrameInventory where ID > %1 order by ID").arg(framesAbove)) +
                    testsupport::DumpRows(path, QStringLiteral("select * from %1 order by ID").arg(table));
         };
         const auto prepare = [&] {
@@ -136,4 +137,39 @@ TEST_F(RecordSaveFaults, EveryFaultLeavesTheSaveWholeOrAbsent)
     const qlonglong first = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")}});
     ASSERT_EQ(db::Execute(QStringLiteral("insert into [FrameHoleData] ([FrameID]) values (?)"), {first + 1}), 1);
     expectWholeOrAbsent("FrameHoleData", saveNewRow, [] {});
+}
+
+// A frame another workstation deleted while it was open, stored as a new
+// frame: the row, the copies of its drill rows and the handed rows go in
+// together or not at all.
+TEST_F(RecordSaveFaults, ARowStoredAgainUnderANewIdIsWholeOrAbsent)
+{
+    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")}});
+    for (const char *side : {"R", "L"})
+        ASSERT_EQ(db::Execute(QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X]) values (?, ?, 1)"),
+                              {frame, QString::fromLatin1(side)}),
+                  1);
+    const QString path = database.databasePath();
+    const auto save = [&] {
+        app::CurrentRecordId = QString::number(frame);
+        records::RecordModel model;
+        model.OpenFrameRecord();
+        model.SetFieldText(2, QStringLiteral("Acme"));
+        model.ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
+        // The other workstation, on a connection of its own.
+        testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory where ID = %1").arg(frame));
+        return model.StoredRowGone() && model.SaveAsNewRow();
+    };
+    expectWholeOrAbsent(
+        "VCADrillData", save,
+        [&] {
+            db::Recordset rows;
+            rows.open(QStringLiteral("select [Side], [Hole X] from [VCADrillData] where [FrameID] = ? order by [Side]"),
+                      {app::CurrentRecordId.toLongLong()});
+            ASSERT_EQ(rows.recordCount(), 2);
+            EXPECT_EQ(rows.text(QStringLiteral("Side")), QStringLiteral("L"));
+            rows.moveNext();
+            EXPECT_EQ(rows.text(QStringLiteral("Hole X")), QStringLiteral("5"));
+        },
+        frame);
 }

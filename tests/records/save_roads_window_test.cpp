@@ -1,13 +1,14 @@
 // Every way the record editor saves (the Save button, Alt+V, Esc and Alt+X
 // answered Yes) runs the same field checks, names and focuses the field a
 // failed save refused, and keeps the window as it is while another
-// workstation holds the database.
+// workstation holds the database, changed the row or deleted it.
 
 #include "records/frm_frame_edit_high_res.h"
 
 #include "db/db_connection.h"
 #include "record_window_fixture.h"
 #include "support/fault_injection.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -277,5 +278,184 @@ TEST_F(SaveRoadsTest, ExitOnANewRecordAsksOnlyWhenAJobIsNamed)
             EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
             window.reset();
         }
+    }
+}
+
+// Another workstation (a connection of its own on the file) changes the open
+// row; every save road, Save New included, says so and does what the user
+// answers: Cancel keeps the edit unsaved, No shows the row as stored, Yes
+// stores the edit over the other change.
+TEST_F(SaveRoadsTest, AChangeAtAnotherWorkstationIsNamedAndTheAnswerDecides)
+{
+    using platform::Answer;
+    const Road SaveNew = Road(-1);
+    for (const Road road : {Road::SaveButton, Road::AltV, Road::EscYes, Road::AltXYes, SaveNew}) {
+        SCOPED_TRACE(road == SaveNew ? "Save New" : roadName(road));
+        const qlonglong id =
+            addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}, {"Style Name", "Round"}});
+        open(QString::number(id));
+        // Theirs in the column the user types into and in one the user leaves.
+        const auto theyChange = [&](const char *manufacturer, const char *style) {
+            ASSERT_EQ(testsupport::DumpRows(db.databasePath(),
+                                            QStringLiteral("update FrameInventory set Manufacturer = '%1', "
+                                                           "[Style Name] = '%2' where ID = %3")
+                                                .arg(QLatin1String(manufacturer), QLatin1String(style))
+                                                .arg(id)),
+                      QStringList());
+        };
+        // Saves by the road with `reply` to the question; the titles of what was shown.
+        const auto save = [&](Answer reply) {
+            prompt->shown.clear();
+            prompt->answers = {reply};
+            if (road == SaveNew) {
+                prompt->answers.push_front(Answer::Yes); // create the duplicate
+                QTest::mouseClick(window->Command8, Qt::LeftButton);
+                QApplication::processEvents();
+            } else {
+                if (closesOnSuccess(road))
+                    prompt->answers.push_front(Answer::Yes); // "Do you want to save changes?"
+                take(road);
+            }
+            prompt->answers.clear(); // the Yes take() adds, left when the save asked otherwise
+            QStringList titles;
+            for (const platform::MessageRequest &m : prompt->shown)
+                titles << m.title;
+            return titles;
+        };
+        const QString first = road == SaveNew           ? QStringLiteral("Create Duplicate Frame")
+                              : closesOnSuccess(road) ? QStringLiteral("Save Current Job")
+                                                        : QString();
+        const auto asked = [&](const QStringList &after = {}) {
+            QStringList titles = after;
+            titles.prepend(QStringLiteral("Frame Changed"));
+            if (!first.isEmpty())
+                titles.prepend(first);
+            return titles;
+        };
+
+        type(2, QStringLiteral("Mine"));
+        theyChange("Theirs", "Oval");
+        // Cancel, twice: nothing stored, the edit still on screen, the question asked again.
+        for (int time = 0; time < 2; ++time) {
+            EXPECT_EQ(save(Answer::Cancel), asked());
+            EXPECT_FALSE(window->Unloaded());
+            EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Theirs"));
+            EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Mine"));
+            EXPECT_EQ(window->fieldWidgetText(3), QStringLiteral("Round"));
+        }
+        const platform::MessageRequest &question = prompt->shown.back();
+        EXPECT_TRUE(question.text.startsWith(
+            QStringLiteral("This frame was changed at another workstation since you opened it.")));
+        EXPECT_EQ(question.buttons, platform::Buttons::YesNoCancel);
+
+        // No: the row as stored now, in the open window.
+        EXPECT_EQ(save(Answer::No), asked());
+        EXPECT_FALSE(window->Unloaded());
+        EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Theirs"));
+        EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Theirs"));
+        EXPECT_EQ(window->fieldWidgetText(3), QStringLiteral("Oval"));
+        EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Theirs Oval"))) << window->windowTitle().toStdString();
+
+        // Yes: the edit over theirs; the column the user left keeps theirs.
+        type(2, QStringLiteral("Mine"));
+        theyChange("Theirs again", "Square");
+        EXPECT_EQ(save(Answer::Yes),
+                  asked(road == SaveNew ? QStringList{QStringLiteral("Duplicate Frame Created")} : QStringList()));
+        const qlonglong shown = app::CurrentRecordId.toLongLong();
+        EXPECT_EQ(shown != id, road == SaveNew);
+        for (const qlonglong row : {id, shown}) {
+            EXPECT_EQ(stored(row, "Manufacturer").toString(), QStringLiteral("Mine"));
+            EXPECT_EQ(stored(row, "Style Name").toString(), QStringLiteral("Square"));
+        }
+        EXPECT_EQ(window->Unloaded(), closesOnSuccess(road));
+        if (!window->Unloaded()) {
+            EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Mine"));
+            EXPECT_EQ(window->fieldWidgetText(3), QStringLiteral("Square"));
+            // What the window shows is the row as stored: the next save asks nothing.
+            type(4, QStringLiteral("52"));
+            prompt->shown.clear();
+            QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+            EXPECT_TRUE(prompt->shown.empty());
+            EXPECT_EQ(stored(shown, "EyeSize").toString(), QStringLiteral("52"));
+            EXPECT_EQ(stored(shown, "Style Name").toString(), QStringLiteral("Square"));
+        }
+        window.reset();
+    }
+}
+
+// Another workstation deletes the open row (as the list's Delete does): every
+// save road says so and keeps the edits on screen; Save New stores them as a
+// new frame with the row's other columns and drill rows as they were read.
+TEST_F(SaveRoadsTest, AFrameDeletedAtAnotherWorkstationKeepsTheEditsForSaveNew)
+{
+    using platform::Answer;
+    for (const Road road : Roads) {
+        SCOPED_TRACE(roadName(road));
+        // A code no list carries and columns the window does not show.
+        const qlonglong id = addFrame({{"JOB", "J1"},
+                                       {"UPC", "4711"},
+                                       {"Manufacturer", "Acme"},
+                                       {"Style Name", "Round"},
+                                       {"R-EdgeAngleMethod", 77},
+                                       {"Data1", "kept"},
+                                       {"R-GDEPTH", 0.6}});
+        for (const char *side : {"R", "L"})
+            ASSERT_EQ(db::Execute(QStringLiteral("insert into VCADrillData (FrameID, Side, [Hole Diam]) values (?, ?, 2)"),
+                                  {id, QLatin1String(side)}),
+                      1);
+        open(QString::number(id));
+        type(2, QStringLiteral("Mine"));
+        ASSERT_EQ(testsupport::DumpRows(db.databasePath(),
+                                        QStringLiteral("delete from FrameInventory where ID = %1").arg(id)),
+                  QStringList());
+        ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 0);
+
+        prompt->shown.clear();
+        take(road);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].title, QStringLiteral("Frame Deleted"));
+        EXPECT_TRUE(messages()[0].text.startsWith(
+            QStringLiteral("This frame was deleted at another workstation since you opened it.")));
+        EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("\"Save New\"")));
+        EXPECT_FALSE(window->Unloaded());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Mine"));
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 0);
+
+        // Save New asks first; No stores nothing.
+        prompt->shown.clear();
+        prompt->answers = {Answer::No};
+        QTest::mouseClick(window->Command8, Qt::LeftButton);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Frame Deleted"));
+        EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 0);
+        EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Mine"));
+
+        prompt->shown.clear();
+        prompt->answers = {Answer::Yes};
+        QTest::mouseClick(window->Command8, Qt::LeftButton);
+        ASSERT_EQ(prompt->shown.size(), 2u);
+        EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Frame Stored"));
+        const qlonglong copy = app::CurrentRecordId.toLongLong();
+        EXPECT_GT(copy, id);
+        EXPECT_TRUE(prompt->shown[1].text.endsWith(QStringLiteral(": ") + QString::number(copy)));
+        EXPECT_EQ(window->fieldWidgetText(records::field::ID), QString::number(copy));
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
+        EXPECT_EQ(stored(copy, "Manufacturer").toString(), QStringLiteral("Mine"));
+        // Every other column as it was read, NULL included.
+        EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                        QStringLiteral("select JOB, UPC, [Style Name], [R-EdgeAngleMethod], Data1, "
+                                                       "[R-GDEPTH], Bridge from FrameInventory where ID = %1")
+                                            .arg(copy)),
+                  QStringList{QStringLiteral("J1|4711|Round|77|kept|0.6|NULL")});
+        EXPECT_EQ(count(QStringLiteral("select * from VCADrillData where FrameID = ?"), {copy}), 2);
+        // From then on the window edits the new frame.
+        type(3, QStringLiteral("Oval"));
+        take(road);
+        EXPECT_EQ(messages().size(), 2u); // the two of Save New, nothing more
+        EXPECT_EQ(stored(copy, "Style Name").toString(), QStringLiteral("Oval"));
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        window.reset();
     }
 }
