@@ -599,6 +599,16 @@ bool frmFrameEditHighRes::Form_Load()
     }
     // 9, 10.
     OpenFrameRecord();
+    if (app::CurrentRecordId != QLatin1String("-1") && !app::CommandLineJobMode && m_model.adoPrimaryRs.isOpen() &&
+        m_model.adoPrimaryRs.isEmpty()) {
+        // A row of a list read before another workstation deleted it.
+        platform::messageBox(Translate(tr8("This frame is no longer in the database: it was deleted at another "
+                                           "workstation.")) +
+                                 tr8("\n\n") + Translate(tr8("The list of frames is read again.")),
+                             platform::Buttons::Ok, Translate(tr8("Frame Deleted")), platform::Icon::Exclamation);
+        Form_Unload();
+        return false;
+    }
     if (app::CurrentRecordId != QLatin1String("-1")) {
         BeginEdit();
         RefreshBoth();

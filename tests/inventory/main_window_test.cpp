@@ -8,6 +8,7 @@
 #include "widgets/frm_eyes_splash.h"
 #include "widgets/frm_select_folder.h"
 
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -298,6 +299,37 @@ TEST_F(MainWindow, EditFrameAndAddNewOpenTheRecordEditor)
     EXPECT_EQ(opened[0], current + QLatin1Char('/') + current);
     EXPECT_EQ(opened[1], opened[0]);
     EXPECT_EQ(opened[2], QStringLiteral("/-1"));
+    EXPECT_TRUE(w.isEnabled());
+    w.Command2_Click();
+}
+
+// A list row whose frame another workstation deleted after the list was
+// read: Edit Frame says so instead of opening an empty record, and the list
+// is read again.
+TEST_F(MainWindow, EditFrameOnAFrameDeletedAtAnotherWorkstationSaysSoAndRefreshesTheList)
+{
+    addNumberedFrames(2);
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    int editors = 0;
+    platform::ScopedDialogRunner editor([&](QDialog &) {
+        ++editors;
+        return static_cast<int>(QDialog::Accepted);
+    });
+    const QString gone = w.frrs().text(QStringLiteral("ID"));
+    ASSERT_EQ(listedIds(w).size(), 2);
+    ASSERT_EQ(testsupport::DumpRows(database.databasePath(),
+                                    QStringLiteral("delete from FrameInventory where ID = %1").arg(gone)),
+              QStringList());
+    prompt->shown.clear();
+    w.cmdEdit_Click();
+    EXPECT_EQ(editors, 0);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Frame Deleted"));
+    EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("deleted at another workstation")));
+    EXPECT_EQ(listedIds(w).size(), 1);
+    EXPECT_FALSE(listedIds(w).contains(gone));
     EXPECT_TRUE(w.isEnabled());
     w.Command2_Click();
 }
