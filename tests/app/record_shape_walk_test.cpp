@@ -483,70 +483,95 @@ TEST_F(RecordShapeWalk, ALensPhotoStoredByAnotherProgramStaysAsStored)
     }
 }
 
-// An edited outline is stored to hundredths of a millimetre, and the shape
-// editor opened again shows the measures the record editor stored.
 // The shape editor works on the record editor's fields: opened on a frame
-// another workstation deleted, its work comes back to the record editor,
-// whose save says the frame is gone and keeps the shape; Save New stores it
-// with the frame's drill rows as a new frame.
-TEST_F(RecordShapeWalk, AShapeEditedOnAFrameDeletedAtAnotherWorkstationIsKeptForSaveNew)
+// another workstation then changed or deleted, its work comes back to the
+// record editor, whose save says what happened and keeps the shape on screen;
+// Yes stores it over the other change, Save New stores a deleted frame anew
+// with its drill rows.
+TEST_F(RecordShapeWalk, AShapeEditedOnAFrameChangedOrDeletedAtAnotherWorkstationIsKept)
 {
-    const QString id = importOval();
-    ASSERT_FALSE(id.isEmpty());
-    const QStringList drillRows = rows(id).mid(1);
-    ASSERT_FALSE(drillRows.isEmpty());
-    app::CurrentRecordId = id;
-    platform::ScopedScriptedPrompt prompt;
-    frmFrameEditHighRes editor;
-    ASSERT_TRUE(editor.Form_Load());
-    editor.Timer1->stop();
-    const QString traceLoaded = editor.model().FieldText(records::exchange::RTraceData);
-    QString traceBack;
-    QStringList titles;
-    WindowWalk walk;
-    walk.then(QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
-              [&] {
-                  // The other workstation deletes the frame as the list's Delete does.
-                  testsupport::DumpRows(db.databasePath(),
-                                        QStringLiteral("delete from FrameInventory where ID = %1").arg(id));
-                  editor.Command9->click();
-              });
-    walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
-              [&] { WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); });
-    walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
-              [&] {
-                  auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
-                  shape->cmdSmooth->click();
-                  shape->Command1->click();
-              });
-    walk.then(QStringLiteral("record editor back"),
-              [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
-              [&] {
-                  traceBack = editor.model().FieldText(records::exchange::RTraceData);
-                  prompt->shown.clear();
-                  EXPECT_FALSE(editor.cmdUpdate_Click());
-                  EXPECT_EQ(editor.model().FieldText(records::exchange::RTraceData), traceBack);
-                  prompt->answers = {Answer::Yes}; // store what you see as a new frame
-                  editor.Command8->click();
-                  for (const platform::MessageRequest &m : prompt->shown)
-                      titles << m.title;
-                  prompt->answers = {Answer::No}; // "Do you want to save changes?"
-                  editor.Command1_Click();
-              });
-    walk.start();
-    platform::execDialog(editor);
-    ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Frame Deleted"), QStringLiteral("Frame Deleted"),
-                                   QStringLiteral("Frame Stored")}));
-    const QString copy = app::CurrentRecordId;
-    EXPECT_NE(copy, id);
-    EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
-    EXPECT_NE(traceBack, traceLoaded);
-    EXPECT_EQ(stored(copy.toLongLong(), "R-TraceData").toString(), traceBack);
-    // The frame's drill rows go with it.
-    EXPECT_EQ(rows(copy).mid(1).size(), drillRows.size());
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "changed");
+        db::Execute(QStringLiteral("delete from VCADrillData"));
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        const QString id = importOval();
+        ASSERT_FALSE(id.isEmpty());
+        const QStringList drillRows = rows(id).mid(1);
+        ASSERT_FALSE(drillRows.isEmpty());
+        const QString theirs = QStringList(400, QStringLiteral("20.00")).join(QLatin1Char(';'));
+        app::CurrentRecordId = id;
+        platform::ScopedScriptedPrompt prompt;
+        frmFrameEditHighRes editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        const QString traceLoaded = editor.model().FieldText(records::exchange::RTraceData);
+        QString traceBack, traceKept, storedMeanwhile;
+        QStringList titles;
+        WindowWalk walk;
+        walk.then(QStringLiteral("record editor shown"), [&] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+                  [&] {
+                      // The other workstation, on a connection of its own: the list's Delete, or a
+                      // save of another outline and maker.
+                      testsupport::DumpRows(
+                          db.databasePath(),
+                          deleted ? QStringLiteral("delete from FrameInventory where ID = %1").arg(id)
+                                  : QStringLiteral("update FrameInventory set [R-TraceData] = '%1', Manufacturer = "
+                                                   "'Theirs' where ID = %2")
+                                        .arg(theirs, id));
+                      editor.Command9->click();
+                  });
+        walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+                  [&] { WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); });
+        walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+                  [&] {
+                      auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                      shape->cmdSmooth->click();
+                      shape->Command1->click();
+                  });
+        walk.then(QStringLiteral("record editor back"),
+                  [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+                  [&] {
+                      traceBack = editor.model().FieldText(records::exchange::RTraceData);
+                      prompt->shown.clear();
+                      prompt->answers = {Answer::Cancel}; // changed: keep the shape unsaved
+                      EXPECT_FALSE(editor.cmdUpdate_Click());
+                      traceKept = editor.model().FieldText(records::exchange::RTraceData);
+                      storedMeanwhile = deleted ? QString() : stored(id.toLongLong(), "R-TraceData").toString();
+                      prompt->answers = {Answer::Yes}; // store it over theirs, or as a new frame
+                      if (deleted)
+                          editor.Command8->click();
+                      else
+                          EXPECT_TRUE(editor.cmdUpdate_Click());
+                      for (const platform::MessageRequest &m : prompt->shown)
+                          titles << m.title;
+                      prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                      editor.Command1_Click();
+                  });
+        walk.start();
+        platform::execDialog(editor);
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        EXPECT_NE(traceBack, traceLoaded);
+        EXPECT_EQ(traceKept, traceBack);
+        const QString frame = app::CurrentRecordId;
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
+        EXPECT_EQ(stored(frame.toLongLong(), "R-TraceData").toString(), traceBack);
+        if (deleted) {
+            EXPECT_EQ(titles, (QStringList{QStringLiteral("Frame Deleted"), QStringLiteral("Frame Deleted"),
+                                           QStringLiteral("Frame Stored")}));
+            EXPECT_NE(frame, id);
+            // The frame's drill rows go with it.
+            EXPECT_EQ(rows(frame).mid(1).size(), drillRows.size());
+        } else {
+            EXPECT_EQ(titles, (QStringList{QStringLiteral("Frame Changed"), QStringLiteral("Frame Changed")}));
+            EXPECT_EQ(frame, id);
+            EXPECT_EQ(storedMeanwhile, theirs);
+            EXPECT_EQ(stored(frame.toLongLong(), "Manufacturer").toString(), QStringLiteral("Theirs"));
+        }
+    }
 }
 
+// An edited outline is stored to hundredths of a millimetre, and the shape
+// editor opened again shows the measures the record editor stored.
 TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowItsMeasures)
 {
     const QString id = importOval();

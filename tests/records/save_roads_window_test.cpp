@@ -1,5 +1,5 @@
-// Every way the record editor saves (the Save button, Alt+V, Esc and Alt+X
-// answered Yes) runs the same field checks, names and focuses the field a
+// Every way the record editor saves (the Save button, Alt+V, Esc, Alt+X and
+// Exit answered Yes) runs the same field checks, names and focuses the field a
 // failed save refused, and keeps the window as it is while another
 // workstation holds the database, changed the row or deleted it.
 
@@ -23,8 +23,10 @@
 namespace
 {
 
-enum class Road { SaveButton, AltV, EscYes, AltXYes };
+enum class Road { SaveButton, AltV, EscYes, AltXYes, ExitYes };
+// The keyboard's roads; the Exit button takes the focus from the field being edited.
 constexpr Road Roads[] = {Road::SaveButton, Road::AltV, Road::EscYes, Road::AltXYes};
+constexpr Road RoadsAndExit[] = {Road::SaveButton, Road::AltV, Road::EscYes, Road::AltXYes, Road::ExitYes};
 
 const char *roadName(Road road)
 {
@@ -37,11 +39,13 @@ const char *roadName(Road road)
         return "Esc, Yes";
     case Road::AltXYes:
         return "Alt+X, Yes";
+    case Road::ExitYes:
+        return "Exit, Yes";
     }
     return "";
 }
 
-bool closesOnSuccess(Road road) { return road == Road::EscYes || road == Road::AltXYes; }
+bool closesOnSuccess(Road road) { return road == Road::EscYes || road == Road::AltXYes || road == Road::ExitYes; }
 
 const QString Unable = QStringLiteral("Unable to save! Required data is missing or invalid.");
 
@@ -67,6 +71,9 @@ protected:
             break;
         case Road::AltXYes:
             QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier);
+            break;
+        case Road::ExitYes:
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
             break;
         }
         QApplication::processEvents();
@@ -289,7 +296,7 @@ TEST_F(SaveRoadsTest, AChangeAtAnotherWorkstationIsNamedAndTheAnswerDecides)
 {
     using platform::Answer;
     const Road SaveNew = Road(-1);
-    for (const Road road : {Road::SaveButton, Road::AltV, Road::EscYes, Road::AltXYes, SaveNew}) {
+    for (const Road road : {Road::SaveButton, Road::AltV, Road::EscYes, Road::AltXYes, Road::ExitYes, SaveNew}) {
         SCOPED_TRACE(road == SaveNew ? "Save New" : roadName(road));
         const qlonglong id =
             addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}, {"Style Name", "Round"}});
@@ -389,7 +396,7 @@ TEST_F(SaveRoadsTest, AChangeAtAnotherWorkstationIsNamedAndTheAnswerDecides)
 TEST_F(SaveRoadsTest, AFrameDeletedAtAnotherWorkstationKeepsTheEditsForSaveNew)
 {
     using platform::Answer;
-    for (const Road road : Roads) {
+    for (const Road road : RoadsAndExit) {
         SCOPED_TRACE(roadName(road));
         // A code no list carries and columns the window does not show.
         const qlonglong id = addFrame({{"JOB", "J1"},
