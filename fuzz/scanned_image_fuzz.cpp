@@ -1,6 +1,8 @@
 // The edge finders on any scanned picture: the pen-trace contour following
-// (both visited-pixel look-ups must agree) and the ray search.
+// (both visited-pixel look-ups must agree), the ray search and the outline of
+// an imported picture.
 
+#include "capture/image_import.h"
 #include "capture/pen_trace.h"
 #include "capture/ray_search.h"
 #include "capture/scanned_bitmap.h"
@@ -76,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::set<std::pair<long, long>>(bySet.begin(), bySet.end()).size() != bySet.size())
         std::abort(); // every pixel once
 
+    const QImage bigPicture = picture(data, size, 10);
     Clsbitmap big;
-    big.SetBitmap(picture(data, size, 10));
+    big.SetBitmap(bigPicture);
     capture::RaySearchParams params;
     params.width = big.Width();
     params.height = big.Height();
@@ -91,6 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const capture::RaySearchResult result = capture::searchRays(params, hooks);
     for (double r : result.traceRadii)
         if (!(r >= 0) || !std::isfinite(r))
+            std::abort();
+
+    const capture::PictureOutline outline = capture::outlineFromPicture(bigPicture, 300, 24);
+    if (outline.error.isEmpty() == outline.radii.empty())
+        std::abort(); // an outline or a reason, never both or neither
+    for (double r : outline.radii)
+        if (!(r > 0) || !std::isfinite(r))
             std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "capture/ray_search.h"
 #include "capture/scanned_bitmap.h"
 #include "editor/ops/fill_missing_radii.h"
+#include "editor/ops/smoothing.h"
 #include "platform/prompt.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +30,11 @@ namespace
 
 constexpr long PictureThreshold = 20;
 constexpr int PictureHalfWidth = 1; // "1x1": a 3 x 3 block
+// A search hit this many pixels inside its neighbours' is no edge of a lens.
+constexpr double OutlierPixels = 4;
+// Edges found to a fraction of a pixel need fewer passes of the scan's
+// smoothing than its whole-pixel ones: more would round a lens's corners.
+constexpr int PictureSmoothPasses = 2;
 constexpr double MostDotsPerInch = 100000;
 // The overlay draws the photo at 0.62 of the fitted size for a 58 mm shape:
 // a square of the lens box over 0.62 shows the lens at its own size.
@@ -50,19 +57,101 @@ long borderGray(const Clsbitmap &bitmap)
     return count ? static_cast<long>(sum / count) : 0;
 }
 
-// The hit of the search lies a few pixels inside the edge (its blocks reach
-// across the edge before their centres do): move it to where the gray along
-// the ray crosses the middle between the lens and the ground.
-double refineEdge(const Clsbitmap &bitmap, double cx, double cy, double angle, double r)
+// The unit direction of ray i of n in the picture (y grows downward).
+QPointF rayDirection(std::size_t i, std::size_t n)
 {
-    const double dx = std::cos(angle), dy = -std::sin(angle);
-    auto gray = [&](double t) { return GrayScaleColor(bitmap, cx + t * dx, cy + t * dy); };
-    const double from = std::max(r - 4, 0.0), to = r + 2 * (PictureHalfWidth + 1) + 8;
-    const double middle = (static_cast<double>(gray(from)) + static_cast<double>(gray(to))) / 2;
-    for (double t = from; t <= to; t += 0.25)
-        if (static_cast<double>(gray(t)) < middle)
-            return t;
-    return r;
+    const double a = static_cast<double>(i) * 2 * std::numbers::pi / static_cast<double>(n);
+    return {std::cos(a), -std::sin(a)};
+}
+
+// Where the picture's edge crosses the line through `at` along the unit
+// direction `across`, as a distance from `at`, to a fraction of a pixel: the
+// gray is read every half pixel on seven lines a pixel apart along `along`
+// and averaged; the edge is where it crosses the middle of the lens's and the
+// ground's levels, next to the steepest drop from 6 pixels before `at` to 10
+// beyond. Nothing when the lines leave the picture or show no drop of more
+// than the threshold.
+std::optional<double> edgeCrossing(const Clsbitmap &bitmap, QPointF at, QPointF across, QPointF along)
+{
+    constexpr double EdgeFrom = 6, EdgeTo = 10, DropSpan = 2, LevelNear = 5, LevelFar = 9, Step = 0.5;
+    constexpr int Lines = 7;
+    constexpr int Samples = static_cast<int>((EdgeFrom + EdgeTo + 2 * LevelFar) / Step) + 1;
+    constexpr int Drop = static_cast<int>(DropSpan / Step), Near = static_cast<int>(LevelNear / Step),
+                  Far = static_cast<int>(LevelFar / Step);
+    constexpr double Start = -EdgeFrom - LevelFar;
+    std::array<double, Samples> gray{};
+    for (int k = 0; k < Samples; ++k) {
+        const QPointF middle = at + (Start + k * Step) * across;
+        double sum = 0;
+        for (int line = -Lines / 2; line <= Lines / 2; ++line) {
+            const QPointF p = middle + line * along;
+            const double g = InterpolatedGray(bitmap, p.x(), p.y());
+            if (g < 0)
+                return std::nullopt;
+            sum += g;
+        }
+        gray[static_cast<std::size_t>(k)] = sum / Lines;
+    }
+    const auto level = [&gray](int k) { return gray[static_cast<std::size_t>(k)]; };
+    const auto drop = [&level](int k) { return level(k - Drop) - level(k + Drop); };
+    int steepest = Far;
+    for (int k = Far; k < Samples - Far; ++k)
+        if (drop(k) > drop(steepest))
+            steepest = k;
+    double inside = 0, outside = 0;
+    for (int k = Near; k <= Far; ++k) {
+        inside += level(steepest - k);
+        outside += level(steepest + k);
+    }
+    inside /= Far - Near + 1;
+    outside /= Far - Near + 1;
+    if (!(inside - outside > PictureThreshold))
+        return std::nullopt;
+    const double middle = (inside + outside) / 2;
+    // The crossing nearest the steepest drop, within the levels' reach.
+    for (int d = 0; d < Near; ++d)
+        for (int k : {steepest + d, steepest - d - 1})
+            if (level(k) >= middle && level(k + 1) < middle)
+                return Start + (k + (level(k) - middle) / (level(k) - level(k + 1))) * Step;
+    return std::nullopt;
+}
+
+// The edge on every ray from `centre`, to a fraction of a pixel, 0 where
+// none was found. Each is read across the outline that `guides` (radii about
+// the same centre) draw, where it meets the ray, and carried along the ray.
+std::vector<double> edgesOnRays(const Clsbitmap &bitmap, QPointF centre, const std::vector<double> &guides)
+{
+    // A ray meeting the outline this obliquely, or more, has no edge to read.
+    constexpr double SteepestIncidence = 0.2;
+    const std::size_t n = guides.size();
+    const auto point = [&](std::size_t i) { return centre + guides[i] * rayDirection(i, n); };
+    std::vector<double> edges(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF ray = rayDirection(i, n);
+        QPointF along = point((i + 1) % n) - point((i + n - 1) % n);
+        const double length = std::hypot(along.x(), along.y());
+        if (!(length > 0))
+            continue;
+        along /= length;
+        QPointF across(along.y(), -along.x());
+        double incidence = QPointF::dotProduct(across, ray);
+        if (incidence < 0) {
+            across = -across;
+            incidence = -incidence;
+        }
+        if (incidence < SteepestIncidence)
+            continue;
+        if (const std::optional<double> s = edgeCrossing(bitmap, point(i), across, along))
+            edges[i] = guides[i] + *s / incidence;
+    }
+    return edges;
+}
+
+// The radii smoothed as the scan smooths its outline.
+void smoothPictureOutline(std::vector<double> &radii)
+{
+    std::vector<double> evenlySpaced{0.0};
+    SmoothOutline(radii, evenlySpaced, PictureSmoothPasses);
 }
 
 QImage squarePhoto(const QImage &picture, double cx, double cy, double maxRadius)
@@ -167,31 +256,68 @@ PictureOutline outlineFromPicture(const QImage &picture, double dotsPerInch, int
     hooks.askContinue = [](const QString &) { return false; };
     hooks.showHourglass = [] {};
     hooks.letEventsRun = [] {};
-    RaySearchResult search = searchRays(params, hooks);
+    const RaySearchResult search = searchRays(params, hooks);
+    const QString tooManyMissing = modTranslate::Translate(
+        QStringLiteral("The lens outline could not be found in the picture: more than 40 of its edge points are "
+                       "missing. Please use a picture of the whole lens on a plain background."));
+    const QString notFound =
+        modTranslate::Translate(QStringLiteral("The lens outline could not be found in the picture."));
+    // Missing rays are estimated from their neighbours, as a scan estimates them.
+    const auto fillIn = [&](std::vector<double> &radii) {
+        FillMissingRadii(radii, true, 0);
+        if (!std::all_of(radii.begin(), radii.end(), [](double r) { return r > 0; })) {
+            result.error = notFound;
+            return false;
+        }
+        smoothPictureOutline(radii);
+        return true;
+    };
     result.misses = search.misses;
     if (search.stoppedOnNo || !search.centreSet) {
-        result.error = modTranslate::Translate(
-            QStringLiteral("The lens outline could not be found in the picture: more than 40 of its edge points are "
-                           "missing. Please use a picture of the whole lens on a plain background."));
+        result.error = tooManyMissing;
         return result;
     }
-    result.centreX = search.centreX;
-    result.centreY = search.centreY;
-    std::vector<double> &radii = search.traceRadii;
-    for (std::size_t i = 0; i < radii.size(); ++i)
-        if (radii[i] > 0)
-            radii[i] = refineEdge(bitmap, search.centreX, search.centreY,
-                                  static_cast<double>(i) * 2 * std::numbers::pi / rays, radii[i]);
-    FillMissingRadii(radii, true, 0);
-    if (!std::all_of(radii.begin(), radii.end(), [](double r) { return r > 0; })) {
-        result.error = modTranslate::Translate(QStringLiteral("The lens outline could not be found in the picture."));
+    // A hit far inside its neighbours' is noise in the lens, no edge: a
+    // missing ray, whose edge the reading below looks for again.
+    std::vector<double> radii = search.traceRadii;
+    RejectInwardOutliers(radii, OutlierPixels);
+    if (!fillIn(radii))
         return result;
+
+    // Every ray's edge to a fraction of a pixel, from the search's centre,
+    // then again from the middle of the box of what that found. Too many
+    // rays without an edge refuse the picture, as they refuse a search.
+    QPointF centre(search.centreX, search.centreY);
+    for (int round = 0; round < 2; ++round) {
+        radii = edgesOnRays(bitmap, centre, radii);
+        const long unread = std::count(radii.begin(), radii.end(), 0.0);
+        result.misses = search.misses + unread;
+        if (unread > search.missLimit) {
+            result.error = tooManyMissing;
+            return result;
+        }
+        if (!fillIn(radii))
+            return result;
+        if (round > 0)
+            break;
+        QPointF low, high;
+        for (std::size_t i = 0; i < radii.size(); ++i) {
+            const QPointF p = radii[i] * rayDirection(i, radii.size());
+            low = QPointF(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+            high = QPointF(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+        }
+        const QPointF shift = (low + high) / 2;
+        centre += shift;
+        for (std::size_t i = 0; i < radii.size(); ++i)
+            radii[i] -= QPointF::dotProduct(shift, rayDirection(i, radii.size()));
     }
+    result.centreX = centre.x();
+    result.centreY = centre.y();
     const double hundredthsPerPixel = 2540 / dotsPerInch;
     result.radii.reserve(radii.size());
     for (double r : radii)
         result.radii.push_back(static_cast<double>(numtext::roundToInteger(r * hundredthsPerPixel)));
-    result.photo = squarePhoto(picture, search.centreX, search.centreY, *std::max_element(radii.begin(), radii.end()));
+    result.photo = squarePhoto(picture, centre.x(), centre.y(), *std::max_element(radii.begin(), radii.end()));
     return result;
 }
 

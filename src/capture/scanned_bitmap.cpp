@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool Clsbitmap::SetBitmap(const QImage &image)
@@ -104,6 +105,19 @@ long AveragePixelColor(const Clsbitmap &bitmap, double x, double y, int w)
             ++count;
         }
     return std::lround(static_cast<double>(sum) / static_cast<double>(count));
+}
+
+double InterpolatedGray(const Clsbitmap &bitmap, double x, double y)
+{
+    if (!(x >= 0 && y >= 0 && x <= bitmap.Width() - 1 && y <= bitmap.Height() - 1))
+        return -1;
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, bitmap.Width() - 1), y1 = std::min(y0 + 1, bitmap.Height() - 1);
+    const double fx = x - x0, fy = y - y0;
+    const auto gray = [&bitmap](int px, int py) { return static_cast<double>(grayOfColor(bitmap.pixel(px, py))); };
+    const double upper = gray(x0, y0) + (gray(x1, y0) - gray(x0, y0)) * fx;
+    const double lower = gray(x0, y1) + (gray(x1, y1) - gray(x0, y1)) * fx;
+    return upper + (lower - upper) * fy;
 }
 
 } // namespace capture

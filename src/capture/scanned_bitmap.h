@@ -48,5 +48,8 @@ long GrayScaleColor(const Clsbitmap &bitmap, double x, double y);
 // The mean gray of the (2w + 1) x (2w + 1) pixels around (x, y), rounded;
 // outside pixels count as 0. A negative w means 3; w = 0 one pixel.
 long AveragePixelColor(const Clsbitmap &bitmap, double x, double y, int w);
+// The gray level at (x, y) between the four pixels around it, each pixel's
+// gray lying at its centre (whole coordinates); -1 when one of them is outside.
+double InterpolatedGray(const Clsbitmap &bitmap, double x, double y);
 
 } // namespace capture

@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "platform/prompt.h"
 #include "support/test_support.h"
+#include "trace/trace_measure.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cmath>
+#include <numbers>
+#include <random>
 
 namespace
 {
@@ -31,6 +39,142 @@ QImage disc(int width, int height, double cx, double cy, double diameter, QColor
     painter.end();
     image.setDotsPerMeterX(qRound(600 / 0.0254));
     image.setDotsPerMeterY(qRound(600 / 0.0254));
+    return image;
+}
+
+// A lens outline in millimetres about its centre (Y down, as in a picture).
+struct LensShape {
+    const char *name;
+    std::vector<QPointF> points;
+};
+
+std::vector<QPointF> turned(std::vector<QPointF> points, double degrees)
+{
+    const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    for (QPointF &p : points)
+        p = QPointF(c * p.x() - s * p.y(), s * p.x() + c * p.y());
+    return points;
+}
+
+// A rounded rectangle of `width` x `height` mm with corners of `corner` mm
+// (a corner of half the height is a slot, of half both sides an ellipse
+// scaled from a circle).
+std::vector<QPointF> roundedRectangle(double width, double height, double corner)
+{
+    std::vector<QPointF> points;
+    const double hx = width / 2 - corner, hy = height / 2 - corner;
+    constexpr int PerCorner = 900;
+    for (int q = 0; q < 4; ++q) {
+        const double sx = (q == 0 || q == 3) ? 1 : -1, sy = q < 2 ? 1 : -1;
+        for (int k = 0; k <= PerCorner; ++k) {
+            const double a = (q * 90 + 90.0 * k / PerCorner) * std::numbers::pi / 180;
+            points.emplace_back(sx * hx + corner * std::cos(a), sy * hy + corner * std::sin(a));
+        }
+    }
+    return points;
+}
+
+std::vector<QPointF> ellipse(double width, double height)
+{
+    std::vector<QPointF> points;
+    for (int k = 0; k < 3600; ++k) {
+        const double a = k * std::numbers::pi / 1800;
+        points.emplace_back(width / 2 * std::cos(a), height / 2 * std::sin(a));
+    }
+    return points;
+}
+
+struct Measures {
+    double a = 0, b = 0, c = 0, ed = 0;
+};
+
+// The measures of the drawn outline itself: box, perimeter, twice the largest distance from its centre.
+Measures truthOf(const std::vector<QPointF> &points)
+{
+    Measures m;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9, largest = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF &p = points[i], &q = points[(i + 1) % points.size()];
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+        largest = std::max(largest, std::hypot(p.x(), p.y()));
+        m.c += std::hypot(q.x() - p.x(), q.y() - p.y());
+    }
+    m.a = maxX - minX;
+    m.b = maxY - minY;
+    m.ed = 2 * largest;
+    return m;
+}
+
+// The measures of radii in 1/100 mm, as the shape editor takes them.
+Measures measuresOf(const std::vector<double> &hundredths)
+{
+    std::vector<double> radii;
+    for (double r : hundredths)
+        radii.push_back(r / 100);
+    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+    mod_Quarn_NewOMAcode::MeasureTrace(0, radii, {}, a, b, c, ed, eda);
+    return {a[0], b[0], c[0], ed[0]};
+}
+
+// Flat noise from a fixed seed: gray levels 0 to 36, the same tile for
+// every picture.
+const QImage &noiseTile()
+{
+    static const QImage tile = [] {
+        QImage image(512, 512, QImage::Format_Grayscale8);
+        std::mt19937 random(84);
+        std::uniform_int_distribution<int> flat(0, 36);
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = uchar(flat(random));
+        }
+        return image;
+    }();
+    return tile;
+}
+
+// A gray photo of a lens, 188 on 60: `shape` drawn at `dotsPerInch`, its
+// centre a little off the picture's middle and off the pixel grid. A noisy
+// photo is blurred (drawn 16 times over a 4 x 4 grid of offsets, the quartile
+// middles of a normal spread of 1.4 pixels) and carries flat noise of up to
+// 18 gray levels either way, `noiseLayers` times over (each adds another 18
+// either way); `span` is the lens's step over the ground.
+QImage photograph(const std::vector<QPointF> &shape, double dotsPerInch, bool noisy, int span = 128,
+                  int noiseLayers = 1)
+{
+    constexpr int Ground = 60, Noise = 18;
+    const double perMm = dotsPerInch / 25.4;
+    const Measures box = truthOf(shape);
+    const int w = int(std::ceil(box.a * perMm)) + 100, h = int(std::ceil(box.b * perMm)) + 100;
+    QImage image(w, h, QImage::Format_Grayscale8);
+    image.fill(noisy ? Ground - Noise * noiseLayers : Ground);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    painter.setPen(Qt::NoPen);
+    QPolygonF polygon;
+    const QPointF centre(w / 2.0 + 7.3, h / 2.0 - 4.6);
+    for (const QPointF &p : shape)
+        polygon << centre + p * perMm;
+    if (noisy) {
+        painter.setBrush(QColor(span / 16, span / 16, span / 16));
+        for (double dx : {-1.150, -0.319, 0.319, 1.150})
+            for (double dy : {-1.150, -0.319, 0.319, 1.150})
+                painter.drawPolygon(polygon.translated(1.4 * dx, 1.4 * dy));
+        const QImage &tile = noiseTile();
+        for (int layer = 0; layer < noiseLayers; ++layer)
+            for (int y = -layer * 57; y < h; y += tile.height())
+                for (int x = -layer * 97; x < w; x += tile.width())
+                    painter.drawImage(x, y, tile);
+    } else {
+        painter.setBrush(QColor(span, span, span));
+        painter.drawPolygon(polygon);
+    }
+    painter.end();
     return image;
 }
 
@@ -132,6 +276,13 @@ TEST_F(Importer, FailuresAreNamedAndLeaveNoPacket)
     EXPECT_TRUE(prompt->shown.back().text.startsWith(QLatin1String("blank.png: ")));
     EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String("could not be found in the picture")));
     EXPECT_TRUE(filesIn(run.path()).isEmpty());
+
+    // Heavy noise with no lens in it: the noise is no outline.
+    const QImage hidden = photograph(ellipse(50, 50), 300, true, 0, 3);
+    EXPECT_EQ(import(save(hidden, "hidden.png"), QStringLiteral("300")), 0);
+    EXPECT_TRUE(prompt->shown.back().text.startsWith(QLatin1String("hidden.png: ")));
+    EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String("could not be found in the picture")));
+    EXPECT_TRUE(filesIn(run.path()).isEmpty());
 }
 
 TEST_F(Importer, APictureGivesRadiiPhotoAndInfo)
@@ -217,4 +368,38 @@ TEST_F(Importer, MissingRaysAreFilledUpToTheLimit)
         capture::outlineFromPicture(disc(1400, 1400, 1400 - r / 2, 700, 50, Qt::white, Qt::black), 600, 400);
     EXPECT_TRUE(cut.error.contains(QLatin1String("more than 40"))) << cut.error.toStdString();
     EXPECT_TRUE(cut.radii.empty());
+}
+
+// Pictures of a lens, clean or blurred and noisy, measure as drawn at 300
+// and 600 dpi, light on dark and dark on light: no spikes inward where the
+// noise looks like an edge, and the edge found to a fraction of a pixel.
+TEST(PictureOutline, PicturesMeasureAsDrawn)
+{
+    const LensShape shapes[] = {{"circle 50", ellipse(50, 50)},
+                                {"ellipse 56 x 38 turned 4", turned(ellipse(56, 38), 4)},
+                                {"rounded rectangle 52 x 34 turned -3", turned(roundedRectangle(52, 34, 8), -3)}};
+    for (std::size_t s = 0; s < std::size(shapes); ++s)
+        for (const double dpi : {300.0, 600.0})
+            for (const bool noisy : {false, true}) {
+                // A dark lens is a light one inverted: each shape, resolution
+                // and condition meets both polarities over the table.
+                const bool darkLens = (s + (dpi > 300) + noisy) % 2 != 0;
+                SCOPED_TRACE(QStringLiteral("%1 at %2 dpi, %3, %4")
+                                 .arg(QLatin1String(shapes[s].name))
+                                 .arg(dpi)
+                                 .arg(QLatin1String(noisy ? "blurred and noisy" : "clean"))
+                                 .arg(QLatin1String(darkLens ? "dark lens" : "light lens"))
+                                 .toStdString());
+                QImage picture = photograph(shapes[s].points, dpi, noisy);
+                if (darkLens)
+                    picture.invertPixels();
+                const capture::PictureOutline found = capture::outlineFromPicture(picture, dpi, 400);
+                ASSERT_TRUE(found.error.isEmpty()) << found.error.toStdString();
+                const Measures truth = truthOf(shapes[s].points);
+                const Measures got = measuresOf(found.radii);
+                EXPECT_NEAR(got.a, truth.a, 0.05);
+                EXPECT_NEAR(got.b, truth.b, 0.05);
+                EXPECT_NEAR(got.ed, truth.ed, 0.05);
+                EXPECT_NEAR(got.c, truth.c, 0.2);
+            }
 }

@@ -87,3 +87,20 @@ TEST(ScannedBitmap, BlockAverages)
     EXPECT_EQ(AveragePixelColor(w, 19, 9, 1), 113); // corner: 4 of 9 inside
     EXPECT_EQ(AveragePixelColor(w, 10, 5, 4), 255);
 }
+
+TEST(ScannedBitmap, InterpolatedGrays)
+{
+    // Grays 0 and 100 on the top row, 40 and 200 below.
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(0, 0, 0));
+    image.setPixel(1, 0, qRgb(100, 100, 100));
+    image.setPixel(0, 1, qRgb(40, 40, 40));
+    image.setPixel(1, 1, qRgb(200, 200, 200));
+    const Clsbitmap b = bitmapOf(image);
+    const struct {
+        double x, y, gray;
+    } cases[] = {{0, 0, 0},     {1, 1, 200},    {0.5, 0, 50},  {0, 0.25, 10}, {0.5, 0.5, 85},
+                 {1, 0.5, 150}, {-0.01, 0, -1}, {0, 1.01, -1}, {1.01, 1, -1}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(InterpolatedGray(b, c.x, c.y), c.gray) << c.x << ", " << c.y;
+}

@@ -22,8 +22,8 @@ struct PassRules {
 };
 
 // One pass over an outline: every new value comes from the copy taken at the
-// start of the pass.
-void smoothingPass(const ShapeEditorState &state, std::vector<double> &radii, std::vector<double> &angles,
+// start of the pass. `state` holds the selection box; only selectedOnly reads it.
+void smoothingPass(const ShapeEditorState *state, std::vector<double> &radii, std::vector<double> &angles,
                    const PassRules &rules)
 {
     const std::size_t n = radii.size();
@@ -36,7 +36,7 @@ void smoothingPass(const ShapeEditorState &state, std::vector<double> &radii, st
         if (rules.gapRule && (r[prev] <= 0 || r[i] <= 0 || r[next] <= 0))
             continue;
         if (rules.selectedOnly &&
-            !InSelectionBox(state.SelectShape, MagnifiedPosition(state, r[i], PointAngle(r, a, i))))
+            !InSelectionBox(state->SelectShape, MagnifiedPosition(*state, r[i], PointAngle(r, a, i))))
             continue;
         if (rules.cornerLimit >= 0) {
             const double mean = (r[prev] + r[i] + r[next]) / 3;
@@ -101,8 +101,16 @@ void SmoothTrace(ShapeEditorState &state, ShapeEditorHost &host, int passes, boo
     for (int pass = 0; pass < passes; ++pass) {
         if (beepEachPass)
             host.Beep();
-        smoothingPass(state, state.TraceRadii, state.TraceAngles, {false, selectedOnly, -1.0});
+        smoothingPass(&state, state.TraceRadii, state.TraceAngles, {false, selectedOnly, -1.0});
     }
+}
+
+void SmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int passes)
+{
+    if (radii.size() < MinSmoothPoints)
+        return;
+    for (int pass = 0; pass < passes; ++pass)
+        smoothingPass(nullptr, radii, angles, {});
 }
 
 void SmoothShelf(ShapeEditorState &state, int passes, bool &selectedOnly)
@@ -113,7 +121,7 @@ void SmoothShelf(ShapeEditorState &state, int passes, bool &selectedOnly)
     if (state.ApplyChangeCheck[1] != 1)
         return;
     for (int pass = 0; pass < passes; ++pass)
-        smoothingPass(state, state.ShelfRadii, state.ShelfAngles, {true, selectedOnly, -1.0});
+        smoothingPass(&state, state.ShelfRadii, state.ShelfAngles, {true, selectedOnly, -1.0});
 }
 
 void SmartSmoothShape(ShapeEditorState &state, int passes, bool selectedOnly)
@@ -122,7 +130,7 @@ void SmartSmoothShape(ShapeEditorState &state, int passes, bool selectedOnly)
     if (state.TraceRadii.size() < MinSmoothPoints)
         return;
     for (int pass = 0; pass < std::max(passes, 1); ++pass)
-        smoothingPass(state, state.TraceRadii, state.TraceAngles, {false, selectedOnly, limit});
+        smoothingPass(&state, state.TraceRadii, state.TraceAngles, {false, selectedOnly, limit});
 }
 
 void SmartSmoothShelf(ShapeEditorState &state, int passes, bool selectedOnly)
@@ -131,7 +139,7 @@ void SmartSmoothShelf(ShapeEditorState &state, int passes, bool selectedOnly)
     if (state.ShelfRadii.size() < MinSmoothPoints)
         return;
     for (int pass = 0; pass < std::max(passes, 1); ++pass)
-        smoothingPass(state, state.ShelfRadii, state.ShelfAngles, {true, selectedOnly, limit});
+        smoothingPass(&state, state.ShelfRadii, state.ShelfAngles, {true, selectedOnly, limit});
 }
 
 void AutoBlend(ShapeEditorState &state, ShapeEditorHost &host)

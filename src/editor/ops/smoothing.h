@@ -15,6 +15,10 @@ class ShapeEditorHost;
 // false, 10 passes. A whole smoothing of a trace with its own angles beeps once
 // per pass.
 void SmoothTrace(ShapeEditorState &state, ShapeEditorHost &host, int passes, bool &selectedOnly);
+// The same passes over every point of an outline of its own (a search's
+// result before it becomes the editor's): fewer than 5 points, or passes of 0
+// or less, change nothing.
+void SmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int passes);
 // The shelf twin under "Shelf": a point next to a gap, or in one, keeps its place.
 void SmoothShelf(ShapeEditorState &state, int passes, bool &selectedOnly);
 // The point between its two neighbours (index 0 previous, 1 itself, 2 next),

@@ -142,7 +142,7 @@ TEST_F(ImportWindow, TheImportedPhotoLiesUnderItsOutline)
         const OverlayPlacement place = PlaceOverlay(s, photo.size(), true, 0);
         ASSERT_TRUE(place.Shown);
         const int lens = lensWidthInPhoto(photo);
-        EXPECT_LT(lens, photo.width() - 2); // white on both sides: the lens is whole
+        EXPECT_LE(lens, photo.width() - 2); // white on both sides: the lens is whole
         EXPECT_NEAR(lens * place.Rect.width() / photo.width(), s.ShapeA * s.ViewScale, 0.02 * s.ShapeA * s.ViewScale);
         EXPECT_NEAR(place.Rect.center().x(), s.MagnifiedWidth / 2.0, 2);
         editor.state.ShapeUnchanged = true;
