@@ -221,6 +221,7 @@ public:
     void ShowKeypad() override {}
     void ShowStatusHelp(const QString &) override {}
     void ShowScreenCalibration() override {}
+    void ApplyScreenFactors(double, double) override { log << QStringLiteral("ApplyScreenFactors"); }
     void EnableRightClickMenuItems() override {}
     void ShowMessage(const QString &) override {}
     void ShowSaveTraceFrame() override {}

@@ -79,6 +79,10 @@ public:
     virtual void ShowStatusHelp(const QString & /*text*/) = 0;
     // The screen calibration window, modal.
     virtual void ShowScreenCalibration() = 0;
+    // The screen factors changed from these to app::HBias and app::VBias: the
+    // magnified picture takes its size at the new factors, and the part of it
+    // in the middle of its frame stays there.
+    virtual void ApplyScreenFactors(double oldHBias, double oldVBias) = 0;
     virtual QString GetSetting(const QString &key, const QString &defaultValue);
     virtual void SaveSetting(const QString &key, const QString &value);
 

@@ -1,5 +1,6 @@
 #include "editor/window/context_menu_commands.h"
 
+#include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "editor/core/shape_editor_host.h"
 #include "editor/features/drill_commands.h"
@@ -76,7 +77,9 @@ void mnuDeleteDrillFeature_Click(ShapeEditorState &state, ShapeEditorHost &host)
 
 void mnuScreenCalibration_Click(ShapeEditorHost &host)
 {
+    const double hBias = app::HBias, vBias = app::VBias;
     host.ShowScreenCalibration();
     mod_Quarn_Config::ReadScaleFactors();
+    host.ApplyScreenFactors(hBias, vBias);
     host.RefreshShape();
 }

@@ -1341,6 +1341,19 @@ void frmShapeScannerEditor::ShowStatusHelp(const QString &text) { HelpPanel->set
 
 void frmShapeScannerEditor::ShowScreenCalibration() { frmCalibrate::ShowCalibrate(this); }
 
+void frmShapeScannerEditor::ApplyScreenFactors(double oldHBias, double oldVBias)
+{
+    if (!(oldHBias > 0 && oldVBias > 0))
+        return;
+    // The picture's point in the middle of the frame, picture units.
+    const double middleX = (SourceContainer->width() / 2.0 + HScroll1->value()) / oldHBias;
+    const double middleY = (SourceContainer->height() / 2.0 + VScroll1->value()) / oldVBias;
+    const ZoomAnchor frameMiddle = zoomOverlay->FrameMiddle();
+    zoomOverlay->SetMagnifiedRect({frameMiddle.X - middleX, frameMiddle.Y - middleY, double(state.MagnifiedWidth),
+                                   double(state.MagnifiedHeight)});
+    zoomOverlay->ScrollBarsChanged();
+}
+
 void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
 {
     QLabel *&label = m_labels[index];

@@ -232,6 +232,7 @@ public:
     void ShowCursorPosition(double x, double y);
     void ShowStatusHelp(const QString &text) override;
     void ShowScreenCalibration() override;
+    void ApplyScreenFactors(double oldHBias, double oldVBias) override;
     // The handle layout and the grid with the loaded outline, as the last redraw left them.
     HandleLayout handles;
     GridLayout grid;

@@ -96,7 +96,8 @@ TEST_F(ContextMenuCommandsTest, CalibrationReadsBothFactorsBackAndRedraws)
     mnuScreenCalibration_Click(mhost);
     EXPECT_EQ(app::VBias, 1.1);
     EXPECT_EQ(app::HBias, 1.0);
-    EXPECT_EQ(mhost.log, (QStringList{QStringLiteral("ShowScreenCalibration"), QStringLiteral("RefreshShape")}));
+    EXPECT_EQ(mhost.log, (QStringList{QStringLiteral("ShowScreenCalibration"), QStringLiteral("ApplyScreenFactors"),
+                                      QStringLiteral("RefreshShape")}));
     EXPECT_EQ(state.UndoStack.size(), undo);
 }
 

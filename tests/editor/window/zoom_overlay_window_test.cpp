@@ -1,9 +1,12 @@
 #include "base/mouse_wheel.h"
+#include "capture/frm_calibrate.h"
 #include "editor/core/screen_position.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "editor/window/zoom_overlay_binding.h"
+#include "platform/modal.h"
 #include "session_host.h"
 #include "support/editor_state_fixture.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,4 +312,45 @@ TEST_F(ZoomOverlayWindow, OpensCentredOnTheLensAndZoomsAboutThePointer)
     }
     again.state.ShapeUnchanged = true;
     again.Command11_Click();
+}
+
+// Screen Calibration in the editor changes the screen factors: the magnified
+// picture is drawn at the new scale at once, its size in step with what is
+// drawn on it and the lens still in the middle of the frame.
+TEST_F(ZoomOverlayWindow, ScreenCalibrationRedrawsTheMagnifiedPictureAtOnce)
+{
+    testsupport::FreshSettings settings;
+    record(400, false, false);
+    frmShapeScannerEditor editor(host.record);
+    openMagnified(editor);
+    QApplication::processEvents();
+    const struct {
+        int hSteps, vSteps; // buttons pressed in the calibration window, + larger, - smaller
+        double hBias, vBias;
+    } calibrations[] = {{20, 20, 1.1, 1.1}, {-30, -10, 0.95, 1.05}};
+    for (const auto &c : calibrations) {
+        SCOPED_TRACE(c.hBias);
+        platform::ScopedDialogRunner runner([&c](QDialog &dialog) {
+            auto &window = dynamic_cast<frmCalibrate &>(dialog);
+            for (int i = 0; i < std::abs(c.hSteps); ++i)
+                (c.hSteps > 0 ? window.HIcmd : window.HDcmd)->click();
+            for (int i = 0; i < std::abs(c.vSteps); ++i)
+                (c.vSteps > 0 ? window.VIcmd : window.VDcmd)->click();
+            window.SaveCmd->click();
+            return window.result();
+        });
+        editor.mnuScreenCalibration->trigger();
+        QApplication::processEvents();
+        ASSERT_NEAR(app::HBias, c.hBias, 1e-9);
+        ASSERT_NEAR(app::VBias, c.vBias, 1e-9);
+        const ShapeEditorState &s = editor.state;
+        EXPECT_EQ(editor.TracePicMagnified->size(),
+                  QSize(int(std::lround(s.MagnifiedWidth * c.hBias)), int(std::lround(s.MagnifiedHeight * c.vBias))));
+        // The lens centre as drawn: between opposite points of the circle.
+        const QPointF right = onFrame(editor, 0), left = onFrame(editor, 200);
+        const QPointF top = onFrame(editor, 100), bottom = onFrame(editor, 300);
+        expectNear(QPointF((right.x() + left.x()) / 2, (top.y() + bottom.y()) / 2), frameMiddle(editor), 2);
+    }
+    editor.state.ShapeUnchanged = true;
+    editor.Command11_Click();
 }
