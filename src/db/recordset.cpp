@@ -848,6 +848,20 @@ void Recordset::cancelUpdate()
     m_pending.clear();
 }
 
+bool Recordset::changesPending() const
+{
+    if (m_newRow)
+        return true;
+    if (m_pending.isEmpty() || !onRow())
+        return false;
+    const Row &held = m_rows[m_position];
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (!sameValue(held.values[it.key()], it.value()))
+            return true;
+    }
+    return false;
+}
+
 bool Recordset::update()
 {
     m_missedRow = false;

@@ -166,6 +166,8 @@ public:
     // Drops the pending changes; a new row disappears.
     void cancelUpdate();
     bool editPending() const { return m_newRow || !m_pending.isEmpty(); }
+    // Whether update() would write: a new row, or a pending value the row does not hold.
+    bool changesPending() const;
     // Optimistic locking: an update of a stored row also requires every
     // column it writes to still hold the value last read (a NULL compares as
     // NULL), so a row that another connection changed meanwhile fails the

@@ -8,6 +8,7 @@
 #include "db/recordset.h"
 #include "jobs/tool_info.h"
 #include "trace/max_tool_diameter.h"
+#include "trace/packet_types.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -259,6 +260,9 @@ void JobSettings::SetListIndex(int index, int position)
     if (position < -1 || position >= list.entries.size() || position == list.listIndex)
         return;
     list.listIndex = position;
+    // A choice made outside the rules is the list's own: nothing stays held under it.
+    if (!LoadingRecord && m_inRule == 0)
+        m_holds[index].clear();
     ComboFields_Click(index);
 }
 
@@ -326,13 +330,16 @@ void JobSettings::fillList(ComboList &list, const ComboEntries &entries)
 
 void JobSettings::applyLeftShelfRule(int index, std::optional<qint32> &requested)
 {
-    if (txtFields[field::LShelfData].text.size() < 4) {
-        m_combo[index].enabled = false;
-        SetListIndex(index, 0);
-        requested = 0;
-    } else {
-        m_combo[index].enabled = true;
+    const bool shelf = mod_Quarn_DB::EyeHasShelf(txtFields[field::LShelfData].text);
+    m_combo[index].enabled = shelf;
+    if (shelf) {
+        if (const std::optional<std::optional<qint32>> own = takeHold(index, RowRule::LeftShelf))
+            requested = *own;
+        return;
     }
+    if (!heldBy(index, RowRule::LeftShelf))
+        m_holds[index].append({RowRule::LeftShelf, requested});
+    requested = 0;
 }
 
 void JobSettings::applySetter(const SetterSpec &spec, std::optional<qint32> DI, bool InitialValue)
@@ -358,30 +365,47 @@ void JobSettings::applySetter(const SetterSpec &spec, std::optional<qint32> DI, 
         CopyComboList(spec.list, spec.twin);
 }
 
+namespace {
+// Whether a list's value box (its base-curve or modifier box, or the angle
+// box) shows for a chosen code; -1: no entry chosen.
+bool companionShown(const Spec &spec, int box, qint32 code)
+{
+    switch (spec.companions) {
+    case Spec::Companions::None:
+        return false;
+    case Spec::Companions::EdgeAngle:
+        return box == spec.modifier && code == 1;
+    case Spec::Companions::Bevel:
+    case Spec::Companions::Shelf:
+        if (box == spec.curve)
+            return code == 3;
+        if (box != spec.modifier)
+            return false;
+        return code == 1 || code == 2 || code == 3 ||
+               (spec.companions == Spec::Companions::Shelf && (code == 5 || code == 6));
+    }
+    return false;
+}
+} // namespace
+
 // The value boxes follow the entry the list shows.
 void JobSettings::showCompanions(const SetterSpec &spec)
 {
+    if (spec.companions == Spec::Companions::None)
+        return;
     ComboList &list = m_combo[spec.list];
     const qint32 code = list.chosenCode().value_or(-1);
-    switch (spec.companions) {
-    case Spec::Companions::None:
-        return;
-    case Spec::Companions::EdgeAngle:
-        txtFields[spec.modifier].visible = code == 1;
+    for (const int box : {spec.curve, spec.modifier}) {
+        if (box >= 0)
+            txtFields[box].visible = companionShown(spec, box, code);
+    }
+    if (spec.companions == Spec::Companions::EdgeAngle) {
         list.width = code == 1 ? EdgeAngleWidthShown : EdgeAngleWidthHidden;
         return;
-    case Spec::Companions::Bevel:
-    case Spec::Companions::Shelf: {
-        const bool curve = code == 3;
-        bool modifier = code == 1 || code == 2 || code == 3;
-        if (spec.companions == Spec::Companions::Shelf)
-            modifier = modifier || code == 5 || code == 6;
-        txtFields[spec.curve].visible = curve;
-        txtFields[spec.modifier].visible = modifier;
-        list.width = curve ? PlacementWidthBoth : modifier ? PlacementWidthModifier : PlacementWidthNone;
-        return;
     }
-    }
+    const bool curve = txtFields[spec.curve].visible;
+    const bool modifier = txtFields[spec.modifier].visible;
+    list.width = curve ? PlacementWidthBoth : modifier ? PlacementWidthModifier : PlacementWidthNone;
 }
 
 namespace {
@@ -402,6 +426,16 @@ const Spec LRough      {LRoughToolList,        roughTools,            C::None};
 const Spec LFinish     {LFinishToolList,       finishTools,           C::None};
 const Spec LShelfTool  {LShelfToolList,        shelfTools,            C::None,      -1, -1, -1, true};
 // clang-format on
+
+// The setter whose list shows or hides a value box; none for another box.
+const Spec *companionSpec(int box)
+{
+    for (const Spec *spec : {&RBevP, &LBevP, &REdgeAngle, &LEdgeAngle, &RShelfP, &LShelfP}) {
+        if (box == spec->curve || box == spec->modifier)
+            return spec;
+    }
+    return nullptr;
+}
 } // namespace
 
 void JobSettings::SetFrameType(qint32 DI, bool InitialValue)
@@ -481,67 +515,138 @@ bool JobSettings::ListChanged(int index) const
 {
     if (index < 0 || index >= ComboCount)
         return false;
-    return !m_choicesLoaded || m_combo[index].chosenCode() != m_loadedCodes[index];
+    if (!m_choicesLoaded)
+        return true;
+    const std::optional<qint32> code = m_storeRuleChoices ? m_combo[index].chosenCode() : OwnChoice(index);
+    return code != m_loadedCodes[index];
 }
 
 bool JobSettings::HiddenSinceLoaded(int box) const
 {
-    if (box < 0 || box >= TextFieldCount)
+    if (box < 0 || box >= TextFieldCount || !m_choicesLoaded || !m_loadedVisible[box] ||
+        txtFields[box].visible)
         return false;
-    return m_choicesLoaded && m_loadedVisible[box] && !txtFields[box].visible;
+    const Spec *spec = companionSpec(box);
+    if (!spec)
+        return true;
+    if (!m_combo[spec->list].chosenCode())
+        return false;
+    return m_storeRuleChoices || m_holds[spec->list].isEmpty();
 }
 
 void JobSettings::KeepChoicesAsLoaded()
 {
-    for (int i = 0; i < ComboCount; ++i)
-        m_loadedCodes[i] = m_combo[i].chosenCode();
-    for (int i = 0; i < TextFieldCount; ++i)
-        m_loadedVisible[i] = txtFields[i].visible;
+    for (int i = 0; i < ComboCount; ++i) {
+        // What the rules showed was stored: it is each list's own choice now.
+        if (m_storeRuleChoices)
+            m_holds[i].clear();
+        m_loadedCodes[i] = OwnChoice(i);
+    }
+    for (int i = 0; i < TextFieldCount; ++i) {
+        // A box a rule's choice hides is shown as the list's own choice shows it.
+        const Spec *spec = companionSpec(i);
+        m_loadedVisible[i] = spec && !m_holds[spec->list].isEmpty()
+                                 ? companionShown(*spec, i, m_loadedCodes[spec->list].value_or(-1))
+                                 : txtFields[i].visible;
+    }
     m_choicesLoaded = true;
 }
 
-// The texts the window's rules choose a list's entry from: the edge-finish
-// segments of both eyes (the frame-type lock, and through the frame type every
-// other list) and, for an eye's shelf lists, that eye's shelf data.
-bool JobSettings::followsUntypedTexts(int list) const
+std::optional<qint32> JobSettings::OwnChoice(int index) const
 {
-    const auto untyped = [this](std::initializer_list<int> boxes) {
-        return std::none_of(boxes.begin(), boxes.end(), [this](int box) { return txtFields[box].typed; });
-    };
-    if (!untyped({field::RBevelDetail, field::LBevelDetail}))
-        return false;
-    if (list == RShelfPlacementList || list == RShelfToolList)
-        return untyped({field::RShelfData});
-    if (list == LShelfPlacementList || list == LShelfToolList)
-        return untyped({field::LShelfData});
-    return true;
+    if (index < 0 || index >= ComboCount)
+        return std::nullopt;
+    return m_holds[index].isEmpty() ? m_combo[index].chosenCode() : m_holds[index].front().before;
 }
 
-void JobSettings::ApplyRowRule(const std::function<void()> &rule)
+bool JobSettings::segmentsAsStored() const
 {
-    std::array<bool, ComboCount> asLoaded{};
-    for (int i = 0; i < ComboCount; ++i)
-        asLoaded[i] = m_choicesLoaded && m_combo[i].chosenCode() == m_loadedCodes[i] && followsUntypedTexts(i);
-    std::array<bool, TextFieldCount> shown{};
-    for (int i = 0; i < TextFieldCount; ++i)
-        shown[i] = txtFields[i].visible;
-    // Lists re-applied for a type the stored texts lock show a stored code the
-    // type does not offer as unknown, not as the first entry.
-    const bool strict = m_unlistedChoosesNone;
-    m_unlistedChoosesNone = m_choicesLoaded && followsUntypedTexts(FrameTypeList);
-    rule();
-    m_unlistedChoosesNone = strict;
-    for (int i = 0; i < ComboCount; ++i) {
-        if (asLoaded[i])
-            m_loadedCodes[i] = m_combo[i].chosenCode();
-    }
-    for (const SetterSpec *spec : {&RBevP, &LBevP, &REdgeAngle, &LEdgeAngle, &RShelfP, &LShelfP}) {
-        if (!asLoaded[spec->list])
+    return !txtFields[field::RBevelDetail].typed && !txtFields[field::LBevelDetail].typed;
+}
+
+bool JobSettings::heldBy(int list, RowRule rule) const
+{
+    const QVector<Hold> &holds = m_holds[list];
+    return std::any_of(holds.begin(), holds.end(), [rule](const Hold &hold) { return hold.rule == rule; });
+}
+
+std::optional<std::optional<qint32>> JobSettings::takeHold(int list, RowRule rule)
+{
+    QVector<Hold> &holds = m_holds[list];
+    for (qsizetype k = 0; k < holds.size(); ++k) {
+        if (holds[k].rule != rule)
             continue;
-        for (const int box : {spec->curve, spec->modifier}) {
-            if (box >= 0 && shown[box] == m_loadedVisible[box])
-                m_loadedVisible[box] = txtFields[box].visible;
+        const std::optional<qint32> before = holds[k].before;
+        holds.remove(k);
+        if (k < holds.size()) {
+            holds[k].before = before;
+            return std::nullopt;
         }
+        return before;
+    }
+    return std::nullopt;
+}
+
+void JobSettings::clearHolds()
+{
+    for (QVector<Hold> &holds : m_holds)
+        holds.clear();
+}
+
+void JobSettings::ApplyRowRule(RowRule rule, bool holds, const std::function<void()> &show)
+{
+    if (!holds) {
+        releaseRule(rule);
+        return;
+    }
+    std::array<std::optional<qint32>, ComboCount> before;
+    std::array<qsizetype, ComboCount> depth{};
+    for (int i = 0; i < ComboCount; ++i) {
+        before[i] = m_combo[i].chosenCode();
+        depth[i] = m_holds[i].size();
+    }
+    // Lists re-applied for a type the stored segments lock show a stored code
+    // the type does not offer as unknown, not as the first entry.
+    const bool strict = m_unlistedChoosesNone;
+    m_unlistedChoosesNone = m_choicesLoaded && segmentsAsStored();
+    ++m_inRule;
+    show();
+    --m_inRule;
+    m_unlistedChoosesNone = strict;
+    // A list another rule took hold of meanwhile stays that rule's.
+    for (int i = 0; i < ComboCount; ++i) {
+        if (m_combo[i].chosenCode() != before[i] && m_holds[i].size() == depth[i] && !heldBy(i, rule))
+            m_holds[i].append({rule, before[i]});
+    }
+}
+
+void JobSettings::releaseRule(RowRule rule)
+{
+    ++m_inRule;
+    // The frame type first: its click fills the other lists for the type shown again.
+    if (const std::optional<std::optional<qint32>> own = takeHold(FrameTypeList, rule))
+        SetListIndex(FrameTypeList, positionOf(m_combo[FrameTypeList].entries, *own, -1));
+    bool restored = false;
+    std::array<bool, 2> redraw{};
+    for (int i = 0; i < ComboCount; ++i) {
+        if (i == FrameTypeList)
+            continue;
+        const std::optional<std::optional<qint32>> own = takeHold(i, rule);
+        if (!own)
+            continue;
+        m_combo[i].listIndex = positionOf(m_combo[i].entries, *own, -1);
+        restored = true;
+        redraw[0] = redraw[0] || i == RShelfToolList;
+        redraw[1] = redraw[1] || i == LShelfToolList;
+    }
+    --m_inRule;
+    if (!restored)
+        return;
+    // The value boxes follow, as after a click (a click would also show a tool picture).
+    ResetJobSettings();
+    for (int eye = 0; eye < 2; ++eye) {
+        if (redraw[eye] && DrawShape)
+            DrawShape(eye);
     }
 }
 
@@ -625,6 +730,8 @@ const LoadStep LoadOrder[] = {
 
 void JobSettings::LoadJobSettings()
 {
+    clearHolds();
+    m_storeRuleChoices = false;
     LoadingRecord = true;
     // A stored row shows what it holds: a list whose code is missing or not
     // among its entries chooses none. Without a row (a new record) every

@@ -116,6 +116,11 @@ inline constexpr olecolor::OleColor White = 0xFFFFFF;
 inline constexpr olecolor::OleColor Black = 0;
 inline constexpr olecolor::OleColor Yellow = 0x00FFFF;
 
+// The window's rules that show entries of their own in lists while their
+// condition holds: the frame type Custom while both eyes carry edge-finish
+// segments, an eye's shelf lists "None" while it has no shelf.
+enum class RowRule { FrameTypeLock, RightShelf, LeftShelf };
+
 // A list entry: the shown text and its item data (a code or a tool ID).
 struct ComboEntry {
     QString text;
@@ -282,19 +287,36 @@ public:
     // Whether a list's choice differs from the one LoadJobSettings (or the
     // last KeepChoicesAsLoaded) made; every list after ForgetLoadedChoices.
     // A stored code no list entry carries stays stored while it is false.
+    // What a rule shows counts only while StoreRuleChoices is on; otherwise
+    // the list's own choice under the rule is compared.
     bool ListChanged(int index) const;
-    // Whether a value box shown when the choices were kept as loaded is hidden now.
+    // Whether a value box shown when the choices were kept as loaded is hidden
+    // now. A box hidden by a rule's choice counts only while StoreRuleChoices
+    // is on; one of a list showing no entry (a stored code it does not offer)
+    // never does: the code and its values stay stored.
     bool HiddenSinceLoaded(int box) const;
+    // After a load or a save: the choices are those the row holds.
     void KeepChoicesAsLoaded();
-    void ForgetLoadedChoices() { m_choicesLoaded = false; }
+    void ForgetLoadedChoices()
+    {
+        m_choicesLoaded = false;
+        clearHolds();
+    }
+    // Set by the save: on after an edit (what the window shows is stored,
+    // rules included), off otherwise (the rules' choices store nothing).
+    void StoreRuleChoices(bool on) { m_storeRuleChoices = on; }
     // Runs a rule of the window that chooses list entries from texts of the
-    // row (the state timer's shelf and frame-type rules). Where the texts a
-    // list follows were not changed by the user, the choice the rule makes in
-    // it, and the value boxes that choice shows or hides, count as loaded: a
-    // save keeps their columns, and a list re-applied for a frame type the
-    // stored segments lock shows a code that type does not offer as no
-    // entry. A list the user changed stays changed.
-    void ApplyRowRule(const std::function<void()> &rule);
+    // row (the state timer's shelf rules, the frame-type lock). While `holds`,
+    // `show` chooses the rule's entries; each list it changes keeps the choice
+    // it had, and shows it again once the rule no longer holds (run with
+    // `holds` false). A choice made in such a list meanwhile (the user's, the
+    // shape editor's) is the list's own and stays. A list re-applied for a
+    // frame type the stored segments lock shows a code that type does not
+    // offer as no entry.
+    void ApplyRowRule(RowRule rule, bool holds, const std::function<void()> &show);
+    // The code a list stands for: its choice, or while rules show their
+    // entries in it the choice it had before them.
+    std::optional<qint32> OwnChoice(int index) const;
 
     // The picture of the tool chosen in a tool list, in its eye's box at the
     // box's height; any other list hides both pictures.
@@ -328,8 +350,20 @@ private:
     void fillList(ComboList &list, const ComboEntries &entries);
     void showCompanions(const SetterSpec &spec);
     bool modifierIsPercent(int placementList) const;
-    // Whether the user changed none of the texts a list's rule choices follow.
-    bool followsUntypedTexts(int list) const;
+    // Whether the user changed neither eye's edge-finish segments.
+    bool segmentsAsStored() const;
+    // A rule's hold of a list: the choice the list had before the rule showed its entry.
+    struct Hold {
+        RowRule rule;
+        std::optional<qint32> before;
+    };
+    bool heldBy(int list, RowRule rule) const;
+    // Ends a rule's hold of a list. Returns the choice to show again when the
+    // rule was the last to choose in the list; a hold under another rule's
+    // takes its choice over instead.
+    std::optional<std::optional<qint32>> takeHold(int list, RowRule rule);
+    void releaseRule(RowRule rule);
+    void clearHolds();
     QVariant column(const QString &name) const;
     void writeColumn(const QString &name, const QVariant &value);
 
@@ -337,7 +371,10 @@ private:
     std::array<std::optional<qint32>, ComboCount> m_loadedCodes;
     std::array<bool, TextFieldCount> m_loadedVisible{};
     bool m_choicesLoaded = false;
+    bool m_storeRuleChoices = false;
     bool m_unlistedChoosesNone = false; // while a stored row's codes are read
+    std::array<QVector<Hold>, ComboCount> m_holds; // by list, the first rule's hold first
+    int m_inRule = 0;                              // while a rule chooses or gives back
     JobRow *m_row = nullptr;
     textbox::Rules m_ownFilter;
     textbox::Rules *m_filter = &m_ownFilter;

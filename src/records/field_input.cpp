@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "records/record_fields.h"
+#include "trace/packet_types.h"
 
 namespace records
 {
@@ -208,8 +209,8 @@ TimerState ComputeTimerState(const TimerInputs &in)
     else if (!in.includeLensInfo && in.lensFrameAnyEnabled)
         state.lensInfoEnabled = false;
     state.hideVcaExport = in.vcaHidden;
-    state.rightShelfEnabled = in.rightShelfData.size() >= 4;
-    state.leftShelfEnabled = in.leftShelfData.size() >= 4;
+    state.rightShelfEnabled = mod_Quarn_DB::EyeHasShelf(in.rightShelfData);
+    state.leftShelfEnabled = mod_Quarn_DB::EyeHasShelf(in.leftShelfData);
     return state;
 }
 
@@ -217,18 +218,19 @@ void ApplyShelfState(jobs::JobSettings &jobs, const TimerState &state)
 {
     const struct {
         bool enabled;
+        jobs::RowRule rule;
         int placement, tool;
-    } eyes[2] = {{state.rightShelfEnabled, jobs::RShelfPlacementList, jobs::RShelfToolList},
-                 {state.leftShelfEnabled, jobs::LShelfPlacementList, jobs::LShelfToolList}};
-    jobs.ApplyRowRule([&] {
-        for (const auto &eye : eyes) {
-            for (const int list : {eye.placement, eye.tool}) {
-                if (!eye.enabled)
-                    jobs.SetListIndex(list, 0);
-                jobs.SetListEnabled(list, eye.enabled);
-            }
-        }
-    });
+    } eyes[2] = {
+        {state.rightShelfEnabled, jobs::RowRule::RightShelf, jobs::RShelfPlacementList, jobs::RShelfToolList},
+        {state.leftShelfEnabled, jobs::RowRule::LeftShelf, jobs::LShelfPlacementList, jobs::LShelfToolList}};
+    for (const auto &eye : eyes) {
+        jobs.ApplyRowRule(eye.rule, !eye.enabled, [&] {
+            for (const int list : {eye.placement, eye.tool})
+                jobs.SetListIndex(list, 0);
+        });
+        for (const int list : {eye.placement, eye.tool})
+            jobs.SetListEnabled(list, eye.enabled);
+    }
 }
 
 } // namespace records

@@ -89,8 +89,8 @@ struct TimerState {
 };
 TimerState ComputeTimerState(const TimerInputs &in);
 // Applies the shelf part to the model: a disabled eye's placement and shelf
-// tool lists take their first entry and are disabled. While the eye's shelf
-// data is as stored that entry is no edit: a save keeps the stored columns.
+// tool lists show their first entry ("None") and are disabled; once the eye
+// has a shelf again they show their own choice (JobSettings::ApplyRowRule).
 void ApplyShelfState(jobs::JobSettings &jobs, const TimerState &state);
 
 } // namespace records

@@ -219,6 +219,20 @@ bool RecordModel::writeText(const char *column, const QString &now, const QStrin
 
 bool RecordModel::applyToRow(int &refusedField)
 {
+    // What the window's rules show (the frame type locked on Custom, an eye
+    // without a shelf at "None") is stored by a save after an edit: the
+    // controls go first without it, and again with it when they change the row.
+    jobs.StoreRuleChoices(m_newRow);
+    if (!applyControls(refusedField))
+        return false;
+    if (m_newRow || (!adoPrimaryRs.changesPending() && m_drillChanges.empty()))
+        return true;
+    jobs.StoreRuleChoices(true);
+    return applyControls(refusedField);
+}
+
+bool RecordModel::applyControls(int &refusedField)
+{
     refusedField = -1;
     // The row as read (or a new row), then every control applied to it.
     adoPrimaryRs.cancelUpdate();

@@ -9,9 +9,10 @@
 // typed (or taken from a typed box, or set through RecordEditorLink), a box
 // hidden by the user's choice, a list's choice, a check box's state. Untouched
 // columns stay byte for byte, NULL included; an emptied box writes "" into a
-// text column and NULL into a numeric one. A new row writes what the controls
-// hold. Each save applies the controls to the row afresh, so a failed save
-// loses nothing the controls hold.
+// text column and NULL into a numeric one. What the window's rules show in
+// the lists (jobs::RowRule) is written by a save that changes anything else.
+// A new row writes what the controls hold. Each save applies the controls to
+// the row afresh, so a failed save loses nothing the controls hold.
 
 #include "db/recordset.h"
 #include "jobs/job_settings.h"
@@ -192,6 +193,7 @@ private:
     // Applies the controls to a fresh copy of the row; false on a refusal
     // (the first text field refused in `refusedField`).
     bool applyToRow(int &refusedField);
+    bool applyControls(int &refusedField);
     // Shows why the save failed.
     void reportSaveFailure() const;
     bool SaveScannedImage();

@@ -7,6 +7,7 @@
 #include "db/recordset.h"
 #include "drill/drill_drawing.h"
 #include "records/record_model.h"
+#include "trace/packet_types.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
 
@@ -75,8 +76,8 @@ QString EdgeTypeWord(int frameTypeIndex)
 
 QString EdgeTypeCaption(int frameTypeIndex, const QString &bevelDetail)
 {
-    const QString word =
-        bevelDetail.size() > 5 ? Translate(QStringLiteral("Custom")) : EdgeTypeWord(frameTypeIndex);
+    const QString word = mod_Quarn_DB::EyeHasSegments(bevelDetail) ? Translate(QStringLiteral("Custom"))
+                                                                   : EdgeTypeWord(frameTypeIndex);
     return Translate(QStringLiteral("Edge Type")) + QStringLiteral(": ") + word;
 }
 
@@ -179,14 +180,15 @@ void RecordPreview::Create50mmCircle()
 
 std::array<QString, 2> RecordPreview::DisplayEdgeType()
 {
-    const int frameType = m_model.FrameTypeIndex();
     const QString right = m_model.FieldText(Lists[0].bevelDetail);
     const QString left = m_model.FieldText(Lists[1].bevelDetail);
-    const bool locked = right.size() > 5 && left.size() > 5;
+    const bool locked = mod_Quarn_DB::EyeHasSegments(right) && mod_Quarn_DB::EyeHasSegments(left);
     m_model.jobs.SetListEnabled(jobs::FrameTypeList, !locked);
-    // Segments as stored lock what the list shows; a save keeps the stored type.
-    if (locked)
-        m_model.jobs.ApplyRowRule([this] { m_model.jobs.SetListIndex(jobs::FrameTypeList, FrameTypeCustom); });
+    // Segments on both eyes show the type Custom; once they are gone the type
+    // chosen before shows again.
+    m_model.jobs.ApplyRowRule(jobs::RowRule::FrameTypeLock, locked,
+                              [this] { m_model.jobs.SetListIndex(jobs::FrameTypeList, FrameTypeCustom); });
+    const int frameType = m_model.FrameTypeIndex();
     return {EdgeTypeCaption(frameType, right), EdgeTypeCaption(frameType, left)};
 }
 

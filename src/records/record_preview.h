@@ -30,8 +30,8 @@ int HolePenWidth(double diameter);
 // The word of the frame-type position (0 to 4; -1 none): "Bevel",
 // "Rimless", "Groove", "Custom" or "Unknown", translated.
 QString EdgeTypeWord(int frameTypeIndex);
-// "Edge Type: " and the word; "Custom" when the eye's edge-finish segment
-// text has more than 5 characters.
+// "Edge Type: " and the word; "Custom" when the eye carries edge-finish
+// segments (mod_Quarn_DB::EyeHasSegments).
 QString EdgeTypeCaption(int frameTypeIndex, const QString &bevelDetail);
 
 // Draws the drill rows on a picture in blue on the millimetre scale: a
@@ -64,8 +64,8 @@ public:
     // Both outlines become the 50 mm circle, evenly spaced; both eyes drawn.
     void Create50mmCircle();
     // The two captions; locks the frame type on Custom while both eyes carry
-    // edge-finish segments (stored by a save only when the user changed the
-    // segments), else unlocks it.
+    // edge-finish segments (stored by a save after an edit), else unlocks it
+    // and shows the type chosen before the lock.
     std::array<QString, 2> DisplayEdgeType();
 
 private:

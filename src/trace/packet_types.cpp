@@ -36,6 +36,16 @@ void ETypeToOMATypes(const QString &edgeType, QString &etyp, QString &ftyp)
     }
 }
 
+bool EyeHasShelf(const QString &shelfData)
+{
+    return shelfData.size() >= 4;
+}
+
+bool EyeHasSegments(const QString &bevelDetail)
+{
+    return bevelDetail.size() > 5;
+}
+
 void OMATypesToEType(QString &edgeType, const QString &etyp, const QString &ftyp, QString &edgeTypeName,
                      QString &frameTypeName)
 {

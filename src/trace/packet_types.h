@@ -26,4 +26,16 @@ void ETypeToOMATypes(const QString &edgeType, QString &etyp, QString &ftyp);
 void OMATypesToEType(QString &edgeType, const QString &etyp, const QString &ftyp, QString &edgeTypeName,
                      QString &frameTypeName);
 
+// What an eye's stored lists make of its settings, as the record editor shows
+// them and a packet sends them.
+// An eye has a shelf while its shelf list (R-ShelfData, L-ShelfData) holds at
+// least 4 characters; without one its shelf placement and shelf tool are
+// "None" and the packet gives no shelf value for it.
+bool EyeHasShelf(const QString &shelfData);
+// An eye carries edge-finish segments while its segment text (R-BevelDetail,
+// L-BevelDetail) holds more than 5 characters: its edge type is then
+// "Custom", and with segments on both eyes so is the frame type. The packet
+// sends such an eye's segments, and no single type for it.
+bool EyeHasSegments(const QString &bevelDetail);
+
 } // namespace mod_Quarn_DB

@@ -265,7 +265,7 @@ void PacketBuilder::putTypes()
         ETypeToOMATypes(m_row.eyeText(eye, "ETYPE"), m_etyp[eye], ftyp[eye]);
         etyp[eye] = m_etyp[eye];
         // An eye with edge-finish segments has no single type.
-        if (m_row.eyeText(eye, "BevelDetail").size() > 3)
+        if (EyeHasSegments(m_row.eyeText(eye, "BevelDetail")))
             etyp[eye] = ftyp[eye] = Unknown;
     }
     put(QStringLiteral("FTYP=") + (ftyp[0] == ftyp[1] ? ftyp[0] : Unknown));
@@ -367,7 +367,7 @@ void PacketBuilder::putSegments()
     const QString detail[2] = {m_row.eyeText(0, "BevelDetail"), m_row.eyeText(1, "BevelDetail")};
     for (int eye = 0; eye < 2; ++eye) {
         const QString prefix = QLatin1String(eye == 0 ? "_BEVEL=R;" : "_BEVEL=L;");
-        if (detail[eye].size() > 3) {
+        if (EyeHasSegments(detail[eye])) {
             for (QString segment : detail[eye].split(QLatin1Char('\n'))) {
                 // Lines stored with CR LF: the record gets its own line end.
                 if (segment.endsWith(QLatin1Char('\r')))
@@ -375,7 +375,7 @@ void PacketBuilder::putSegments()
                 if (segment.size() >= 4)
                     put(prefix + segment.replace(QLatin1String("36000"), QLatin1String("35999")));
             }
-        } else if (detail[1 - eye].size() > 3) {
+        } else if (EyeHasSegments(detail[1 - eye])) {
             put(prefix + m_etyp[eye] + QLatin1String(";0;35999")); // the full circle
         }
     }
@@ -383,8 +383,8 @@ void PacketBuilder::putSegments()
 
 void PacketBuilder::putShelfParameters()
 {
-    const bool shelf[2] = {m_row.eyeText(0, "ShelfData").size() > 10,
-                           m_row.eyeText(1, "ShelfData").size() > 10};
+    const bool shelf[2] = {EyeHasShelf(m_row.eyeText(0, "ShelfData")),
+                           EyeHasShelf(m_row.eyeText(1, "ShelfData"))};
     if (!shelf[0] && !shelf[1])
         return;
     QString placement[2] = {Unknown, Unknown}, modifier[2] = {Unknown, Unknown},
@@ -427,7 +427,7 @@ void PacketBuilder::putTools()
     }
     auto shelfTool = [&](int eye) {
         const QString id = m_row.eyeText(eye, "ShelfToolID").trimmed();
-        if (numtext::leadingNumber(id) < 0 || m_row.eyeText(eye, "ShelfData").size() < 4)
+        if (numtext::leadingNumber(id) < 0 || !EyeHasShelf(m_row.eyeText(eye, "ShelfData")))
             return QStringLiteral("0");
         return id;
     };

@@ -230,6 +230,29 @@ TEST(Recordset, AFailedUpdateReportsAndDropsTheRow)
     EXPECT_FALSE(rs.editPending());
 }
 
+// Pending values the row already holds change nothing: only a value of
+// another content or type, or a new row, is a change to write.
+TEST(Recordset, ChangesPendingOnlyForValuesTheRowDoesNotHold)
+{
+    testsupport::TestDatabase db;
+    const qlonglong id = addFrame(QStringLiteral("A1"));
+    Recordset rs;
+    ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}));
+    EXPECT_FALSE(rs.changesPending());
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("A1"));
+    rs.setValue(QStringLiteral("JOB"), QVariant());
+    EXPECT_TRUE(rs.editPending());
+    EXPECT_FALSE(rs.changesPending());
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("a1"));
+    EXPECT_TRUE(rs.changesPending());
+    rs.cancelUpdate();
+    rs.setValue(QStringLiteral("JOB"), QString());
+    EXPECT_TRUE(rs.changesPending()); // "" is not NULL
+    rs.cancelUpdate();
+    rs.addNew();
+    EXPECT_TRUE(rs.changesPending());
+}
+
 TEST(Recordset, SavepointsCompose)
 {
     testsupport::TestDatabase db;

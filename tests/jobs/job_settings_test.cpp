@@ -272,6 +272,21 @@ TEST_F(JobSettingsTest, LeftShelfRule)
     EXPECT_EQ(model.ComboFields(LShelfToolList).text(), "None");
     EXPECT_EQ(code(LShelfToolList), 0);
 
+    // The stored choices stay under the rule: a save without an edit keeps
+    // them, one after an edit stores "None"; a shelf shows them again.
+    EXPECT_EQ(model.OwnChoice(LShelfPlacementList), 3);
+    EXPECT_FALSE(model.ListChanged(LShelfPlacementList));
+    model.StoreRuleChoices(true);
+    EXPECT_TRUE(model.ListChanged(LShelfPlacementList));
+    EXPECT_TRUE(model.ListChanged(LShelfToolList));
+    model.StoreRuleChoices(false);
+    model.txtFields[field::LShelfData].text = QStringLiteral("1;22");
+    model.ResetJobSettings();
+    EXPECT_TRUE(model.ComboFields(LShelfPlacementList).enabled);
+    EXPECT_EQ(code(LShelfPlacementList), 3);
+    EXPECT_EQ(code(LShelfToolList), 14);
+    EXPECT_TRUE(shown(field::LShelfCurve));
+
     load({{"R-EType", 1}, {"L-SHLFP", 3}, {"L-ShelfToolID", 14}}, QStringLiteral("1;22"));
     EXPECT_TRUE(model.ComboFields(LShelfPlacementList).enabled);
     EXPECT_EQ(code(LShelfPlacementList), 3);

@@ -297,7 +297,7 @@ TEST(FieldInput, TheTimersState)
     EXPECT_TRUE(state([](TimerInputs &) {}).hideVcaExport);
     EXPECT_FALSE(state([](TimerInputs &in) { in.vcaHidden = false; }).hideVcaExport);
 
-    // A disabled eye's shelf lists take "None".
+    // A disabled eye's shelf lists show "None"; enabled again, its own choice.
     JobSettings jobs;
     fill(jobs);
     jobs.SetListIndex(jobs::RShelfPlacementList, 1);
@@ -308,4 +308,8 @@ TEST(FieldInput, TheTimersState)
     EXPECT_FALSE(jobs.ComboFields(jobs::RShelfPlacementList).enabled);
     EXPECT_FALSE(jobs.ComboFields(jobs::RShelfToolList).enabled);
     EXPECT_TRUE(jobs.ComboFields(jobs::LShelfToolList).enabled);
+    s.rightShelfEnabled = true;
+    records::ApplyShelfState(jobs, s);
+    EXPECT_EQ(jobs.ComboFields(jobs::RShelfPlacementList).listIndex, 1);
+    EXPECT_TRUE(jobs.ComboFields(jobs::RShelfPlacementList).enabled);
 }

@@ -206,11 +206,22 @@ TEST_F(RecordPreviewTest, EdgeTypeCaptionsAndTheFrameTypeLock)
     EXPECT_EQ(model.FrameTypeIndex(), 4);
     EXPECT_EQ(captions[1], QStringLiteral("Edge Type: Custom"));
 
-    // Released as soon as one eye's text is short again; the choice stays.
+    // Released as soon as one eye's text is short again: the type chosen
+    // before shows again, and the captions follow at once.
+    model.SetFieldText(records::exchange::LBevelDetail, QString());
+    captions = preview.DisplayEdgeType();
+    EXPECT_TRUE(model.jobs.ComboFields(jobs::FrameTypeList).enabled);
+    EXPECT_EQ(model.FrameTypeIndex(), 0);
+    EXPECT_EQ(captions[1], QStringLiteral("Edge Type: Bevel"));
+    // A type chosen while locked (as the shape editor chooses) is the one that stays.
+    model.SetFieldText(records::exchange::LBevelDetail, QStringLiteral("654321"));
+    preview.DisplayEdgeType();
+    model.SetFrameTypeIndex(2);
+    preview.DisplayEdgeType();
+    EXPECT_EQ(model.FrameTypeIndex(), 4);
     model.SetFieldText(records::exchange::LBevelDetail, QString());
     preview.DisplayEdgeType();
-    EXPECT_TRUE(model.jobs.ComboFields(jobs::FrameTypeList).enabled);
-    EXPECT_EQ(model.FrameTypeIndex(), 4);
+    EXPECT_EQ(model.FrameTypeIndex(), 2);
 }
 
 TEST_F(RecordPreviewTest, TheCircleIsFourHundredRadiiOfTwentyFive)

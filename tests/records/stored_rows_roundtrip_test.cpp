@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -165,14 +166,17 @@ QString packetMaterial(std::optional<qint32> code)
 
 // What the record editor shows on its screens (the job tab, the detail tab),
 // checked box by box against the stored row and the job packet exported
-// from it. Each mismatch is one line.
+// from it. Each mismatch is one line. The window's rules show the frame type
+// Custom while both eyes carry segments and "None" in an eye's shelf lists
+// while it has no shelf: the row holds what they show once a save followed an
+// edit (`afterEdit`), and the packet always sends it.
 class ShownRow
 {
 public:
     // Without a packet only the row is compared.
     ShownRow(frmFrameEditHighRes &window, qlonglong id, const QByteArray &packet = {},
-             const QString &exportName = {})
-        : w(window), packet(packet), exportName(exportName), exported(!packet.isEmpty())
+             const QString &exportName = {}, bool afterEdit = false)
+        : w(window), packet(packet), exportName(exportName), exported(!packet.isEmpty()), afterEdit(afterEdit)
     {
         rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id});
     }
@@ -219,7 +223,7 @@ public:
             outlineBlock("ZFMT=", eye, eye ? 35 : 34, eye ? 19 : 20, "Z=", "ZA=");
             outlineBlock("_SHLFFMT=", eye, eye ? 37 : 36, eye ? 21 : 23, "_S=", "_SA=");
             const QString detail = text(eye ? 30 : 29);
-            if (detail.size() > 3) {
+            if (segments(eye)) {
                 QStringList expected;
                 for (QString s : detail.split(QLatin1Char('\n'))) {
                     if (s.endsWith(QLatin1Char('\r')))
@@ -278,6 +282,8 @@ private:
             mismatch(what, code ? packetValue(*code) : QStringLiteral("?"), exported.value_or("none"));
     }
     bool shown(QWidget *box) const { return box && !box->isHidden(); }
+    bool segments(int eye) const { return text(eye ? 30 : 29).size() > 5; }
+    bool shelf(int eye) const { return text(eye ? 37 : 36).size() >= 4; }
 
     // A box shows its column; an empty column may show the "?" of a box the
     // user walked through. A multi-line box shows line breaks as LF.
@@ -307,15 +313,18 @@ private:
         const std::optional<qint32> storedCode = codeOf(rs.text(column), leadingNumber);
         std::optional<qint32> expected = storedCode;
         const int eye = column.startsWith(QLatin1String("L-")) ? 1 : 0;
-        if (index == jobs::FrameTypeList && text(29).size() > 5 && text(30).size() > 5)
-            expected = jobs::FrameCustom; // segments on both eyes lock the type
+        const bool shelfList = index == jobs::RShelfPlacementList || index == jobs::LShelfPlacementList ||
+                               index == jobs::RShelfToolList || index == jobs::LShelfToolList;
+        if (index == jobs::FrameTypeList && segments(0) && segments(1))
+            expected = jobs::FrameCustom;
+        if (shelfList && !shelf(eye))
+            expected = 0; // "None"
+        if (afterEdit && expected != storedCode)
+            mismatch(column + " shown by the rule but not stored", QString::number(expected.value_or(-1)),
+                     rs.text(column));
         if ((index == jobs::RBevelPlacementList || index == jobs::LBevelPlacementList) &&
             shownFrameType() == 3)
             expected = 0; // Rimless: "Standard"
-        const bool shelfList = index == jobs::RShelfPlacementList || index == jobs::LShelfPlacementList ||
-                               index == jobs::RShelfToolList || index == jobs::LShelfToolList;
-        if (shelfList && text(eye ? 37 : 36).size() < 4)
-            expected = box->count() > 0 ? std::optional<qint32>(box->itemData(0).toInt()) : std::nullopt;
         const int expectedIndex = expected ? box->findData(*expected) : -1;
         if (box->currentIndex() != expectedIndex)
             mismatch(column + " list against the row",
@@ -412,16 +421,25 @@ private:
         QString etyp[2], ftyp[2];
         for (int eye = 0; eye < 2; ++eye) {
             const int type = shownFrameType();
-            const bool segments = text(eye ? 30 : 29).size() > 3;
-            etyp[eye] = segments ? QStringLiteral("?") : QLatin1String(types[type][0]);
-            ftyp[eye] = segments ? QStringLiteral("?") : QLatin1String(types[type][1]);
+            etyp[eye] = segments(eye) ? QStringLiteral("?") : QLatin1String(types[type][0]);
+            ftyp[eye] = segments(eye) ? QStringLiteral("?") : QLatin1String(types[type][1]);
         }
-        const bool locked = text(29).size() > 5 && text(30).size() > 5;
-        if (!locked) {
-            same("Frame Type against ETYP", etyp[0] == etyp[1] ? etyp[0] : QStringLiteral("?"),
-                 line("ETYP="));
-            same("Frame Type against FTYP", ftyp[0] == ftyp[1] ? ftyp[0] : QStringLiteral("?"),
-                 line("FTYP="));
+        same("Frame Type against ETYP", etyp[0] == etyp[1] ? etyp[0] : QStringLiteral("?"), line("ETYP="));
+        same("Frame Type against FTYP", ftyp[0] == ftyp[1] ? ftyp[0] : QStringLiteral("?"), line("FTYP="));
+        // Each eye's edge-type label: "Custom" for an eye with segments; an
+        // eye without them beside one with them gets its label's edge type
+        // over the whole circle.
+        static const QMap<QString, QString> edgeType{
+            {"Bevel", "1"}, {"Rimless", "2"}, {"Groove", "3"}, {"Custom", "0"}, {"Unknown", "0"}};
+        for (int eye = 0; eye < 2; ++eye) {
+            const QString label = w.EdgeTypeLabel[eye]->text();
+            const QString word = label.section(QStringLiteral(": "), 1);
+            if (segments(eye) && word != QLatin1String("Custom"))
+                mismatch("edge-type label of an eye with segments", label, "Custom");
+            else if (!segments(eye) && segments(1 - eye) &&
+                     packet.bevels[eye] !=
+                         QStringList{edgeType.value(word, "none") + QStringLiteral(";0;35999")})
+                mismatch("edge-type label against _BEVEL", label, packet.bevels[eye].join(QLatin1Char('\n')));
         }
 
         for (int eye = 0; eye < 2; ++eye) {
@@ -462,16 +480,25 @@ private:
                                    : code == 1 ? QStringLiteral("F;") + angle
                                                : QStringLiteral("?");
                         });
-            // Shelf placement with its value boxes, for an eye with shelf data.
-            const bool shelf = text(eye ? 37 : 36).size() > 10;
+            // Shelf placement with its value boxes, for an eye with a shelf;
+            // none from an eye without one.
             const int shelfList = eye ? jobs::LShelfPlacementList : jobs::RShelfPlacementList;
             const std::optional<qint32> shlfp = shownCode(shelfList);
-            if (shelf)
+            if (shelf(eye))
                 listAgainst("Shelf against _SHLFP" + side, shelfList, packet.eye("_SHLFP=", eye),
                             [](qint32 code) { return QString::number(code); });
+            for (const char *label : {"_SHLFP=", "_SHLFC=", "_SHLFM="}) {
+                if (!shelf(eye) && packet.eye(label, eye).value_or("?") != QLatin1String("?"))
+                    mismatch(QLatin1String(label) + " of an eye without a shelf" + side, QStringLiteral("?"),
+                             *packet.eye(label, eye));
+            }
+            listAgainst("Shelf tool against _QVX_SHELF_TOOL" + side,
+                        eye ? jobs::LShelfToolList : jobs::RShelfToolList,
+                        packet.eye("_QVX_SHELF_TOOL=", eye),
+                        [](qint32 code) { return QString::number(code); });
             for (const auto &[box, label] :
                  {std::pair{eye ? 7 : 5, "_SHLFC="}, std::pair{eye ? 11 : 6, "_SHLFM="}}) {
-                if (shelf && shlfp && shown(w.txtFields[box]) &&
+                if (shelf(eye) && shlfp && shown(w.txtFields[box]) &&
                     !sameNumber(value(box).isEmpty() ? QStringLiteral("?") : value(box),
                                 *packet.eye(label, eye)))
                     mismatch(QString::fromLatin1(label) + side, text(box),
@@ -525,6 +552,7 @@ private:
     Packet packet;
     QString exportName;
     bool exported;
+    bool afterEdit;
     db::Recordset rs;
     QStringList mismatches;
 };
@@ -739,26 +767,35 @@ protected:
             QTest::mouseClick(window->Command1, Qt::LeftButton);
             EXPECT_TRUE(window->Unloaded());
             break;
-        case Road::ShapeSaveExit: {
+        case Road::ShapeSaveExit:
             // Edit Shape, the right eye, Save Exit without an edit, then Save.
-            testsupport::WindowWalk shapeWalk;
-            shapeWalk.then(
-                QStringLiteral("eye choice shown"),
-                [] { return testsupport::WindowWalk::modal<frmChooseSide>(); },
-                [] { testsupport::WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); });
-            shapeWalk.then(
-                QStringLiteral("shape editor shown"),
-                [] { return testsupport::WindowWalk::modal<frmShapeScannerEditor>(); },
-                [] { testsupport::WindowWalk::modal<frmShapeScannerEditor>()->Command1->click(); });
-            shapeWalk.start();
-            window->SSTab2->setCurrentIndex(0);
-            QTest::mouseClick(window->Command9, Qt::LeftButton);
-            EXPECT_TRUE(shapeWalk.finished()) << "waiting for " << shapeWalk.waiting().toStdString();
+            editShape(0, {});
             QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
             break;
         }
-        }
         QApplication::processEvents();
+    }
+
+    // Edit Shape on one eye (0 right, 1 left): `work` in the shape editor, then Save Exit.
+    void editShape(int eye, const std::function<void(frmShapeScannerEditor &)> &work)
+    {
+        using testsupport::WindowWalk;
+        WindowWalk shapeWalk;
+        shapeWalk.then(
+            QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+            [eye] { WindowWalk::modal<frmChooseSide>()->Command2[eye]->click(); });
+        shapeWalk.then(
+            QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+            [work] {
+                frmShapeScannerEditor *editor = WindowWalk::modal<frmShapeScannerEditor>();
+                if (work)
+                    work(*editor);
+                editor->Command1->click();
+            });
+        shapeWalk.start();
+        window->SSTab2->setCurrentIndex(0);
+        QTest::mouseClick(window->Command9, Qt::LeftButton);
+        EXPECT_TRUE(shapeWalk.finished()) << "waiting for " << shapeWalk.waiting().toStdString();
     }
 
     // Job Export of the open row as the main window runs it: the packet and its file name.
@@ -781,12 +818,13 @@ protected:
         return {packet, name};
     }
 
-    // Both screens show the stored row (and, with `withExport`, what Job Export writes).
-    void expectShownAsStored(qlonglong id, bool withExport)
+    // Both screens show the stored row (and, with `withExport`, what Job Export
+    // writes); `afterEdit`: the last save followed an edit.
+    void expectShownAsStored(qlonglong id, bool withExport, bool afterEdit = false)
     {
         const auto [packet, name] = withExport ? jobExport() : std::pair<QByteArray, QString>();
         window->Timer1_Timer(); // the state timer ticks while the window is open
-        ShownRow shown(*window, id, packet, name);
+        ShownRow shown(*window, id, packet, name, afterEdit);
         window->SSTab2->setCurrentIndex(0);
         EXPECT_EQ(shown.jobScreen(), QStringList());
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -956,6 +994,158 @@ TEST_F(StoredRowsRoundTrip, TheTimersRulesStillFollowTheUsersEdits)
     }
 }
 
+namespace
+{
+// Clicks the shape editor's button of this caption (the Edge Finish tab's commands).
+void clickButton(QWidget &window, const char *caption)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String(caption)) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << caption;
+}
+} // namespace
+
+// An eye's shelf settings count while it has a shelf. Without one its lists
+// show "None" and Job Export sends none; a shelf made in the shape editor
+// brings back what the row holds, and the save after it stores what the
+// window shows, the other eye's "None" included.
+TEST_F(StoredRowsRoundTrip, AShelfMadeInTheEditorBringsBackTheStoredShelfSettings)
+{
+    const qlonglong id = addFrame({{"JOB", "S1"},
+                                   {"Type", "Plastic"},
+                                   {"R-ETYPE", 1},
+                                   {"L-ETYPE", 1},
+                                   {"R-SHLFP", 3},
+                                   {"R-SHLFC", "4.5"},
+                                   {"R-SHLFM", "0.25"},
+                                   {"R-ShelfToolID", "9"},
+                                   {"L-SHLFP", 5},
+                                   {"L-SHLFM", "-1.5"},
+                                   {"L-ShelfToolID", "9"},
+                                   {"R-TraceData", outline(400, 25)},
+                                   {"L-TraceData", outline(400, 25)}});
+    const QStringList asStored = rowImage(id);
+    platform::ScopedScriptedPrompt prompt;
+    open(QString::number(id));
+    window->Timer1_Timer();
+    const auto shows = [this](int list) {
+        const QComboBox *box = window->ComboFields[list];
+        return (box->currentText() + (box->isEnabled() ? QString() : QStringLiteral(" (off)"))).toStdString();
+    };
+    for (const int list :
+         {jobs::RShelfPlacementList, jobs::RShelfToolList, jobs::LShelfPlacementList, jobs::LShelfToolList})
+        EXPECT_EQ(shows(list), "None (off)") << list;
+    {
+        SCOPED_TRACE("no shelf, saved without an edit");
+        expectShownAsStored(id, true);
+        EXPECT_EQ(rowImage(id), asStored);
+    }
+
+    editShape(0, [&prompt](frmShapeScannerEditor &editor) {
+        prompt->answers = {platform::Answer::Yes}; // all shelf data will be replaced
+        editor.ShelfWidthtxt->setText(QStringLiteral("2"));
+        editor.Timer1_Timer();
+        editor.SSTab1->setCurrentIndex(2);
+        editor.cmdCreateShelf->click();
+    });
+    window->Timer1_Timer();
+    EXPECT_EQ(shows(jobs::RShelfPlacementList), "Base");
+    EXPECT_EQ(window->ComboFields[jobs::RShelfToolList]->currentData().toInt(), 9);
+    EXPECT_TRUE(window->ComboFields[jobs::RShelfToolList]->isEnabled());
+    EXPECT_EQ(window->fieldWidgetText(jobs::field::RShelfCurve), QStringLiteral("4.5"));
+    EXPECT_EQ(window->fieldWidgetText(jobs::field::RShelfModifier), QStringLiteral("0.25"));
+    EXPECT_EQ(shows(jobs::LShelfPlacementList), "None (off)");
+    {
+        SCOPED_TRACE("right shelf made, saved");
+        expectShownAsStored(id, true, true);
+    }
+    for (const auto &[column, value] :
+         {std::pair{"R-SHLFP", "3"}, std::pair{"R-SHLFC", "4.5"}, std::pair{"R-SHLFM", "0.25"},
+          std::pair{"R-ShelfToolID", "9"}, std::pair{"L-SHLFP", "0"}, std::pair{"L-ShelfToolID", "0"}})
+        EXPECT_EQ(stored(id, QString::fromLatin1(column)).toString().toStdString(), value) << column;
+}
+
+// The frame type and the edge-type labels follow the segments as each road
+// leaves them: segments on both eyes show Custom, which a save after an edit
+// stores; once one eye has none, the type shows what was chosen (the stored
+// type, or the shape editor's choice), and Job Export sends what the labels say.
+TEST_F(StoredRowsRoundTrip, TheFrameTypeFollowsTheSegmentsOnEveryRoad)
+{
+    const QString segments = QStringLiteral("1;0;9000\n3;9000;18000");
+    const struct {
+        const char *name;
+        std::function<void()> road;
+        const char *type, *etype, *labels[2];
+    } roads[] = {
+        {"Manufacturer typed",
+         [this] {
+             auto *manufacturer = qobject_cast<QLineEdit *>(window->txtFields[records::field::Manufacturer]);
+             focus(manufacturer);
+             QTest::keyClicks(manufacturer, QStringLiteral("Acme"));
+         },
+         "Custom",
+         "5",
+         {"Custom", "Custom"}},
+        {"left segment lengthened in the shape editor",
+         [this] {
+             editShape(1, [](frmShapeScannerEditor &editor) {
+                 clickButton(editor, "Select Next");
+                 clickButton(editor, "Increase Length");
+             });
+         },
+         "Custom",
+         "5",
+         {"Custom", "Custom"}},
+        {"left segments deleted in the shape editor",
+         [this] {
+             editShape(1, [](frmShapeScannerEditor &editor) {
+                 for (int i = 0; i < 2; ++i) {
+                     clickButton(editor, "Select Next");
+                     clickButton(editor, "Delete");
+                 }
+             });
+         },
+         "Rimless",
+         "3",
+         {"Custom", "Rimless"}},
+        {"left segments handed back empty, no type chosen",
+         [this] { window->model().SetFieldText(records::exchange::LBevelDetail, QString()); },
+         "Plastic",
+         "1",
+         {"Custom", "Bevel"}},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        const qlonglong id = addFrame({{"JOB", "C1"},
+                                       {"Type", "Plastic"},
+                                       {"R-ETYPE", 1},
+                                       {"L-ETYPE", 1},
+                                       {"R-BevelDetail", segments},
+                                       {"L-BevelDetail", segments},
+                                       {"R-TraceData", outline(400, 25)},
+                                       {"L-TraceData", outline(400, 25)}});
+        platform::ScopedScriptedPrompt prompt;
+        open(QString::number(id));
+        window->Timer1_Timer();
+        EXPECT_EQ(window->ComboFields[jobs::FrameTypeList]->currentText(), QStringLiteral("Custom"));
+        EXPECT_FALSE(window->ComboFields[jobs::FrameTypeList]->isEnabled());
+        road.road();
+        window->Timer1_Timer();
+        for (int eye = 0; eye < 2; ++eye)
+            EXPECT_EQ(window->EdgeTypeLabel[eye]->text(),
+                      QStringLiteral("Edge Type: ") + QLatin1String(road.labels[eye]));
+        expectShownAsStored(id, true, true);
+        EXPECT_EQ(stored(id, "Type").toString(), QLatin1String(road.type));
+        EXPECT_EQ(stored(id, "R-ETYPE").toString(), QLatin1String(road.etype));
+        EXPECT_EQ(stored(id, "L-ETYPE").toString(), QLatin1String(road.etype));
+        window.reset();
+    }
+}
+
 // Each screen shows what the stored row holds (unknown as unknown) and what
 // Job Export writes, when the row opens, after a walk and save, and after
 // edits and a save.
@@ -981,15 +1171,16 @@ TEST_F(StoredRowsRoundTrip, EachScreenShowsTheStoredRowAndWhatJobExportWrites)
         }
         EXPECT_EQ(rowImage(row.id), before);
         // Lens information included and the right Polish ticked (the left follows).
+        bool edited = false;
         for (QCheckBox *box : {window->Checkfields[7], window->Checkfields[0]}) {
             box->setFocus(Qt::MouseFocusReason);
-            while (box->checkState() != Qt::Checked)
+            for (; box->checkState() != Qt::Checked; edited = true)
                 box->click();
             window->Timer1_Timer();
         }
         {
             SCOPED_TRACE("edited and saved");
-            expectShownAsStored(row.id, true);
+            expectShownAsStored(row.id, true, edited);
         }
         EXPECT_EQ(stored(row.id, "IncludeLensInfo").toInt(), 1);
         window.reset();
@@ -1041,7 +1232,7 @@ TEST_F(StoredRowsRoundTrip, FillsTakeTypedTextOnlyAndAreStored)
     EXPECT_EQ(stored(id, "L-BEVC").toDouble(), 5.5);
     EXPECT_EQ(stored(id, "R-BEVC").toDouble(), 5.5);
     EXPECT_EQ(stored(id, "UPC").toString(), QStringLiteral("777"));
-    expectShownAsStored(id, true);
+    expectShownAsStored(id, true, true);
     window.reset();
 
     // A stored UPC without a job: Save shows the empty Job # it stores, and
@@ -1064,8 +1255,15 @@ TEST_F(StoredRowsRoundTrip, FillsTakeTypedTextOnlyAndAreStored)
 TEST_F(StoredRowsRoundTrip, TheFrameEyeDialogKeepsTextsTheUserDidNotTouch)
 {
     const QString remarks = QStringLiteral("line one\r\nline") + QChar(QChar::Nbsp) + QStringLiteral("two!");
-    const qlonglong id =
-        addFrame({{"JOB", "J1"}, {"UPC", "12\r\n34"}, {"Remarks", remarks}, {"Manufacturer", "Acme"}});
+    // Without a shelf the shelf lists show "None", which the save after the edit stores: stored already.
+    const qlonglong id = addFrame({{"JOB", "J1"},
+                                   {"UPC", "12\r\n34"},
+                                   {"Remarks", remarks},
+                                   {"Manufacturer", "Acme"},
+                                   {"R-SHLFP", 0},
+                                   {"L-SHLFP", 0},
+                                   {"R-ShelfToolID", 0},
+                                   {"L-ShelfToolID", 0}});
     QStringList expected = rowImage(id);
     platform::ScopedScriptedPrompt prompt;
     open(QString::number(id));

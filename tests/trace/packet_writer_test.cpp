@@ -376,11 +376,11 @@ TEST_F(PacketWriterTest, TypesAndSegments)
         {{{"R-ETYPE", "1"}, {"L-ETYPE", "2"}}, "FTYP=?\r\nETYP=1\r\n"},
         {{{"R-ETYPE", "5"}, {"L-ETYPE", "x"}}, "FTYP=0\r\nETYP=0\r\n"},
         // Segments on the right only: the left eye gets a full circle of its type;
-        // a text of 3 characters counts as none.
+        // a text of 5 characters counts as none, as the record editor shows it.
         {{{"R-ETYPE", "4"},
           {"L-ETYPE", "3"},
           {"R-BevelDetail", "2;0;18000\n4;18000;36000"},
-          {"L-BevelDetail", "1;0"}},
+          {"L-BevelDetail", "1;0;9"}},
          "_BEVEL=R;2;0;18000\r\n_BEVEL=R;4;18000;35999\r\n_BEVEL=L;2;0;35999\r\n"},
         {{{"R-ETYPE", "4"}, {"L-ETYPE", "4"}, {"L-BevelDetail", "3;0;36000\n\n1;2"}}, "FTYP=?\r\nETYP=?\r\n"},
         {{{"R-ETYPE", "4"}, {"L-ETYPE", "4"}, {"L-BevelDetail", "3;0;36000\n\n1;2"}},
@@ -394,8 +394,8 @@ TEST_F(PacketWriterTest, TypesAndSegments)
 
 TEST_F(PacketWriterTest, ShelfParametersEdgeAngleAndTools)
 {
-    const QString id = addRow({{"R-ShelfData", "20;20;20;20"}, // 11 characters
-                               {"L-ShelfData", "20;20;20;2"},  // 10: no shelf values
+    const QString id = addRow({{"R-ShelfData", "20;20;20;20"},
+                               {"L-ShelfData", "2;2;"}, // 4 characters: a shelf
                                {"R-SHLFP", 1},
                                {"R-SHLFC", 4.5},
                                {"L-SHLFP", 2},
@@ -410,12 +410,23 @@ TEST_F(PacketWriterTest, ShelfParametersEdgeAngleAndTools)
                                {"R-ShelfToolID", -1},
                                {"L-ShelfToolID", 38}});
     const QByteArray p = write(id);
-    EXPECT_TRUE(p.contains("\r\n_SHLFP=1;?\r\n_SHLFM=?;?\r\n_SHLFC=4.5;?\r\n_QVX_BEVA=F;;F;7.5\r\n"
+    EXPECT_TRUE(p.contains("\r\n_SHLFP=1;2\r\n_SHLFM=?;1\r\n_SHLFC=4.5;?\r\n_QVX_BEVA=F;;F;7.5\r\n"
                            "_QVX_ROUGH_TOOL=14;15\r\n_QVX_FINISH_TOOL=?;-3\r\n_QVX_SHELF_TOOL=0;38\r\n"))
         << p.constData();
 
-    // Shelf lists of at most 10 characters give no shelf values at all.
-    EXPECT_FALSE(write(addRow({{"R-ShelfData", "20;20;20;2"}, {"R-SHLFP", 1}})).contains("_SHLFP="));
+    // An eye without a shelf (fewer than 4 characters) sends none of its shelf
+    // settings: no values, tool 0; without a shelf on either eye no shelf record.
+    const QByteArray one = write(addRow({{"R-ShelfData", "20;20;20;20"},
+                                         {"L-ShelfData", "2;2"},
+                                         {"R-SHLFP", 1},
+                                         {"L-SHLFP", 2},
+                                         {"L-SHLFM", 1},
+                                         {"R-ShelfToolID", 9},
+                                         {"L-ShelfToolID", 38}}));
+    EXPECT_TRUE(one.contains("\r\n_SHLFP=1;?\r\n_SHLFM=?;?\r\n") &&
+                one.contains("\r\n_QVX_SHELF_TOOL=9;0\r\n"))
+        << one.constData();
+    EXPECT_FALSE(write(addRow({{"R-ShelfData", "2;2"}, {"R-SHLFP", 1}})).contains("_SHLFP="));
 }
 
 TEST_F(PacketWriterTest, KeptLinesStopAt5000CharactersOutsideJobMode)

@@ -141,7 +141,7 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     // Edge-finish segments make a custom edge.
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
-        if (rs.text(pre + QStringLiteral("BevelDetail")).size() > 5) {
+        if (mod_Quarn_DB::EyeHasSegments(rs.text(pre + QStringLiteral("BevelDetail")))) {
             rs.setValue(pre + QStringLiteral("EType"), QStringLiteral("5"));
             rs.setValue(QStringLiteral("Type"), QStringLiteral("Custom"));
         }
