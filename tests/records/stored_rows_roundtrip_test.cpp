@@ -8,6 +8,7 @@
 #include "base/config_helpers.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
+#include "db/frame_rows.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/edger_import.h"
 #include "inventory/frame_export.h"
@@ -89,7 +90,32 @@ QString angles(int points)
 }
 
 enum class Walk { Tab, Click };
-enum class Road { Save, AltV, ExitYes, ShapeSaveExit };
+enum class Road { Save, AltV, ExitYes, EscYes, AltXYes, SaveNew, ShapeSaveExit };
+constexpr Road Roads[] = {Road::Save,    Road::AltV,    Road::ExitYes,      Road::EscYes,
+                          Road::AltXYes, Road::SaveNew, Road::ShapeSaveExit};
+
+const char *roadName(Road road)
+{
+    switch (road) {
+    case Road::Save:
+        return "Save";
+    case Road::AltV:
+        return "Alt+V";
+    case Road::ExitYes:
+        return "Exit -> Yes";
+    case Road::EscYes:
+        return "Esc -> Yes";
+    case Road::AltXYes:
+        return "Alt+X -> Yes";
+    case Road::SaveNew:
+        return "Save New";
+    case Road::ShapeSaveExit:
+        return "Edit Shape -> Save Exit, Save";
+    }
+    return "";
+}
+
+bool closesTheWindow(Road road) { return road == Road::ExitYes || road == Road::EscYes || road == Road::AltXYes; }
 
 // A packet as its lines give it: a label's value by label; the values of
 // the outline blocks by block, eye and label ("TRCFMT R R=").
@@ -753,7 +779,10 @@ protected:
         window->Timer1_Timer();
     }
 
-    void save(Road road, platform::ScriptedPrompt &prompt)
+    // Saves the open row by `road`, its questions answered Yes; the ID of the
+    // row saved (Save New's copy). A road that closes the window opens that
+    // row again, as the user would to look at it.
+    qlonglong save(Road road, platform::ScriptedPrompt &prompt)
     {
         switch (road) {
         case Road::Save:
@@ -765,7 +794,18 @@ protected:
         case Road::ExitYes:
             prompt.answers = {platform::Answer::Yes};
             QTest::mouseClick(window->Command1, Qt::LeftButton);
-            EXPECT_TRUE(window->Unloaded());
+            break;
+        case Road::EscYes:
+            prompt.answers = {platform::Answer::Yes};
+            QTest::keyClick(keyboard(), Qt::Key_Escape);
+            break;
+        case Road::AltXYes:
+            prompt.answers = {platform::Answer::Yes};
+            QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier);
+            break;
+        case Road::SaveNew:
+            prompt.answers = {platform::Answer::Yes, platform::Answer::Ok};
+            QTest::mouseClick(window->Command8, Qt::LeftButton);
             break;
         case Road::ShapeSaveExit:
             // Edit Shape, the right eye, Save Exit without an edit, then Save.
@@ -774,6 +814,27 @@ protected:
             break;
         }
         QApplication::processEvents();
+        for (const platform::MessageRequest &shown : prompt.shown) {
+            const bool asked = road == Road::SaveNew ? shown.title == QLatin1String("Create Duplicate Frame") ||
+                                                           shown.title == QLatin1String("Duplicate Frame Created")
+                                                     : shown.title == QLatin1String("Save Current Job");
+            EXPECT_TRUE(asked) << shown.title.toStdString() << ": " << shown.text.toStdString();
+        }
+        const qlonglong saved = app::CurrentRecordId.toLongLong();
+        EXPECT_EQ(window->Unloaded(), closesTheWindow(road));
+        if (window->Unloaded()) {
+            window.reset();
+            open(QString::number(saved));
+        }
+        return saved;
+    }
+
+    // Whether the shape editor opens on the row's right outline without a
+    // question (its save drops an outline of fewer points).
+    static bool shapeEditorTakes(qlonglong id)
+    {
+        return mod_Quarn_NewOMAcode::SplitValueList(stored(id, "R-TraceData").toString()).size() >=
+               app::MinTracePoints;
     }
 
     // Edit Shape on one eye (0 right, 1 left): `work` in the shape editor, then Save Exit.
@@ -839,40 +900,73 @@ TEST_F(StoredRowsRoundTrip, OpeningWalkingAndSavingChangesNoColumn)
     const QList<StoredRow> rows = storedRows();
     ASSERT_GE(rows.size(), 8);
     const struct {
-        Walk walk;
+        std::optional<Walk> walk;
         Road road;
         const char *name;
     } ways[] = {{Walk::Tab, Road::Save, "Tab, Save"},
                 {Walk::Tab, Road::AltV, "Tab, Alt+V"},
                 {Walk::Tab, Road::ExitYes, "Tab, Exit -> Yes"},
                 {Walk::Click, Road::Save, "clicks, Save"},
-                {Walk::Click, Road::ShapeSaveExit, "clicks, Edit Shape -> Save Exit, Save"}};
+                {Walk::Click, Road::ShapeSaveExit, "clicks, Edit Shape -> Save Exit, Save"},
+                {std::nullopt, Road::EscYes, "Esc -> Yes"},
+                {std::nullopt, Road::AltXYes, "Alt+X -> Yes"},
+                {std::nullopt, Road::SaveNew, "Save New"}};
+    // The row is compared with the window here, and with Job Export where it
+    // opens (EachScreenShowsTheStoredRowAndWhatJobExportWrites).
     for (const StoredRow &row : rows) {
         if (row.id <= 0)
             continue;
         const QStringList before = rowImage(row.id);
         for (const auto &way : ways) {
-            // The shape editor opens on a stored right outline it can hold
-            // without a question (its save drops an outline of fewer points).
-            if (way.road == Road::ShapeSaveExit &&
-                mod_Quarn_NewOMAcode::SplitValueList(stored(row.id, "R-TraceData").toString()).size() <
-                    app::MinTracePoints)
+            if (way.road == Road::ShapeSaveExit && !shapeEditorTakes(row.id))
                 continue;
             SCOPED_TRACE(row.name.toStdString() + ": " + way.name);
             platform::ScopedScriptedPrompt prompt;
             open(QString::number(row.id));
-            walk(way.walk);
-            save(way.road, *prompt);
-            for (const platform::MessageRequest &shown : prompt->shown)
-                EXPECT_EQ(shown.title, QStringLiteral("Save Current Job")) << shown.text.toStdString();
-            if (!window->Unloaded())
-                expectShownAsStored(row.id, false);
-            const QStringList after = rowImage(row.id);
-            ASSERT_EQ(after.size(), before.size());
-            for (qsizetype i = 0; i < before.size(); ++i)
-                EXPECT_TRUE(after[i] == before[i]) << "was " << before[i].left(160).toStdString() << " ("
-                                                   << before[i].size() << ")\nnow " << after[i].left(160).toStdString()
-                                                   << " (" << after[i].size() << ")";
+            if (way.walk)
+                walk(*way.walk);
+            const qlonglong saved = save(way.road, *prompt);
+            expectShownAsStored(saved, false);
+            // The row as it was; Save New's copy all but its ID.
+            for (const qlonglong id : {row.id, saved}) {
+                const QStringList after = rowImage(id);
+                ASSERT_EQ(after.size(), before.size());
+                for (qsizetype i = id == row.id ? 0 : 1; i < before.size(); ++i)
+                    EXPECT_TRUE(after[i] == before[i])
+                        << "was " << before[i].left(160).toStdString() << " (" << before[i].size() << ")\nnow "
+                        << after[i].left(160).toStdString() << " (" << after[i].size() << ")";
+            }
+            window.reset();
+        }
+    }
+}
+
+// After an edit each road stores what the window shows, the rules' choices
+// included, and Job Export sends it: the window (opened again where the road
+// closed it), the row and the packet agree. Each road saves a fresh copy of
+// the stored row.
+TEST_F(StoredRowsRoundTrip, EveryRoadStoresWhatTheWindowShowsAfterAnEdit)
+{
+    const QList<StoredRow> rows = storedRows();
+    for (const StoredRow &row : rows) {
+        if (row.id <= 0)
+            continue;
+        for (const Road road : Roads) {
+            if (road == Road::ShapeSaveExit && !shapeEditorTakes(row.id))
+                continue;
+            SCOPED_TRACE(row.name.toStdString() + ": " + roadName(road));
+            const qlonglong id = mod_Quarn_DB::DuplicateFrame(static_cast<int>(row.id));
+            ASSERT_GT(id, 0);
+            platform::ScopedScriptedPrompt prompt;
+            open(QString::number(id));
+            window->Timer1_Timer();
+            auto *manufacturer = qobject_cast<QLineEdit *>(window->txtFields[records::field::Manufacturer]);
+            focus(manufacturer);
+            manufacturer->selectAll();
+            QTest::keyClicks(manufacturer, QStringLiteral("Edited"));
+            const qlonglong saved = save(road, *prompt);
+            EXPECT_EQ(stored(saved, "Manufacturer").toString(), QStringLiteral("Edited"));
+            expectShownAsStored(saved, true, true);
             window.reset();
         }
     }
