@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/cp1252.h"
 #include "base/file_helpers.h"
+#include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "db/recordset.h"
 #include "drill/drill_records.h"
@@ -83,6 +84,8 @@ public:
     explicit RowReader(const db::Recordset &rs) : m_rs(rs) {}
 
     QString text(const QString &column) const { return m_rs.text(column); }
+    // A text column's value as the packet carries it.
+    QString packetValue(const QString &column) const { return PacketText(m_rs.text(column)); }
     bool isNull(const QString &column) const { return m_rs.isNull(column); }
     double number(const QString &column) const
     {
@@ -175,10 +178,9 @@ void PacketBuilder::putHeader()
     if (!m_jobMode) {
         put(QStringLiteral("REQ=FIL"));
         if (m_exportType == VcaFileExport) {
-            QString job = m_row.text(QStringLiteral("JOB"));
-            if (job.isEmpty())
-                job = m_row.text(QStringLiteral("UPC"));
-            put(QStringLiteral("JOB=") + job);
+            const QString job = m_row.text(QStringLiteral("JOB")).isEmpty() ? QStringLiteral("UPC")
+                                                                               : QStringLiteral("JOB");
+            put(QStringLiteral("JOB=") + m_row.packetValue(job));
         }
         put(QStringLiteral("DO=B"));
     }
@@ -241,21 +243,19 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
 
 void PacketBuilder::putFrameData()
 {
-    put(QStringLiteral("FMFR=") + m_row.text(QStringLiteral("Manufacturer")));
-    put(QStringLiteral("FRAM=") + m_row.text(QStringLiteral("Style Name")));
-    put(QStringLiteral("EYESIZ=") + m_row.text(QStringLiteral("EyeSize")));
+    put(QStringLiteral("FMFR=") + m_row.packetValue(QStringLiteral("Manufacturer")));
+    put(QStringLiteral("FRAM=") + m_row.packetValue(QStringLiteral("Style Name")));
+    put(QStringLiteral("EYESIZ=") + m_row.packetValue(QStringLiteral("EyeSize")));
     if (!m_row.isNull(QStringLiteral("DBL"))) {
         const QString dbl = numtext::format(m_row.number(QStringLiteral("DBL")), QStringLiteral("0.00"));
         const double value = numtext::leadingNumber(dbl);
         if (value > 0 && value <= 50)
             put(QStringLiteral("DBL=") + dbl);
     }
-    const QString upc = m_row.text(QStringLiteral("UPC"));
-    if (!upc.isEmpty())
-        put(QStringLiteral("FUPC=") + upc);
-    const QString remarks = m_row.text(QStringLiteral("Remarks"));
-    if (!remarks.isEmpty())
-        put(QStringLiteral("REM=") + remarks);
+    if (!m_row.text(QStringLiteral("UPC")).isEmpty())
+        put(QStringLiteral("FUPC=") + m_row.packetValue(QStringLiteral("UPC")));
+    if (!m_row.text(QStringLiteral("Remarks")).isEmpty())
+        put(QStringLiteral("REM=") + m_row.packetValue(QStringLiteral("Remarks")));
 }
 
 void PacketBuilder::putTypes()
@@ -454,6 +454,26 @@ void SetDrillRecordBuilder(DrillRecordBuilder builder)
     if (!builder)
         builder = mod_Quarn_NewOMAcode::BuildDrillRecords;
     drillRecordBuilder() = std::move(builder);
+}
+
+QString PacketText(const QString &text)
+{
+    QString value;
+    value.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            value += QLatin1Char(' ');
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            value += QLatin1Char('-');
+            ++i;
+        } else {
+            value += cp1252::canEncode(QString(c)) ? c : QLatin1Char('-');
+        }
+    }
+    return mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(value, QStringLiteral("-"));
 }
 
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId)

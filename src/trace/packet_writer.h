@@ -36,6 +36,14 @@ inline constexpr int JobFileExport = 2;
 // written.
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId);
 
+// A text column's value (job, UPC, manufacturer, style name, eye size,
+// remarks) as a packet carries it: each line break becomes a blank, so no
+// value ends its line; each character a value may not hold (";", "=", "?", the
+// others RemoveIllegalCharacters names) and each one Windows-1252 lacks
+// becomes "-", as the imports clean what they read; blanks at both ends go.
+// The row keeps the text as it was typed.
+QString PacketText(const QString &text);
+
 // The value lines of a packet record: `label` (set to "R=" when empty) and the
 // values, each rounded to 12 places as a plain decimal of up to 15
 // significant digits, ";" between values,

@@ -11,6 +11,7 @@
 #include "editor/core/outline_handoff.h"
 #include "import/edger/edger_import.h"
 #include "support/test_database.h"
+#include "support/test_support.h"
 #include "trace/packet_writer.h"
 #include "trace/trace_measure.h"
 #include "trace/value_lists.h"
@@ -166,6 +167,76 @@ TEST(ExportImport, AnEditedFrameComesBackWithinHalfAHundredth)
             }
             expectNear(before[i].HoleDiam, after[i].HoleDiam, HalfHundredth, "diameter");
         }
+    }
+    app::resetToDefaults();
+}
+
+// Typed texts (line breaks, packet separators, letters Windows-1252 lacks, a
+// full column) exported as a VCA file and imported again: the packet has the
+// records of a plain row, and each text comes back as the packet carries it,
+// where every character a value may not hold is "-" and a line break a blank.
+TEST(ExportImport, TypedTextsComeBackAsCarriedWithoutAddingRecords)
+{
+    testsupport::FreshSettings settings;
+    testsupport::TestDatabase database;
+    app::resetToDefaults();
+    app::setAppPath(database.folder());
+    modTranslate::Unload();
+
+    const QString full = QString(240, QLatin1Char('x')) + QString::fromUtf8("\u00e9\u20ac;=?\n/\u0142\"'%*z") +
+                         QString(2, QLatin1Char('y'));
+    ASSERT_EQ(full.size(), 255);
+    const struct {
+        const char *what;
+        QString typed, carried;
+    } cases[] = {
+        {"line feed", QStringLiteral("41 line one\nJOB=999999"), QStringLiteral("41 line one JOB-999999")},
+        {"CR LF and CR", QStringLiteral("123\r\nDBL=49.5\rREM=x\n"), QStringLiteral("123 DBL-49.5 REM-x")},
+        {"separators", QStringLiteral("Acme;Optik=1"), QStringLiteral("Acme-Optik-1")},
+        {"question mark", QStringLiteral("?"), QStringLiteral("-")},
+        {"quotes", QStringLiteral("7 \"Nova\" [2]"), QStringLiteral("7 -Nova- -2-")},
+        {"Polish", QString::fromUtf8("\u0141\u00f3d\u017a 9"), QString::fromUtf8("-\u00f3d- 9")},
+        {"outside the BMP", QString::fromUtf8("5 Nova \U0001F453"), QStringLiteral("5 Nova -")},
+        {"full column", full, QString(240, QLatin1Char('x')) + QString::fromUtf8("\u00e9\u20ac--- ------zyy")},
+    };
+    const char *columns[] = {"JOB", "UPC", "Manufacturer", "Style Name", "EyeSize", "Remarks"};
+    const QString file = database.file(QStringLiteral("typed.vca"));
+    const auto exported = [&](const QString &text) {
+        QVariantMap row{{"DBL", 18}};
+        for (const char *column : columns)
+            row[QLatin1String(column)] = text;
+        const qlonglong id = testsupport::addFrame(row);
+        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::VcaFileExport, QString::number(id)));
+        db::Recordset rs;
+        EXPECT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}));
+        for (const char *column : columns)
+            EXPECT_EQ(rs.text(QLatin1String(column)), text) << column; // the row keeps what was typed
+        rs.close();
+        EXPECT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
+        return testsupport::readFile(file);
+    };
+    const qsizetype plainRecords = exported(QStringLiteral("x")).count("\r\n");
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray packet = exported(c.typed);
+        EXPECT_EQ(packet.count("\r\n"), plainRecords) << packet.toStdString();
+        EXPECT_EQ(packet.count('\n'), plainRecords);
+        EXPECT_EQ(packet.count('\r'), plainRecords);
+
+        edgerimport::ImportContext context;
+        context.CommandLineJobMode = false;
+        const importing::FileResult result = edgerimport::ImportThisQuarnJobFile(file, QString(), context);
+        ASSERT_EQ(result.outcome, importing::Outcome::Added);
+        db::Recordset rs;
+        ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory]")));
+        ASSERT_EQ(rs.recordCount(), 1);
+        for (const char *column : columns)
+            EXPECT_EQ(rs.text(QLatin1String(column)), c.carried) << column;
+        EXPECT_EQ(rs.value(QStringLiteral("DBL")).toDouble(), 18);
+        EXPECT_EQ(rs.text(QStringLiteral("Data1")), QString());
+        rs.close();
+        ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
     }
     app::resetToDefaults();
 }

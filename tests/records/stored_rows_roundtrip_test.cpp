@@ -428,14 +428,18 @@ private:
             if (shownText != exported.value_or(QString()))
                 mismatch(QLatin1String(what), shownText, exported.value_or(QStringLiteral("none")));
         };
+        // A text goes out as the packet carries texts.
+        const auto sameText = [&](const char *what, const QString &shownText, const std::optional<QString> &exported) {
+            same(what, mod_Quarn_DB::PacketText(shownText), exported);
+        };
         const auto line = [this](const char *label) {
             return packet.has(label) ? std::optional<QString>(packet.value(label)) : std::nullopt;
         };
-        same("Manufacturer against FMFR", value(2), line("FMFR="));
-        same("Name against FRAM", value(3), line("FRAM="));
-        same("Eye against EYESIZ", value(4), line("EYESIZ="));
-        same("UPC against FUPC", value(1), line("FUPC="));
-        same("Remarks against REM", value(31), line("REM="));
+        sameText("Manufacturer against FMFR", value(2), line("FMFR="));
+        sameText("Name against FRAM", value(3), line("FRAM="));
+        sameText("Eye against EYESIZ", value(4), line("EYESIZ="));
+        sameText("UPC against FUPC", value(1), line("FUPC="));
+        sameText("Remarks against REM", value(31), line("REM="));
         same("Frame Curve against FCRV", value(10), packet.eye("FCRV=", 0));
         const std::optional<double> dbl = numtext::parseNumber(value(28));
         if (packet.has("DBL=") ? !sameNumber(value(28), packet.value("DBL=")) : dbl && *dbl > 0 && *dbl <= 50)

@@ -161,7 +161,7 @@ const struct {
     {"XYZ=1", false},
     {"QQQ=2", false},
     {"FMFR=Acme\x80", false},
-    {"FRAM=Rex?", false},
+    {"FRAM=Rex-", false},
     {"EYESIZ=52", false},
     {"DBL=18.00", false},
     {"FUPC=123456789012", false},
