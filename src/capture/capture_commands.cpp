@@ -127,7 +127,7 @@ int ScanCapture::AquireToFile(const QString &file)
         }
         const QString text = Translate(QStringLiteral("The raw shape image has been captured and saved to the")) +
                              QLatin1Char(' ') + m_state.TempImageFile + QLatin1Char(' ') +
-                             Translate(QStringLiteral("file")) + Translate(QStringLiteral(",")) +
+                             Translate(QStringLiteral("file")) + QLatin1Char(',') +
                              QStringLiteral("\n\n") +
                              Translate(QStringLiteral("Click OK when ready to process this image, or Cancel to abort."));
         if (m_host.MessageBox(text, platform::Buttons::OkCancel, Translate(QStringLiteral("Image Captured")),

@@ -312,9 +312,12 @@ bool frmFrameInventory::Form_Load()
     inventory::ReadFolderSettings();
     Combo1->addItems(inventory::SearchFields());
     Combo1->setCurrentIndex(0);
+    // The window's own texts are translated before the list fills it: the
+    // count caption and the preview show data, which never reach the
+    // language file.
+    modTranslate::TranslateForm(this, true);
     app::ListSortOrder = QStringLiteral("DESC");
     DataRefresh();
-    modTranslate::TranslateForm(this, true);
     setWindowTitle(app::AppCaption);
 
     if (EditCommandLineJob()) {

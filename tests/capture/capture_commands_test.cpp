@@ -1,6 +1,7 @@
 #include "capture/capture_commands.h"
 
 #include "base/app_globals.h"
+#include "base/translate.h"
 #include "capture/scanner_calibration.h"
 #include "editor/core/shape_editor_state.h"
 #include "platform/prompt.h"
@@ -332,11 +333,17 @@ TEST_F(Capture, ThePenTraceConfirmationAndThePreview)
         EXPECT_EQ(window.log.count(QStringLiteral("Image1")), c.shownBeforeAsking ? 2 : 1);
         EXPECT_EQ(waits, c.waitsTwoSeconds ? (std::vector<double>{1, 2}) : (std::vector<double>{1}));
     }
-    // Cancel in the confirmation loads nothing.
+    // Cancel in the confirmation loads nothing. Its comma is no text of the language file.
     set("Emulation1", "3");
     prompt->answers = {platform::Answer::Cancel};
+    testsupport::writeFile(folder.file(QStringLiteral("english.csv")), "");
+    modTranslate::LoadTranslations();
     EXPECT_EQ(capture.AquireToFile(state.TempImageFile), 1);
+    modTranslate::Unload();
     EXPECT_FALSE(capture.TraceBitmap.isLoaded());
+    const QByteArray language = testsupport::readFile(folder.file(QStringLiteral("english.csv")));
+    EXPECT_TRUE(language.contains("\"file\"\r\n"));
+    EXPECT_FALSE(language.contains("\",\""));
 }
 
 TEST_F(Capture, ASourceThatDoesNotOpenLoadsNothing)

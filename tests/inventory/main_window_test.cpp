@@ -95,6 +95,36 @@ TEST_F(MainWindow, TheLoadListsTheNewestFramesChecksTypesAndLogsIn)
     EXPECT_FALSE(w.frrs().isOpen());
 }
 
+// The window's texts go into the language file once; the count caption
+// adds "Items Listed" alone, and what the list shows never reaches the file.
+TEST_F(MainWindow, LoadingAgainWithOtherRowsLeavesTheLanguageFileAsItWas)
+{
+    const QString file = database.file(QStringLiteral("english.csv"));
+    testsupport::writeFile(file, "Cancel,Annuler\r\n");
+    platform::ScopedDialogRunner runner(login(true));
+    QByteArray afterFirst;
+    for (int frames = 1; frames <= 3; ++frames) {
+        addFrame({{QStringLiteral("UPC"), QStringLiteral("F%1").arg(frames)},
+                  {QStringLiteral("Manufacturer"), QStringLiteral("Acme, Optik")},
+                  {QStringLiteral("Style Name"), QStringLiteral("Nova %1").arg(frames)}});
+        modTranslate::Unload();
+        frmFrameInventory w;
+        ASSERT_TRUE(w.Form_Load());
+        EXPECT_EQ(w.listCaption(), QStringLiteral("%1 Items Listed").arg(frames));
+        w.Form_Unload(QDateTime(QDate(2014, 3, 7), QTime(14, 5, 30)));
+        if (frames == 1)
+            afterFirst = testsupport::readFile(file);
+    }
+    EXPECT_EQ(testsupport::readFile(file), afterFirst);
+    const QList<QByteArray> lines = afterFirst.split('\n');
+    EXPECT_TRUE(lines.contains("\"Items Listed\"\r"));
+    for (const QByteArray &line : lines) {
+        EXPECT_FALSE(line.contains(" Items Listed")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Acme") || line.contains("Nova") || line.contains("F1")) << line.toStdString();
+        EXPECT_NE(line, "\",\"\r");
+    }
+}
+
 TEST_F(MainWindow, ARefusedLoginUnloadsTheWindowWithoutAStamp)
 {
     addNumberedFrames(2);
