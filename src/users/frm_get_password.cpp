@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using modTranslate::Translate;
 
 namespace
@@ -37,11 +39,41 @@ QLabel *rightAlignedLabel(QWidget *parent, const QString &text, double top)
     return label;
 }
 
-// Sized to its (translated) text, its right edge kept in place.
-void fitLabel(QLabel *label)
+// The room a label keeps from the picture, as from its box.
+constexpr double PictureGap = 120;
+
+// The smallest font a label takes to fit.
+constexpr double SmallestPointSize = 6;
+
+// Each label sized to its (translated) text, its right edge kept in place and
+// its left edge clear of the picture: a text too wide for the room between
+// them takes a smaller font, the same for every label, and is shortened with
+// "..." (its whole text as the tool tip) when even the smallest is too wide.
+void fitLabels(std::initializer_list<QLabel *> labels, int left)
 {
-    label->adjustSize();
-    label->move(app::twipsToPixelsX(LabelRight) - label->width(), label->y());
+    const int right = app::twipsToPixelsX(LabelRight);
+    QFont font = labels.begin()[0]->font();
+    for (;;) {
+        int widest = 0;
+        for (QLabel *label : labels) {
+            label->setFont(font);
+            label->adjustSize();
+            widest = std::max(widest, label->width());
+        }
+        if (widest <= right - left || font.pointSizeF() - 0.5 < SmallestPointSize)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    for (QLabel *label : labels) {
+        if (label->width() > right - left) {
+            const QString text = label->text();
+            const int margins = label->width() - label->fontMetrics().horizontalAdvance(text);
+            label->setToolTip(text);
+            label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, right - left - margins));
+            label->resize(right - left, label->height());
+        }
+        label->move(right - label->width(), label->y());
+    }
 }
 
 QPushButton *button(QWidget *parent, const QString &text, const QRect &place)
@@ -84,8 +116,7 @@ frmGetPassword::frmGetPassword(QWidget *owner) : QDialog(owner)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     modTranslate::TranslateForm(this, true);
-    fitLabel(Label1);
-    fitLabel(Label2);
+    fitLabels({Label1, Label2}, Image1->geometry().right() + 1 + app::twipsToPixelsX(PictureGap));
     UserNametxt->setFocus();
     app::LoggedIn = false;
 }

@@ -1,4 +1,5 @@
 #include "users/frm_get_password.h"
+#include "users/lock_picture.h"
 #include "users/security.h"
 #include "users/user_session.h"
 #include "users_fixture.h"
@@ -6,8 +7,11 @@
 #include "base/mouse_pointer.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
+#include "base/translate.h"
+#include "support/test_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,4 +271,26 @@ TEST_F(LoginDialog, ShowLoginReportsWhetherSomeoneLoggedIn)
     platform::ScopedDialogRunner runner(loginThen(true));
     EXPECT_FALSE(frmGetPassword::ShowLogin());
     EXPECT_FALSE(app::LoggedIn);
+}
+
+// The labels stand clear of the picture and of their boxes, each showing its
+// whole text, in English and in a longer translation.
+TEST_F(LoginDialog, TheLabelsStandBetweenThePictureAndTheBoxes)
+{
+    for (const char *language : {"", "User Name,Benutzername\r\nPassword,Kennwort\r\n"}) {
+        SCOPED_TRACE(language);
+        testsupport::writeFile(database.file(QStringLiteral("english.csv")), language);
+        modTranslate::LoadTranslations();
+        frmGetPassword dialog;
+        const int pictureRight = dialog.Image1->geometry().right();
+        for (const auto &[label, box] : {std::pair{dialog.Label1, dialog.UserNametxt},
+                                         std::pair{dialog.Label2, dialog.Passwordtxt}}) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_GT(label->geometry().left(), pictureRight + 4);
+            EXPECT_LT(label->geometry().right(), box->geometry().left());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        }
+        EXPECT_EQ(dialog.Label1->font(), dialog.Label2->font());
+        modTranslate::Unload();
+    }
 }
