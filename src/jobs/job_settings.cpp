@@ -777,60 +777,69 @@ bool JobSettings::modifierIsPercent(int placementList) const
     return m_combo[placementList].chosenCode() == PlacementPercent;
 }
 
+std::optional<JobSettings::NumberRule> JobSettings::numberRule(int index) const
+{
+    // A percentage modifier, or the modifier's own bounds.
+    const auto modifier = [&](int placementList, double min) {
+        return modifierIsPercent(placementList) ? NumberRule{99.9, 0, 1, true, false}
+                                                : NumberRule{20, min, 2, true, min < 0};
+    };
+    switch (index) {
+    case field::RShelfCurve:
+    case field::LShelfCurve:
+    case field::RBevelCurve:
+    case field::LBevelCurve:
+        return NumberRule{12, 0, 1, true, false};
+    case field::RShelfModifier:
+        return modifier(RShelfPlacementList, -20);
+    case field::LShelfModifier:
+        return modifier(LShelfPlacementList, -20);
+    case field::RBevelModifier:
+        return modifier(RBevelPlacementList, 0);
+    case field::LBevelModifier:
+        return modifier(LBevelPlacementList, 0);
+    case field::REdgeAngle:
+    case field::LEdgeAngle:
+        return NumberRule{30, -30, 0, false, true};
+    case field::RFrameCurve:
+        return NumberRule{20, 0, 2, false, true};
+    case field::DBL:
+        return NumberRule{50, 0, 1, true, false};
+    default:
+        return std::nullopt;
+    }
+}
+
 void JobSettings::SetFieldInputLimits(int index)
 {
     if (index < 0 || index >= TextFieldCount)
         return;
     FieldBox box(txtFields[index]);
     textbox::Rules &filter = *m_filter;
-    const auto number = [&](double max, double min, int decimals, bool padded, bool sign) {
-        filter.pMaxValue(max);
-        filter.pMinValue(min);
-        filter.Numeric_FixedDec(box, decimals, padded, sign, true);
-    };
-    // A percentage modifier, or the modifier's own bounds.
-    const auto modifier = [&](int placementList, double min) {
-        if (modifierIsPercent(placementList))
-            number(99.9, 0, 1, true, false);
-        else
-            number(20, min, 2, true, min < 0);
-    };
-    switch (index) {
-    case field::EyeSize:
+    if (index == field::EyeSize) {
         filter.Numeric_Pos(box);
-        break;
-    case field::RShelfCurve:
-    case field::LShelfCurve:
-    case field::RBevelCurve:
-    case field::LBevelCurve:
-        number(12, 0, 1, true, false);
-        break;
-    case field::RShelfModifier:
-        modifier(RShelfPlacementList, -20);
-        break;
-    case field::LShelfModifier:
-        modifier(LShelfPlacementList, -20);
-        break;
-    case field::RBevelModifier:
-        modifier(RBevelPlacementList, 0);
-        break;
-    case field::LBevelModifier:
-        modifier(LBevelPlacementList, 0);
-        break;
-    case field::REdgeAngle:
-    case field::LEdgeAngle:
-        number(30, -30, 0, false, true);
-        break;
-    case field::RFrameCurve:
-        number(20, 0, 2, false, true);
-        break;
-    case field::DBL:
-        number(50, 0, 1, true, false);
-        break;
-    default:
+    } else if (const std::optional<NumberRule> rule = numberRule(index)) {
+        filter.pMaxValue(rule->max);
+        filter.pMinValue(rule->min);
+        filter.Numeric_FixedDec(box, rule->decimals, rule->padded, rule->sign, true);
+    } else {
         filter.AlphaNumeric_All(box);
-        break;
     }
+}
+
+QString JobSettings::InBoxForm(int index, const QString &text) const
+{
+    const std::optional<NumberRule> rule = index >= 0 && index < TextFieldCount ? numberRule(index) : std::nullopt;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (!rule || !rule->padded || point < 0 || !numtext::parseNumber(text))
+        return text;
+    // Only a plain decimal: digits after the point and nothing else.
+    for (qsizetype i = point + 1; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return text;
+    }
+    const qsizetype decimals = text.size() - point - 1;
+    return decimals < rule->decimals ? text + QString(rule->decimals - decimals, QLatin1Char('0')) : text;
 }
 
 void JobSettings::CleanDataBeforeSaving()
@@ -876,6 +885,9 @@ void JobSettings::UpdateCaption()
                      CalcMaxToolDiameterShelf(text(field::LShelfData), text(field::LShelfAngles)));
         caption += QStringLiteral(" (") + numtext::shortest(numtext::roundTo(outline, 2)) + QLatin1Char('/') +
                    numtext::shortest(numtext::roundTo(shelf, 2)) + QLatin1Char(')');
+    } else if (caption.trimmed().isEmpty()) {
+        // A new record without a name yet still says what the window holds.
+        caption = modTranslate::Translate(QStringLiteral("New Frame"));
     }
     Caption = caption;
 }

@@ -328,6 +328,10 @@ public:
     void SetDefaultsForNewJob();
     // Bounds and normalises the text of a text box for its column.
     void SetFieldInputLimits(int index);
+    // A stored number in the form the box gives a typed one: with the trailing
+    // zeros its filter adds (0.5 shows 0.50 in a bevel modifier box), never
+    // fewer decimals than it holds. Any other text comes back as it is.
+    QString InBoxForm(int index, const QString &text) const;
     void CleanDataBeforeSaving();
     void UpdateCaption();
 
@@ -364,6 +368,15 @@ private:
     std::optional<std::optional<qint32>> takeHold(int list, RowRule rule);
     void releaseRule(RowRule rule);
     void clearHolds();
+    // The number filter of a text box; none for a box of text.
+    struct NumberRule {
+        double max, min;
+        int decimals;
+        bool padded, sign; // trailing zeros shown, a minus sign allowed
+    };
+    std::optional<NumberRule> numberRule(int index) const;
+    // Whether the user changed none of the texts a list's rule choices follow.
+    bool followsUntypedTexts(int list) const;
     QVariant column(const QString &name) const;
     void writeColumn(const QString &name, const QVariant &value);
 

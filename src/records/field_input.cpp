@@ -202,8 +202,6 @@ TimerState ComputeTimerState(const TimerInputs &in)
 {
     TimerState state;
     state.selectFirstTab = numtext::leadingNumber(in.currentRecordId) < 0;
-    const int tab = state.selectFirstTab ? 0 : in.currentTab;
-    state.measureFramesVisible = tab != 3;
     if (in.includeLensInfo && !in.lensFramesBothEnabled)
         state.lensInfoEnabled = true;
     else if (!in.includeLensInfo && in.lensFrameAnyEnabled)

@@ -72,7 +72,6 @@ void Checkfields_Validate(jobs::JobSettings &jobs, int index);
 // What the state timer applies at a tick.
 struct TimerInputs {
     QString rightShelfData, leftShelfData;
-    int currentTab = 0;
     bool includeLensInfo = false;
     bool lensFramesBothEnabled = false;
     bool lensFrameAnyEnabled = false;
@@ -81,7 +80,6 @@ struct TimerInputs {
 };
 struct TimerState {
     bool selectFirstTab = false;
-    bool measureFramesVisible = true;
     std::optional<bool> lensInfoEnabled; // none: left as it is
     bool hideVcaExport = false;
     bool rightShelfEnabled = true;

@@ -69,6 +69,15 @@ void selectAllLater(QWidget *box)
     });
 }
 
+// A group's controls close to its frame, so that every list and box of the
+// job tab keeps its full height in the tab.
+template <class Layout> Layout *compact(Layout *layout)
+{
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(2);
+    return layout;
+}
+
 QLineEdit *lockedBox(QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
@@ -87,7 +96,7 @@ public:
     using QWidget::QWidget;
     QSize hint;
     QSize sizeHint() const override { return hint; }
-    QSize minimumSizeHint() const override { return QSize(hint.width(), 0); }
+    QSize minimumSizeHint() const override { return hint; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -189,6 +198,9 @@ void frmFrameEditHighRes::buildControls()
             (*measureBoxes[m])[eye] = box;
             row->addWidget(box);
         }
+        // Tall enough for its boxes, under the pictures and above the tabs.
+        Frame3[eye]->resize(Frame3[eye]->width(),
+                            std::max(Frame3[eye]->height(), Frame3[eye]->minimumSizeHint().height()));
     }
 
     const auto button = [this](const char *caption, double top, const char *tip = nullptr) {
@@ -279,9 +291,9 @@ QWidget *frmFrameEditHighRes::buildJobTab()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(3);
+    grid->setVerticalSpacing(2);
     const auto line = [this, page](int index) {
         auto *box = new QLineEdit(page);
         txtFields[index] = box;
@@ -302,7 +314,7 @@ QWidget *frmFrameEditHighRes::buildJobTab()
     // Job and frame.
     auto *job = new QGroupBox(tr8("Frame Data"), page);
     {
-        auto *g = new QGridLayout(job);
+        auto *g = compact(new QGridLayout(job));
         g->addWidget(new QLabel(caption(records::field::Job), job), 0, 0);
         g->addWidget(line(records::field::Job), 0, 1);
         g->addWidget(new QLabel(caption(records::field::UPC), job), 1, 0);
@@ -337,8 +349,8 @@ QWidget *frmFrameEditHighRes::buildJobTab()
     for (int eye = 0; eye < 2; ++eye) {
         const EyeBoxes &e = eyes[eye];
         auto *group = new QGroupBox(tr8(e.title), page);
-        auto *g = new QGridLayout(group);
-        g->setVerticalSpacing(2);
+        auto *g = compact(new QGridLayout(group));
+        g->setHorizontalSpacing(6);
         int row = 0;
         const auto add = [&](const char *label, QWidget *a, QWidget *b = nullptr, QWidget *c = nullptr) {
             g->addWidget(new QLabel(tr8(label), group), row, 0);
@@ -384,7 +396,8 @@ QWidget *frmFrameEditHighRes::buildJobTab()
     // Lens information of each eye.
     for (int eye = 0; eye < 2; ++eye) {
         LensInfoFrame[eye] = new QGroupBox(tr8("Lens Information"), page);
-        auto *g = new QGridLayout(LensInfoFrame[eye]);
+        auto *g = compact(new QGridLayout(LensInfoFrame[eye]));
+        g->setHorizontalSpacing(6);
         g->addWidget(new QLabel(tr8("Material"), LensInfoFrame[eye]), 0, 0);
         g->addWidget(combo(eye == 0 ? jobs::RLensMaterialList : jobs::LLensMaterialList), 0, 1, 1, 3);
         const int first = eye * 3;
@@ -404,7 +417,7 @@ QWidget *frmFrameEditHighRes::buildJobTab()
     bottom->addWidget(Checkfields[7]);
     Frame2 = new QGroupBox(tr8("Export"), page);
     {
-        auto *h = new QHBoxLayout(Frame2);
+        auto *h = compact(new QHBoxLayout(Frame2));
         FrameExportCommand = new QPushButton(tr8("Frame Export"), Frame2);
         JobExportCommand = new QPushButton(tr8("Job Export"), Frame2);
         VCAExportCommand = new QPushButton(tr8("VCA Export"), Frame2);
@@ -416,7 +429,7 @@ QWidget *frmFrameEditHighRes::buildJobTab()
         connect(VCAExportCommand, &QPushButton::clicked, this, &frmFrameEditHighRes::VCAExportCommand_Click);
     }
     bottom->addWidget(Frame2);
-    auto *remarks = new QVBoxLayout;
+    auto *remarks = new QHBoxLayout;
     remarks->addWidget(new QLabel(caption(records::field::Remarks), page));
     QPlainTextEdit *remarksBox = multi(records::field::Remarks);
     remarksBox->setFixedHeight(app::twipsToPixelsY(600));
@@ -530,7 +543,7 @@ void frmFrameEditHighRes::showModel()
     std::array<QLineEdit *, 2> *codes[records::CodeBoxCount] = {&BEVP, &SHLFP, &LMATTYPE};
     for (int b = 0; b < records::CodeBoxCount; ++b) {
         for (int eye = 0; eye < 2; ++eye)
-            (*codes[b])[eye]->setText(m_model.codeBoxes[b][eye]);
+            (*codes[b])[eye]->setText(m_model.CodeBoxText(static_cast<records::CodeBox>(b), eye));
     }
     for (int i = 0; i < records::CheckFieldCount; ++i) {
         if (!Checkfields[i])
@@ -1031,6 +1044,8 @@ void frmFrameEditHighRes::VCAExportCommand_Click() { exportRow(1, false); }
 
 void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool hideMeanwhile)
 {
+    // The control being edited keeps the focus, as after any window of its own.
+    const QPointer<QWidget> focused = focusWidget();
     Timer1->stop();
     app::showHourglass();
     // QDialog::hide() would end the window's modal run and with it the
@@ -1045,6 +1060,14 @@ void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool h
     Timer1->start();
     app::showDefaultPointer();
     platform::bringToFront(this);
+    if (!m_unloaded && focused && focused->isVisible() && focused->isEnabled()) {
+        activateWindow();
+        // A platform that kept this window as its focus window while it was
+        // hidden sends no activation again: the widgets learn it here.
+        if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+            QApplication::setActiveWindow(this);
+        focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void frmFrameEditHighRes::Command9_Click()
@@ -1195,7 +1218,6 @@ void frmFrameEditHighRes::Timer1_Timer()
     records::TimerInputs in;
     in.rightShelfData = m_model.FieldText(records::exchange::RShelfData);
     in.leftShelfData = m_model.FieldText(records::exchange::LShelfData);
-    in.currentTab = SSTab2->currentIndex();
     // Unknown (NULL) exports no lens information, as unticked does.
     in.includeLensInfo = m_model.jobs.Checkfields[7] == Qt::Checked;
     in.lensFramesBothEnabled = LensInfoFrame[0]->isEnabled() && LensInfoFrame[1]->isEnabled();
@@ -1205,8 +1227,6 @@ void frmFrameEditHighRes::Timer1_Timer()
     const records::TimerState state = records::ComputeTimerState(in);
     if (state.selectFirstTab)
         SSTab2->setCurrentIndex(0);
-    Frame3[0]->setVisible(state.measureFramesVisible);
-    Frame3[1]->setVisible(state.measureFramesVisible);
     for (QCheckBox *box : Checkfields) {
         if (box)
             box->setPalette(palette());
@@ -1287,6 +1307,14 @@ bool frmFrameEditHighRes::dropsDown(int Index) const
 
 void frmFrameEditHighRes::paintControl(QWidget *control, bool focused)
 {
+    // One box at a time shows the focus colour, whatever way the focus left
+    // the one before.
+    if (focused && m_painted && m_painted != control)
+        paintControl(m_painted, false);
+    if (focused)
+        m_painted = control;
+    else if (m_painted == control)
+        m_painted = nullptr;
     QPalette p = control->palette();
     const QColor back = focused ? QColor(255, 255, 0) : QColor(Qt::white);
     p.setColor(QPalette::Base, back);

@@ -219,4 +219,5 @@ private:
     FocusGuard *m_guard = nullptr;
     QList<QWidget *> m_tabOrder;
     QPointer<QWidget> m_selectAfterRelease; // a text box the mouse press gave the focus
+    QPointer<QWidget> m_painted;            // the text box shown in the focus colour
 };

@@ -136,6 +136,30 @@ void RecordModel::showRow()
     }
 }
 
+void RecordModel::showNumbersInBoxForm()
+{
+    for (int i = 0; i < TextFieldCount; ++i) {
+        jobs::TextField &box = jobs.txtFields[i];
+        if (box.typed || box.text != m_shownText[i])
+            continue;
+        box.text = jobs.InBoxForm(i, box.text);
+        m_shownText[i] = box.text;
+    }
+}
+
+QString RecordModel::CodeBoxText(CodeBox box, int eye) const
+{
+    const QLatin1String column(CodeBoxColumn(box, eye));
+    for (const ComboColumn &combo : ComboColumns()) {
+        if (column != QLatin1String(combo.column))
+            continue;
+        const std::optional<qint32> code = jobs.ComboFields(combo.combo).chosenCode();
+        if (code && jobs.ListChanged(combo.combo))
+            return numtext::shortest(*code);
+    }
+    return codeBoxes[static_cast<int>(box)][eye == 1 ? 1 : 0];
+}
+
 void RecordModel::showStoredMeasures()
 {
     for (int m = 0; m < MeasureCount; ++m) {
@@ -170,6 +194,7 @@ void RecordModel::OpenFrameRecord()
     openRow(app::CurrentRecordId);
     showRow();
     jobs.LoadJobSettings();
+    showNumbersInBoxForm();
     ReadImage();
 }
 
@@ -297,6 +322,7 @@ void RecordModel::takeAsShown()
     const bool wasNew = m_newRow;
     m_newRow = false;
     showRow();
+    showNumbersInBoxForm();
     jobs.KeepChoicesAsLoaded();
     if (m_pictureReplaced || wasNew) {
         m_loadedImage = storedBytes(adoPrimaryRs.value(QStringLiteral("ScannedImage")));

@@ -66,6 +66,9 @@ public:
 
     std::array<std::array<QString, 2>, MeasureCount> measures;
     std::array<std::array<QString, 2>, CodeBoxCount> codeBoxes;
+    // What a code box shows: the code a save stores in its column, the
+    // list's choice once the user changed it, else the stored code.
+    QString CodeBoxText(CodeBox box, int eye) const;
 
     // Puts every control back to its design value.
     void ResetControls();
@@ -188,6 +191,8 @@ private:
     void showRow();
     // The measure boxes show the row's measures.
     void showStoredMeasures();
+    // Stored numbers show in the form their boxes give typed ones.
+    void showNumbersInBoxForm();
     // An eye's outline as the row holds it (a stored row, its texts untyped).
     bool outlineAsStored(int eye) const;
     // Applies the controls to a fresh copy of the row; false on a refusal

@@ -273,16 +273,11 @@ TEST(FieldInput, TheTimersState)
         in.currentRecordId = QStringLiteral("5");
         in.rightShelfData = QStringLiteral("1;2;3;4");
         in.leftShelfData = QStringLiteral("1;2");
-        in.currentTab = 2;
         change(in);
         return records::ComputeTimerState(in);
     };
     EXPECT_TRUE(state([](TimerInputs &in) { in.currentRecordId = QStringLiteral("-1"); }).selectFirstTab);
-    EXPECT_TRUE(state([](TimerInputs &in) { in.currentRecordId = QStringLiteral("-1"); in.currentTab = 3; })
-                    .measureFramesVisible);
     EXPECT_FALSE(state([](TimerInputs &) {}).selectFirstTab);
-    EXPECT_TRUE(state([](TimerInputs &) {}).measureFramesVisible);
-    EXPECT_FALSE(state([](TimerInputs &in) { in.currentTab = 3; }).measureFramesVisible);
     // Lens information: rewritten only when it differs from the check box.
     EXPECT_EQ(state([](TimerInputs &in) { in.includeLensInfo = true; }).lensInfoEnabled, true);
     EXPECT_EQ(state([](TimerInputs &in) { in.includeLensInfo = true; in.lensFramesBothEnabled = true; })

@@ -1,5 +1,7 @@
-// What the record editor shows and stores: typed texts kept as typed while
-// the export carries them on one line.
+// What the record editor shows: the focus colour on the box being edited
+// only, the Detail tab's codes, numbers in one form, every list and box at its
+// full height, the measures in sight on every tab, a title for a new record,
+// and typed texts kept as typed while the export carries them on one line.
 
 #include "records/frm_frame_edit_high_res.h"
 
@@ -8,16 +10,41 @@
 #include "support/test_support.h"
 #include "trace/packet_writer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+
+namespace
+{
+const QColor FocusColour(255, 255, 0);
+} // namespace
 
 class RecordDisplayTest : public RecordWindowTest
 {
 protected:
+    // The text boxes in the focus colour, "*" marking the one that has the focus.
+    QString painted() const
+    {
+        QStringList boxes;
+        for (int i = 0; i < records::TextFieldCount; ++i) {
+            QWidget *box = window->txtFields[i];
+            if (box && box->palette().color(QPalette::Base) == FocusColour)
+                boxes << QString::number(i) + (QApplication::focusWidget() == box ? "*" : "");
+        }
+        return boxes.join(QLatin1Char(' '));
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(keyboard(), static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    }
     // Replaces a box's text as the user does: focus, select all, type.
     void type(int field, const QString &text)
     {
@@ -40,8 +67,128 @@ protected:
         else
             static_cast<QPlainTextEdit *>(window->txtFields[field])->selectAll();
     }
+    void save()
+    {
+        QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+        QApplication::processEvents();
+    }
     platform::ScopedScriptedPrompt prompt;
 };
+
+// Import Image -> Discard hands the keyboard back to the box being edited; the
+// focus colour then moves with the focus and no other box keeps it.
+TEST_F(RecordDisplayTest, AfterADiscardedImportOnlyTheFocusedBoxShowsTheFocusColour)
+{
+    int imports = 0;
+    records::OpenShapeEditor = [&](records::RecordEditorLink &) { ++imports; }; // discarded
+    open(QStringLiteral("-1"));
+    QTest::keyClicks(window->txtFields[records::field::Job], QStringLiteral("J1"));
+    QStringList seen{painted()};
+    key(Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(imports, 1);
+    seen << painted();
+    key(Qt::Key_Tab);
+    seen << painted();
+    key(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Acme"));
+    key(Qt::Key_V, Qt::AltModifier);
+    seen << painted();
+    EXPECT_EQ(seen, (QStringList{"26*", "26*", "1*", "2*"}));
+    EXPECT_EQ(stored(app::CurrentRecordId.toLongLong(), "Manufacturer").toString(), QStringLiteral("Acme"));
+}
+
+// A code box on the Detail tab shows the code the save stores: the list's
+// choice as soon as it is made.
+TEST_F(RecordDisplayTest, TheDetailTabsCodeBoxesFollowTheListChoice)
+{
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"R-BEVP", 1}, {"L-BEVP", 1}, {"R-LMatType", 2}});
+    open(QString::number(id));
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(window->SSTab2->isTabVisible(2));
+    EXPECT_EQ(window->BEVP[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->LMATTYPE[0]->text(), QStringLiteral("2"));
+    focus(window->ComboFields[jobs::RBevelPlacementList]);
+    ASSERT_TRUE(window->ComboFields[jobs::RBevelPlacementList]->view()->isVisible()); // opened by the focus
+    key(Qt::Key_Right); // Fixed -> Percent
+    EXPECT_EQ(window->BEVP[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->BEVP[1]->text(), QStringLiteral("1")); // a stored row's left eye follows no choice
+    save();
+    EXPECT_EQ(stored(id, "R-BEVP").toInt(), 2);
+    EXPECT_EQ(window->BEVP[0]->text(), QStringLiteral("2"));
+    window.reset();
+    open(QString::number(id));
+    EXPECT_EQ(window->BEVP[0]->text(), QStringLiteral("2"));
+}
+
+// A number shows in one form whether typed, saved or reopened: the box's
+// trailing zeros are added to a stored value too, and no decimal is dropped.
+TEST_F(RecordDisplayTest, ABevelModifierShowsOneFormTypedSavedAndReopened)
+{
+    constexpr int RBevM = 8;
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"R-BEVP", 1}});
+    open(QString::number(id));
+    type(RBevM, QStringLiteral("0.5"));
+    focus(window->txtFields[records::field::Manufacturer]);
+    EXPECT_EQ(window->fieldWidgetText(RBevM), QStringLiteral("0.50"));
+    save();
+    EXPECT_EQ(stored(id, "R-BEVM").toDouble(), 0.5);
+    EXPECT_EQ(window->fieldWidgetText(RBevM), QStringLiteral("0.50"));
+    window.reset();
+
+    const struct {
+        int placement;
+        QVariant stored;
+        const char *shown;
+    } cases[] = {{1, 0.5, "0.50"}, {1, 12, "12"}, {1, 1.255, "1.255"}, {2, 0.5, "0.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const qlonglong row = addFrame({{"JOB", "J2"}, {"R-BEVP", c.placement}, {"R-BEVM", c.stored}});
+        open(QString::number(row));
+        EXPECT_EQ(window->fieldWidgetText(RBevM), QLatin1String(c.shown));
+        save(); // unchanged: nothing written
+        EXPECT_EQ(stored(row, "R-BEVM"), c.stored);
+        window.reset();
+    }
+}
+
+// Every list and box of the job tab, and each measure box, is as tall as its
+// text needs ("Dynamic" keeps its descender); the measures stay in sight under
+// the pictures whichever tab is chosen; a new record has a title.
+TEST_F(RecordDisplayTest, ListsBoxesAndMeasuresShowWhole)
+{
+    open(QStringLiteral("-1"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("New Frame"));
+    QWidget *jobTab = window->SSTab2->widget(0);
+    QList<QWidget *> controls;
+    for (QComboBox *list : jobTab->findChildren<QComboBox *>())
+        controls << list;
+    for (QLineEdit *box : jobTab->findChildren<QLineEdit *>())
+        controls << box;
+    for (QGroupBox *frame : window->Frame3) {
+        for (QLineEdit *box : frame->findChildren<QLineEdit *>())
+            controls << box;
+    }
+    ASSERT_GT(controls.size(), 30);
+    for (QWidget *control : controls) {
+        if (control->isVisible()) {
+            EXPECT_GE(control->height(), control->minimumSizeHint().height()) << control->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(window->ComboFields[jobs::REdgeAngleMethodList]->currentText(), QStringLiteral("Dynamic"));
+    window.reset();
+
+    open(QString::number(addFrame({{"JOB", "J1"}})));
+    key(Qt::Key_S, Qt::ControlModifier);
+    for (int tab : {0, 2, 3}) {
+        SCOPED_TRACE(tab);
+        window->SSTab2->setCurrentIndex(tab);
+        window->Timer1_Timer();
+        for (QGroupBox *frame : window->Frame3) {
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_FALSE(frame->geometry().intersects(window->SSTab2->geometry()));
+        }
+    }
+}
 
 // Line breaks, packet separators and letters Windows-1252 lacks, typed or
 // pasted, stay in the record as typed; Job Export carries each text on its

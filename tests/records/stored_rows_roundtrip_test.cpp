@@ -311,8 +311,9 @@ private:
     bool segments(int eye) const { return text(eye ? 30 : 29).size() > 5; }
     bool shelf(int eye) const { return text(eye ? 37 : 36).size() >= 4; }
 
-    // A box shows its column; an empty column may show the "?" of a box the
-    // user walked through. A multi-line box shows line breaks as LF.
+    // A box shows its column (a number column the same number); an empty
+    // column may show the "?" of a box the user walked through. A multi-line
+    // box shows line breaks as LF.
     void textBox(int index)
     {
         QWidget *box = w.txtFields[index];
@@ -324,7 +325,10 @@ private:
             stored = QString(stored)
                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                          .replace(QChar::Nbsp, ' ');
-        if (text(index) != stored && !(stored.isEmpty() && text(index) == QLatin1String("?")))
+        const QMetaType::Type type = static_cast<QMetaType::Type>(rs.value(column).typeId());
+        const bool number = type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+        if (text(index) != stored && !(stored.isEmpty() && text(index) == QLatin1String("?")) &&
+            !(number && sameNumber(text(index), stored)))
             mismatch(column + " against the row", text(index), stored);
     }
 
