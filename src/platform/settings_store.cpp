@@ -1,5 +1,8 @@
 #include "platform/settings_store.h"
 
+#include "platform/prompt.h"
+
+#include <QDir>
 #include <QSettings>
 
 namespace platform {
@@ -9,12 +12,34 @@ namespace {
 constexpr auto kApp = "Vantrel";
 constexpr auto kSection = "Properties";
 
+bool &writeFailureTold()
+{
+    static bool told = false;
+    return told;
+}
+
 QSettings store()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kApp), QLatin1String(kApp));
 }
 
 QString fullKey(const QString &key) { return QLatin1String(kSection) + QLatin1Char('/') + key; }
+
+// Writes the change to the file. A store that cannot be written is told of
+// once in the run, naming its file; the program goes on without the setting
+// kept. Pointing the store at another folder tells of it again.
+void writeOut(QSettings &s)
+{
+    s.sync();
+    if (s.status() != QSettings::AccessError || writeFailureTold())
+        return;
+    writeFailureTold() = true;
+    const QString lf = QStringLiteral("\n");
+    messageBox(QStringLiteral("Unable to save the program settings in the file") + lf +
+                   QDir::toNativeSeparators(s.fileName()) + lf + lf +
+                   QStringLiteral("Settings changed in this run are lost when the program ends."),
+               Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
+}
 
 } // namespace
 
@@ -31,14 +56,14 @@ void SaveSetting(const QString &key, const QString &value)
 {
     QSettings s = store();
     s.setValue(fullKey(key), value);
-    s.sync();
+    writeOut(s);
 }
 
 void DeleteSetting(const QString &key)
 {
     QSettings s = store();
     s.remove(fullKey(key));
-    s.sync();
+    writeOut(s);
 }
 
 bool HasSetting(const QString &key) { return store().contains(fullKey(key)); }
@@ -47,6 +72,7 @@ void setSettingsFolder(const QString &folder)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, folder + QStringLiteral("/system"));
+    writeFailureTold() = false;
 }
 
 } // namespace platform

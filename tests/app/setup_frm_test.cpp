@@ -11,12 +11,14 @@
 #include "platform/scan_source_dialog.h"
 #include "platform/scanner.h"
 #include "platform/settings_store.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -175,6 +177,33 @@ TEST_F(SetupFrmTest, DiametersOutOfRangeBringTheirMessageAndAReset)
         QStringLiteral("Invalid calibration template diameter!\n\nThe round calibration template must be "
                        "between 20 and 80 millimeters in diameter. A 58 millimeter template is normally "
                        "used for this purpose."));
+}
+
+TEST_F(SetupFrmTest, SettingsThatCannotBeWrittenAreToldOnceNamingTheFile)
+{
+    const QString file =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"), QStringLiteral("Vantrel"))
+            .fileName();
+    SaveSetting(QStringLiteral("ScanPreview"), QStringLiteral("0")); // the file and its folder exist
+    // A new store: its first failure is told, whatever this process met before.
+    platform::setSettingsFolder(QFileInfo(QFileInfo(file).path()).path());
+    SetupFrm dialog;
+    {
+        // Tests may run as root: the folder takes no new file (the lock and the new copy).
+        testsupport::NoNewFilesIn full(QFileInfo(file).path());
+        dialog.PreviewCheck->setChecked(true);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Settings Not Saved"));
+        EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(file)));
+        dialog.Command1_Click();
+        EXPECT_EQ(prompt->shown.size(), 1u); // once in the run
+    }
+    EXPECT_TRUE(testsupport::readFile(file).contains("ScanPreview=0"));
+    // Once the file can be written again, the next change is kept.
+    dialog.PreviewCheck->setChecked(false);
+    dialog.PreviewCheck->setChecked(true);
+    EXPECT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(testsupport::readFile(file).contains("ScanPreview=1"));
 }
 
 TEST_F(SetupFrmTest, LeavingTheBoxOrPressingOkChecksIt)
