@@ -68,6 +68,15 @@ bool askGoOnWithDamagedDatabase(const QString &text, const QString &details)
     return platform::prompt().message(request) == platform::Answer::Yes;
 }
 
+// The housekeeping, with the standby window while it converts the frame rows.
+void cleanDatabase(const StartupServices &services)
+{
+    services.cleanDatabase([&services](qint64 done, qint64 total) {
+        services.showStandby(QStringLiteral("Converting Frame Records: %1 of %2").arg(done).arg(total));
+    });
+    services.unloadStandby();
+}
+
 } // namespace
 
 StartupServices coreStartupServices()
@@ -76,7 +85,11 @@ StartupServices coreStartupServices()
     s.engineVersion = mod_Quarn_UpgradeDatabase::GetADOVersion;
     s.copyTemplate = mod_Quarn_DB::CopyToNewFile;
     s.upgradeDatabase = mod_Quarn_UpgradeDatabase::UpgradeDatabase;
-    s.cleanDatabase = [] { mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText); };
+    s.cleanDatabase = [](const mod_Quarn_DB::ConversionProgress &progress) {
+        mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText, progress);
+    };
+    s.showStandby = [](const QString &) {};
+    s.unloadStandby = [] {};
     s.showUpgradeWindow = [] {};
     s.unloadUpgradeWindow = [] {};
     s.showMainWindow = [] { return std::optional<int>(); };
@@ -115,11 +128,11 @@ bool CheckDatabaseVersion(const StartupServices &services)
             if (rs.setValue(QStringLiteral("ThisAppVersion"), app::AppVersionText))
                 rs.update();
         }
-        services.cleanDatabase();
+        cleanDatabase(services);
         services.unloadUpgradeWindow();
         app::showDefaultPointer();
     }
-    services.cleanDatabase();
+    cleanDatabase(services);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // the regional values and asks for exit code 3.
 
 #include "base/config_helpers.h"
+#include "db/clean_database.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,13 @@ struct StartupServices {
     std::function<bool(const QString &templatePath, const QString &databasePath)> copyTemplate;
     // Brings the closed database file to the template's schema; false when it failed.
     std::function<bool(const QString &databasePath, const QString &templatePath)> upgradeDatabase;
-    // Housekeeping on the open database.
-    std::function<void()> cleanDatabase;
+    // Housekeeping on the open database; `progress` is told how far a
+    // conversion of the frame rows has come.
+    std::function<void(const mod_Quarn_DB::ConversionProgress &progress)> cleanDatabase;
+    // The standby window while long housekeeping runs: shown, or its message
+    // changed, without waiting; unloaded after the housekeeping.
+    std::function<void(const QString &message)> showStandby;
+    std::function<void()> unloadStandby;
     // The upgrade window, shown without waiting while the upgrade runs.
     std::function<void()> showUpgradeWindow;
     std::function<void()> unloadUpgradeWindow;

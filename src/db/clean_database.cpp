@@ -69,7 +69,7 @@ RowResult convertRow(db::Recordset &rs, TraceTextMirror mirror)
 
 enum class Conversion { Done, SomeRowsRefused, Failed };
 
-Conversion convertFrameRecords(TraceTextMirror mirror)
+Conversion convertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress)
 {
     // Only the columns of the conversion that the file has.
     db::Recordset probe;
@@ -86,6 +86,14 @@ Conversion convertFrameRecords(TraceTextMirror mirror)
                 columns.append(QLatin1Char('[') + name(c) + QLatin1Char(']'));
     probe.close();
 
+    qint64 total = 0;
+    qint64 rows = 0;
+    if (progress) {
+        db::Recordset count;
+        if (count.open(QStringLiteral("select count(*) from FrameInventory")))
+            total = count.value(0).toLongLong();
+        progress(0, total);
+    }
     Conversion done = Conversion::Done;
     const bool read = db::ForEachSlice(QStringLiteral("FrameInventory"), columns.join(QLatin1Char(',')), QString(), {},
                                        QStringLiteral("ID"), SliceRows, [&](db::Recordset &rs) {
@@ -97,7 +105,10 @@ Conversion convertFrameRecords(TraceTextMirror mirror)
                                                }
                                                if (result == RowResult::Refused)
                                                    done = Conversion::SomeRowsRefused; // keeps its old values
+                                               ++rows;
                                            }
+                                           if (progress)
+                                               progress(rows, total);
                                            return true;
                                        });
     return read ? done : Conversion::Failed;
@@ -105,12 +116,12 @@ Conversion convertFrameRecords(TraceTextMirror mirror)
 
 } // namespace
 
-bool ConvertFrameRecords(TraceTextMirror mirror)
+bool ConvertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress)
 {
-    return convertFrameRecords(mirror) == Conversion::Done;
+    return convertFrameRecords(mirror, progress) == Conversion::Done;
 }
 
-bool CleanDatabase(TraceTextMirror mirror)
+bool CleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress)
 {
     // One transaction: a failure leaves the file as it was, to be cleaned at
     // the next start.
@@ -136,7 +147,7 @@ bool CleanDatabase(TraceTextMirror mirror)
     // The flag is stored with the conversion or neither is: a flag that cannot
     // be stored must not let the conversion rewrite every left eye on each start.
     bool ok = true;
-    switch (convertFrameRecords(mirror)) {
+    switch (convertFrameRecords(mirror, progress)) {
     case Conversion::Failed:
         return false;
     case Conversion::SomeRowsRefused:

@@ -1,6 +1,10 @@
 #pragma once
 // Housekeeping after the database is opened at start-up.
 
+#include <QtGlobal>
+
+#include <functional>
+
 class QString;
 
 namespace mod_Quarn_DB
@@ -10,19 +14,25 @@ namespace mod_Quarn_DB
 // place (the trace layer's mirror).
 using TraceTextMirror = void (*)(QString &radii, QString &angles);
 
+// How far the conversion of the frame rows has come: rows done of all rows.
+// Told before the first row and after every slice of rows; it may let
+// window events run.
+using ConversionProgress = std::function<void(qint64 done, qint64 total)>;
+
 // Removes the drill rows of no stored frame (FrameID below 0) when there are
 // two or more, makes sure CompanyInfo holds its row and, once in the life of
 // the file (UpgradeFlag below 1), mirrors every right eye into the left eye
 // with `mirror` and sets UpgradeFlag to 1, all in one transaction: a failure (a full disk,
 // an I/O error) leaves the file as it was. True when every step succeeded; a
-// failure is never shown and must not stop start-up.
-bool CleanDatabase(TraceTextMirror mirror);
+// failure is never shown and must not stop start-up. `progress`, when given,
+// is told how far the conversion has come; it is not told when there is none.
+bool CleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress = {});
 
 // Sets the left-eye measurements and lists of every frame from the right
 // eye, the lists mirrored with `mirror`. Each row is stored in its own savepoint: a row the engine
 // refuses keeps its old values and the others go on; any other failure ends
 // the conversion. True when every row was stored. Called by CleanDatabase
 // inside its transaction.
-bool ConvertFrameRecords(TraceTextMirror mirror);
+bool ConvertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress = {});
 
 } // namespace mod_Quarn_DB

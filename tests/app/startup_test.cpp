@@ -17,6 +17,7 @@
 #include "support/test_database.h"
 #include "support/test_support.h"
 #include "users/frm_get_password.h"
+#include "widgets/message_frm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ protected:
                 testsupport::writeFile(database, "no database any more");
             return upgradeSucceeds;
         };
-        services.cleanDatabase = [this] {
+        services.cleanDatabase = [this](const mod_Quarn_DB::ConversionProgress &) {
             events << QStringLiteral("clean");
             EXPECT_TRUE(mod_Quarn_DB::DbConnection().isOpen());
         };
@@ -437,6 +438,55 @@ TEST_F(Startup, TheProgramServicesReachTheMainWindow)
     db::Recordset orphans;
     ASSERT_TRUE(orphans.open(QStringLiteral("select * from \"VCADrillData\" where \"FrameID\" < 0")));
     EXPECT_EQ(orphans.recordCount(), 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(Startup, TheConversionOfAnOlderDatabaseRunsUnderTheStandbyWindow)
+{
+    putDatabase(ThisVersion);
+    execute(QStringLiteral("UPDATE \"CompanyInfo\" SET \"UpgradeFlag\" = 0"));
+    execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                           "INSERT INTO \"FrameInventory\" (\"R-A\", \"R-TraceData\") SELECT 50, ? FROM n"),
+            QStringLiteral("2000;2100;2200;2300"));
+    // What the screen shows whenever start-up lets window events run.
+    QStringList standby;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (MessageFrm::isLoaded() && MessageFrm::instance()->isVisible() &&
+            (standby.isEmpty() || standby.back() != MessageFrm::instance()->message()))
+            standby << MessageFrm::instance()->message();
+    });
+    look.start(0);
+    bool standbyAtLogin = true;
+    platform::ScopedDialogRunner login([&](QDialog &) {
+        standbyAtLogin = MessageFrm::isLoaded();
+        app::LoggedIn = true;
+        return static_cast<int>(QDialog::Accepted);
+    });
+    EXPECT_TRUE(Main(folder(), {}, programStartupServices()).keepRunning);
+    look.stop();
+    ASSERT_FALSE(standby.isEmpty());
+    EXPECT_EQ(standby.front(), QStringLiteral("Converting Frame Records: 0 of 450"));
+    EXPECT_EQ(standby.back(), QStringLiteral("Converting Frame Records: 450 of 450"));
+    EXPECT_GE(standby.size(), 3); // it moves on while the rows are converted
+    EXPECT_FALSE(standbyAtLogin);
+    EXPECT_TRUE(prompt->shown.empty());
+    db::Recordset left;
+    ASSERT_TRUE(left.open(QStringLiteral("select * from \"FrameInventory\" where \"L-A\" = 50")));
+    EXPECT_EQ(left.recordCount(), 450);
+
+    // Converted once: the next start shows no standby window.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mod_Quarn_DB::CloseDatabase();
+    standby.clear();
+    look.start(0);
+    EXPECT_TRUE(Main(folder(), {}, programStartupServices()).keepRunning);
+    look.stop();
+    EXPECT_TRUE(standby.isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets())
         w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
