@@ -14,6 +14,7 @@
 #include "widgets/color_picker.h"
 #include "widgets/frm_select_folder.h"
 #include "widgets/translate_form.h"
+#include "widgets/typed_decimal_point.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,8 +156,10 @@ void SetupFrm::buildControls()
     calibrationLayout->addWidget(
         new QLabel(QStringLiteral("Pen Outside Diameter in Millimeters"), calibrationBox), 1, 0);
     calibrationLayout->addWidget(PenDiamTxt, 1, 1);
-    for (QLineEdit *box : {CalDiamTxt, PenDiamTxt})
+    for (QLineEdit *box : {CalDiamTxt, PenDiamTxt}) {
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")) + 12);
+        TakeTypedDecimalComma(box);
+    }
     CalDiamTxt->installEventFilter(this);
     PenDiamTxt->installEventFilter(this);
 

@@ -131,7 +131,7 @@ template <class Filter> BoxState limitedFilter(const BoxState &box, const std::o
 // The negative filters: "-" followed by the digits (and the first point).
 BoxState negativeFilter(const BoxState &box, bool decimals)
 {
-    const QString &t = box.text;
+    const QString t = decimals ? typedDecimalPoint(box.text) : box.text;
     int caret = box.selStart;
     qsizetype from = 1;
     QString text = QStringLiteral("-");
@@ -159,7 +159,7 @@ BoxState negativeFilter(const BoxState &box, bool decimals)
 
 BoxState fixedDecimals(const BoxState &box, int places, bool trailingZeros, bool allowNegative)
 {
-    const QString &t = box.text;
+    const QString t = typedDecimalPoint(box.text);
     int caret = box.selStart;
     QString s;
     for (QChar c : t) {
@@ -202,7 +202,9 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool isPrintableAscii(QChar c) { return c >= u' ' && c <= u'~'; }
 
-double valueOf(const QString &text) { return numtext::leadingPlainNumber(text); }
+QString typedDecimalPoint(QString typed) { return typed.replace(QLatin1Char(','), Point); }
+
+double valueOf(const QString &text) { return numtext::leadingPlainNumber(typedDecimalPoint(text)); }
 QString limitText(double limit) { return numtext::shortest(limit); }
 
 BoxState AlphaNumeric_NoSymbols(const BoxState &box)
@@ -258,7 +260,8 @@ namespace {
 BoxState numberChars(const BoxState &box, bool point, bool leadingMinus)
 {
     bool pointSeen = false;
-    return filterChars(box, false, [&](QChar c, qsizetype i) -> std::optional<QChar> {
+    const BoxState typed = point ? BoxState{typedDecimalPoint(box.text), box.selStart, box.selLength} : box;
+    return filterChars(typed, false, [&](QChar c, qsizetype i) -> std::optional<QChar> {
         if (isDigit(c) || (leadingMinus && c == Minus && i == 0))
             return c;
         if (point && c == Point && !pointSeen) {

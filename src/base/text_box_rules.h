@@ -37,9 +37,14 @@ bool isDigit(QChar c);
 bool isAsciiLetter(QChar c);
 bool isPrintableAscii(QChar c);
 
+// In a box that takes only numbers a "," the user types is the decimal point
+// (the decimal key of many number pads types it): the text with each "," as
+// ".". No such box holds a value that needs a thousands separator.
+QString typedDecimalPoint(QString typed);
+
 // The value a number filter compares with its limits: the plain number the
-// text begins with (sign, digits, one "."; blanks skipped), 0 when none;
-// too large for a double reads plus or minus infinity.
+// text begins with (sign, digits, one "." or ","; blanks skipped), 0 when
+// none; too large for a double reads plus or minus infinity.
 double valueOf(const QString &text);
 // A limit as written into a box: 12, 99.9, -20.
 QString limitText(double limit);

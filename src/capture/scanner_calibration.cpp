@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/file_helpers.h"
 #include "base/number_text.h"
+#include "base/text_box_rules.h"
 #include "base/translate.h"
 #include "editor/view/trace_measures.h"
 #include "platform/settings_store.h"
@@ -162,7 +163,7 @@ std::optional<QString> sizeAdjustmentToStore(const QString &answer)
 {
     if (answer.isEmpty())
         return std::nullopt;
-    return numtext::format(numtext::leadingNumber(answer), QStringLiteral("####.000"));
+    return numtext::format(numtext::leadingNumber(textbox::typedDecimalPoint(answer)), QStringLiteral("####.000"));
 }
 
 } // namespace capture

@@ -3,6 +3,7 @@
 #include "platform/modal.h"
 #include "platform/wait.h"
 #include "widgets/translate_form.h"
+#include "widgets/typed_decimal_point.h"
 #include "widgets/window_topmost.h"
 
 #include <QGridLayout>
@@ -47,6 +48,7 @@ frmKeypad::frmKeypad(QWidget *owner)
     pal.setColor(QPalette::Text, Qt::black);
     NumberTxt->setPalette(pal);
     NumberTxt->installEventFilter(this);
+    TakeTypedDecimalComma(NumberTxt);
     grid->addWidget(NumberTxt, 0, 0, 1, 3);
 
     for (int digit = 0; digit <= 9; ++digit) {

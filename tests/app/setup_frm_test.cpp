@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,29 @@ TEST_F(SetupFrmTest, DiametersOutOfRangeBringTheirMessageAndAReset)
         QStringLiteral("Invalid calibration template diameter!\n\nThe round calibration template must be "
                        "between 20 and 80 millimeters in diameter. A 58 millimeter template is normally "
                        "used for this purpose."));
+}
+
+TEST_F(SetupFrmTest, ACommaTypedIntoADiameterIsTheDecimalPoint)
+{
+    SetupFrm dialog;
+    const struct {
+        QLineEdit *box;
+        void (SetupFrm::*leave)();
+        const char *typed, *shown, *key, *stored;
+    } cases[] = {
+        {dialog.CalDiamTxt, &SetupFrm::CalDiamTxt_LostFocus, "57,5", "57.500", "CalDiam", "57.50"},
+        {dialog.PenDiamTxt, &SetupFrm::PenDiamTxt_LostFocus, "0,8", "0.800", "RadiusComp", "0.80"},
+    };
+    for (const auto &c : cases) {
+        c.box->clear();
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        (dialog.*c.leave)();
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    dialog.Command1_Click();
+    EXPECT_TRUE(prompt->shown.empty());
+    for (const auto &c : cases)
+        EXPECT_EQ(setting(c.key), QString::fromLatin1(c.stored)) << c.typed;
 }
 
 TEST_F(SetupFrmTest, SettingsThatCannotBeWrittenAreToldOnceNamingTheFile)

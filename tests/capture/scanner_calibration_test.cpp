@@ -154,7 +154,8 @@ TEST_F(ScannerCalibration, SizeAdjustmentCommandTexts)
     struct Answer {
         const char *typed;
         const char *stored; // nullptr: nothing
-    } answers[] = {{"0.3", ".300"}, {"-1/4", "-1.000"}, {"abc", ".000"}, {"", nullptr}, {"1.5", "1.500"}};
+    } answers[] = {{"0.3", ".300"}, {"-1/4", "-1.000"}, {"abc", ".000"}, {"", nullptr}, {"1.5", "1.500"},
+                   {"-,15", "-.150"}, {"0,3", ".300"}}; // a typed "," is the decimal point
     for (const auto &a : answers) {
         const auto s = sizeAdjustmentToStore(QString::fromLatin1(a.typed));
         if (!a.stored)

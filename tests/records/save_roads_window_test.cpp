@@ -164,6 +164,43 @@ TEST_F(SaveRoadsTest, EveryRoadChecksTheFieldBeingEdited)
     }
 }
 
+TEST_F(SaveRoadsTest, ACommaTypedIntoANumberBoxIsTheDecimalPoint)
+{
+    const struct {
+        int field;
+        const char *typed;
+        const char *shown; // after leaving the box
+        const char *column;
+        double stored;
+    } cases[] = {
+        {jobs::field::DBL, "18,5", "18.5", "DBL", 18.5},
+        {jobs::field::RFrameCurve, "4,75", "4.75", "R-FCRV", 4.75},
+        {jobs::field::RBevelModifier, "0,75", "0.75", "R-BEVM", 0.75},
+        {jobs::field::RShelfModifier, "0,3", "0.30", "R-SHLFM", 0.3},
+        {jobs::field::RShelfModifier, "-1,25", "-1.25", "R-SHLFM", -1.25},
+        {jobs::field::REdgeAngle, "12,7", "12", "R-EdgeAngle", 12},
+        {jobs::field::DBL, "50,5", "50", "DBL", 50}, // still limited
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qlonglong id = addFrame({{"JOB", "J1"},
+                                       {"UPC", "4711"},
+                                       {"R-BEVP", 1},
+                                       {"R-SHLFP", 1},
+                                       {"R-EdgeAngleMethod", 1},
+                                       {"R-ShelfData", "1700;1700;1700;1700;1700;1700;1700;1700"}});
+        open(QString::number(id));
+        type(c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(keyboard(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(window->fieldWidgetText(c.field), QString::fromLatin1(c.shown));
+        take(Road::SaveButton);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_DOUBLE_EQ(stored(id, QString::fromLatin1(c.column)).toDouble(), c.stored);
+        window.reset();
+    }
+}
+
 TEST_F(SaveRoadsTest, AFailedSaveNamesTheFieldAndFocusesIt)
 {
     for (const Road road : Roads) {

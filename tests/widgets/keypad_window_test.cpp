@@ -74,4 +74,30 @@ TEST_F(KeypadWindow, KeyboardEntryAndClosing)
     }
 }
 
+TEST_F(KeypadWindow, ATypedCommaIsTheDecimalPoint)
+{
+    struct Case {
+        short allowNegative, maxLength;
+        const char *format, *typed, *shown, *value;
+    } cases[] = {
+        {0, 6, "###.00", "1,5", "1.5", "1.50"},
+        {0, 6, "###.00", "53,35", "53.35", "53.35"},
+        {-1, 6, "###.00", "-0,75", "-0.75", "-.75"},
+        {-1, 5, "##.00", ",5", ".5", ".50"},
+        {0, 6, "###.00", "1,2,3", "1.2.3", "1.20"}, // the number ends at its second point
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        hand("7", c.allowNegative, c.maxLength, c.format);
+        frmKeypad keypad;
+        keypad.show();
+        // The whole text is selected on opening: typing replaces it.
+        QTest::keyClicks(keypad.NumberTxt, QString::fromLatin1(c.typed));
+        EXPECT_EQ(keypad.NumberTxt->text(), QString::fromLatin1(c.shown));
+        QTest::keyClick(keypad.NumberTxt, Qt::Key_Return);
+        EXPECT_EQ(keypad.result(), QDialog::Accepted);
+        EXPECT_EQ(app::KeypadExchange.Value, QString::fromLatin1(c.value));
+    }
+}
+
 } // namespace

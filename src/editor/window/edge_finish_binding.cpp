@@ -3,6 +3,7 @@
 #include "base/config_helpers.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "widgets/typed_decimal_point.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -69,8 +70,10 @@ void EdgeFinishBinding::buildPanel()
     angles->addWidget(BevelStartAngletxt, 1, 0);
     angles->addWidget(BevelEndAngletxt, 1, 1);
     layout->addLayout(angles);
-    for (QLineEdit *box : {BevelStartAngletxt, BevelEndAngletxt})
+    for (QLineEdit *box : {BevelStartAngletxt, BevelEndAngletxt}) {
         box->installEventFilter(this);
+        TakeTypedDecimalComma(box);
+    }
     QObject::connect(BevelStartAngletxt, &QLineEdit::textEdited, this,
                      [this](const QString &t) { panel.BevelStartAngletxt = t; });
     QObject::connect(BevelEndAngletxt, &QLineEdit::textEdited, this,

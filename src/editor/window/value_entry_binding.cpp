@@ -4,6 +4,7 @@
 #include "editor/window/context_menu_commands.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "widgets/focus_guard.h"
+#include "widgets/typed_decimal_point.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,8 +45,10 @@ ValueEntryBinding::ValueEntryBinding(frmShapeScannerEditor &window) : w(window)
     w.NewValuetxt->setAlignment(Qt::AlignCenter);
     for (QLineEdit *shelf : {w.ShelfWidthtxt, w.ShelfDisttxt[0], w.ShelfDisttxt[1]})
         shelf->setText(QStringLiteral("0.00"));
-    for (const auto &[box, kind] : m_boxes)
+    for (const auto &[box, kind] : m_boxes) {
         box->installEventFilter(this);
+        TakeTypedDecimalComma(static_cast<QLineEdit *>(box));
+    }
     m_guard = new FocusGuard(&w, [this](QWidget *leaving) { return validate(leaving); });
 
     connect(w.cmdReCenter, &QPushButton::clicked, this, [this] { w.cmdShapeChange_Click(ReCenterButton); });

@@ -1,6 +1,7 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 
 #include "editor/ops/resize.h"
+#include "editor/window/edge_finish_binding.h"
 #include "editor/ops/value_entry.h"
 #include "session_host.h"
 #include "support/scripted_keypad.h"
@@ -108,6 +109,30 @@ TEST_F(ValueEntryWindow, NewValueBoxKeypadInJobModeAndRoundingBeforeASizeButton)
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(base(box), QColor(Qt::yellow)); // stays yellow after leaving
     EXPECT_TRUE(editor->HelpPanel->text().isEmpty());
+}
+
+TEST_F(ValueEntryWindow, ACommaTypedIntoANumberBoxIsTheDecimalPoint)
+{
+    auto editor = open(36, false);
+    QLineEdit *size = editor->NewValuetxt;
+    QTest::mouseClick(size, Qt::LeftButton);
+    settle();
+    QTest::keyClicks(size, QStringLiteral("53,5"));
+    EXPECT_EQ(size->text(), QStringLiteral("53.5"));
+    QTest::mouseClick(editor->cmdShapeChange[SizeA], Qt::LeftButton);
+    settle();
+    EXPECT_NEAR(editor->state.ShapeA, 53.5, 1e-6);
+
+    // Typed, never what the program puts in.
+    for (QLineEdit *box : {editor->ShelfWidthtxt, editor->ShelfDisttxt[0], editor->ShelfDisttxt[1],
+                           editor->edgeFinish->BevelStartAngletxt, editor->edgeFinish->BevelEndAngletxt}) {
+        box->setEnabled(true); // as when the shape has a shelf or edge-finish segments
+        box->setText(QStringLiteral("1,5"));
+        EXPECT_EQ(box->text(), QStringLiteral("1,5"));
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("2,25"));
+        EXPECT_EQ(box->text(), QStringLiteral("2.25"));
+    }
 }
 
 TEST_F(ValueEntryWindow, RightPressOpensTheMenuAndAddsTheNearestTracePoint)
