@@ -19,7 +19,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -30,11 +29,13 @@ namespace
 
 constexpr long PictureThreshold = 20;
 constexpr int PictureHalfWidth = 1; // "1x1": a 3 x 3 block
-// A search hit this many pixels inside its neighbours' is no edge of a lens.
-constexpr double OutlierPixels = 4;
 // Edges found to a fraction of a pixel need fewer passes of the scan's
 // smoothing than its whole-pixel ones: more would round a lens's corners.
 constexpr int PictureSmoothPasses = 2;
+// The smoothing evens out what stands less than this from its neighbours:
+// a point that stands farther, with both neighbours, is a corner the picture
+// shows (the wall of a notch) and keeps its place.
+constexpr double CornerPixels = 0.5;
 constexpr double MostDotsPerInch = 100000;
 // The overlay draws the photo at 0.62 of the fitted size for a 58 mm shape:
 // a square of the lens box over 0.62 shows the lens at its own size.
@@ -64,94 +65,153 @@ QPointF rayDirection(std::size_t i, std::size_t n)
     return {std::cos(a), -std::sin(a)};
 }
 
-// Where the picture's edge crosses the line through `at` along the unit
-// direction `across`, as a distance from `at`, to a fraction of a pixel: the
-// gray is read every half pixel on seven lines a pixel apart along `along`
-// and averaged; the edge is where it crosses the middle of the lens's and the
-// ground's levels, next to the steepest drop from 6 pixels before `at` to 10
-// beyond. Nothing when the lines leave the picture or show no drop of more
-// than the threshold.
-std::optional<double> edgeCrossing(const Clsbitmap &bitmap, QPointF at, QPointF across, QPointF along)
+// A reading of the picture's edge across the line through `at`: along the
+// unit direction `across`, from `before` pixels before `at` to `beyond`
+// pixels past it, on `lines` lines a pixel apart along `along`, centred on
+// `at`. The edge read is the one next to the steepest drop, or the outermost.
+struct EdgeReading {
+    QPointF at, across, along;
+    int lines = 7;
+    double before = 6, beyond = 10;
+    bool outermost = false;
+};
+
+// Where the picture's edge crosses the reading's line, as a distance from
+// `at` along `across`, to a fraction of a pixel: the gray is read every half
+// pixel on each line and averaged; the edge is where it crosses the middle
+// of the lens's and the ground's levels. These levels are read on either
+// side of the steepest drop within the reading's reach, and the crossing
+// nearest that drop is the edge; or, for the outermost edge, they are read
+// at the reading's two ends, and the last crossing is the edge, so that a
+// dark speck inside the lens is passed. Nothing when the lines leave the
+// picture or show no drop of more than the threshold.
+std::optional<double> edgeCrossing(const Clsbitmap &bitmap, const EdgeReading &reading)
 {
-    constexpr double EdgeFrom = 6, EdgeTo = 10, DropSpan = 2, LevelNear = 5, LevelFar = 9, Step = 0.5;
-    constexpr int Lines = 7;
-    constexpr int Samples = static_cast<int>((EdgeFrom + EdgeTo + 2 * LevelFar) / Step) + 1;
+    constexpr double DropSpan = 2, LevelNear = 5, LevelFar = 9, Step = 0.5;
     constexpr int Drop = static_cast<int>(DropSpan / Step), Near = static_cast<int>(LevelNear / Step),
                   Far = static_cast<int>(LevelFar / Step);
-    constexpr double Start = -EdgeFrom - LevelFar;
-    std::array<double, Samples> gray{};
-    for (int k = 0; k < Samples; ++k) {
-        const QPointF middle = at + (Start + k * Step) * across;
+    const double start = -reading.before - LevelFar;
+    const int samples = static_cast<int>((reading.before + reading.beyond + 2 * LevelFar) / Step) + 1;
+    std::vector<double> gray(static_cast<std::size_t>(samples));
+    for (int k = 0; k < samples; ++k) {
+        const QPointF middle = reading.at + (start + k * Step) * reading.across;
         double sum = 0;
-        for (int line = -Lines / 2; line <= Lines / 2; ++line) {
-            const QPointF p = middle + line * along;
+        for (int line = 0; line < reading.lines; ++line) {
+            const QPointF p = middle + (line - (reading.lines - 1) / 2.0) * reading.along;
             const double g = InterpolatedGray(bitmap, p.x(), p.y());
             if (g < 0)
                 return std::nullopt;
             sum += g;
         }
-        gray[static_cast<std::size_t>(k)] = sum / Lines;
+        gray[static_cast<std::size_t>(k)] = sum / reading.lines;
     }
     const auto level = [&gray](int k) { return gray[static_cast<std::size_t>(k)]; };
     const auto drop = [&level](int k) { return level(k - Drop) - level(k + Drop); };
-    int steepest = Far;
-    for (int k = Far; k < Samples - Far; ++k)
-        if (drop(k) > drop(steepest))
-            steepest = k;
+    // Where the gray falls below `middle` between sample k and the next.
+    const auto crossing = [&](int k, double middle) -> std::optional<double> {
+        if (level(k) >= middle && level(k + 1) < middle)
+            return start + (k + (level(k) - middle) / (level(k) - level(k + 1))) * Step;
+        return std::nullopt;
+    };
     double inside = 0, outside = 0;
-    for (int k = Near; k <= Far; ++k) {
-        inside += level(steepest - k);
-        outside += level(steepest + k);
+    int steepest = Far;
+    if (reading.outermost) {
+        for (int k = 0; k <= Far - Near; ++k) {
+            inside += level(k);
+            outside += level(samples - 1 - k);
+        }
+    } else {
+        for (int k = Far; k < samples - Far; ++k)
+            if (drop(k) > drop(steepest))
+                steepest = k;
+        for (int k = Near; k <= Far; ++k) {
+            inside += level(steepest - k);
+            outside += level(steepest + k);
+        }
     }
     inside /= Far - Near + 1;
     outside /= Far - Near + 1;
     if (!(inside - outside > PictureThreshold))
         return std::nullopt;
     const double middle = (inside + outside) / 2;
+    if (reading.outermost) {
+        for (int k = samples - 2; k >= 0; --k)
+            if (const std::optional<double> found = crossing(k, middle))
+                return found;
+        return std::nullopt;
+    }
     // The crossing nearest the steepest drop, within the levels' reach.
     for (int d = 0; d < Near; ++d)
         for (int k : {steepest + d, steepest - d - 1})
-            if (level(k) >= middle && level(k + 1) < middle)
-                return Start + (k + (level(k) - middle) / (level(k) - level(k + 1))) * Step;
+            if (const std::optional<double> found = crossing(k, middle))
+                return found;
     return std::nullopt;
 }
 
 // The edge on every ray from `centre`, to a fraction of a pixel, 0 where
 // none was found. Each is read across the outline that `guides` (radii about
 // the same centre) draw, where it meets the ray, and carried along the ray.
+// Next to a sharp turn of that outline (where a notch's wall meets its rim or
+// bottom), or where it meets the ray obliquely (along a wall), lines beside
+// the ray may lie beyond the corner and the guide on the wrong side of it:
+// there the edge is read along the ray itself, on three lines, from the
+// innermost to the outermost guide of the ray and two neighbours each side,
+// and the outermost edge there is the ray's: a star-shaped lens ends once.
 std::vector<double> edgesOnRays(const Clsbitmap &bitmap, QPointF centre, const std::vector<double> &guides)
 {
-    // A ray meeting the outline this obliquely, or more, has no edge to read.
-    constexpr double SteepestIncidence = 0.2;
+    // An outline meeting the ray at more than 60 degrees is read along the ray.
+    constexpr double ObliqueIncidence = 0.5;
+    // Two sides of a point that turn by more than 30 degrees meet at a corner.
+    const double cornerCosine = std::cos(std::numbers::pi / 6);
     const std::size_t n = guides.size();
+    // Ray i's neighbour k rays on.
+    const auto at = [n](std::size_t i, int k) {
+        const auto count = static_cast<long long>(n);
+        return static_cast<std::size_t>(((static_cast<long long>(i) + k) % count + count) % count);
+    };
     const auto point = [&](std::size_t i) { return centre + guides[i] * rayDirection(i, n); };
+    const auto unit = [](QPointF v) {
+        const double length = std::hypot(v.x(), v.y());
+        return length > 0 ? v / length : QPointF();
+    };
+    std::vector<bool> corner(n);
+    for (std::size_t i = 0; i < n; ++i)
+        corner[i] = QPointF::dotProduct(unit(point(i) - point(at(i, -1))), unit(point(at(i, 1)) - point(i))) <
+                    cornerCosine;
     std::vector<double> edges(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const QPointF ray = rayDirection(i, n);
-        QPointF along = point((i + 1) % n) - point((i + n - 1) % n);
-        const double length = std::hypot(along.x(), along.y());
-        if (!(length > 0))
-            continue;
-        along /= length;
-        QPointF across(along.y(), -along.x());
+        const QPointF chord = unit(point(at(i, 1)) - point(at(i, -1)));
+        QPointF across(chord.y(), -chord.x());
         double incidence = QPointF::dotProduct(across, ray);
         if (incidence < 0) {
             across = -across;
             incidence = -incidence;
         }
-        if (incidence < SteepestIncidence)
+        if (incidence >= ObliqueIncidence && !corner[at(i, -1)] && !corner[i] && !corner[at(i, 1)]) {
+            if (const std::optional<double> s = edgeCrossing(bitmap, {point(i), across, chord}))
+                edges[i] = guides[i] + *s / incidence;
             continue;
-        if (const std::optional<double> s = edgeCrossing(bitmap, point(i), across, along))
-            edges[i] = guides[i] + *s / incidence;
+        }
+        double inner = guides[i], outer = guides[i];
+        for (int k = -2; k <= 2; ++k) {
+            inner = std::min(inner, guides[at(i, k)]);
+            outer = std::max(outer, guides[at(i, k)]);
+        }
+        EdgeReading reading{centre + inner * ray, ray, QPointF(-ray.y(), ray.x()), 3};
+        reading.beyond += outer - inner;
+        reading.outermost = true;
+        if (const std::optional<double> s = edgeCrossing(bitmap, reading))
+            edges[i] = inner + *s;
     }
     return edges;
 }
 
-// The radii smoothed as the scan smooths its outline.
+// The radii smoothed as the scan smooths its outline, corners kept.
 void smoothPictureOutline(std::vector<double> &radii)
 {
     std::vector<double> evenlySpaced{0.0};
-    SmoothOutline(radii, evenlySpaced, PictureSmoothPasses);
+    SmartSmoothOutline(radii, evenlySpaced, PictureSmoothPasses, CornerPixels);
 }
 
 QImage squarePhoto(const QImage &picture, double cx, double cy, double maxRadius)
@@ -277,10 +337,10 @@ PictureOutline outlineFromPicture(const QImage &picture, double dotsPerInch, int
         result.error = tooManyMissing;
         return result;
     }
-    // A hit far inside its neighbours' is noise in the lens, no edge: a
-    // missing ray, whose edge the reading below looks for again.
+    // A hit far inside its neighbours' (noise in the lens, or the bottom of
+    // a narrow notch) turns the outline sharply: the reading below reads that
+    // ray along itself out to its neighbours' edge, and finds the steeper edge.
     std::vector<double> radii = search.traceRadii;
-    RejectInwardOutliers(radii, OutlierPixels);
     if (!fillIn(radii))
         return result;
 

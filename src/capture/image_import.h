@@ -39,10 +39,10 @@ struct PictureOutline {
 };
 
 // The lens edge search on a picture: grey (inverted when its centre is darker
-// than its border), `rays` rays, threshold 20 and a 3 x 3 block. A hit far
-// inside its neighbours' is a missing ray; missing rays are filled in, every
-// edge is then found to a fraction of a pixel (from the middle of the box of
-// a first round), and the outline smoothed; pixels become millimetres at
+// than its border), `rays` rays, threshold 20 and a 3 x 3 block. Missing rays
+// are filled in, every edge is then found to a fraction of a pixel (from the
+// middle of the box of a first round; next to a corner along the ray itself),
+// and the outline smoothed, its corners kept; pixels become millimetres at
 // `dotsPerInch`. More than 40 rays without an edge refuse the picture.
 PictureOutline outlineFromPicture(const QImage &picture, double dotsPerInch, int rays);
 

@@ -206,32 +206,4 @@ RaySearchResult searchRays(const RaySearchParams &params, const RaySearchHooks &
     return Search(params, hooks).run();
 }
 
-long RejectInwardOutliers(std::vector<double> &radii, double tolerance)
-{
-    const auto n = static_cast<long>(radii.size());
-    const long reach = std::min(4L, (n - 1) / 2);
-    const std::vector<double> found = radii;
-    long rejected = 0;
-    std::vector<double> neighbours;
-    for (long i = 0; i < n; ++i) {
-        if (!(found[static_cast<std::size_t>(i)] > 0))
-            continue;
-        neighbours.clear();
-        for (long k = -reach; k <= reach; ++k) {
-            const double r = found[static_cast<std::size_t>(((i + k) % n + n) % n)];
-            if (k != 0 && r > 0)
-                neighbours.push_back(r);
-        }
-        if (neighbours.size() < 3)
-            continue;
-        const auto middle = neighbours.begin() + static_cast<long>((neighbours.size() - 1) / 2);
-        std::nth_element(neighbours.begin(), middle, neighbours.end());
-        if (found[static_cast<std::size_t>(i)] < *middle - tolerance) {
-            radii[static_cast<std::size_t>(i)] = 0;
-            ++rejected;
-        }
-    }
-    return rejected;
-}
-
 } // namespace capture

@@ -48,10 +48,4 @@ QString missingPointsQuestion(long limit, int rays);
 
 RaySearchResult searchRays(const RaySearchParams &params, const RaySearchHooks &hooks);
 
-// A ray whose edge lies more than `tolerance` pixels inside the median edge of
-// its found neighbours (up to four on each side, at least three; of an even
-// number the lower middle one) is a missing ray: its radius becomes 0. Returns
-// how many rays were made missing.
-long RejectInwardOutliers(std::vector<double> &radii, double tolerance);
-
 } // namespace capture

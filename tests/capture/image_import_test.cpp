@@ -2,8 +2,8 @@
 
 #include "base/app_globals.h"
 #include "platform/prompt.h"
+#include "support/lens_photos.h"
 #include "support/test_support.h"
-#include "trace/trace_measure.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,71 +42,13 @@ QImage disc(int width, int height, double cx, double cy, double diameter, QColor
     return image;
 }
 
-// A lens outline in millimetres about its centre (Y down, as in a picture).
-struct LensShape {
-    const char *name;
-    std::vector<QPointF> points;
-};
-
-std::vector<QPointF> turned(std::vector<QPointF> points, double degrees)
-{
-    const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-    for (QPointF &p : points)
-        p = QPointF(c * p.x() - s * p.y(), s * p.x() + c * p.y());
-    return points;
-}
-
-// A rounded rectangle of `width` x `height` mm with corners of `corner` mm
-// (a corner of half the height is a slot, of half both sides an ellipse
-// scaled from a circle).
-std::vector<QPointF> roundedRectangle(double width, double height, double corner)
-{
-    std::vector<QPointF> points;
-    const double hx = width / 2 - corner, hy = height / 2 - corner;
-    constexpr int PerCorner = 900;
-    for (int q = 0; q < 4; ++q) {
-        const double sx = (q == 0 || q == 3) ? 1 : -1, sy = q < 2 ? 1 : -1;
-        for (int k = 0; k <= PerCorner; ++k) {
-            const double a = (q * 90 + 90.0 * k / PerCorner) * std::numbers::pi / 180;
-            points.emplace_back(sx * hx + corner * std::cos(a), sy * hy + corner * std::sin(a));
-        }
-    }
-    return points;
-}
-
-std::vector<QPointF> ellipse(double width, double height)
-{
-    std::vector<QPointF> points;
-    for (int k = 0; k < 3600; ++k) {
-        const double a = k * std::numbers::pi / 1800;
-        points.emplace_back(width / 2 * std::cos(a), height / 2 * std::sin(a));
-    }
-    return points;
-}
-
-struct Measures {
-    double a = 0, b = 0, c = 0, ed = 0;
-};
-
-// The measures of the drawn outline itself: box, perimeter, twice the largest distance from its centre.
-Measures truthOf(const std::vector<QPointF> &points)
-{
-    Measures m;
-    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9, largest = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPointF &p = points[i], &q = points[(i + 1) % points.size()];
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-        largest = std::max(largest, std::hypot(p.x(), p.y()));
-        m.c += std::hypot(q.x() - p.x(), q.y() - p.y());
-    }
-    m.a = maxX - minX;
-    m.b = maxY - minY;
-    m.ed = 2 * largest;
-    return m;
-}
+using testsupport::ellipse;
+using testsupport::LensShape;
+using testsupport::Measures;
+using testsupport::photograph;
+using testsupport::roundedRectangle;
+using testsupport::truthOf;
+using testsupport::turned;
 
 // The measures of radii in 1/100 mm, as the shape editor takes them.
 Measures measuresOf(const std::vector<double> &hundredths)
@@ -114,68 +56,7 @@ Measures measuresOf(const std::vector<double> &hundredths)
     std::vector<double> radii;
     for (double r : hundredths)
         radii.push_back(r / 100);
-    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
-    mod_Quarn_NewOMAcode::MeasureTrace(0, radii, {}, a, b, c, ed, eda);
-    return {a[0], b[0], c[0], ed[0]};
-}
-
-// Flat noise from a fixed seed: gray levels 0 to 36, the same tile for
-// every picture.
-const QImage &noiseTile()
-{
-    static const QImage tile = [] {
-        QImage image(512, 512, QImage::Format_Grayscale8);
-        std::mt19937 random(84);
-        std::uniform_int_distribution<int> flat(0, 36);
-        for (int y = 0; y < image.height(); ++y) {
-            uchar *line = image.scanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = uchar(flat(random));
-        }
-        return image;
-    }();
-    return tile;
-}
-
-// A gray photo of a lens, 188 on 60: `shape` drawn at `dotsPerInch`, its
-// centre a little off the picture's middle and off the pixel grid. A noisy
-// photo is blurred (drawn 16 times over a 4 x 4 grid of offsets, the quartile
-// middles of a normal spread of 1.4 pixels) and carries flat noise of up to
-// 18 gray levels either way, `noiseLayers` times over (each adds another 18
-// either way); `span` is the lens's step over the ground.
-QImage photograph(const std::vector<QPointF> &shape, double dotsPerInch, bool noisy, int span = 128,
-                  int noiseLayers = 1)
-{
-    constexpr int Ground = 60, Noise = 18;
-    const double perMm = dotsPerInch / 25.4;
-    const Measures box = truthOf(shape);
-    const int w = int(std::ceil(box.a * perMm)) + 100, h = int(std::ceil(box.b * perMm)) + 100;
-    QImage image(w, h, QImage::Format_Grayscale8);
-    image.fill(noisy ? Ground - Noise * noiseLayers : Ground);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    painter.setPen(Qt::NoPen);
-    QPolygonF polygon;
-    const QPointF centre(w / 2.0 + 7.3, h / 2.0 - 4.6);
-    for (const QPointF &p : shape)
-        polygon << centre + p * perMm;
-    if (noisy) {
-        painter.setBrush(QColor(span / 16, span / 16, span / 16));
-        for (double dx : {-1.150, -0.319, 0.319, 1.150})
-            for (double dy : {-1.150, -0.319, 0.319, 1.150})
-                painter.drawPolygon(polygon.translated(1.4 * dx, 1.4 * dy));
-        const QImage &tile = noiseTile();
-        for (int layer = 0; layer < noiseLayers; ++layer)
-            for (int y = -layer * 57; y < h; y += tile.height())
-                for (int x = -layer * 97; x < w; x += tile.width())
-                    painter.drawImage(x, y, tile);
-    } else {
-        painter.setBrush(QColor(span, span, span));
-        painter.drawPolygon(polygon);
-    }
-    painter.end();
-    return image;
+    return testsupport::measuresOfRadii(radii);
 }
 
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files); }
@@ -403,3 +284,4 @@ TEST(PictureOutline, PicturesMeasureAsDrawn)
                 EXPECT_NEAR(got.c, truth.c, 0.2);
             }
 }
+

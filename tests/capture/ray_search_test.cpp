@@ -280,26 +280,3 @@ TEST(RaySearch, TwoEdges)
     for (std::size_t i = 0; i < 8; ++i)
         EXPECT_EQ(r.traceRadii[i] == 0, i % 2 == 0) << i;
 }
-
-TEST(RaySearch, AHitFarInsideItsNeighboursIsMissing)
-{
-    const struct {
-        const char *name;
-        std::vector<double> radii, kept;
-    } cases[] = {
-        {"one spike in", {100, 100, 100, 100, 90, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 0, 100, 100, 100, 100, 100}},
-        {"two spikes side by side", {100, 100, 100, 100, 90, 91, 100, 100, 100, 100}, {100, 100, 100, 100, 0, 0, 100, 100, 100, 100}},
-        {"a dip within the tolerance", {100, 100, 100, 100, 97, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 97, 100, 100, 100, 100, 100}},
-        {"a spike out stays", {100, 100, 100, 100, 110, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 110, 100, 100, 100, 100, 100}},
-        {"a step of the outline stays", {100, 100, 100, 100, 100, 80, 80, 80, 80, 80}, {100, 100, 100, 100, 100, 80, 80, 80, 80, 80}},
-        {"across the end of the list", {90, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {0, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
-        {"missing rays are no neighbours", {100, 0, 0, 0, 90, 0, 0, 0, 100, 100}, {100, 0, 0, 0, 90, 0, 0, 0, 100, 100}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<double> radii = c.radii;
-        const long made = capture::RejectInwardOutliers(radii, 4);
-        EXPECT_EQ(radii, c.kept);
-        EXPECT_EQ(made, std::count(c.kept.begin(), c.kept.end(), 0.0) - std::count(c.radii.begin(), c.radii.end(), 0.0));
-    }
-}

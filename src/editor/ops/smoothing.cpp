@@ -113,6 +113,14 @@ void SmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int 
         smoothingPass(nullptr, radii, angles, {});
 }
 
+void SmartSmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int passes, double cornerLimit)
+{
+    if (radii.size() < MinSmoothPoints)
+        return;
+    for (int pass = 0; pass < passes; ++pass)
+        smoothingPass(nullptr, radii, angles, {false, false, cornerLimit});
+}
+
 void SmoothShelf(ShapeEditorState &state, int passes, bool &selectedOnly)
 {
     if (state.ShelfRadii.size() < MinSmoothPoints)

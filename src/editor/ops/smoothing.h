@@ -19,6 +19,9 @@ void SmoothTrace(ShapeEditorState &state, ShapeEditorHost &host, int passes, boo
 // result before it becomes the editor's): fewer than 5 points, or passes of 0
 // or less, change nothing.
 void SmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int passes);
+// The corner-keeping passes of SmartSmoothShape over an outline of its own,
+// with the corner limit in the radii's unit.
+void SmartSmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int passes, double cornerLimit);
 // The shelf twin under "Shelf": a point next to a gap, or in one, keeps its place.
 void SmoothShelf(ShapeEditorState &state, int passes, bool &selectedOnly);
 // The point between its two neighbours (index 0 previous, 1 itself, 2 next),

@@ -5,6 +5,7 @@
 #include "editor/view/lens_overlay.h"
 #include "editor/view/trace_measures.h"
 #include "platform/prompt.h"
+#include "support/lens_photos.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -182,5 +183,112 @@ TEST_F(ImportWindow, AnImportWithoutAShelfHasNone)
     EXPECT_EQ(imported, shown(reopened));
     EXPECT_TRUE(imported.contains(QStringLiteral("Shelf: None"))) << imported.join(QLatin1Char('|')).toStdString();
     reopened.state.ShapeUnchanged = true;
+    frmShapeScannerEditor::importerFactory = nullptr;
+}
+
+// Lens photos made here come in through Import Image at the default settings
+// and Save Exit as drawn: the record's outline on each of its 400 rays against
+// the drawn outline on that ray, and its A, B, ED and C. Notches of several
+// widths and depths keep their square walls and their whole bottom (the
+// smoothing and the fine reading once sloped the walls over 3 to 4 rays, a
+// 4 x 3 notch lost 2.3 mm of C at 300 dpi, and a notch of fewer than 5 rays
+// was taken for noise and lost), beside a circle, an ellipse and a rounded
+// rectangle, and a circle with dark specks just inside its edge; clean, and
+// blurred with noise; light and dark lenses.
+//
+// Tolerances. A ray within 1.5 pixels of a wall may take either side of it or
+// a point between (the pixels there hold both, and the noisy photos are
+// blurred by 1.4 pixels): each ray is held to the drawn radii within 1.5
+// pixels either side of it, and to 0.09 mm beyond them (a pixel at 300 dpi:
+// the centre is the box of what was read, the record keeps 2 places, and a
+// ray next to a corner is read on 3 lines instead of 7). C is held within 0.1
+// mm of the drawn outline's C on the same 400 rays, a ray next to a wall
+// taking the side (or the point between) the import read: the drawing's own C is longer by the walls
+// between rays (1.17 mm for the 4 x 3 notch), and a wall ray read halfway
+// cuts its corner short by up to 0.3 mm, which no import on 400 rays can tell.
+// A, B and ED within 0.05 mm of the drawing, as before; ED within 0.075 mm
+// where rays next to corners or specks, read on 3 lines, may hold the largest
+// radius (their noise is sqrt(7 / 3) times the rest's).
+TEST_F(ImportWindow, PicturesComeInAsDrawn)
+{
+    using namespace testsupport;
+    frmShapeScannerEditor::importerFactory = [] { return std::make_unique<capture::LensImageImporter>(); };
+    const struct {
+        LensShape shape;
+        bool specks;
+        double ed;
+    } cases[] = {{{"notch 4 x 3 at 90 degrees", notchedDisc(50, 4, 3, 90)}, false, 0.075},
+                 {{"notch 2 x 1 at 30 degrees", notchedDisc(50, 2, 1, 30)}, false, 0.075},
+                 {{"notch 6 x 2 at 200 degrees", notchedDisc(50, 6, 2, 200)}, false, 0.075},
+                 {{"notch 1.5 x 1 at 120 degrees", notchedDisc(50, 1.5, 1, 120)}, false, 0.075},
+                 {{"notch 1 x 2 at 250 degrees", notchedDisc(50, 1, 2, 250)}, false, 0.075},
+                 {{"notch 3 x 0.5 at 315 degrees", notchedDisc(50, 3, 0.5, 315)}, false, 0.075},
+                 {{"circle 50", ellipse(50, 50)}, false, 0.05},
+                 {{"circle 50 with specks", ellipse(50, 50)}, true, 0.075},
+                 {{"ellipse 56 x 38 turned 4", turned(ellipse(56, 38), 4)}, false, 0.05},
+                 {{"rounded rectangle 52 x 34 turned -3", turned(roundedRectangle(52, 34, 8), -3)}, false, 0.05}};
+    QTemporaryDir pictures;
+    for (std::size_t s = 0; s < std::size(cases); ++s)
+        for (const int dpi : {300, 600})
+            for (const bool noisy : {false, true}) {
+                const std::vector<QPointF> &drawn = cases[s].shape.points;
+                // A dark lens is a light one inverted: each shape, resolution
+                // and condition meets both polarities over the table.
+                const bool darkLens = (s + (dpi > 300) + noisy) % 2 != 0;
+                SCOPED_TRACE(QStringLiteral("%1 at %2 dpi, %3, %4")
+                                 .arg(QLatin1String(cases[s].shape.name))
+                                 .arg(dpi)
+                                 .arg(QLatin1String(noisy ? "blurred and noisy" : "clean"))
+                                 .arg(QLatin1String(darkLens ? "dark lens" : "light lens"))
+                                 .toStdString());
+                QImage picture = photograph(drawn, dpi, noisy);
+                if (cases[s].specks)
+                    speckle(picture, drawn, dpi);
+                if (darkLens)
+                    picture.invertPixels();
+                const QString path = QDir(pictures.path()).filePath(QStringLiteral("lens.png"));
+                ASSERT_TRUE(picture.save(path));
+                platform::ScopedScriptedPrompt prompt;
+                prompt->files.push_back(path);
+                prompt->inputs.push_back(QString::number(dpi));
+                host.record.fields = {};
+                host.record.measures = {};
+                host.record.editAction = QStringLiteral("IMPORT");
+                {
+                    frmShapeScannerEditor editor(host.record);
+                    ASSERT_TRUE(editor.Form_Load());
+                    editor.Command1_Click();
+                    ASSERT_TRUE(editor.Unloaded());
+                }
+                std::vector<double> stored;
+                for (const QString &value : host.record.fields[records::exchange::RTraceData].split(QLatin1Char(';')))
+                    stored.push_back(value.toDouble());
+                ASSERT_EQ(stored.size(), 400u);
+
+                const QPointF centre = boxCentre(drawn);
+                const double pixel = 25.4 / dpi;
+                std::vector<double> onRays; // the drawing on each ray, on the side read next to a wall
+                int wrong = 0;
+                for (std::size_t i = 0; i < stored.size(); ++i) {
+                    const double a = 2 * std::numbers::pi * double(i) / 400;
+                    const double exact = radiusOnRay(drawn, centre, a);
+                    const double before = radiusOnRay(drawn, centre, a - 1.5 * pixel / exact),
+                                 after = radiusOnRay(drawn, centre, a + 1.5 * pixel / exact);
+                    const double low = std::min({before, exact, after}), high = std::max({before, exact, after});
+                    onRays.push_back(high - low > 0.1 ? std::clamp(stored[i], low, high) : exact);
+                    if (wrong < 5 && (stored[i] < low - 0.09 || stored[i] > high + 0.09)) {
+                        ADD_FAILURE() << "ray " << i << ": " << stored[i] << " for " << exact;
+                        ++wrong;
+                    }
+                }
+                const Measures truth = truthOf(drawn), rays = measuresOfRadii(onRays);
+                const auto shown = [this](records::Measure m) {
+                    return host.record.measures[std::size_t(m)][0].toDouble();
+                };
+                EXPECT_NEAR(shown(records::Measure::A), truth.a, 0.05);
+                EXPECT_NEAR(shown(records::Measure::B), truth.b, 0.05);
+                EXPECT_NEAR(shown(records::Measure::ED), truth.ed, cases[s].ed);
+                EXPECT_NEAR(shown(records::Measure::C), rays.c, 0.1);
+            }
     frmShapeScannerEditor::importerFactory = nullptr;
 }
