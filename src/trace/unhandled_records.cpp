@@ -14,13 +14,14 @@ namespace mod_Quarn_DB
 namespace
 {
 
-// Labels the frame row takes in every run.
+// Labels the frame row takes in every run. The older drill record "DRILL="
+// is none of them: no column takes it, so it travels with the row.
 const char *const HandledLabels[] = {
     "REM=",       "FMFR=",      "FRAM=",      "EYESIZ=",    "FUPC=",      "ETYP=",      "FTYP=",
     "TRCFMT=",    "R=",         "A=",         "_SHLFMT=",   "_SHLFFMT=",  "_S=",        "_SA=",
     "SHLFFMT=",   "S=",         "SA=",        "HBOX=",      "VBOX=",      "CIRC=",      "FED=",
-    "FEDAX=",     "DRILL=",     "DRILLE=R;C", "DRILLE=L;C", "DRILLE=B;C", "DRILLE=R;E", "DRILLE=L;E",
-    "DRILLE=B;E", "DRILLE=R;B", "DRILLE=L;B", "DRILLE=B;B", "_BEVEL=R",   "_BEVEL=L",   "_BEVEL=B",
+    "FEDAX=",     "DRILLE=R;C", "DRILLE=L;C", "DRILLE=B;C", "DRILLE=R;E", "DRILLE=L;E", "DRILLE=B;E",
+    "DRILLE=R;B", "DRILLE=L;B", "DRILLE=B;B", "_BEVEL=R",   "_BEVEL=L",   "_BEVEL=B",
 };
 
 // Labels taken only outside a command-line job: a job file's own request, job,
@@ -63,7 +64,67 @@ const char *const HandledOutsideJobLabels[] = {
 constexpr qsizetype KeptTextLimit = 5000;
 
 // Labels read by the packet reader that neither list above names.
-const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL="};
+const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL=", "DRILL="};
+
+// Labels of the value lines of a block (a header such as "TRCFMT=" and the
+// lines after it). They are read only in a block whose header is read: the
+// "R=" lines of a thickness block ("STHKFMT=") are not the outline's.
+const char *const BlockValueLabels[] = {"R=", "A=", "_S=", "_SA=", "S=", "SA=", "Z=", "ZA="};
+
+template <std::size_t N> const char *labelOf(QByteArrayView line, const char *const (&labels)[N])
+{
+    for (const char *label : labels)
+        if (packettext::startsWithCaseless(line, QByteArrayView(label)))
+            return label;
+    return nullptr;
+}
+
+// A line that begins a block: its label (the text up to the first "=") ends
+// in "FMT", as "TRCFMT=", "_SHLFFMT=", "ZFMT=" and "STHKFMT=" do.
+bool isBlockHeader(QByteArrayView line)
+{
+    const qsizetype equals = line.indexOf('=');
+    return equals >= 3 && packettext::startsWithCaseless(line.sliced(equals - 3), "FMT");
+}
+
+// The one rule for what travels through: walks the lines of a packet in
+// their order and names, for each, the handled label that reads it, or none
+// when it travels through. A block goes whole: its header and value lines
+// are read when its header is, and travel through when it is not. The
+// labels outside a job run count only when `outsideJob`.
+class LineRule
+{
+public:
+    explicit LineRule(bool outsideJob) : m_outsideJob(outsideJob) {}
+
+    const char *label(QByteArrayView line)
+    {
+        const char *handled = handledLabel(line);
+        if (isBlockHeader(line)) {
+            m_inBlock = true;
+            m_blockRead = handled != nullptr;
+            return handled;
+        }
+        if (handled && isValueLine(line))
+            return m_inBlock && m_blockRead ? handled : nullptr;
+        return handled;
+    }
+    // A value line: it goes with the header above it.
+    static bool isValueLine(QByteArrayView line) { return labelOf(line, BlockValueLabels) != nullptr; }
+    bool inBlock() const { return m_inBlock; }
+
+private:
+    const char *handledLabel(QByteArrayView line) const
+    {
+        if (const char *label = labelOf(line, HandledLabels))
+            return label;
+        return m_outsideJob ? labelOf(line, HandledOutsideJobLabels) : nullptr;
+    }
+
+    const bool m_outsideJob;
+    bool m_inBlock = false;
+    bool m_blockRead = false;
+};
 
 // Bytes of packet text: printable characters (Windows-1252), tabs and line
 // ends, and the few control bytes text files and serial VCA sessions carry
@@ -154,15 +215,27 @@ bool HoldsKnownRecord(const QByteArray &packet)
     return false;
 }
 
-void RemoveOMARecords(QByteArray &text, const QByteArray &label)
+namespace
 {
-    if (text.isEmpty())
-        return;
+
+// Without double quotes, with LF line ends, each pair of LFs made one in one pass.
+QByteArray cleaned(const QByteArray &text)
+{
     QByteArray work = text;
     work.replace("\"", "");
     work.replace("\r\n", "\n");
     work.replace('\r', '\n');
     work.replace("\n\n", "\n");
+    return work;
+}
+
+} // namespace
+
+void RemoveOMARecords(QByteArray &text, const QByteArray &label)
+{
+    if (text.isEmpty())
+        return;
+    const QByteArray work = cleaned(text);
     QByteArrayList kept;
     for (const QByteArray &line : work.split('\n')) {
         if (!packettext::startsWithCaseless(line, label))
@@ -173,14 +246,16 @@ void RemoveOMARecords(QByteArray &text, const QByteArray &label)
 
 QByteArray GetUnhandledOMARecords(const QByteArray &packet)
 {
-    QByteArray work = packet;
-    for (const char *label : HandledLabels)
-        RemoveOMARecords(work, label);
-    if (!app::CommandLineJobMode) {
-        for (const char *label : HandledOutsideJobLabels)
-            RemoveOMARecords(work, label);
-    }
-    work.replace("\n", "\r\n");
+    // Quotes go, line ends become LF and a run of line ends one.
+    QByteArray work = cleaned(packet);
+    while (work.contains("\n\n"))
+        work.replace("\n\n", "\n");
+    LineRule rule(!app::CommandLineJobMode);
+    QByteArrayList kept;
+    for (const QByteArrayView line : packettext::splitLines(work))
+        if (!rule.label(line))
+            kept << line.toByteArray();
+    work = kept.join("\r\n");
     if (work.endsWith("\r\n"))
         work.chop(2);
     if (!app::CommandLineJobMode && work.size() > KeptTextLimit)
@@ -190,27 +265,23 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
 
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
 {
-    // The records the packet holds: each line's handled labels, or its text
-    // up to the first "=" when it begins with none.
+    // The records the packet holds: each line's handled label, or its text
+    // up to the first "=" when it begins with none. A value line of a block
+    // is its header's.
     QByteArrayList written;
     const auto note = [&written](QByteArrayView label) {
         const QByteArray upper = packettext::toUpperAscii(label);
         if (!written.contains(upper))
             written << upper;
     };
+    LineRule packetRule(true);
     for (const QByteArrayView line : packettext::splitLines(packet)) {
-        bool handled = false;
-        const auto check = [&](const auto &labels) {
-            for (const char *label : labels) {
-                if (packettext::startsWithCaseless(line, QByteArrayView(label))) {
-                    note(QByteArrayView(label));
-                    handled = true;
-                }
-            }
-        };
-        check(HandledLabels);
-        check(HandledOutsideJobLabels);
-        if (const qsizetype equals = line.indexOf('='); !handled && equals > 0)
+        const char *label = packetRule.label(line);
+        if (LineRule::isValueLine(line) && packetRule.inBlock())
+            continue;
+        if (label)
+            note(QByteArrayView(label));
+        else if (const qsizetype equals = line.indexOf('='); equals > 0)
             note(line.first(equals + 1));
     }
 
@@ -218,14 +289,23 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
         return std::any_of(written.begin(), written.end(),
                            [line](const QByteArray &label) { return packettext::startsWithCaseless(line, label); });
     };
-    // The other lines keep their bytes, line ends included.
+    // The other lines keep their bytes, line ends included; a block goes or
+    // stays whole, with its header.
     QByteArray out;
     bool dropped = false;
+    bool inBlock = false, blockWritten = false;
     for (qsizetype start = 0; start < kept.size();) {
         qsizetype end = kept.indexOf('\n', start);
         end = end < 0 ? kept.size() : end + 1;
         const QByteArrayView line = QByteArrayView(kept).sliced(start, end - start);
-        if (isWritten(line))
+        bool goes = isWritten(line);
+        if (isBlockHeader(line)) {
+            inBlock = true;
+            blockWritten = goes;
+        } else if (inBlock && LineRule::isValueLine(line)) {
+            goes = blockWritten;
+        }
+        if (goes)
             dropped = true;
         else
             out += line;

@@ -9,8 +9,11 @@
 namespace mod_Quarn_DB
 {
 
-// The packet without the lines of every handled label, double quotes removed,
-// CR LF between the lines left and none after the last. Reads
+// The packet without the lines the program reads, double quotes removed, CR
+// LF between the lines left and none after the last. A line is read when it
+// begins with a handled label; a value line of a block ("R=", "A=", "_S=" and
+// the like) only when the block's header is read, so a block the program
+// does not read ("STHKFMT=" with its "R=" lines) stays whole. Reads
 // app::CommandLineJobMode: a job run handles fewer labels and keeps any length;
 // otherwise a result longer than 5000 characters is dropped ("").
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
@@ -47,7 +50,9 @@ void RemoveOMARecords(QByteArray &text, const QByteArray &label);
 // a record the writer writes itself goes out once: a kept line is left out
 // when it begins with a handled label that begins a line of the packet, or,
 // for a packet line without a handled label, with that line's text up to its
-// first "=" (ASCII case ignored). The other lines keep their bytes and order.
+// first "=" (ASCII case ignored). A block goes or stays whole, as its header
+// does: the value lines of a block are never taken for a record of their own.
+// The other lines keep their bytes and order.
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 
 // The whole-number part of a text written as a number ("12345.vca" ->

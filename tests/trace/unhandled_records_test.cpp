@@ -60,8 +60,41 @@ TEST_F(UnhandledRecordsTest, KeepsTheLinesNoColumnTakes)
     }
     app::CommandLineJobMode = false;
     EXPECT_EQ(GetUnhandledOMARecords("REM=a\nXYZ=1\nFMFR=b\nQQQ=2\n"), QByteArray("XYZ=1\r\nQQQ=2"));
-    EXPECT_EQ(GetUnhandledOMARecords("FMFR=a\nR=1"), QByteArray());
+    EXPECT_EQ(GetUnhandledOMARecords("FMFR=a\nTRCFMT=1;1;E;R;F\nR=1"), QByteArray());
     EXPECT_EQ(GetUnhandledOMARecords(""), QByteArray());
+}
+
+// A block goes whole: the value lines of a block whose header the program
+// does not read (a thickness block) stay with it, those of a read block go
+// with their header. Value lines before any header belong to no block and
+// stay; so does the older drill record, which no column takes.
+TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
+{
+    const QByteArray thickness = "STHKFMT=1;3;E;R;F\nR=310;320;330\nT=1;2;3\nSTHKFMT=1;3;E;L;F\nr=311;321;331\n"
+                                 "T=4;5;6\n";
+    const QByteArray kept = "STHKFMT=1;3;E;R;F\r\nR=310;320;330\r\nT=1;2;3\r\nSTHKFMT=1;3;E;L;F\r\n"
+                            "r=311;321;331\r\nT=4;5;6";
+    const struct {
+        bool jobMode;
+        QByteArray packet, result;
+    } cases[] = {
+        {false, "FMFR=a\n" + thickness + "TRCFMT=1;3;E;R;F\nR=2500;2500;2500\nA=0;120;240\n", kept},
+        {true, "FMFR=a\n" + thickness + "TRCFMT=1;3;E;R;F\nR=2500;2500;2500\nA=0;120;240\n", kept},
+        // The block ends at the next header, whatever stands between.
+        {false, "TRCFMT=1;3;E;R;F\nR=1;2;3\nXSTATION=7\nA=1;2;3\n" + thickness + "_SHLFFMT=1;2;E;R;F\n_S=1;2\n",
+         "XSTATION=7\r\n" + kept},
+        // Z lines: read outside a job run only, and only in a Z block.
+        {false, "ZFMT=1;2;E;R;F\nZ=1;2\nZA=0;180\n_ZFMT=1;2;E;R;F\n_Z=1;2\nZ=3;4",
+         "_ZFMT=1;2;E;R;F\r\n_Z=1;2\r\nZ=3;4"},
+        {true, "ZFMT=1;2;E;R;F\nZ=1;2\n", "ZFMT=1;2;E;R;F\r\nZ=1;2"},
+        {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},
+        {false, "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1\ndrill=l;1",
+         "DRILL=R;22.50;3.25;1.60;;;.00;F;;\r\ndrill=l;1"},
+    };
+    for (const auto &c : cases) {
+        app::CommandLineJobMode = c.jobMode;
+        EXPECT_EQ(GetUnhandledOMARecords(c.packet), c.result) << c.jobMode << " " << c.packet.toStdString();
+    }
 }
 
 TEST_F(UnhandledRecordsTest, LengthLimitOnlyOutsideJobMode)
@@ -117,6 +150,26 @@ TEST(WithoutRecordsOf, LeavesOutTheRecordsThePacketHolds)
     };
     for (const auto &c : cases)
         EXPECT_EQ(WithoutRecordsOf(c.kept, c.packet), QByteArray(c.result)) << c.kept;
+}
+
+// A kept block goes out whole beside the writer's blocks: its value lines
+// are not the writer's "R=" lines. A kept block of a header the packet holds
+// goes, value lines and all.
+TEST(WithoutRecordsOf, AKeptBlockGoesOrStaysWhole)
+{
+    const QByteArray packet = "FMFR=A\r\nTRCFMT=1;3;E;R;F\r\nR=2500;2500;2500\r\nA=0;120;240\r\n"
+                              "_SHLFFMT=1;2;E;R;F\r\n_S=1;2\r\n\r\n\r\n";
+    const struct {
+        const char *kept, *result;
+    } cases[] = {
+        {"STHKFMT=1;3;E;R;F\r\nR=310;320;330\r\nT=1;2;3\r\nDRILL=R;1",
+         "STHKFMT=1;3;E;R;F\r\nR=310;320;330\r\nT=1;2;3\r\nDRILL=R;1"},
+        {"XSTATION=7\r\nTRCFMT=1;2;E;L;F\r\nR=1;2\r\nT=5\r\nSTHKFMT=1;1;E;L;F\r\nR=4\r\n_SHLFFMT=1\r\n_SA=1",
+         "XSTATION=7\r\nT=5\r\nSTHKFMT=1;1;E;L;F\r\nR=4"},
+        {"R=1;2\r\nJOB=7", "R=1;2\r\nJOB=7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithoutRecordsOf(c.kept, packet), QByteArray(c.result)) << c.kept;
 }
 
 // A packet says what it is: a job, a request, a frame's identity or measures,
