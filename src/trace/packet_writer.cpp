@@ -15,7 +15,9 @@
 #include <QByteArrayList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <limits>
 
@@ -126,8 +128,12 @@ private:
     }
 
     void putHeader();
-    QString keptLines() const;
+    QByteArray storedKeptLines() const;
+    QString keptLines(const QByteArray &stored) const;
+    static bool holdsRecord(const QByteArray &lines, const char *label);
+    std::optional<double> boxSize(int eye) const;
     void settleBoxSize(QByteArray &kept) const;
+    void putBoxSize();
     void putFrameData();
     void putTypes();
     void putBevelParameters();
@@ -153,6 +159,7 @@ QString PacketBuilder::build()
 {
     putHeader();
     const qsizetype keptAt = m_out.size();
+    const QByteArray kept = storedKeptLines();
     putFrameData();
     putTypes();
     if (!m_jobMode) {
@@ -161,6 +168,8 @@ QString PacketBuilder::build()
         putLensRecords();
     }
     putBoxRecords();
+    if (!holdsRecord(kept, "BSIZ="))
+        putBoxSize();
     putBlocks();
     putSegments();
     if (!m_jobMode) {
@@ -169,7 +178,7 @@ QString PacketBuilder::build()
         putTools();
     }
     putDrillRecords();
-    m_out.insert(keptAt, keptLines());
+    m_out.insert(keptAt, keptLines(kept));
     return m_out;
 }
 
@@ -186,33 +195,47 @@ void PacketBuilder::putHeader()
     }
 }
 
-QString PacketBuilder::keptLines() const
+QByteArray PacketBuilder::storedKeptLines() const
 {
     // The kept lines of an imported packet. A job's own lines travel back
-    // whatever their length; otherwise only a stored text below 5000. A
-    // record the packet holds already (a job's DBL=) goes out once: the
-    // writer's.
+    // whatever their length; otherwise only a stored text below 5000.
     const QString stored = m_row.text(QStringLiteral("Data1"));
     if (stored.isEmpty() || (!m_jobMode && stored.size() >= 5000))
         return {};
     QByteArray kept = cp1252::encode(stored);
     settleBoxSize(kept);
-    kept = WithoutRecordsOf(kept, cp1252::encode(m_out));
+    return kept;
+}
+
+QString PacketBuilder::keptLines(const QByteArray &stored) const
+{
+    // A record the packet holds already (a job's DBL=) goes out once: the
+    // writer's.
+    const QByteArray kept = WithoutRecordsOf(stored, cp1252::encode(m_out));
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }
 
-// The editor clears an eye's box-size field when it leaves the adjustment in
-// the outline it stores. A kept "BSIZ=" line then says 0.00 for that eye, so
-// the edger does not add the adjustment a second time; the other eye keeps
-// its value as the line holds it.
+bool PacketBuilder::holdsRecord(const QByteArray &lines, const char *label)
+{
+    const QList<QByteArrayView> split = packettext::splitLines(lines);
+    return std::any_of(split.begin(), split.end(),
+                       [label](QByteArrayView line) { return packettext::startsWithCaseless(line, label); });
+}
+
+std::optional<double> PacketBuilder::boxSize(int eye) const
+{
+    return numtext::parseNumber(m_row.eyeText(eye, "BSIZ"));
+}
+
+// The box size goes out as the row holds it, which is what the window shows:
+// a kept "BSIZ=" line takes each eye's value where the row holds another
+// (the editor's 0.00 when it left the adjustment in the outline it stored,
+// so that the edger does not add it a second time, or a value typed in the
+// record window). An eye whose column holds no number keeps the line's part.
 void PacketBuilder::settleBoxSize(QByteArray &kept) const
 {
-    bool cleared[2];
-    for (int eye = 0; eye < 2; ++eye) {
-        const std::optional<double> value = numtext::parseNumber(m_row.eyeText(eye, "BSIZ"));
-        cleared[eye] = value && *value == 0;
-    }
-    if (!cleared[0] && !cleared[1])
+    const std::optional<double> size[2] = {boxSize(0), boxSize(1)};
+    if (!size[0] && !size[1])
         return;
     const QByteArray label = "BSIZ=";
     QByteArrayList lines = kept.split('\n');
@@ -225,8 +248,8 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
         QByteArray part[2] = {packettext::sideValue(value, 0), packettext::sideValue(value, 1)};
         bool settled = false;
         for (int eye = 0; eye < 2; ++eye) {
-            if (cleared[eye] && numtext::leadingNumber(QByteArray(part[eye]).replace('"', "")) != 0) {
-                part[eye] = "0.00";
+            if (size[eye] && numtext::leadingNumber(QByteArray(part[eye]).replace('"', "")) != *size[eye]) {
+                part[eye] = numtext::format(*size[eye], QStringLiteral("0.00")).toLatin1();
                 settled = true;
             }
         }
@@ -239,6 +262,19 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
     }
     if (changed)
         kept = lines.join('\n');
+}
+
+// A box size the row holds without a kept line of the edger's: one record,
+// when an eye's size is not 0.
+void PacketBuilder::putBoxSize()
+{
+    const std::optional<double> size[2] = {boxSize(0), boxSize(1)};
+    if (size[0].value_or(0) == 0 && size[1].value_or(0) == 0)
+        return;
+    const auto text = [](const std::optional<double> &value) {
+        return value ? numtext::format(*value, QStringLiteral("0.00")) : Unknown;
+    };
+    putPerEye("BSIZ=", text(size[0]), text(size[1]));
 }
 
 void PacketBuilder::putFrameData()

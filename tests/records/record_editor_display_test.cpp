@@ -247,3 +247,54 @@ TEST_F(RecordDisplayTest, TypedTextsAreKeptAndExportedOnTheirOwnLines)
     EXPECT_NE(stored(back, "DBL").toDouble(), 49.5);
     EXPECT_NE(stored(back, "JOB").toString(), QStringLiteral("999999"));
 }
+
+// A box size typed on the Detail tab (Ctrl+S) is the one Job Export sends:
+// in the edger's kept BSIZ= line of an imported job, or as a record of its
+// own for a record that has none.
+TEST_F(RecordDisplayTest, ATypedBoxSizeIsTheOneTheExportSends)
+{
+    using namespace records::exchange;
+    const QString job = db.file(QStringLiteral("B1.vca"));
+    testsupport::writeFile(job, "JOB=B1\r\nFMFR=Public\r\nFRAM=Box\r\nEYESIZ=52\r\nBSIZ=1.00;1.00\r\nXSTATION=7\r\n"
+                                "TRCFMT=1;4;E;R;F\r\nR=2500;2000;2500;2000\r\nTRCFMT=1;4;E;L;F\r\n"
+                                "R=2500;2000;2500;2000\r\n");
+    edgerimport::ImportContext context;
+    context.CommandLineJobMode = false;
+    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(job, QString(), context).outcome, importing::Outcome::Added);
+    const QString imported = app::CurrentRecordId;
+    const struct {
+        QString id; // "-1": a new record
+        const char *right, *left;
+        QByteArrayList sent;
+    } cases[] = {
+        {imported, "2.5", "0.75", {"BSIZ=2.50;0.75"}},
+        {QStringLiteral("-1"), "1.25", "0", {"BSIZ=1.25;0.00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        open(c.id);
+        const QString file = db.file(QStringLiteral("export.vca"));
+        window->ExportFrameData = [&](short, int exportType) {
+            mod_Quarn_DB::WriteOMAFile(file, exportType, app::CurrentRecordId);
+        };
+        if (c.id == QLatin1String("-1"))
+            type(records::field::Job, QStringLiteral("B2"));
+        key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(window->SSTab2->isTabVisible(2));
+        window->SSTab2->setCurrentIndex(2);
+        type(RBoxSize, QString::fromLatin1(c.right));
+        type(LBoxSize, QString::fromLatin1(c.left));
+        save();
+        const qlonglong id = app::CurrentRecordId.toLongLong();
+        EXPECT_EQ(stored(id, "R-BSIZ").toDouble(), QByteArray(c.right).toDouble());
+        EXPECT_EQ(stored(id, "L-BSIZ").toDouble(), QByteArray(c.left).toDouble());
+        QTest::mouseClick(window->JobExportCommand, Qt::LeftButton);
+        QApplication::processEvents();
+        QByteArrayList bsiz;
+        for (const QByteArray &line : testsupport::readFile(file).split('\n'))
+            if (line.startsWith("BSIZ="))
+                bsiz << line.trimmed();
+        EXPECT_EQ(bsiz, c.sent);
+        window.reset();
+    }
+}

@@ -470,11 +470,11 @@ TEST_F(PacketWriterTest, AKeptRecordTheWriterWritesGoesOutOnce)
     }
 }
 
-// An eye whose box-size field the editor cleared (it left the adjustment in
-// the outline) has 0.00 in the kept BSIZ= line, in its place; the other eye
-// keeps the line's text. A field that still holds the adjustment, or none, or
-// a line that already says 0, leaves the line as it is.
-TEST_F(PacketWriterTest, AClearedBoxSizeFieldIsZeroInTheKeptLine)
+// The kept BSIZ= line carries the row's box size: an eye whose field the
+// editor cleared (it left the adjustment in the outline) has 0.00 in its
+// place, a typed size its value; the other eye keeps the line's text. A field
+// that holds the line's number, or none, leaves the line as it is.
+TEST_F(PacketWriterTest, TheKeptBoxSizeLineCarriesTheRowsValues)
 {
     const struct {
         QVariant right, left;
@@ -490,6 +490,10 @@ TEST_F(PacketWriterTest, AClearedBoxSizeFieldIsZeroInTheKeptLine)
         {"0", "0", "BSIZ=0;?", "BSIZ=0;?"},
         {"", QVariant(), "BSIZ=1.50;1.50", "BSIZ=1.50;1.50"},
         {"?", "1.50", "BSIZ=?;1.50", "BSIZ=?;1.50"},
+        {"2.50", "0.75", "BSIZ=1.00;1.00", "BSIZ=2.50;0.75"},
+        {"2.5", "1.00", "BSIZ=1.00", "BSIZ=2.50;1.00"},
+        {"2.5", "2.5", "BSIZ=\"1.00\"", "BSIZ=2.50"},
+        {"-1", "", "BSIZ=1.00;1.00", "BSIZ=-1.00;1.00"},
     };
     for (const bool jobMode : {true, false}) {
         app::CommandLineJobMode = jobMode;
@@ -503,6 +507,37 @@ TEST_F(PacketWriterTest, AClearedBoxSizeFieldIsZeroInTheKeptLine)
                         p.startsWith("JOB=7\r\n" + QByteArray(c.written) + "\r\nXSTATION=7\r\nFMFR="))
                 << jobMode << " " << c.line << "\n"
                 << p.toStdString();
+        }
+    }
+}
+
+// A row without a kept BSIZ= line (a new record, or a kept text too long to
+// go out) sends its box size as one record after the box records when an
+// eye's size is not 0; an eye without a number says "?".
+TEST_F(PacketWriterTest, ABoxSizeWithoutAKeptLineGetsOneRecord)
+{
+    const QString tooLong = QLatin1String("BSIZ=1.00;1.00\r\nQ=") + QString(5000, QLatin1Char('x'));
+    const struct {
+        QVariant right, left, data1;
+        const char *written; // "" for none
+    } cases[] = {
+        {"2.50", "0.75", QVariant(), "BSIZ=2.50;0.75"},
+        {"1.5", QVariant(), "XSTATION=7", "BSIZ=1.50;?"},
+        {"0", "0.00", QVariant(), ""},
+        {"", "?", QVariant(), ""},
+        {"2.50", "2.50", tooLong, "BSIZ=2.50;2.50"},
+    };
+    for (const auto &c : cases) {
+        const QString id =
+            addRow({{"R-BSIZ", c.right}, {"L-BSIZ", c.left}, {"Data1", c.data1}, {"R-A", 50}, {"L-A", 50}});
+        const QByteArray p = write(id);
+        QByteArrayList bsiz;
+        for (const QByteArray &line : p.split('\n'))
+            if (line.startsWith("BSIZ="))
+                bsiz << line.chopped(1);
+        EXPECT_EQ(bsiz, *c.written ? QByteArrayList{c.written} : QByteArrayList{}) << c.written;
+        if (*c.written) {
+            EXPECT_LT(p.indexOf("\r\nHBOX=50;50\r\n"), p.indexOf(c.written)) << p.toStdString();
         }
     }
 }
