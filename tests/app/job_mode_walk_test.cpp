@@ -8,6 +8,8 @@
 #include "oval_packet.h"
 
 #include "base/config_helpers.h"
+#include "base/illegal_chars.h"
+#include "base/number_text.h"
 #include "db/db_connection.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/command_line_job.h"
@@ -25,7 +27,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 using platform::Answer;
 using testsupport::LockKind;
@@ -287,9 +291,8 @@ QByteArrayList linesOf(const QByteArray &packet, const QByteArray &label)
     return out;
 }
 
-// The sample packets of the tests that hold an outline, and a job carrying a
-// box-size adjustment.
-std::vector<std::pair<QString, QByteArray>> sampleJobs()
+// The sample packets of the tests that hold an outline: a job run edits one.
+std::vector<std::pair<QString, QByteArray>> outlinePackets()
 {
     std::vector<std::pair<QString, QByteArray>> jobs;
     for (const char *folder : {VANTREL_EDGER_PACKETS, VANTREL_TEST_PACKETS}) {
@@ -300,6 +303,14 @@ std::vector<std::pair<QString, QByteArray>> sampleJobs()
                 jobs.emplace_back(name, packet);
         }
     }
+    return jobs;
+}
+
+// The sample packets holding an outline, and a job carrying a box-size
+// adjustment.
+std::vector<std::pair<QString, QByteArray>> sampleJobs()
+{
+    std::vector<std::pair<QString, QByteArray>> jobs = outlinePackets();
     jobs.emplace_back(QStringLiteral("box size"), "JOB=B1\r\nFMFR=Public\r\nDBL=18.00\r\nBSIZ=1.50;1.50\r\n" +
                                                       testsupport::ovalTraces(360));
     return jobs;
@@ -368,4 +379,176 @@ TEST_F(JobModeWalk, AnAdjustmentTheOutlineHoldsIsNotSentAgain)
             EXPECT_NEAR(backTrace.A(eye) - sentA, c.grownA[eye], 0.05) << "eye " << eye;
     }
     app::InstalledEdgerSoftware = 0;
+}
+
+namespace
+{
+
+// The lines of a packet, its empty lines left out (lines end at CR LF, CR or LF).
+QByteArrayList packetLines(const QByteArray &packet)
+{
+    QByteArray text = packet;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    QByteArrayList lines;
+    for (const QByteArray &line : text.split('\n'))
+        if (!line.isEmpty())
+            lines << line;
+    return lines;
+}
+
+bool startsWithAny(const QByteArray &line, std::initializer_list<const char *> labels)
+{
+    const QByteArray upper = line.toUpper();
+    return std::any_of(labels.begin(), labels.end(), [&](const char *label) { return upper.startsWith(label); });
+}
+
+// The records of a job that a job run does not read, in their order: all but
+// the frame's names and measures, its types, box size, outlines and shelves
+// with their value lines, edge-finish segments and drill records.
+QByteArrayList unreadRecords(const QByteArray &packet)
+{
+    QByteArrayList out;
+    bool readBlock = false;
+    for (const QByteArray &line : packetLines(packet)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).toUpper().endsWith("FMT"))
+            readBlock = startsWithAny(line, {"TRCFMT=", "_SHLFFMT=", "SHLFFMT=", "_SHLFMT="});
+        const bool read =
+            startsWithAny(line, {"FMFR=", "FRAM=", "EYESIZ=", "FUPC=", "REM=", "FTYP=", "ETYP=", "DBL=", "BSIZ=",
+                                 "HBOX=", "VBOX=", "CIRC=", "FED=", "FEDAX=", "_BEVEL=R", "_BEVEL=L", "_BEVEL=B",
+                                 "DRILLE=R;C", "DRILLE=R;E", "DRILLE=R;B", "DRILLE=L;C", "DRILLE=L;E",
+                                 "DRILLE=L;B", "DRILLE=B;C", "DRILLE=B;E", "DRILLE=B;B"}) ||
+            (readBlock && (startsWithAny(line, {"TRCFMT=", "_SHLFFMT=", "SHLFFMT=", "_SHLFMT="}) ||
+                           startsWithAny(line, {"R=", "A=", "_S=", "_SA=", "S=", "SA="})));
+        if (!read)
+            out << QByteArray(line).replace('"', ""); // the one change: quotes go
+    }
+    return out;
+}
+
+// Made jobs: a thickness block per eye before the outlines, an older drill
+// record, one eye's edge-finish segments, rimless segments, a box size.
+std::vector<std::pair<QString, QByteArray>> madeJobs()
+{
+    const QByteArray head = "REQ=FIL\r\nJOB=M1\r\nFMFR=Public\r\nFRAM=Made\r\nEYESIZ=52\r\nDBL=17.5\r\n";
+    QByteArray thickness;
+    for (const char *eye : {"R", "L"}) {
+        thickness += QByteArray("STHKFMT=1;72;E;") + eye + ";F\r\n";
+        for (const char *label : {"R=", "T="})
+            for (int first = 0; first < 72; first += 10) {
+                QByteArrayList values;
+                for (int i = first; i < first + 10 && i < 72; ++i)
+                    values << QByteArray::number(label[0] == 'R' ? 2000 + i : 300 + i);
+                thickness += label + values.join(';') + "\r\n";
+            }
+    }
+    const QByteArray oval = testsupport::ovalTraces(360);
+    return {
+        {QStringLiteral("thickness blocks"), head + "XSTATION=7\r\n" + thickness + oval + "LTYPE=SV;SV\r\n"},
+        {QStringLiteral("older drill record"),
+         head + oval +
+             "DRILL=R;22.50;3.25;1.60;;;.00;F;;\r\nDRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n"
+             "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;\r\n"},
+        {QStringLiteral("one eye's segments"),
+         head + "FTYP=1\r\nETYP=1\r\n" + oval + "_BEVEL=L;1;0;9000\r\n_BEVEL=L;2;9000;36000\r\n"},
+        {QStringLiteral("rimless segments"),
+         head + "FTYP=3\r\nETYP=2\r\n" + oval + "_BEVEL=R;2;0;9000\r\n_BEVEL=R;1;9000;36000\r\n"},
+        {QStringLiteral("box size"), head + "BSIZ=1.50;1.50\r\nXSTATION=7\r\n" + oval},
+    };
+}
+
+double number(const QString &text) { return numtext::leadingNumber(text); }
+
+} // namespace
+
+// Every packet of the tests holding an outline (a job run edits an outline)
+// and the made jobs, each eye choice, no edit, Save Job and Exit: every record
+// a job run does not read comes back byte for byte and in order, and the
+// records it writes carry the values sent, up to these rules: double quotes
+// leave the kept records; texts go out cleaned as a typed text is; a type
+// the job does not give goes out as 0 and an eye with edge-finish segments
+// makes both types "?"; beside an eye with segments, an eye without (a text
+// of 3 characters or fewer) goes out as one full-circle segment of its type;
+// a segment's end at 36000 goes out as 35999; Edit Both makes the left eye
+// the right's mirror.
+TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
+{
+    std::vector<std::pair<QString, QByteArray>> jobs = outlinePackets();
+    const std::size_t samples = jobs.size();
+    for (auto &made : madeJobs())
+        jobs.push_back(std::move(made));
+    // Edit Both on a job whose eyes' segments are not each other's mirror is
+    // not yet in the table: its right eye's segments and the types are not
+    // kept.
+    const QStringList notBoth = {QStringLiteral("one eye's segments"), QStringLiteral("rimless segments")};
+    int runs = 0;
+    for (const auto &[name, packet] : jobs) {
+        for (const int eyeEditMode : {0, 1, 3}) {
+            if (eyeEditMode == 3 && notBoth.contains(name))
+                continue;
+            SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
+            testsupport::writeFile(jobPath, packet);
+            ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+            ++runs;
+            const QByteArray back = testsupport::readFile(jobPath);
+            EXPECT_EQ(unreadRecords(back), unreadRecords(packet)) << back.toStdString();
+
+            clsVCATrace sent, got;
+            sent.ProcessTrace(packet);
+            got.ProcessTrace(back);
+            for (const char *label : {"FMFR=", "FRAM=", "EYESIZ=", "FUPC=", "REM="}) {
+                const QString value = sent.VCALabelValue(QString::fromLatin1(label), 0);
+                EXPECT_EQ(got.VCALabelValue(QString::fromLatin1(label), 0),
+                          mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(value, QStringLiteral("-")))
+                    << label;
+            }
+            EXPECT_EQ(got.DBL(), sent.DBL());
+            QString segments[2] = {sent.GetBevelDataString(0), sent.GetBevelDataString(1)};
+            for (QString &text : segments)
+                text.replace(QLatin1String("36000"), QLatin1String("35999"));
+            const bool both = eyeEditMode == 3;
+            const bool hasSegments[2] = {segments[0].size() > 3,
+                                         both ? segments[0].size() > 3 : segments[1].size() > 3};
+            const bool anySegments = hasSegments[0] || hasSegments[1];
+            const auto type = [anySegments](const QString &given) {
+                return anySegments ? QStringLiteral("?") : given.isEmpty() ? QStringLiteral("0") : given;
+            };
+            EXPECT_EQ(got.FTYP(), type(sent.FTYP()));
+            EXPECT_EQ(got.ETyp(), type(sent.ETyp()));
+            QStringList sentDrill[2][3], gotDrill[2][3];
+            for (int eye = 0; eye < 2; ++eye) {
+                sent.GetDrilleData(sentDrill[eye][0], sentDrill[eye][1], sentDrill[eye][2], eye);
+                got.GetDrilleData(gotDrill[eye][0], gotDrill[eye][1], gotDrill[eye][2], eye);
+                for (QStringList &list : sentDrill[eye])
+                    list.removeAll(QString());
+                for (QStringList &list : gotDrill[eye])
+                    list.removeAll(QString());
+            }
+            for (int eye = 0; eye < 2; ++eye) {
+                SCOPED_TRACE(eye);
+                EXPECT_EQ(number(got.VCALabelValue(QStringLiteral("BSIZ="), eye)),
+                          number(sent.VCALabelValue(QStringLiteral("BSIZ="), eye)));
+                if (both && eye == 1)
+                    continue; // the right's mirror
+                EXPECT_EQ(got.A(eye), sent.A(eye));
+                EXPECT_EQ(got.B(eye), sent.B(eye));
+                EXPECT_EQ(got.ED(eye), sent.ED(eye));
+                EXPECT_EQ(got.c(eye), sent.c(eye));
+                EXPECT_EQ(got.Rx_RadianString(eye), sent.Rx_RadianString(eye));
+                EXPECT_EQ(got.Rx_AngleString(eye), sent.Rx_AngleString(eye));
+                EXPECT_EQ(got.Rx_ShelfDataString(eye), sent.Rx_ShelfDataString(eye));
+                EXPECT_EQ(got.Rx_ShelfAngleString(eye), sent.Rx_ShelfAngleString(eye));
+                if (hasSegments[eye] || !anySegments)
+                    EXPECT_EQ(got.GetBevelDataString(eye), segments[eye]);
+                else
+                    EXPECT_TRUE(got.GetBevelDataString(eye).endsWith(QLatin1String(";0;35999")))
+                        << got.GetBevelDataString(eye).toStdString();
+                for (int reference = 0; reference < 3; ++reference)
+                    EXPECT_EQ(gotDrill[eye][reference], sentDrill[eye][reference]) << reference;
+            }
+        }
+    }
+    EXPECT_EQ(samples, 16u);
+    EXPECT_EQ(runs, 61);
+    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
