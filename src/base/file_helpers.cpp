@@ -3,6 +3,7 @@
 #include "base/config_helpers.h"
 #include "base/cp1252.h"
 #include "base/number_text.h"
+#include "base/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,31 +74,101 @@ bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error)
 
 QString ReadFileText(const QString &path) { return cp1252::decode(ReadFileBytes(path)); }
 
-bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error)
+namespace
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+
+bool failWith(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// Writes `bytes` over the existing file itself, for a folder that takes no
+// new file. A write that fails puts the old bytes back.
+bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString cannot = modTranslate::Translate(
+        QStringLiteral("The folder takes no new file, and the file itself could not be written:"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return failWith(error, cannot + QLatin1Char(' ') + f.errorString());
+    const QByteArray old = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return failWith(error, cannot + QLatin1Char(' ') + f.errorString());
+    if (f.seek(0) && f.write(bytes) == bytes.size() && f.resize(bytes.size()))
+        return true;
+    const QString reason = f.errorString();
+    f.unsetError();
+    if (!f.seek(0) || f.write(old) != old.size() || !f.resize(old.size()))
+        return failWith(error, cannot + QLatin1Char(' ') + reason + QStringLiteral("\n\n") +
+                                   modTranslate::Translate(QStringLiteral("Its old content could not be put back.")));
+    return failWith(error, cannot + QLatin1Char(' ') + reason);
+}
+
+} // namespace
+
+bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error, FileReplace how)
+{
     if (path.isEmpty())
-        return fail(QStringLiteral("No file name"));
+        return failWith(error, QStringLiteral("No file name"));
     // Replaced by rename or not at all: no direct write into the old file when
     // the folder takes no temporary file.
     QSaveFile f(path);
     f.setDirectWriteFallback(false);
     // Unbuffered: a write cut short (disk full, size limit) fails here; a
     // buffered one would fail only in commit(), which does not report it.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (how == FileReplace::InPlaceWhenNoNewFile && mod_Quarn_DataGridPrinter::FileExists(path))
+            return writeInPlace(path, bytes, error);
+        return failWith(error, f.errorString());
+    }
     if (f.write(bytes) != bytes.size()) {
         const QString reason = f.errorString();
         f.cancelWriting();
-        return fail(reason.isEmpty() ? QStringLiteral("The write was cut short") : reason);
+        return failWith(error, reason.isEmpty() ? QStringLiteral("The write was cut short") : reason);
     }
     if (!f.commit())
-        return fail(f.errorString());
+        return failWith(error, f.errorString());
     return true;
+}
+
+namespace
+{
+
+// Copies `in` to `out` in pieces; false when a read or write fails or more
+// than `maxBytes` (when not negative) would be copied.
+bool copyInPieces(QFile &in, QIODevice &out, qint64 maxBytes = -1)
+{
+    constexpr qint64 Chunk = 1 << 16;
+    qint64 copied = 0;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(Chunk);
+        copied += bytes.size();
+        if (bytes.isEmpty() || (maxBytes >= 0 && copied > maxBytes) || out.write(bytes) != bytes.size())
+            return false;
+    }
+    return in.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+bool CopyFileOver(const QString &source, const QString &target, qint64 maxBytes)
+{
+    if (!mod_Quarn_DataGridPrinter::FileExists(source) || target.isEmpty())
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly) || (maxBytes >= 0 && in.size() > maxBytes))
+        return false;
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (!copyInPieces(in, out, maxBytes)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 bool CopyToNewFile(const QString &source, const QString &target)
@@ -111,13 +182,7 @@ bool CopyToNewFile(const QString &source, const QString &target)
     QTemporaryFile out(targetInfo.absoluteDir().filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX")));
     if (!out.open())
         return false;
-    constexpr qint64 Chunk = 1 << 16;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(Chunk);
-        if (bytes.isEmpty() || out.write(bytes) != bytes.size())
-            return false;
-    }
-    if (in.error() != QFileDevice::NoError || !out.flush())
+    if (!copyInPieces(in, out) || !out.flush())
         return false;
     out.setPermissions(in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // rename() refuses an existing target; on success the file is no longer temporary.

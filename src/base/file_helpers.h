@@ -18,11 +18,23 @@ QByteArray ReadFileBytes(const QString &path);
 // The whole file into `bytes`; false, `bytes` unchanged, with the reason in
 // `error` when it cannot be read whole.
 bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error);
+// How WriteFileBytes replaces an existing file.
+enum class FileReplace {
+    Whole,                // by a new file renamed into place, or not at all
+    InPlaceWhenNoNewFile, // the same; where the folder takes no new file, the
+                          // file itself is written (its old bytes put back
+                          // when that write fails)
+};
 // Writes the bytes as the whole file, through a temporary file and a rename,
 // so a failed write (also where the folder takes no new file) leaves an
 // existing file whole. False when the file could not be written; `error`, when
 // given, then receives the reason.
-bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                    FileReplace how = FileReplace::Whole);
+// Copies a file over `target` in pieces, through a temporary file and a
+// rename; a source larger than `maxBytes` (when not negative) is not copied.
+// False when not copied; the target is then as it was.
+bool CopyFileOver(const QString &source, const QString &target, qint64 maxBytes = -1);
 // Copies a file to a new file: the bytes go to a temporary file beside the
 // target, which is renamed into place only when complete. An existing target
 // is never replaced. False when not copied; nothing is then left behind.

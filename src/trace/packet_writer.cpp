@@ -512,7 +512,7 @@ QString PacketText(const QString &text)
     return mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(value, QStringLiteral("-"));
 }
 
-bool WriteOMAFile(const QString &path, int exportType, const QString &recordId)
+bool WriteOMAFile(const QString &path, int exportType, const QString &recordId, QString *error, FileReplace how)
 {
     const std::optional<double> id = numtext::parseNumber(recordId);
     if (!id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<qint32>::max())
@@ -525,7 +525,7 @@ bool WriteOMAFile(const QString &path, int exportType, const QString &recordId)
             return false;
         packet = cp1252::encode(PacketBuilder(RowReader(rs), exportType).build());
     }
-    if (!WriteFileBytes(path, packet))
+    if (!WriteFileBytes(path, packet, error, how))
         return false;
     // The copy for the edger software; a failed copy does not undo the packet.
     WriteFileBytes(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")), packet);

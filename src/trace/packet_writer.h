@@ -2,6 +2,8 @@
 // The packet writer: one FrameInventory row, with the drill records of its
 // frame, as a trace packet file.
 
+#include "base/file_helpers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +35,10 @@ inline constexpr int JobFileExport = 2;
 // LastFileToTavix.txt in the program folder. Reads app::CommandLineJobMode and
 // app::ExportHighResolution. True when the packet file was written; false,
 // with nothing written, when there is no such row or the file could not be
-// written.
-bool WriteOMAFile(const QString &path, int exportType, const QString &recordId);
+// written (`error`, when given, then says why the file could not be). `how`
+// as for WriteFileBytes.
+bool WriteOMAFile(const QString &path, int exportType, const QString &recordId, QString *error = nullptr,
+                  FileReplace how = FileReplace::Whole);
 
 // A text column's value (job, UPC, manufacturer, style name, eye size,
 // remarks) as a packet carries it: each line break becomes a blank, so no

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace mod_Quarn_DB;
@@ -86,6 +89,59 @@ TEST(FileHelpers, WriteFileBytesNeverWritesIntoTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tools.ini")});
 }
 
+// A folder that takes no new file: only the in-place road writes, into the
+// file itself. Where that write fails (the file may not grow), the old bytes
+// are back and the reason names the folder and the file's own failure; a
+// missing file is never made.
+TEST(FileHelpers, WriteFileBytesInPlaceWhereTheFolderTakesNoNewFile)
+{
+    QTemporaryDir dir;
+    const QByteArray old = "REQ=FIL\r\nJOB=1\r\nDBL=18\r\n";
+    const QString path = dir.filePath(QStringLiteral("job.vca"));
+    const struct {
+        const char *name;
+        FileReplace how;
+        QByteArray bytes;
+        qint64 sizeLimit; // 0: none
+        bool written;
+    } cases[] = {
+        {"whole: refused", FileReplace::Whole, "REQ=FIL\r\n", 0, false},
+        {"in place, shorter", FileReplace::InPlaceWhenNoNewFile, "REQ=FIL\r\n", 0, true},
+        {"in place, longer", FileReplace::InPlaceWhenNoNewFile, old + old, 0, true},
+        {"in place, the file may not grow", FileReplace::InPlaceWhenNoNewFile, old + old, old.size() + 4, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(path, old);
+        QString error;
+        bool written = false;
+        {
+            testsupport::NoNewFilesIn noNewFile(dir.path(), EACCES);
+            std::optional<testsupport::FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit.emplace(static_cast<unsigned long>(c.sizeLimit));
+            written = WriteFileBytes(path, c.bytes, &error, c.how);
+        }
+        EXPECT_EQ(written, c.written) << error.toStdString();
+        EXPECT_EQ(testsupport::readFile(path), c.written ? c.bytes : old);
+        if (!c.written) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        if (c.how == FileReplace::InPlaceWhenNoNewFile && !c.written) {
+            EXPECT_TRUE(error.startsWith(
+                QStringLiteral("The folder takes no new file, and the file itself could not be written: ")))
+                << error.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.vca")});
+    }
+    {
+        testsupport::NoNewFilesIn noNewFile(dir.path(), EACCES);
+        EXPECT_FALSE(WriteFileBytes(dir.filePath(QStringLiteral("new.vca")), old, nullptr,
+                                    FileReplace::InPlaceWhenNoNewFile));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.vca")});
+}
+
 TEST(FileHelpers, WriteFileBytesNamesWhyItFailed)
 {
     QTemporaryDir dir;
@@ -115,14 +171,24 @@ TEST(FileHelpers, RotatePoint)
     EXPECT_DOUBLE_EQ(DegreesToRadians(180), 3.14159265359);
 }
 
+namespace
+{
+// 200,000 bytes of every value, more than one piece of a copy.
+QByteArray manyBytes()
+{
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    return bytes;
+}
+} // namespace
+
 TEST(FileHelpers, CopyToNewFileCopiesWholeOrNothing)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Master.bdm"));
     const QString target = dir.filePath(QStringLiteral("Frames.mdb"));
-    QByteArray bytes(200000, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 7);
+    const QByteArray bytes = manyBytes();
     testsupport::writeFile(source, bytes);
 
     ASSERT_TRUE(CopyToNewFile(source, target));
@@ -140,4 +206,28 @@ TEST(FileHelpers, CopyToNewFileCopiesWholeOrNothing)
     EXPECT_FALSE(CopyToNewFile(source, dir.filePath(QStringLiteral("no/such/Frames.mdb"))));
     EXPECT_FALSE(CopyToNewFile(dir.path(), target)); // a folder is no file
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Master.bdm")});
+}
+
+TEST(FileHelpers, CopyFileOverReplacesWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("job.vca"));
+    const QString target = dir.filePath(QStringLiteral("LastFileFromTavix.txt"));
+    const QByteArray bytes = manyBytes();
+    testsupport::writeFile(source, bytes);
+    testsupport::writeFile(target, "earlier");
+
+    ASSERT_TRUE(CopyFileOver(source, target, bytes.size()));
+    EXPECT_EQ(testsupport::readFile(target), bytes);
+
+    // Larger than allowed, or a folder that takes no new file: the target stays.
+    testsupport::writeFile(target, "earlier");
+    EXPECT_FALSE(CopyFileOver(source, target, bytes.size() - 1));
+    {
+        testsupport::NoNewFilesIn full(dir.path());
+        EXPECT_FALSE(CopyFileOver(source, target));
+    }
+    EXPECT_FALSE(CopyFileOver(dir.filePath(QStringLiteral("none.vca")), target));
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
 }

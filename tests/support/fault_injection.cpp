@@ -251,6 +251,7 @@ struct CreateFault {
     std::mutex mutex;
     std::string folder; // absolute, with a trailing "/"; empty: off
     int error = 0;
+    bool existingReadOnly = false; // its files refuse to be opened for writing too
 };
 
 CreateFault &createFault()
@@ -271,7 +272,9 @@ bool refusedCreate(const char *path, int flags)
 #else
     const bool unnamed = false;
 #endif
-    if (!unnamed && !(flags & O_CREAT))
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    const bool refusedWrite = c.existingReadOnly && writes;
+    if (!unnamed && !(flags & O_CREAT) && !refusedWrite)
         return false;
     std::string full = path;
     if (full.empty() || full[0] != '/') {
@@ -290,7 +293,7 @@ bool refusedCreate(const char *path, int flags)
         if (full.substr(0, slash + 1) != c.folder)
             return false;
         struct stat info {};
-        if (::stat(full.c_str(), &info) == 0)
+        if (::stat(full.c_str(), &info) == 0 && !refusedWrite)
             return false; // an existing file
     }
     errno = c.error;
@@ -535,12 +538,13 @@ void LockHolder::run(const QString &path, LockKind kind, std::chrono::millisecon
     m_held = false;
 }
 
-NoNewFilesIn::NoNewFilesIn(const QString &folder, int error)
+NoNewFilesIn::NoNewFilesIn(const QString &folder, int error, ExistingFiles existing)
 {
     CreateFault &c = createFault();
     std::lock_guard<std::mutex> lock(c.mutex);
     c.folder = QFile::encodeName(QDir(QFileInfo(folder).absoluteFilePath()).canonicalPath()).toStdString() + "/";
     c.error = error;
+    c.existingReadOnly = existing == ExistingFiles::ReadOnly;
 }
 
 NoNewFilesIn::~NoNewFilesIn()

@@ -129,11 +129,14 @@ private:
 
 // While it lives, no new file can be created in `folder` (also no unnamed
 // temporary file): the open fails with `error` (ENOSPC by default), as in a
-// folder on a full disk. Files that exist open as before.
+// folder on a full disk. Files that exist open as before, or with ReadOnly
+// only for reading (an open for writing fails with `error` too).
+enum class ExistingFiles { Writable, ReadOnly };
 class NoNewFilesIn
 {
 public:
-    explicit NoNewFilesIn(const QString &folder, int error = 28 /* ENOSPC */);
+    explicit NoNewFilesIn(const QString &folder, int error = 28 /* ENOSPC */,
+                          ExistingFiles existing = ExistingFiles::Writable);
     ~NoNewFilesIn();
     NoNewFilesIn(const NoNewFilesIn &) = delete;
     NoNewFilesIn &operator=(const NoNewFilesIn &) = delete;
