@@ -61,6 +61,21 @@ void showDatabaseError(const QString &text)
     platform::messageBox(text, platform::Buttons::Ok, QStringLiteral("Database Error"), platform::Icon::Critical);
 }
 
+void showDatabaseBusy()
+{
+    platform::messageBox(mod_Quarn_DB::DatabaseBusyText() + LF + LF + QStringLiteral("Click OK to exit."),
+                         platform::Buttons::Ok, QStringLiteral("Database Busy"), platform::Icon::Exclamation);
+}
+
+// The start's one wait for another workstation's lock, ended however the
+// start ends.
+struct StartLockWait {
+    StartLockWait() { mod_Quarn_DB::BeginStartLockWait(); }
+    ~StartLockWait() { mod_Quarn_DB::EndStartLockWait(); }
+    StartLockWait(const StartLockWait &) = delete;
+    StartLockWait &operator=(const StartLockWait &) = delete;
+};
+
 bool askGoOnWithDamagedDatabase(const QString &text, const QString &details)
 {
     platform::MessageRequest request{text, QStringLiteral("Database Error"), platform::Buttons::YesNo,
@@ -177,13 +192,19 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
         services.copyTemplate(app::TemplateDbPath, app::DatabasePath);
     }
 
+    // Everything up to the login or the job's editor waits for another
+    // workstation's lock once.
+    const StartLockWait startWait;
     if (QSqlError error; !mod_Quarn_DB::OpenDatabase(&error)) {
         mod_Quarn_RegionalSettings::RestoreLocale();
         // A job the edger sent while another workstation holds the database
         // stays as it was sent.
         const QString job = inventory::CommandLineJobPath(app::CommandLine, app::StartFolder);
-        if (!job.isEmpty() && db::IsLockedOut(mod_Quarn_DB::EnginePrimaryCode(error))) {
-            inventory::ShowJobDatabaseBusy(job);
+        if (db::IsLockedOut(mod_Quarn_DB::EnginePrimaryCode(error))) {
+            if (job.isEmpty())
+                showDatabaseBusy();
+            else
+                inventory::ShowJobDatabaseBusy(job);
         } else {
             mod_Quarn_DB::ShowEngineError(error);
             showDatabaseError(QStringLiteral("Unable to find or open the database!"));

@@ -2,6 +2,7 @@
 
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
+#include "base/translate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -126,6 +127,32 @@ OneLockWait::~OneLockWait()
 {
     if (--oneWaitScopes == 0)
         oneWaitEnds.reset();
+}
+
+namespace
+{
+std::optional<OneLockWait> &startWait()
+{
+    thread_local std::optional<OneLockWait> wait;
+    return wait;
+}
+} // namespace
+
+void BeginStartLockWait()
+{
+    if (!startWait())
+        startWait().emplace();
+}
+
+void EndStartLockWait()
+{
+    startWait().reset();
+}
+
+QString DatabaseBusyText()
+{
+    return modTranslate::Translate(
+        QStringLiteral("The database is busy: another workstation is using it. Please try again in a moment."));
 }
 
 void CloseDatabase()

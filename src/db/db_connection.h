@@ -62,6 +62,16 @@ public:
     OneLockWait &operator=(const OneLockWait &) = delete;
 };
 
+// The start of the program, job or not, waits for another workstation's lock
+// once: from BeginStartLockWait() until EndStartLockWait() its statements
+// share one OneLockWait. Start-up ends it before the first window that waits
+// for the user (the login, a job's editor); ending it twice does nothing.
+void BeginStartLockWait();
+void EndStartLockWait();
+
+// Says that another workstation holds the database (translated).
+QString DatabaseBusyText();
+
 } // namespace mod_Quarn_DB
 
 namespace mod_Quarn_UpgradeDatabase

@@ -135,8 +135,8 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
                     Outcome outcome, DrillEyes eyes)
 {
     const auto failed = [&] {
-        const QString message = rs.lastError().isEmpty() ? transaction.lastError() : rs.lastError();
-        return FileResult{Outcome::Failed, 0, writeFailureText(message), {}};
+        return rs.lastError().isEmpty() ? writeFailure(transaction.lastError(), transaction.lastErrorCode())
+                                        : writeFailure(rs.lastError(), rs.lastErrorCode());
     };
     if (!transaction.isActive() || !rs.update())
         return failed();
@@ -175,14 +175,19 @@ QString startRefusal(QByteArrayView start, qint64 size)
         return emptyFileText();
     if (!mod_Quarn_DB::StartsWithKnownRecord(start))
         return notAPacketText();
-    if (size > MaxPacketFileBytes)
-        return modTranslate::Translate(QStringLiteral("The file is too large for a trace packet: %1 bytes (a "
-                                                      "packet holds at most %2 bytes)."))
-            .arg(byteCount(size), byteCount(MaxPacketFileBytes));
-    return QString();
+    return packetSizeRefusal(size);
 }
 
 } // namespace
+
+QString packetSizeRefusal(qint64 size)
+{
+    if (size <= MaxPacketFileBytes)
+        return QString();
+    return modTranslate::Translate(QStringLiteral("The file is too large for a trace packet: %1 bytes (a "
+                                                  "packet holds at most %2 bytes)."))
+        .arg(byteCount(size), byteCount(MaxPacketFileBytes));
+}
 
 PacketFile readPacketFile(const QString &path, const std::function<QByteArray(const QString &)> &readWhole)
 {
@@ -329,6 +334,13 @@ QString writeFailureText(const QString &databaseMessage)
     if (!databaseMessage.trimmed().isEmpty())
         text += QLatin1Char(' ') + databaseMessage.trimmed();
     return text;
+}
+
+FileResult writeFailure(const QString &databaseMessage, int engineCode)
+{
+    FileResult result{Outcome::Failed, 0, writeFailureText(databaseMessage), {}};
+    result.databaseBusy = db::IsLockedOut(engineCode);
+    return result;
 }
 
 QString skippedLine(const QString &path, const QString &reason)

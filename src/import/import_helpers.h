@@ -59,6 +59,8 @@ struct FileResult {
     // job no row can be made of. A file refused as no packet, empty or
     // unreadable leaves it false.
     bool brokenPacket = false;
+    // Failed because another workstation held the database past the wait.
+    bool databaseBusy = false;
 };
 
 // The translated sentence for a file without a byte.
@@ -69,6 +71,9 @@ QString notAPacketText();
 // The largest file the packet imports read: twice the largest packet in
 // public use (under 1 MB). A larger file is refused before it is read.
 inline constexpr qint64 MaxPacketFileBytes = 2 * 1024 * 1024;
+// The translated refusal of a file of `size` bytes, larger than
+// MaxPacketFileBytes (it gives the size); "" for one that may be a packet.
+QString packetSizeRefusal(qint64 size);
 
 // A file read for a packet import: its bytes, or why it is not read as a
 // packet.
@@ -106,6 +111,9 @@ QString blockFaultText(clsVCATrace::Block block, clsVCATrace::BlockFault fault);
 QStringList repairNotes(const clsVCATrace &packet);
 // The translated sentence for a write that failed, with the database's message.
 QString writeFailureText(const QString &databaseMessage);
+// Outcome::Failed with writeFailureText; `engineCode`, the engine's primary
+// result code of the failure, tells a busy database.
+FileResult writeFailure(const QString &databaseMessage, int engineCode);
 
 // "name: reason" for a skipped file, and for a note on a stored one.
 QString skippedLine(const QString &path, const QString &reason);

@@ -15,6 +15,8 @@
 #include "trace/packet_writer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,12 +32,13 @@ namespace
 
 const QString UnfinishedRowsKey = QStringLiteral("UnfinishedJobRows");
 
-// "ID:JOB in hex" entries joined by ";".
+// "ID:JOB in hex:fingerprint in hex" entries joined by ";".
 void saveUnfinishedRows(const QList<JobRow> &rows)
 {
     QStringList entries;
     for (const JobRow &row : rows)
-        entries << QString::number(row.id) + QLatin1Char(':') + QString::fromLatin1(row.job.toUtf8().toHex());
+        entries << QString::number(row.id) + QLatin1Char(':') + QString::fromLatin1(row.job.toUtf8().toHex()) +
+                       QLatin1Char(':') + QString::fromLatin1(row.fingerprint.toHex());
     platform::SaveSetting(UnfinishedRowsKey, entries.join(QLatin1Char(';')));
 }
 
@@ -46,17 +49,55 @@ void forgetRow(qint32 id)
     saveUnfinishedRows(rows);
 }
 
-// The JOB of a stored row: none when there is no such row, nothing at all
-// when the table cannot be read.
-std::optional<std::optional<QString>> storedJob(qint32 id)
+// Adds each row's values, names and types included, to `hash`.
+bool hashRows(QCryptographicHash &hash, const QString &sql, qint32 id, const QString &leftOut = QString())
+{
+    db::Recordset rs;
+    if (!rs.open(sql, {id}) || !rs.lastError().isEmpty())
+        return false;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    for (bool row = rs.moveFirst(); row; row = rs.moveNext()) {
+        out << QStringLiteral("row");
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.fieldName(i) != leftOut)
+                out << rs.fieldName(i) << rs.value(i);
+    }
+    hash.addData(bytes);
+    return true;
+}
+
+// The stored row of a job: none when there is no such row, nothing at all
+// when the tables cannot be read. Its fingerprint covers every column of the
+// frame row and of its drill rows (their own IDs left out).
+std::optional<std::optional<JobRow>> storedJobRow(qint32 id)
 {
     db::Recordset rs;
     if (!rs.open(QStringLiteral("select [JOB] from [FrameInventory] where [ID] = ?"), {id}) ||
         !rs.lastError().isEmpty())
         return std::nullopt;
     if (rs.isEmpty())
-        return std::optional<QString>();
-    return std::optional<QString>(rs.text(QStringLiteral("JOB")));
+        return std::optional<JobRow>();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hashRows(hash, QStringLiteral("select * from [FrameInventory] where [ID] = ?"), id) ||
+        !hashRows(hash, QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [ID]"), id,
+                  QStringLiteral("ID")))
+        return std::nullopt;
+    return std::optional<JobRow>(JobRow{id, rs.text(QStringLiteral("JOB")), hash.result().left(16)});
+}
+
+// Remembers the row as it is stored now; a row that cannot be read keeps
+// what was remembered.
+void rememberAsLeft(qint32 id)
+{
+    const std::optional<std::optional<JobRow>> stored = storedJobRow(id);
+    if (!stored || !stored->has_value())
+        return;
+    QList<JobRow> rows = UnfinishedJobRows();
+    rows.removeIf([id](const JobRow &row) { return row.id == id; });
+    rows.append(**stored);
+    saveUnfinishedRows(rows);
 }
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
@@ -96,18 +137,22 @@ bool samePath(const QString &a, const QString &b)
 bool writeBack(const CommandLineJobServices &services, const QString &job)
 {
     for (;;) {
+        QString error;
         {
             const mod_Quarn_DB::OneLockWait once;
-            if (services.writeJob(job))
+            if (services.writeJob(job, error))
                 return true;
         }
-        const platform::Answer answer = platform::messageBox(
+        QString text =
             modTranslate::Translate(QStringLiteral("The edited job could not be written to the job file:")) +
-                QLatin1Char(' ') + QDir::toNativeSeparators(job) + QStringLiteral("\n\n") +
-                modTranslate::Translate(QStringLiteral("Make room for it and choose Retry, or choose Cancel to "
-                                                       "give up the edit and leave the job file as it was sent.")),
-            platform::Buttons::RetryCancel, modTranslate::Translate(QStringLiteral("Export Errors")),
-            platform::Icon::Exclamation);
+            QLatin1Char(' ') + QDir::toNativeSeparators(job) + QStringLiteral("\n\n");
+        if (!error.isEmpty())
+            text += error + QStringLiteral("\n\n");
+        text += modTranslate::Translate(QStringLiteral(
+            "Choose Retry to try again, or Cancel to give up the edit and leave the job file as it was sent."));
+        const platform::Answer answer =
+            platform::messageBox(text, platform::Buttons::RetryCancel,
+                                 modTranslate::Translate(QStringLiteral("Export Errors")), platform::Icon::Exclamation);
         if (answer != platform::Answer::Retry)
             return false;
     }
@@ -121,12 +166,17 @@ CommandLineJobServices DefaultJobServices()
     services.importJob = [](const QString &file) {
         edgerimport::ImportContext context;
         context.CommandLineJobMode = true;
-        context.readFile = [](const QString &path) { return mod_Quarn_DB::ReadFileBytes(path); };
         context.SkippedFiles = nullptr;
         return edgerimport::ImportThisQuarnJobFile(file, file, context);
     };
-    services.writeJob = [](const QString &file) {
-        return mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, app::CurrentRecordId);
+    services.writeJob = [](const QString &file, QString &error) {
+        // A job folder that takes no new file still has the job file written.
+        if (mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, app::CurrentRecordId, &error,
+                                       mod_Quarn_DB::FileReplace::InPlaceWhenNoNewFile))
+            return true;
+        if (error.isEmpty())
+            error = modTranslate::Translate(QStringLiteral("The frame could not be read from the database."));
+        return false;
     };
     services.deleteRow = [](const QString &id) {
         const std::optional<qint32> frame = mod_ConvertDrillPoints::FrameIdOf(id);
@@ -143,8 +193,8 @@ QList<JobRow> UnfinishedJobRows()
         bool ok = false;
         const qint32 id = entry.section(QLatin1Char(':'), 0, 0).toInt(&ok);
         if (ok && id > 0)
-            rows.append(
-                {id, QString::fromUtf8(QByteArray::fromHex(entry.section(QLatin1Char(':'), 1).toLatin1()))});
+            rows.append({id, QString::fromUtf8(QByteArray::fromHex(entry.section(QLatin1Char(':'), 1, 1).toLatin1())),
+                         QByteArray::fromHex(entry.section(QLatin1Char(':'), 2, 2).toLatin1())});
     }
     return rows;
 }
@@ -159,12 +209,23 @@ void RememberUnfinishedJobRow(const JobRow &row)
 void RemoveUnfinishedJobRows()
 {
     for (const JobRow &row : UnfinishedJobRows()) {
-        const std::optional<std::optional<QString>> job = storedJob(row.id);
-        if (!job)
-            continue; // the table cannot be read now: next time
-        // Gone, or an ID that names another frame (a database put back from a copy).
-        const bool ours = job->has_value() && **job == row.job;
-        if (ours && mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed())
+        // The check and the removal in one transaction: no other workstation
+        // changes the row in between.
+        db::Transaction transaction;
+        if (!transaction.isActive())
+            continue; // the database is busy now: next time
+        const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
+        if (!stored)
+            continue; // the tables cannot be read now: next time
+        // Only a row still as the job left it goes. A row the user has changed
+        // since stays, as does one remembered without a fingerprint (by an
+        // earlier version): it cannot be told from a changed one. A row that
+        // is gone, or an ID that names another frame (a database put back from
+        // a copy), is forgotten as well.
+        const bool asLeft = stored->has_value() && !row.fingerprint.isEmpty() &&
+                            (*stored)->fingerprint == row.fingerprint && (*stored)->job == row.job;
+        if (asLeft && (mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed() ||
+                       !transaction.commit()))
             continue;
         forgetRow(row.id);
     }
@@ -204,9 +265,7 @@ bool IsProgramFile(const QString &path)
 void ShowJobDatabaseBusy(const QString &job)
 {
     platform::messageBox(
-        notEdited({modTranslate::Translate(QStringLiteral(
-                       "The database is busy: another workstation is using it. Please try again in a moment.")),
-                   keptText(job)}),
+        notEdited({mod_Quarn_DB::DatabaseBusyText(), keptText(job)}),
         platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Database Busy")),
         platform::Icon::Exclamation);
 }
@@ -218,21 +277,41 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         app::CommandLineJobMode = false;
         return false;
     }
-    // A copy of what the edger sent, for support; a failing copy changes nothing.
-    const QByteArray sent = mod_Quarn_DB::ReadFileBytes(job);
-    mod_Quarn_DB::WriteFileBytes(app::joinPath(app::AppPath, QStringLiteral("LastFileFromTavix.txt")), sent);
-
     app::CommandLineJobMode = true;
     app::LoggedIn = true;
     app::CurrentRecordId = QStringLiteral("-1");
     app::ShapeEditorResult = 0;
+    // A file larger than any packet is no job: refused before it is read.
+    if (const QString tooLarge = importing::packetSizeRefusal(QFileInfo(job).size()); !tooLarge.isEmpty()) {
+        mod_Quarn_DB::EndStartLockWait();
+        failure("Import Failed", {tooLarge, keptText(job)});
+        app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
+        return true;
+    }
+    // A copy of what the edger sent, for support; a failing copy changes nothing.
+    mod_Quarn_DB::CopyFileOver(job, app::joinPath(app::AppPath, QStringLiteral("LastFileFromTavix.txt")),
+                               importing::MaxPacketFileBytes);
+
     importing::FileResult imported;
+    std::optional<qint32> rowId;
     {
         // Rows earlier jobs could not remove go first; both answer within
-        // one wait for another workstation's lock.
+        // the start's one wait for another workstation's lock.
         const mod_Quarn_DB::OneLockWait once;
         RemoveUnfinishedJobRows();
         imported = services.importJob(job);
+        // Remembered until it is removed, however this run ends.
+        if (imported.outcome == importing::Outcome::Added || imported.outcome == importing::Outcome::Updated)
+            rowId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+        if (const auto stored = rowId ? storedJobRow(*rowId) : std::nullopt; stored && stored->has_value())
+            RememberUnfinishedJobRow(**stored);
+    }
+    // The user's windows wait as long as the user takes.
+    mod_Quarn_DB::EndStartLockWait();
+    if (imported.outcome == importing::Outcome::Failed && imported.databaseBusy) {
+        ShowJobDatabaseBusy(job);
+        app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
+        return true;
     }
     if (imported.outcome != importing::Outcome::Added && imported.outcome != importing::Outcome::Updated) {
         // Only a job read as a packet that makes no row is the file's fault.
@@ -240,15 +319,15 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         // and after a failure of the database the edger keeps its job.
         const bool deleted = imported.outcome == importing::Outcome::Refused && imported.brokenPacket &&
                              !IsProgramFile(job) && QFile::remove(job);
-        failure("Import Failed", {imported.reason, deleted ? QString() : keptText(job)});
+        failure("Import Failed",
+                {imported.reason,
+                 deleted ? modTranslate::Translate(QStringLiteral("The job file was deleted:")) + QLatin1Char(' ') +
+                               QDir::toNativeSeparators(job)
+                         : keptText(job)});
         app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
         return true;
     }
     const QString row = app::CurrentRecordId;
-    // Remembered until it is removed, however this run ends.
-    const std::optional<qint32> rowId = mod_ConvertDrillPoints::FrameIdOf(row);
-    if (const auto stored = rowId ? storedJob(*rowId) : std::nullopt; stored && stored->has_value())
-        RememberUnfinishedJobRow({*rowId, **stored});
     if (!imported.notes.isEmpty())
         platform::messageBox(QFileInfo(job).fileName() + QStringLiteral(":\n\n") +
                                  imported.notes.join(QLatin1Char('\n')),
@@ -267,6 +346,11 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             QFile::remove(job);
         break;
     case JobEdit::Stored:
+        // The row as the edit left it, should it outlive this run.
+        if (rowId) {
+            const mod_Quarn_DB::OneLockWait once;
+            rememberAsLeft(*rowId);
+        }
         if (!writeBack(services, job))
             app::ShapeEditorResult = 3;
         break;

@@ -8,7 +8,7 @@
 // sent and the process ends with 3. A job file that cannot be written back
 // may be tried again (Retry/Cancel) before the row goes. A temporary row that
 // cannot be removed (the database busy, the process killed) is removed by the
-// next job.
+// next job while it is still as this job left it.
 
 #include "import/import_helpers.h"
 
@@ -36,8 +36,9 @@ struct CommandLineJobServices {
     std::function<void()> findEditId;
     // Runs the record editor on the current row in job mode.
     std::function<JobEdit()> editRecord;
-    // Writes the current row's packet to `file`; true when written.
-    std::function<bool(const QString &file)> writeJob;
+    // Writes the current row's packet to `file`; true when written, else
+    // false with the reason in `error`.
+    std::function<bool(const QString &file, QString &error)> writeJob;
     // Removes the temporary row with its drill rows; true when it is gone.
     std::function<bool(const QString &id)> deleteRow;
 };
@@ -48,16 +49,21 @@ struct CommandLineJobServices {
 CommandLineJobServices DefaultJobServices();
 
 // The temporary rows of jobs not yet removed, kept in the setting
-// "UnfinishedJobRows" from the import until the row is gone: ID and JOB.
+// "UnfinishedJobRows" from the import until the row is gone: ID, JOB and a
+// fingerprint of the row as the job last left it (empty in entries of earlier
+// versions).
 struct JobRow {
     qint32 id = 0;
     QString job;
+    QByteArray fingerprint;
 };
 QList<JobRow> UnfinishedJobRows();
 void RememberUnfinishedJobRow(const JobRow &row);
-// Removes the rows of UnfinishedJobRows that still hold the same ID and JOB,
-// with their drill rows, and forgets those removed or gone. A row the
-// database refuses to remove now stays remembered.
+// Removes the rows of UnfinishedJobRows that are still as their job left them
+// (same ID, JOB and fingerprint), with their drill rows, and forgets those
+// removed, gone or changed since: a row a user has changed, or one remembered
+// without a fingerprint, stays. A row the database refuses to remove or read
+// now stays remembered.
 void RemoveUnfinishedJobRows();
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an

@@ -329,6 +329,8 @@ bool frmFrameInventory::Form_Load()
     }
 
     CheckForDatabaseIssues();
+    // The start's wait for another workstation's lock ends before the login.
+    mod_Quarn_DB::EndStartLockWait();
     frmEyesSplash::showSplash();
     mod_Quarn_Config::Wait(3);
     frmEyesSplash::unloadSplash();

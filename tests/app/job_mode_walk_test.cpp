@@ -17,6 +17,7 @@
 #include "platform/modal.h"
 #include "platform/wait.h"
 #include "records/frm_choose_side.h"
+#include "records/frm_frame_edit_high_res.h"
 #include "support/fault_injection.h"
 #include "support/picture_pixels.h"
 #include "support/test_support.h"
@@ -24,6 +25,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 
@@ -128,6 +131,19 @@ protected:
         return exitCode;
     }
 
+    // One run of the program on the job file, cancelled at the eye choice.
+    void cancelJob()
+    {
+        WindowWalk cancel;
+        cancel.then(
+            QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
+            [] { WindowWalk::modal<frmChooseSide>()->Command3->click(); });
+        cancel.start();
+        EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
+        endOfJob();
+        EXPECT_TRUE(cancel.finished()) << "waiting for: " << cancel.waiting().toStdString();
+    }
+
     const int busyTimeout = mod_Quarn_DB::BusyTimeout();
     const platform::ScopedDialogRunner modal{[](QDialog &d) { return d.exec(); }};
     platform::ScopedScriptedPrompt prompt;
@@ -218,14 +234,7 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
             other.reset();
             EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
             EXPECT_EQ(inventory::UnfinishedJobRows().size(), 1);
-            WindowWalk cancel;
-            cancel.then(
-                QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
-                [] { WindowWalk::modal<frmChooseSide>()->Command3->click(); });
-            cancel.start();
-            EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
-            endOfJob();
-            ASSERT_TRUE(cancel.finished());
+            cancelJob();
         }
         EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
         EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
@@ -276,6 +285,83 @@ TEST_F(JobModeWalk, ABusySaveWaitsForTheLockOnce)
     EXPECT_EQ(exitCode, std::optional<int>(3));
     EXPECT_EQ(testsupport::readFile(jobPath), sent);
     EXPECT_EQ(inventory::UnfinishedJobRows().size(), 1);
+}
+
+// A job's row whose removal met another workstation's lock stays listed. The
+// next job removes it only while it is as the job left it: a user who opened
+// it from the list in the record window and saved a change keeps the save.
+TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
+{
+    for (const bool userSaves : {true, false}) {
+        SCOPED_TRACE(userSaves ? "the user saved the row" : "the row as the job left it");
+        testsupport::writeFile(jobPath, sent);
+        std::unique_ptr<testsupport::LockHolder> other;
+        frmFrameInventory::adjustJobServices = [&](inventory::CommandLineJobServices &s) {
+            s.writeJob = [&other, write = s.writeJob, this](const QString &file, QString &error) {
+                const bool written = write(file, error);
+                other = std::make_unique<testsupport::LockHolder>(db.databasePath(), LockKind::Exclusive);
+                return written;
+            };
+        };
+        const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
+        ASSERT_EQ(saveJob(0, edit), std::optional<int>(0));
+        frmFrameInventory::adjustJobServices = nullptr;
+        ASSERT_TRUE(other && other->isHeld());
+        other.reset();
+        ASSERT_EQ(inventory::UnfinishedJobRows().size(), 1);
+        const qint32 row = inventory::UnfinishedJobRows()[0].id;
+        const QStringList asLeft =
+            testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]"));
+
+        if (userSaves) {
+            app::CommandLineJobMode = false;
+            app::CommandLine.clear();
+            app::CurrentRecordId = QString::number(row);
+            prompt->shown.clear();
+            frmFrameEditHighRes window;
+            ASSERT_TRUE(window.Form_Load());
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            const std::pair<int, const char *> typed[] = {{records::field::Manufacturer, "Keeper"},
+                                                          {records::field::StyleName, "Mine"},
+                                                          {records::field::EyeSize, "57"}};
+            for (const auto &[field, text] : typed) {
+                auto *box = qobject_cast<QLineEdit *>(window.txtFields[std::size_t(field)]);
+                ASSERT_TRUE(box);
+                box->setFocus(Qt::TabFocusReason);
+                box->selectAll();
+                QTest::keyClicks(box, QLatin1String(text));
+            }
+            QTest::mouseClick(window.cmdUpdate, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(stored(row, QStringLiteral("Manufacturer")).toString(), QStringLiteral("Keeper"));
+            EXPECT_TRUE(prompt->shown.empty()) << prompt->shown[0].text.toStdString();
+            prompt->answers = {Answer::No}; // Exit's question: nothing more to save
+            window.close();
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Save Current Job")});
+            app::CommandLine = jobPath;
+        }
+        const QStringList before =
+            testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]"));
+
+        // The next job, discarded at the eye choice.
+        testsupport::writeFile(jobPath, sent);
+        cancelJob();
+
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+        if (userSaves) {
+            EXPECT_NE(before, asLeft);
+            EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")),
+                      before);
+            EXPECT_EQ(stored(row, QStringLiteral("Style Name")).toString(), QStringLiteral("Mine"));
+            EXPECT_EQ(stored(row, QStringLiteral("EyeSize")).toString(), QStringLiteral("57"));
+            db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        } else {
+            EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+        }
+        EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
+    }
 }
 
 namespace

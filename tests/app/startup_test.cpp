@@ -14,6 +14,8 @@
 #include "platform/qt_prompt.h"
 #include "platform/settings_store.h"
 #include "support/fault_injection.h"
+#include "platform/wait.h"
+#include "oval_packet.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 #include "users/frm_get_password.h"
@@ -259,42 +261,83 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedEndsByTheOpenRoad)
     EXPECT_TRUE(events.isEmpty());
 }
 
-// Another workstation holds the database when the edger starts a job: the
-// job is named as kept, with no engine error; a start without a job ends by
-// the open road. The job file is taken from the folder the program was
-// started in.
-TEST_F(Startup, ALockedDatabaseAtAJobsStartKeepsTheJob)
+// Another workstation holds the database at the start (reading, writing or
+// locking it whole), with a job from the folder the program was started in or
+// without one. Everything up to the login or the job's editor waits for the
+// lock once (the clean-up, the list's check and the job's import share the
+// wait), and a start the lock keeps from its work says "Database Busy", never
+// the engine's number; the job file stays as it was sent.
+TEST_F(Startup, ABusyDatabaseAtTheStartIsWaitedForOnceAndNamed)
 {
     putDatabase(ThisVersion);
+    // A row whose list codes the start puts right.
+    execute(QStringLiteral("INSERT INTO \"FrameInventory\" (\"JOB\", \"R-EType\") VALUES ('7', 2)"));
     const QTemporaryDir jobs;
-    const QByteArray sent = "REQ=FIL\r\nJOB=7\r\n";
+    const QByteArray sent = "REQ=FIL\r\nJOB=7\r\n" + testsupport::ovalTraces(36);
     const QString job = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 7.vca")), sent);
+    const QString busy =
+        QStringLiteral("The database is busy: another workstation is using it. Please try again in a moment.");
+    const QString jobBusy = QStringLiteral("Unable to edit this job!\n\n") + busy +
+                            QStringLiteral("\n\nThe job file was kept as it was: ") + QDir::toNativeSeparators(job);
+    services = programStartupServices();
+    int logins = 0;
+    platform::ScopedDialogRunner login([&](QDialog &) {
+        ++logins;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    platform::setWaitOverride([](double) {});
     const int timeout = mod_Quarn_DB::BusyTimeout();
-    mod_Quarn_DB::SetBusyTimeout(50);
-    testsupport::LockHolder other(file(QStringLiteral("Frames.mdb")), testsupport::LockKind::Exclusive);
-    ASSERT_TRUE(other.isHeld());
-    for (const bool withJob : {true, false}) {
-        SCOPED_TRACE(withJob);
+    mod_Quarn_DB::SetBusyTimeout(200);
+    const struct {
+        testsupport::LockKind lock;
+        const char *name;
+        bool withJob;
+        const char *said; // nullptr: the login shows
+    } cases[] = {
+        {testsupport::LockKind::Read, "read", false, nullptr},
+        {testsupport::LockKind::Write, "write", false, nullptr},
+        {testsupport::LockKind::Exclusive, "exclusive", false, "start"},
+        {testsupport::LockKind::Read, "read", true, "job"},
+        {testsupport::LockKind::Write, "write", true, "job"},
+        {testsupport::LockKind::Exclusive, "exclusive", true, "job"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.withJob ? " with a job" : " without a job"));
+        mod_Quarn_DB::CloseDatabase();
         prompt->shown.clear();
+        logins = 0;
         QDir::setCurrent(jobs.path());
-        expectEndedEarly(run(withJob ? QStringList{QStringLiteral("job"), QStringLiteral("7.vca")} : QStringList{}));
-        if (withJob) {
-            ASSERT_EQ(prompt->shown.size(), 1u);
-            expectMessage(prompt->shown[0],
-                          QStringLiteral("Unable to edit this job!\n\nThe database is busy: another workstation is "
-                                         "using it. Please try again in a moment.\n\nThe job file was kept as it "
-                                         "was: ") +
-                              QDir::toNativeSeparators(job),
-                          QStringLiteral("Database Busy"), platform::Buttons::Ok, platform::Icon::Exclamation);
-        } else {
-            ASSERT_EQ(prompt->shown.size(), 2u);
-            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("System Error: 5"));
-            EXPECT_EQ(prompt->shown[1].text, QStringLiteral("Unable to find or open the database!"));
+        testsupport::LockHolder other(file(QStringLiteral("Frames.mdb")), c.lock);
+        ASSERT_TRUE(other.isHeld());
+        const int waitsBefore = mod_Quarn_DB::LockWaits();
+        const StartupResult result =
+            Main(folder(), c.withJob ? QStringList{QStringLiteral("job"), QStringLiteral("7.vca")} : QStringList{},
+                 services);
+        EXPECT_EQ(mod_Quarn_DB::LockWaits() - waitsBefore, 1);
+        if (c.withJob) {
+            // The end of a job asks the event loops to quit, as the process
+            // ends then; later windows need them to run again.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
         }
+        EXPECT_FALSE(result.keepRunning);
+        EXPECT_EQ(result.exitCode, 3);
+        if (!c.said) {
+            EXPECT_EQ(logins, 1);
+            EXPECT_TRUE(prompt->shown.empty()) << prompt->shown[0].title.toStdString();
+            continue;
+        }
+        EXPECT_EQ(logins, 0);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        expectMessage(prompt->shown[0], c.withJob ? jobBusy : busy + QStringLiteral("\n\nClick OK to exit."),
+                      QStringLiteral("Database Busy"), platform::Buttons::Ok, platform::Icon::Exclamation);
+        EXPECT_EQ(testsupport::readFile(job), sent);
     }
+    platform::setWaitOverride({});
     mod_Quarn_DB::SetBusyTimeout(timeout);
-    EXPECT_EQ(testsupport::readFile(job), sent);
-    EXPECT_TRUE(events.isEmpty());
+    mod_Quarn_DB::CloseDatabase();
+    EXPECT_EQ(testsupport::DumpRows(file(QStringLiteral("Frames.mdb")), QStringLiteral("select count(*) from [FrameInventory]")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(Startup, TheEngineMustBeAtLeastVersion2Point8)

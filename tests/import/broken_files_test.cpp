@@ -513,25 +513,32 @@ TEST_F(BrokenFiles, JobMode)
     for (const BrokenFile &file : *files) {
         SCOPED_TRACE(file.name);
         const QStringList before = wholeDatabase();
+        const QString lastCopy = database.file(QStringLiteral("LastFileFromTavix.txt"));
+        const QByteArray copiedBefore = testsupport::readFile(lastCopy);
         prompt->shown.clear();
         edits = 0;
         const QString path = write(file);
         app::CommandLineJobFile = path;
         ASSERT_TRUE(inventory::EditCommandLineJob(services));
         EXPECT_EQ(wholeDatabase(), before); // no temporary row is left
-        EXPECT_EQ(testsupport::readFile(database.file(QStringLiteral("LastFileFromTavix.txt"))), file.bytes);
+        // A file larger than a packet is refused before it is read or copied.
+        const bool tooLarge = file.bytes.size() > importing::MaxPacketFileBytes;
+        EXPECT_EQ(testsupport::readFile(lastCopy), tooLarge ? copiedBefore : file.bytes);
         if (file.refusal) {
             EXPECT_EQ(app::ShapeEditorResult, 3);
             EXPECT_EQ(edits, 0);
-            QString said = QStringLiteral("Unable to edit this job!\n\n") + QLatin1String(file.refusal);
+            QString said = QStringLiteral("Unable to edit this job!\n\n") +
+                           (tooLarge ? importing::packetSizeRefusal(file.bytes.size()) : QLatin1String(file.refusal));
             // A packet that makes no row goes; a file that is none was never a job.
             const bool kept =
                 file.refusal == Empty || file.refusal == NoPacket || file.refusal == TooLargePacket;
             EXPECT_EQ(QFile::exists(path), kept);
             if (kept) {
                 EXPECT_EQ(testsupport::readFile(path), file.bytes);
-                said += QStringLiteral("\n\nThe job file was kept as it was: ") + QDir::toNativeSeparators(path);
             }
+            said += (kept ? QStringLiteral("\n\nThe job file was kept as it was: ")
+                          : QStringLiteral("\n\nThe job file was deleted: ")) +
+                    QDir::toNativeSeparators(path);
             ASSERT_EQ(prompt->shown.size(), 1u);
             EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
             EXPECT_EQ(prompt->shown[0].text, said);

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace
 {
 
@@ -140,7 +142,10 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
         testsupport::writeFile(jobPath, job);
         editorStored = c.stored;
         bool wrote = false;
-        services.writeJob = [&](const QString &) { return wrote = c.written; };
+        services.writeJob = [&](const QString &, QString &error) {
+            error = QStringLiteral("No space left on device");
+            return wrote = c.written;
+        };
         ASSERT_TRUE(run(jobPath));
         EXPECT_EQ(app::ShapeEditorResult, 3);
         EXPECT_EQ(testsupport::readFile(jobPath), job);
@@ -149,8 +154,8 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
             ASSERT_EQ(prompt->shown.size(), 1u);
             EXPECT_EQ(prompt->shown[0].text,
                       QLatin1String(c.said) + QDir::toNativeSeparators(jobPath) +
-                          QStringLiteral("\n\nMake room for it and choose Retry, or choose Cancel to give up the "
-                                         "edit and leave the job file as it was sent."));
+                          QStringLiteral("\n\nNo space left on device\n\nChoose Retry to try again, or Cancel to "
+                                         "give up the edit and leave the job file as it was sent."));
             EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
             EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::RetryCancel);
         } else {
@@ -161,24 +166,30 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
     }
 }
 
-// A job folder that takes no new file (a full disk) at the write-back: the
-// row keeps the edit while the user may try again; Cancel ends with 3 and the
-// file as it was sent.
+// A job folder that takes no new file at the write-back has the job file
+// written in place. Where the file itself cannot be written either (a full
+// disk), the row keeps the edit while the user may try again, the message
+// names the cause, and Cancel ends with 3 and the file as it was sent.
 TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
 {
     const QTemporaryDir jobs;
     const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
     const auto write = services.writeJob;
+    using testsupport::ExistingFiles;
     const struct {
         const char *name;
-        int fullTries; // the first tries that find the folder full
+        int refusedTries; // the first tries that find the folder refusing
+        ExistingFiles existing;
+        int error;
         std::deque<platform::Answer> answers;
         int tries;
         bool written;
     } cases[] = {
-        {"retry after room was made", 1, {platform::Answer::Retry}, 2, true},
-        {"retry, still full, then cancel", 9, {platform::Answer::Retry, platform::Answer::Cancel}, 2, false},
-        {"cancel", 1, {platform::Answer::Cancel}, 1, false},
+        {"a folder that takes no new file", 9, ExistingFiles::Writable, EACCES, {}, 1, true},
+        {"retry after room was made", 1, ExistingFiles::ReadOnly, ENOSPC, {platform::Answer::Retry}, 2, true},
+        {"retry, still full, then cancel", 9, ExistingFiles::ReadOnly, ENOSPC,
+         {platform::Answer::Retry, platform::Answer::Cancel}, 2, false},
+        {"cancel", 1, ExistingFiles::ReadOnly, ENOSPC, {platform::Answer::Cancel}, 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,12 +198,12 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
         prompt->answers = c.answers;
         int tries = 0;
         QList<int> rowsAtTry;
-        services.writeJob = [&](const QString &file) {
+        services.writeJob = [&](const QString &file, QString &error) {
             rowsAtTry << rows("FrameInventory");
-            if (++tries > c.fullTries)
-                return write(file);
-            const testsupport::NoNewFilesIn full(jobs.path());
-            return write(file);
+            if (++tries > c.refusedTries)
+                return write(file, error);
+            const testsupport::NoNewFilesIn refusing(jobs.path(), c.error, c.existing);
+            return write(file, error);
         };
         ASSERT_TRUE(run(path));
         EXPECT_EQ(tries, c.tries);
@@ -202,6 +213,7 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
         if (c.written) {
             EXPECT_NE(after, job);
             EXPECT_TRUE(after.contains("TRCFMT=1;"));
+            EXPECT_EQ(testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt"))), after);
         } else {
             EXPECT_EQ(after, job);
         }
@@ -209,11 +221,14 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
         for (const platform::MessageRequest &shown : prompt->shown) {
             EXPECT_EQ(shown.buttons, platform::Buttons::RetryCancel);
             EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(path))) << shown.text.toStdString();
+            EXPECT_TRUE(shown.text.contains(QStringLiteral(
+                "The folder takes no new file, and the file itself could not be written: No space left on device")))
+                << shown.text.toStdString();
         }
         EXPECT_EQ(rows("FrameInventory"), 0);
         EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+        EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files), QStringList{QStringLiteral("job 1.vca")});
     }
-    EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files), QStringList{QStringLiteral("job 1.vca")});
 }
 
 // The write-back with one retry under every I/O fault of the database: the
@@ -235,11 +250,11 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
     const QByteArray pristine = testsupport::readFile(db.databasePath());
     const auto write = services.writeJob;
     int tries = 0;
-    services.writeJob = [&](const QString &file) {
+    services.writeJob = [&](const QString &file, QString &error) {
         if (++tries > 1)
-            return write(file);
-        const testsupport::NoNewFilesIn full(jobs.path());
-        return write(file);
+            return write(file, error);
+        const testsupport::NoNewFilesIn full(jobs.path(), ENOSPC, testsupport::ExistingFiles::ReadOnly);
+        return write(file, error);
     };
     testsupport::FaultVfs vfs;
     const auto prepare = [&] {
@@ -270,24 +285,35 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
 }
 
 // A temporary row the database would not let go (busy at the end of the run,
-// or the process ended before) is removed by the next job, and only while it
-// is the same row: same ID, same job number.
+// or the process ended before) is removed by the next job, with the drill
+// rows the edit stored, and only while it is the row as the job left it. An
+// entry an earlier version remembered without a fingerprint cannot tell a
+// row a user has changed: its row stays, as do rows of another job number.
 TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
 {
     const qlonglong other = addFrame({{QStringLiteral("JOB"), QStringLiteral("10442")}});
+    const qlonglong earlier = addFrame({{QStringLiteral("JOB"), QStringLiteral("10442")}});
     const auto removeRow = services.deleteRow;
     services.deleteRow = [](const QString &) { return false; };
-    editorResult = 3;
+    services.editRecord = [&] {
+        addDrill(app::CurrentRecordId.toLongLong(), "R"); // the edit's save
+        app::ShapeEditorResult = 1;
+        return inventory::JobEdit::Stored;
+    };
     ASSERT_TRUE(run(jobPath));
-    ASSERT_EQ(rows("FrameInventory"), 2);
+    ASSERT_EQ(rows("FrameInventory"), 3);
     const QList<inventory::JobRow> left = inventory::UnfinishedJobRows();
     ASSERT_EQ(left.size(), 1);
     EXPECT_NE(left[0].id, other);
     EXPECT_EQ(left[0].job, QStringLiteral("10442"));
-    addDrill(left[0].id, "R");
-    // Remembered IDs that are not that row: another job number, and gone.
-    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other")});
-    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442")});
+    // Remembered IDs that are not that row: another job number, gone, and
+    // without a fingerprint.
+    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other"), QByteArray()});
+    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442"), QByteArray()});
+    platform::SaveSetting(QStringLiteral("UnfinishedJobRows"),
+                          platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString()) +
+                              QStringLiteral(";%1:%2").arg(earlier).arg(QLatin1String(QByteArray("10442").toHex())));
+    ASSERT_EQ(inventory::UnfinishedJobRows().size(), 4);
 
     services.deleteRow = removeRow;
     testsupport::writeFile(jobPath, job);
@@ -300,7 +326,7 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
     ASSERT_TRUE(run(jobPath));
     EXPECT_EQ(remembered, 1);
     EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select [ID] from [FrameInventory]")),
-              QStringList{QString::number(other)});
+              (QStringList{QString::number(other), QString::number(earlier)}));
     EXPECT_EQ(rows("VCADrillData"), 0);
     EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
 }
@@ -362,8 +388,9 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
         ASSERT_EQ(prompt->shown.size(), 1u);
         EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
         QString said = QStringLiteral("Unable to edit this job!\n\n") + c.reason;
-        if (!c.deleted)
-            said += QStringLiteral("\n\nThe job file was kept as it was: ") + QDir::toNativeSeparators(path);
+        said += (c.deleted ? QStringLiteral("\n\nThe job file was deleted: ")
+                           : QStringLiteral("\n\nThe job file was kept as it was: ")) +
+                QDir::toNativeSeparators(path);
         EXPECT_EQ(prompt->shown[0].text, said);
         EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")), stored);
         EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
@@ -372,6 +399,37 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
     EXPECT_TRUE(inventory::IsProgramFile(QCoreApplication::applicationFilePath()));
     EXPECT_FALSE(inventory::IsProgramFile(QDir(programFolder).filePath(QStringLiteral("job.vca"))));
     EXPECT_FALSE(inventory::IsProgramFile(QDir(other).filePath(QStringLiteral("Tools.ini"))));
+}
+
+// A file larger than any packet is refused before it is read or copied: the
+// copy of the last job received stays as it was, and so does the file.
+TEST_F(CommandLineJob, AFileLargerThanAPacketIsRefusedBeforeItIsCopied)
+{
+    const QByteArray earlier = "REQ=FIL\r\nJOB=earlier\r\n";
+    testsupport::writeFile(db.file(QStringLiteral("LastFileFromTavix.txt")), earlier);
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("huge.vca")), job);
+    constexpr qint64 Size = 64 * 1024 * 1024;
+    ASSERT_TRUE(QFile::resize(path, Size)); // a packet's start, then zeros
+    int imports = 0;
+    const auto import = services.importJob;
+    services.importJob = [&](const QString &file) {
+        ++imports;
+        return import(file);
+    };
+    ASSERT_TRUE(run(path));
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(imports, 0);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(lastFromEdger(), earlier);
+    EXPECT_EQ(QFileInfo(path).size(), Size);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+    EXPECT_EQ(prompt->shown[0].text,
+              QStringLiteral("Unable to edit this job!\n\nThe file is too large for a trace packet: 67,108,864 bytes "
+                             "(a packet holds at most 2,097,152 bytes).\n\nThe job file was kept as it was: ") +
+                  QDir::toNativeSeparators(path));
+    EXPECT_EQ(rows("FrameInventory"), 0);
 }
 
 TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)
@@ -482,8 +540,9 @@ TEST_F(CommandLineJob, AJobSavedWithoutAnEditKeepsItsRecords)
 
 TEST_F(CommandLineJob, ADatabaseThatCannotStoreTheJobKeepsTheFileAndSaysWhy)
 {
-    // Busy (another workstation writes), full, and damaged: none is the file's
-    // fault, so the edger keeps its job byte for byte.
+    // Busy (another workstation reads or writes), full, and damaged: none is
+    // the file's fault, so the edger keeps its job byte for byte. A busy
+    // database is named so; the others say the database's own message.
     const auto check = [&](const char *what) {
         SCOPED_TRACE(what);
         prompt->shown.clear();
@@ -494,6 +553,14 @@ TEST_F(CommandLineJob, ADatabaseThatCannotStoreTheJobKeepsTheFileAndSaysWhy)
         EXPECT_EQ(lastFromEdger(), job);
         EXPECT_EQ(edits, 0);
         ASSERT_EQ(prompt->shown.size(), 1u);
+        if (QLatin1String(what) == QLatin1String("busy")) {
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Database Busy"));
+            EXPECT_EQ(prompt->shown[0].text,
+                      QStringLiteral("Unable to edit this job!\n\nThe database is busy: another workstation is "
+                                     "using it. Please try again in a moment.\n\nThe job file was kept as it was: ") +
+                          QDir::toNativeSeparators(jobPath));
+            return;
+        }
         EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
         const QString said =
             QStringLiteral("Unable to edit this job!\n\nThe database could not store the file. ");
@@ -504,8 +571,8 @@ TEST_F(CommandLineJob, ADatabaseThatCannotStoreTheJobKeepsTheFileAndSaysWhy)
     const int timeout = mod_Quarn_DB::BusyTimeout();
     mod_Quarn_DB::SetBusyTimeout(50);
     ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
-    {
-        testsupport::LockHolder other(db.databasePath(), testsupport::LockKind::Write);
+    for (const testsupport::LockKind lock : {testsupport::LockKind::Read, testsupport::LockKind::Write}) {
+        testsupport::LockHolder other(db.databasePath(), lock);
         ASSERT_TRUE(other.isHeld());
         check("busy");
     }

@@ -162,10 +162,10 @@ FileResult refused(ImportContext &context, const QString &file, const QString &r
     return skipped(context, file, FileResult{Outcome::Refused, 0, reason, {}, brokenPacket});
 }
 
-FileResult writeFailed(ImportContext &context, const QString &file, const QString &databaseMessage)
+FileResult writeFailed(ImportContext &context, const QString &file, const QString &databaseMessage,
+                       int engineCode)
 {
-    return skipped(context, file,
-                   FileResult{Outcome::Failed, 0, importing::writeFailureText(databaseMessage), {}});
+    return skipped(context, file, importing::writeFailure(databaseMessage, engineCode));
 }
 
 } // namespace
@@ -204,9 +204,9 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
     // manufacturer, style and eye size is no copy of the job.
     const QList<KeyMatch> keys = context.CommandLineJobMode ? QList<KeyMatch>{} : lookupKeys(k);
     if (!transaction.isActive())
-        return writeFailed(context, FileName, transaction.lastError());
+        return writeFailed(context, FileName, transaction.lastError(), transaction.lastErrorCode());
     if (!importing::openFrameMatches(rs, keys))
-        return writeFailed(context, FileName, rs.lastError());
+        return writeFailed(context, FileName, rs.lastError(), rs.lastErrorCode());
 
     Outcome outcome = Outcome::Added;
     if (rs.isEmpty()) {
