@@ -165,6 +165,8 @@ public:
     bool update();
     // Drops the pending changes; a new row disappears.
     void cancelUpdate();
+    // Drops the pending change of one field: it keeps the value as read.
+    void cancelChange(const QString &name) { m_pending.remove(fieldIndex(name)); }
     bool editPending() const { return m_newRow || !m_pending.isEmpty(); }
     // Whether update() would write: a new row, or a pending value the row does not hold.
     bool changesPending() const;

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace importing
 {
 
@@ -435,6 +437,127 @@ void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs)
         for (int side = 0; side <= 1; ++side)
             rs.setValue(sidePrefix(side) + QLatin1String(column),
                         labelNumber(packet, QLatin1String(label), side) != 0 ? 1 : 0);
+}
+
+void KeptColumns::keep(const db::Recordset &rs, const QStringList &columns, const char *what)
+{
+    QVariantList values;
+    for (const QString &column : columns)
+        values << rs.value(column);
+    m_groups.append({columns, values, what});
+}
+
+void KeptColumns::restore(db::Recordset &rs) const
+{
+    // The value as read, whatever it is (a text in a number column included).
+    for (const Group &group : m_groups)
+        for (const QString &column : group.columns)
+            rs.cancelChange(column);
+}
+
+QStringList KeptColumns::heldNames() const
+{
+    QStringList names;
+    for (const Group &group : m_groups) {
+        // Only values that were there: an empty column keeps nothing to speak of.
+        const bool held = std::any_of(group.values.begin(), group.values.end(), [](const QVariant &value) {
+            return !value.isNull() && !value.toString().isEmpty();
+        });
+        const QString name = modTranslate::Translate(QLatin1String(group.what));
+        if (held && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+bool givesNoValue(const clsVCATrace &packet, const char *label, int side)
+{
+    if (!carriesLabel(packet, label))
+        return true;
+    // The eye's own part: an empty one does not borrow the other eye's value
+    // here. A value without ";" serves both eyes.
+    const QString whole = packet.VCALabelGetAll(QLatin1String(label));
+    const QString part = (whole.contains(QLatin1Char(';')) ? whole.section(QLatin1Char(';'), side, side) : whole)
+                             .trimmed();
+    return part.isEmpty() || part == QLatin1String("?");
+}
+
+bool givesNoText(const clsVCATrace &packet, const char *label, bool whole)
+{
+    const QString value =
+        whole ? packet.VCALabelGetAll(QLatin1String(label)) : packet.VCALabelValue(QLatin1String(label), 0);
+    return !carriesLabel(packet, label) || value == QLatin1String("?");
+}
+
+namespace
+{
+
+// The columns a label fills: of one eye (side 0 or 1), or of the frame from
+// either part (no value only when neither part gives one).
+constexpr int EitherPart = -1;
+struct LabelColumns {
+    const char *label;
+    int side;
+    QStringList columns;
+    const char *what;
+};
+
+// One entry per eye: `names` are the columns without their eye's prefix.
+void perEye(QList<LabelColumns> &table, const char *label, std::initializer_list<const char *> names,
+            const char *what)
+{
+    for (int side = 0; side <= 1; ++side) {
+        QStringList columns;
+        for (const char *name : names)
+            columns << sidePrefix(side) + QLatin1String(name);
+        table.append({label, side, columns, what});
+    }
+}
+
+} // namespace
+
+void keepUngivenSettings(const clsVCATrace &packet, const db::Recordset &rs, KeptColumns &kept)
+{
+    static const QList<LabelColumns> table = [] {
+        QList<LabelColumns> t;
+        perEye(t, "BEVP=", {"BEVP", "Bevel"}, "the bevel placement");
+        perEye(t, "BEVC=", {"BEVC"}, "the bevel curve");
+        perEye(t, "BEVM=", {"BEVM"}, "the bevel modifier");
+        perEye(t, "_SHLFP=", {"SHLFP", "ShelfEdge"}, "the shelf placement");
+        perEye(t, "_SHLFC=", {"SHLFC"}, "the shelf base curve");
+        perEye(t, "_SHLFM=", {"SHLFM"}, "the shelf modifier");
+        t.append({"FCRV=", EitherPart, {QStringLiteral("R-FCRV")}, "the frame curve"});
+        perEye(t, "POLISH=", {"POLISH"}, "the polish");
+        perEye(t, "FPINB=", {"SafetyBevelFront"}, "the safety bevels");
+        perEye(t, "PINB=", {"SafetyBevelBack"}, "the safety bevels");
+        return t;
+    }();
+    for (const LabelColumns &entry : table) {
+        const bool none = entry.side == EitherPart
+                              ? givesNoValue(packet, entry.label, 0) && givesNoValue(packet, entry.label, 1)
+                              : givesNoValue(packet, entry.label, entry.side);
+        if (none)
+            kept.keep(rs, entry.columns, entry.what);
+    }
+}
+
+void keepUngivenIdentity(const clsVCATrace &packet, const db::Recordset &rs, KeptColumns &kept)
+{
+    static const struct {
+        const char *label, *column, *what;
+    } texts[] = {
+        {"FMFR=", "Manufacturer", "the manufacturer"}, {"FRAM=", "Style Name", "the style name"},
+        {"EYESIZ=", "EyeSize", "the eye size"},        {"BRGSIZ=", "Bridge", "the bridge"},
+        {"REM=", "Remarks", "the remarks"},
+    };
+    if (givesNoText(packet, "FUPC=", true))
+        kept.keep(rs, {QStringLiteral("UPC")}, "the UPC");
+    for (const auto &text : texts)
+        if (givesNoText(packet, text.label))
+            kept.keep(rs, {QLatin1String(text.column)}, text.what);
+    if (givesNoValue(packet, "ETYP=", 0))
+        kept.keep(rs, {QStringLiteral("Type"), QStringLiteral("R-EType"), QStringLiteral("L-EType")},
+                  "the frame type");
 }
 
 } // namespace importing

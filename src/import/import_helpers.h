@@ -188,4 +188,43 @@ double labelNumber(const clsVCATrace &packet, const QString &label, int side);
 // "R-" for side 0, "L-" otherwise.
 QString sidePrefix(int side);
 
+// Stored values of a matched row that an import puts back after its writes,
+// in groups named for the summary.
+class KeptColumns
+{
+public:
+    // Keeps `columns` as the row holds them; `what` names them (English).
+    void keep(const db::Recordset &rs, const QStringList &columns, const char *what);
+    // Drops the writes of the kept columns: they hold what was read.
+    void restore(db::Recordset &rs) const;
+    // The translated names of the kept groups that held a value, each once,
+    // in the order kept.
+    QStringList heldNames() const;
+
+private:
+    struct Group {
+        QStringList columns;
+        QVariantList values;
+        const char *what;
+    };
+    QList<Group> m_groups;
+};
+
+// Whether a label gives an eye (side 0 or 1) no number or code: the label
+// is missing, or the eye's own part is empty or marks the value unknown
+// ("?"); a value without ";" is both eyes' part.
+// An import over a stored row then leaves the columns it fills as stored.
+bool givesNoValue(const clsVCATrace &packet, const char *label, int side);
+// Whether a label gives no text: the label is missing or its value is "?"
+// (an empty text is a text). `whole`: the label's whole value, else the
+// right eye's part.
+bool givesNoText(const clsVCATrace &packet, const char *label, bool whole = false);
+// Keeps the columns of the frame curve, the bevel and shelf settings, the
+// polish and the safety bevels whose label gives no value.
+void keepUngivenSettings(const clsVCATrace &packet, const db::Recordset &rs, KeptColumns &kept);
+// Keeps the identity columns (UPC, Manufacturer, Style Name, EyeSize,
+// Bridge, Remarks) whose label gives no text, and the frame type with both
+// edge codes when the right part of "ETYP=" gives no value.
+void keepUngivenIdentity(const clsVCATrace &packet, const db::Recordset &rs, KeptColumns &kept);
+
 } // namespace importing

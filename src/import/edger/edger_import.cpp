@@ -137,8 +137,11 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     }
     rs.setValue(QStringLiteral("R-BevelDetail"), p.GetBevelDataString(0));
     rs.setValue(QStringLiteral("L-BevelDetail"), p.GetBevelDataString(1));
+}
 
-    // Edge-finish segments make a custom edge.
+// Edge-finish segments make a custom edge.
+void writeCustomEdges(db::Recordset &rs)
+{
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
         if (mod_Quarn_DB::EyeHasSegments(rs.text(pre + QStringLiteral("BevelDetail")))) {
@@ -228,11 +231,17 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
         return duplicate;
     }
 
+    // Over a stored row, a value the packet does not give leaves its column as stored.
+    importing::KeptColumns kept;
+    if (outcome == Outcome::Updated)
+        keepUngivenValues(packet, rs, kept);
     writeFrameFields(packet, rs, k);
     if (!context.CommandLineJobMode) {
         writeBevelSettings(packet, rs);
         writeShelfLensAndTools(packet, rs);
     }
+    kept.restore(rs);
+    writeCustomEdges(rs);
     {
         // The kept lines depend on the mode of this import.
         const bool jobMode = std::exchange(app::CommandLineJobMode, context.CommandLineJobMode);

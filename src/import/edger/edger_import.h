@@ -59,11 +59,20 @@ void writeBevelSettings(const clsVCATrace &packet, db::Recordset &rs);
 // material and the three tools of both eyes.
 void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs);
 
+// Over a stored row: keeps the columns whose label the packet does not carry
+// or whose part it marks unknown ("?"): the identity and frame type
+// (importing::keepUngivenIdentity), the job number, DBL and the box sizes,
+// and the job settings with the lens material, the edge angle and the tools
+// of each eye.
+void keepUngivenValues(const clsVCATrace &packet, const db::Recordset &rs, importing::KeptColumns &kept);
+
 // Edge-angle method ("0" dynamic, "1" fixed) and angle of both eyes from the
-// whole value of "_QVX_BEVA=".
+// whole value of "_QVX_BEVA="; `unknown` where an eye's group is "?" (a
+// lone "?" for both eyes).
 struct EdgeAngles {
     std::array<QString, 2> method;
     std::array<double, 2> angle{};
+    std::array<bool, 2> unknown{};
 };
 EdgeAngles edgeAngles(const QString &bevaValue);
 

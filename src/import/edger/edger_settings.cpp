@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "jobs/tool_info.h"
+#include "trace/packet_types.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
 
@@ -25,6 +26,8 @@ EdgeAngles edgeAngles(const QString &bevaValue)
     if (tokens.isEmpty())
         return result;
 
+    const QLatin1String unknown("?");
+    result.unknown[0] = tokens.at(0) == unknown;
     qsizetype left = 1;
     if (tokens.at(0) == QLatin1String("D")) {
         result.method[0] = QStringLiteral("0");
@@ -36,8 +39,10 @@ EdgeAngles edgeAngles(const QString &bevaValue)
         // No left group: a fixed right angle serves both eyes.
         if (tokens.at(0) == QLatin1String("F"))
             result.angle[1] = result.angle[0];
+        result.unknown[1] = tokens.size() == 1 && result.unknown[0];
         return result;
     }
+    result.unknown[1] = tokens.at(left) == unknown;
     if (tokens.at(left) == QLatin1String("D"))
         result.method[1] = QStringLiteral("0");
     else if (tokens.at(left) == QLatin1String("F"))
@@ -101,15 +106,57 @@ void writeBevelSettings(const clsVCATrace &packet, db::Recordset &rs)
 namespace
 {
 
+const std::pair<const char *, const char *> ToolLabels[] = {
+    {"_QVX_ROUGH_TOOL=", "Rough"}, {"_QVX_FINISH_TOOL=", "Finish"}, {"_QVX_SHELF_TOOL=", "Shelf"}};
+
+} // namespace
+
+void keepUngivenValues(const clsVCATrace &packet, const db::Recordset &rs, importing::KeptColumns &kept)
+{
+    using importing::givesNoValue;
+    importing::keepUngivenIdentity(packet, rs, kept);
+    importing::keepUngivenSettings(packet, rs, kept);
+    if (importing::givesNoText(packet, "JOB=", true))
+        kept.keep(rs, {QStringLiteral("JOB")}, "the job number");
+    if (givesNoValue(packet, "DBL=", 0))
+        kept.keep(rs, {QStringLiteral("DBL")}, "the DBL");
+    const QString angleValue = packet.VCALabelGetAll(QStringLiteral("_QVX_BEVA="));
+    const EdgeAngles angles = edgeAngles(angleValue);
+    for (int side = 0; side <= 1; ++side) {
+        const QString p = sidePrefix(side);
+        if (givesNoValue(packet, "BSIZ=", side))
+            kept.keep(rs, {p + QStringLiteral("BSIZ")}, "the box size");
+        // The vendor material decides when it is a number above 0.
+        if (numtext::leadingNumber(packet.VCALabelValue(QStringLiteral("_QVX_MATERIAL="), side)) <= 0 &&
+            givesNoValue(packet, "LMATTYPE=", side))
+            kept.keep(rs, {p + QStringLiteral("LMatType"), p + QStringLiteral("LensMaterial")}, "the lens material");
+        if (angleValue.isEmpty() || angles.unknown[static_cast<std::size_t>(side)])
+            kept.keep(rs, {p + QStringLiteral("EdgeAngleMethod"), p + QStringLiteral("EdgeAngle")}, "the edge angle");
+        // An eye without a shelf sends shelf tool 0: its stored tool stays, as its shelf settings do.
+        const bool noShelf = !mod_Quarn_DB::EyeHasShelf(packet.Rx_ShelfDataString(side));
+        for (const auto &[toolLabel, kind] : ToolLabels) {
+            const bool shelfTool = QLatin1String(kind) == QLatin1String("Shelf");
+            if (givesNoValue(packet, toolLabel, side) ||
+                (shelfTool && noShelf &&
+                 numtext::leadingNumber(packet.VCALabelValue(QLatin1String(toolLabel), side)) == 0))
+                kept.keep(rs,
+                          {p + QLatin1String(kind) + QStringLiteral("ToolID"),
+                           p + QLatin1String(kind) + QStringLiteral("Tool")},
+                          "the tools");
+        }
+    }
+}
+
+namespace
+{
+
 void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
 {
     const QString p = sidePrefix(side);
-    static const std::pair<const char *, const char *> tools[] = {
-        {"_QVX_ROUGH_TOOL=", "Rough"}, {"_QVX_FINISH_TOOL=", "Finish"}, {"_QVX_SHELF_TOOL=", "Shelf"}};
-    for (const auto &[label, kind] : tools)
+    for (const auto &[label, kind] : ToolLabels)
         rs.setValue(p + QLatin1String(kind) + QStringLiteral("ToolID"),
                     packet.VCALabelValue(QLatin1String(label), side));
-    for (const auto &[label, kind] : tools) {
+    for (const auto &[label, kind] : ToolLabels) {
         const QString idText = rs.text(p + QLatin1String(kind) + QStringLiteral("ToolID"));
         if (idText.isEmpty())
             continue;

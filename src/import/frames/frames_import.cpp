@@ -12,7 +12,6 @@
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace framesimport {
@@ -114,59 +113,41 @@ QString progressPrefix(Variant variant, bool added, qint32 count)
 }
 
 // The stored values a matched row keeps when "Overwrite existing trace data"
-// is cleared and the packet does not carry them.
+// is cleared and the packet does not carry them (or marks them unknown).
 class KeptValues
 {
 public:
     // Takes the stored values that `packet` does not carry, before the writes.
     KeptValues(const clsVCATrace &packet, const db::Recordset &rs);
     // Puts them back after the writes.
-    void restore(db::Recordset &rs) const;
+    void restore(db::Recordset &rs) const { m_kept.restore(rs); }
     // The eyes whose drill rows the packet replaces.
     importing::DrillEyes drillEyes() const { return m_drillEyes; }
     // What the row kept, translated, as one sentence.
     QString note(qint32 frameId) const;
 
 private:
-    struct Group {
-        QStringList columns;
-        const char *what;
-    };
-    QList<std::pair<Group, QVariantList>> m_kept;
+    importing::KeptColumns m_kept;
     importing::DrillEyes m_drillEyes = importing::BothEyes;
 };
 
 KeptValues::KeptValues(const clsVCATrace &packet, const db::Recordset &rs)
 {
-    const auto keep = [&](const Group &group) {
-        QVariantList values;
-        for (const QString &column : group.columns)
-            values << rs.value(column);
-        m_kept.append({group, values});
-    };
-    if (!importing::carriesLabel(packet, "REM="))
-        keep({{QStringLiteral("Remarks")}, "the remarks"});
-    if (!importing::carriesLabel(packet, "_SHLFP="))
-        keep({{QStringLiteral("R-SHLFP"), QStringLiteral("R-ShelfEdge"), QStringLiteral("L-SHLFP"),
-               QStringLiteral("L-ShelfEdge")},
-              "the shelf placement"});
-    if (!importing::carriesLabel(packet, "_SHLFC="))
-        keep({{QStringLiteral("R-SHLFC"), QStringLiteral("L-SHLFC")}, "the shelf base curve"});
-    if (!importing::carriesLabel(packet, "_SHLFM="))
-        keep({{QStringLiteral("R-SHLFM"), QStringLiteral("L-SHLFM")}, "the shelf modifier"});
+    importing::keepUngivenIdentity(packet, rs, m_kept);
+    importing::keepUngivenSettings(packet, rs, m_kept);
+    for (int side = 0; side <= 1; ++side) {
+        const QString eye = sidePrefix(side);
+        if (importing::givesNoValue(packet, "EANG=", side))
+            m_kept.keep(rs, {eye + QStringLiteral("EANG")}, "the edge angle");
+    }
+    if (mod_Quarn_DB::GetUnhandledOMARecords(packet.EntirePacket).isEmpty())
+        m_kept.keep(rs, {QStringLiteral("Data1")}, "the packet lines kept for the edger");
     if (packet.GetBevelDataString(0).isEmpty())
-        keep({{QStringLiteral("R-BevelDetail")}, "the right eye's edge-finish segments"});
+        m_kept.keep(rs, {QStringLiteral("R-BevelDetail")}, "the right eye's edge-finish segments");
     if (packet.GetBevelDataString(1).isEmpty())
-        keep({{QStringLiteral("L-BevelDetail")}, "the left eye's edge-finish segments"});
+        m_kept.keep(rs, {QStringLiteral("L-BevelDetail")}, "the left eye's edge-finish segments");
     for (int side = 0; side <= 1; ++side)
         m_drillEyes[static_cast<std::size_t>(side)] = importing::carriesDrillRecords(packet, side);
-}
-
-void KeptValues::restore(db::Recordset &rs) const
-{
-    for (const auto &[group, values] : m_kept)
-        for (qsizetype i = 0; i < group.columns.size(); ++i)
-            rs.setValue(group.columns[i], values[i]);
 }
 
 QString KeptValues::note(qint32 frameId) const
@@ -182,11 +163,7 @@ QString KeptValues::note(qint32 frameId) const
             what << Translate(side == 0 ? QStringLiteral("the right eye's drill holes")
                                         : QStringLiteral("the left eye's drill holes"));
     }
-    // Only values that were there: an empty column keeps nothing to speak of.
-    for (const auto &[group, values] : m_kept)
-        if (std::any_of(values.begin(), values.end(),
-                        [](const QVariant &value) { return !value.isNull() && !value.toString().isEmpty(); }))
-            what << Translate(QLatin1String(group.what));
+    what << m_kept.heldNames();
     return Translate(QStringLiteral("Kept as stored:")) + QLatin1Char(' ') + what.join(QStringLiteral(", ")) +
            QLatin1Char('.');
 }

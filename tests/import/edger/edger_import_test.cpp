@@ -7,12 +7,14 @@
 #include "db/db_connection.h"
 #include "import/edger/import_run.h"
 #include "import/stored_frame.h"
+#include "jobs/tool_info.h"
 #include "platform/prompt.h"
 #include "support/test_database.h"
 #include "support/test_support.h"
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,66 @@ TEST_F(EdgerImport, WhichStoredRowIsTheDuplicate)
     }
 }
 
+// A value the packet marks unknown ("?") or does not carry gives no value:
+// over a stored row its columns stay as stored, a new row takes the
+// import's defaults.
+TEST_F(EdgerImport, AValueMarkedUnknownLeavesTheStoredColumn)
+{
+    mod_Quarn_ToolInfo::LoadToolTable();
+    const QByteArray trace = "TRCFMT=1;8;E;R;F\r\nR=2500;2400;2300;2400;2500;2400;2300;2400\r\n";
+    const std::initializer_list<const char *> labels = {
+        "FMFR=Acme",   "FRAM=Nova",      "EYESIZ=52",   "BRGSIZ=18",   "FUPC=0123",        "DBL=18",
+        "FTYP=2",      "ETYP=1",         "BEVP=3;4",    "BEVC=4.5;5",  "BEVM=0.5;1",
+        "FCRV=5.25",   "LMATTYPE=2;5",   "CPID=1;0",    "POLISH=1;1",  "FPINB=1;1",        "PINB=1;1",
+        "_SHLFP=3;4",  "_SHLFC=4;6",     "_SHLFM=1;-1", "_QVX_BEVA=F;12;D", "_QVX_ROUGH_TOOL=9;14",
+        "_QVX_FINISH_TOOL=14;18", "_QVX_SHELF_TOOL=9;9"};
+    const QByteArray known = packet({"REQ=FIL", "JOB=J1"}) + packet(labels) + trace;
+    const auto stored = import(known);
+    ASSERT_EQ(stored.outcome, Outcome::Added);
+    const auto image = [](qint64 id) {
+        QSqlQuery q(mod_Quarn_DB::DbConnection());
+        q.prepare(QStringLiteral("select * from [FrameInventory] where [ID] = ?"));
+        q.addBindValue(id);
+        QStringList out;
+        if (q.exec() && q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
+        return out;
+    };
+    const QStringList before = image(stored.id);
+    ASSERT_TRUE(before.contains("R-POLISH=1"));
+    ASSERT_TRUE(before.contains("L-LMatType=5"));
+
+    // Every value unknown: the row is found by its job and nothing changes.
+    QByteArray unknown = packet({"REQ=FIL", "JOB=J1"});
+    for (const char *label : labels) {
+        const QByteArray line(label);
+        unknown += line.left(line.indexOf('=') + 1) + (line.contains(';') ? "?;?\r\n" : "?\r\n");
+    }
+    unknown += trace;
+    ASSERT_EQ(import(unknown).outcome, Outcome::Updated);
+    EXPECT_EQ(image(stored.id), before);
+
+    // One eye unknown, the other given; an unknown job number; labels not carried.
+    ASSERT_EQ(import(packet({"JOB=?", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52", "POLISH=?;0", "LMATTYPE=?;1",
+                             "_QVX_BEVA=?;F;5", "_QVX_FINISH_TOOL=?;9", "BEVP=5;?"}) +
+                     trace)
+                  .id,
+              stored.id);
+    EXPECT_EQ(columns(stored.id, {"JOB", "R-POLISH", "L-POLISH", "R-LMatType", "L-LMatType", "L-LensMaterial",
+                                  "R-EdgeAngleMethod", "R-EdgeAngle", "L-EdgeAngleMethod", "L-EdgeAngle",
+                                  "R-FinishToolID", "L-FinishToolID", "R-BEVP", "L-BEVP"}),
+              QStringLiteral("J1|1|0|9|1|CR-39|1|12|1|5|14|9|5|4"));
+    EXPECT_EQ(columns(stored.id, {"Bridge", "UPC", "DBL", "R-BEVC", "R-FCRV", "R-SHLFP", "L-RoughToolID", "Type"}),
+              QStringLiteral("18|0123|18|4.5|5.25|3|14|Metal"));
+
+    // A new row takes the defaults.
+    const auto fresh = import(unknown.replace("JOB=J1", "JOB=J2").replace("FMFR=?", "FMFR=Other"));
+    ASSERT_EQ(fresh.outcome, Outcome::Added);
+    EXPECT_EQ(columns(fresh.id, {"R-POLISH", "R-LMatType", "R-LensMaterial", "R-BEVP", "R-FCRV", "Type"}),
+              QStringLiteral("0|0|?|7|0|Unknown"));
+}
+
 TEST_F(EdgerImport, TraceFormatsPerEyeAndCustomEdge)
 {
     const auto result = import(fixture("format5_right.vca"));
@@ -252,8 +314,8 @@ TEST_F(EdgerImport, ASafetyBevelSizeAsksForTheBevel)
     };
     const Case cases[] = {
         {"FPINB=0.25;0.25", "PINB=0.4;0", "1|1|1|0"},
-        {"FPINB=?;-0.5", "PINB=abc;1.75", "0|1|0|1"},
-        {"FPINB=0;0.0", "PINB=;", "0|0|0|0"},
+        {"FPINB=?;-0.5", "PINB=abc;1.75", "1|1|0|1"}, // "?" keeps the stored bevel
+        {"FPINB=0;0.0", "PINB=;", "0|0|0|1"}, // an empty part keeps it too
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.front + std::string(" ") + c.back);

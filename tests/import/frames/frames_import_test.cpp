@@ -416,8 +416,10 @@ TEST_F(FramesImport, ClearedOverwriteKeepsWhatTheFileDoesNotCarry)
     EXPECT_EQ(drillRows(id, "L"), leftHoles);
     EXPECT_EQ(context.NotedFiles,
               QStringList{"2.txt: Kept as stored: the trace, Z and shelf outlines with their measures, the left "
-                          "eye's drill holes, the remarks, the shelf placement, the shelf base curve, the shelf "
-                          "modifier, the right eye's edge-finish segments, the left eye's edge-finish segments."});
+                          "eye's drill holes, the UPC, the remarks, the frame type, the bevel placement, the bevel "
+                          "curve, the bevel modifier, the shelf placement, the shelf base curve, the shelf "
+                          "modifier, the frame curve, the polish, the safety bevels, the edge angle, the right "
+                          "eye's edge-finish segments, the left eye's edge-finish segments."});
 
     // What the file carries is written.
     context.NotedFiles.clear();
@@ -428,9 +430,11 @@ TEST_F(FramesImport, ClearedOverwriteKeepsWhatTheFileDoesNotCarry)
     EXPECT_EQ(drillRows(id, "R").size(), 2);
     EXPECT_EQ(drillRows(id, "L").size(), 1);
     EXPECT_EQ(measured(id), stored);
-    EXPECT_EQ(context.NotedFiles, QStringList{"3.txt: Kept as stored: the trace, Z and shelf outlines with their "
-                                              "measures, the right eye's drill holes, the shelf base curve, the "
-                                              "shelf modifier, the left eye's edge-finish segments."});
+    EXPECT_EQ(context.NotedFiles,
+              QStringList{"3.txt: Kept as stored: the trace, Z and shelf outlines with their measures, the right "
+                          "eye's drill holes, the UPC, the frame type, the bevel placement, the bevel curve, the "
+                          "bevel modifier, the shelf base curve, the shelf modifier, the frame curve, the polish, "
+                          "the safety bevels, the edge angle, the left eye's edge-finish segments."});
 
     // Box ticked: the file replaces everything, and says which outline is a mirror image.
     context.NotedFiles.clear();
@@ -443,6 +447,50 @@ TEST_F(FramesImport, ClearedOverwriteKeepsWhatTheFileDoesNotCarry)
     EXPECT_EQ(context.NotedFiles,
               QStringList{"4.txt: The left eye's trace is cut short: the mirror image of the right eye's takes its "
                           "place."});
+}
+
+// A style file carrying only the trace (or values it marks unknown), read
+// over a stored frame with the box cleared, changes no column; the summary
+// names what was kept.
+TEST_F(FramesImport, ClearedOverwriteKeepsEveryColumnTheFileDoesNotGive)
+{
+    const qint64 id = import(Trace + lines({"JOB=F1", "FUPC=0123", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52",
+                                            "BRGSIZ=18", "FTYP=2", "ETYP=1", "BEVP=3;4", "BEVC=4.5;5", "BEVM=0.5;1",
+                                            "FCRV=5.25", "POLISH=1;1", "FPINB=1;1", "PINB=1;1", "EANG=12;10",
+                                            "_SHLFP=3", "_SHLFC=4", "_SHLFM=1", "XSTATION=7"}));
+    ASSERT_GT(id, 0);
+    const auto image = [this](qint64 frame) {
+        QStringList values;
+        db::Recordset &r = row(frame);
+        for (int i = 0; i < r.fieldCount(); ++i)
+            values << r.value(i).toString();
+        return values;
+    };
+    const QStringList stored = image(id);
+    ASSERT_EQ(text(id, "Type"), "Metal");
+    ASSERT_EQ(text(id, "Data1"), "XSTATION=7");
+    context.OverwriteTraceCheck = false;
+    for (const QByteArray &file : {OtherTrace + "JOB=F1\r\n",
+                                   OtherTrace + lines({"JOB=F1", "FUPC=?", "FMFR=?", "FRAM=?", "EYESIZ=?",
+                                                       "BRGSIZ=?", "ETYP=?", "BEVP=?;?", "BEVC=?", "BEVM=?;?",
+                                                       "FCRV=?;?", "POLISH=?;?", "FPINB=?", "PINB=?;?",
+                                                       "EANG=?;?", "_SHLFP=?", "_SHLFC=?;?", "_SHLFM=?"})}) {
+        context.NotedFiles.clear();
+        ASSERT_EQ(import(file), id);
+        EXPECT_EQ(image(id), stored);
+        ASSERT_EQ(context.NotedFiles.size(), 1);
+        EXPECT_TRUE(context.NotedFiles[0].endsWith(
+            ": Kept as stored: the trace, Z and shelf outlines with their measures, the UPC, the manufacturer, the "
+            "style name, the eye size, the bridge, the frame type, the bevel placement, the bevel curve, the bevel "
+            "modifier, the shelf placement, the shelf base curve, the shelf modifier, the frame curve, the polish, "
+            "the safety bevels, the edge angle, the packet lines kept for the edger."))
+            << context.NotedFiles[0].toStdString();
+    }
+    // One eye given: that eye's value is written.
+    ASSERT_EQ(import(OtherTrace + lines({"JOB=F1", "POLISH=?;0", "FMFR=Other"})), id);
+    EXPECT_EQ(text(id, "R-POLISH"), "1");
+    EXPECT_EQ(text(id, "L-POLISH"), "0");
+    EXPECT_EQ(text(id, "Manufacturer"), "Other");
 }
 
 TEST_F(FramesImport, DrillRows)
