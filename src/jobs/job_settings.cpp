@@ -350,7 +350,11 @@ void JobSettings::applySetter(const SetterSpec &spec, std::optional<qint32> DI, 
     if (spec.leftShelfRule)
         applyLeftShelfRule(spec.list, requested);
     const qint32 frameType = m_combo[FrameTypeList].chosenCode().value_or(0);
-    const ComboEntries entries = spec.entries(frameType);
+    ComboEntries entries = spec.entries(frameType);
+    // The row's tool stays in sight when it is not mounted: the export sends it.
+    if (const std::optional<qint32> stored = m_storedTools[spec.list];
+        stored && *stored != 0 && !mod_Quarn_ToolInfo::IsMounted(*stored) && positionOf(entries, stored, -1) < 0)
+        entries.append({mod_Quarn_ToolInfo::NotMountedToolName(*stored), *stored});
     if (spec.companions == Spec::Companions::Bevel) {
         list.enabled = frameType != FrameRimless;
         if (frameType == FrameRimless)
@@ -502,8 +506,15 @@ void JobSettings::ComputeToolIDs()
                  {"R-ShelfToolID", RShelfToolList}, {"L-RoughToolID", LRoughToolList},
                  {"L-FinishToolID", LFinishToolList}, {"L-ShelfToolID", LShelfToolList}};
     for (const auto &tool : tools) {
-        if (ListChanged(tool.list))
-            writeColumn(QString::fromLatin1(tool.column), idText(tool.list));
+        if (!ListChanged(tool.list))
+            continue;
+        QString column = QString::fromLatin1(tool.column);
+        writeColumn(column, idText(tool.list));
+        // The tool's name follows its ID, as the import gives it ("" for none).
+        const qint32 id = m_combo[tool.list].chosenCode().value_or(0);
+        column.chop(2);
+        if (id >= std::numeric_limits<qint16>::min() && id <= std::numeric_limits<qint16>::max())
+            writeColumn(column, mod_Quarn_ToolInfo::GetToolDisplayName(static_cast<qint16>(id)));
     }
     if (ListChanged(FrameTypeList)) {
         writeColumn(QStringLiteral("R-ETYPE"), frameType);
@@ -541,6 +552,8 @@ void JobSettings::KeepChoicesAsLoaded()
         if (m_storeRuleChoices)
             m_holds[i].clear();
         m_loadedCodes[i] = OwnChoice(i);
+        if (toolPictureBox(i) >= 0)
+            m_storedTools[i] = m_loadedCodes[i];
     }
     for (int i = 0; i < TextFieldCount; ++i) {
         // A box a rule's choice hides is shown as the list's own choice shows it.
@@ -738,9 +751,12 @@ void JobSettings::LoadJobSettings()
     // list takes the code 0, and a list without it its first entry.
     const bool stored = m_row && m_row->isCurrent();
     m_unlistedChoosesNone = stored;
+    m_storedTools.fill(std::nullopt);
     for (const LoadStep &step : LoadOrder) {
         const std::optional<qint32> code =
             stored ? StoredCode(column(QString::fromLatin1(step.column)), step.leadingNumber) : 0;
+        if (stored && step.setter && toolPictureBox(step.setter->list) >= 0)
+            m_storedTools[step.setter->list] = code;
         if (step.setter)
             applySetter(*step.setter, code, true);
         else

@@ -279,9 +279,9 @@ public:
     // source list (entries, item data, chosen position).
     void CopyComboList(int source, int target);
 
-    // Writes the chosen tool IDs (decimal text, "" when none is chosen) and
-    // the frame-type code into the row, each only where its list's choice
-    // changed since the row was loaded.
+    // Writes the chosen tool IDs (decimal text, "" when none is chosen) with
+    // the tools' display names, and the frame-type code into the row, each
+    // only where its list's choice changed since the row was loaded.
     void ComputeToolIDs();
 
     // Whether a list's choice differs from the one LoadJobSettings (or the
@@ -386,6 +386,9 @@ private:
     bool m_choicesLoaded = false;
     bool m_storeRuleChoices = false;
     bool m_unlistedChoosesNone = false; // while a stored row's codes are read
+    // By tool list: the tool ID the row stores, which the list offers as an
+    // entry of its own (NotMountedToolName) when the tool is not mounted.
+    std::array<std::optional<qint32>, ComboCount> m_storedTools;
     std::array<QVector<Hold>, ComboCount> m_holds; // by list, the first rule's hold first
     int m_inRule = 0;                              // while a rule chooses or gives back
     JobRow *m_row = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 namespace mod_Quarn_ToolInfo {
@@ -184,6 +185,19 @@ void ListShelfTools(qint32 frameType, QStringList &names, QList<qint32> &ids)
     names << modTranslate::Translate(QStringLiteral("None"));
     ids << 0;
     build(Role::Shelf, true, [](const ToolRecord &) { return true; }, names, ids);
+}
+
+bool IsMounted(qint32 toolId)
+{
+    return std::any_of(ToolTable.cbegin(), ToolTable.cend(), [toolId](const ToolRecord &tool) {
+        return idOf(tool) == toolId && tool.Installed == One;
+    });
+}
+
+QString NotMountedToolName(qint32 toolId)
+{
+    return modTranslate::Translate(QStringLiteral("Tool")) + QLatin1Char(' ') + QString::number(toolId) +
+           QStringLiteral(" (") + modTranslate::Translate(QStringLiteral("not mounted")) + QLatin1Char(')');
 }
 
 bool ShownAsInstalled(const ToolRecord &tool) { return numtext::leadingNumber(tool.Installed) == 1; }

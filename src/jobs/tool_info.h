@@ -41,6 +41,12 @@ void ListRoughTools(qint32 frameType, QStringList &names, QList<qint32> &ids);
 void ListFinishTools(qint32 frameType, QStringList &names, QList<qint32> &ids);
 void ListShelfTools(qint32 frameType, QStringList &names, QList<qint32> &ids);
 
+// Whether Tools.ini mounts the tool (its Installed flag is exactly "1").
+bool IsMounted(qint32 toolId);
+// The entry a tool list shows for a stored tool that is not mounted: "Tool",
+// its number and "(not mounted)".
+QString NotMountedToolName(qint32 toolId);
+
 // True when the numeric value of the row's Installed flag is 1 (so "01"
 // shows as mounted although the lists leave it out).
 bool ShownAsInstalled(const ToolRecord &tool);

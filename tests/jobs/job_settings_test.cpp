@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QVariantMap>
 
@@ -202,7 +203,6 @@ TEST_F(JobSettingsTest, StoredCodesOutsideTheListsChooseNoEntry)
         {"R-EdgeAngleMethod", "5", REdgeAngleMethodList},
         {"R-EdgeAngleMethod", "?", REdgeAngleMethodList},
         {"R-BEVP", QVariant(), RBevelPlacementList},
-        {"R-RoughToolID", 9999, RRoughToolList},
         {"R-LMatType", qlonglong(1) << 32 | 2, RLensMaterialList},
     };
     for (const Case &c : cases) {
@@ -305,7 +305,8 @@ TEST_F(JobSettingsTest, ToolChoicesAndTheSavedIds)
     load({{"R-EType", 1}, {"R-FinishToolID", 18}, {"R-RoughToolID", 33}, {"L-FinishToolID", 14}});
     EXPECT_EQ(texts(RFinishToolList), (QStringList{bevelCutter(), flatCutter()}));
     EXPECT_EQ(code(RFinishToolList), 18);
-    EXPECT_EQ(texts(RRoughToolList), QStringList{"Cutter"}); // 33 is not mounted
+    EXPECT_EQ(texts(RRoughToolList), (QStringList{"Cutter", "Tool 33 (not mounted)"}));
+    EXPECT_EQ(code(RRoughToolList), 33);
     EXPECT_EQ(texts(RShelfToolList), (QStringList{"None", "Cutter"}));
 
     // Rimless merges the finishing cutters; 18 is gone, so the record saves 14.
@@ -336,6 +337,54 @@ TEST_F(JobSettingsTest, ToolChoicesAndTheSavedIds)
     EXPECT_EQ(bare.ComboFields(LShelfToolList).entries, (ComboEntries{{"None", 0}}));
     EXPECT_EQ(saved.values["R-ROUGHTOOLID"], QVariant(QStringLiteral("0")));
     EXPECT_EQ(saved.values["L-SHELFTOOLID"], QVariant(QStringLiteral("0")));
+}
+
+// A stored tool that is not mounted (no Tools.ini, a cleared or damaged
+// flag, an ID no tool has) is offered by its number and stays chosen through
+// every re-application until the user picks another tool.
+TEST_F(JobSettingsTest, AStoredToolThatIsNotMountedIsOfferedByItsNumber)
+{
+    const struct {
+        const char *toolsIni; // nullptr: no file
+        qint32 id;
+    } cases[] = {{nullptr, 18},
+                 {"[Installed Tools]\r\nToolID14=1\r\nToolID18=0\r\n", 18},
+                 {"[Installed Tools]\r\nToolID14=1\r\nToolID18=01\r\n", 18},
+                 {"[Installed Tools]\r\nToolID14=1\r\nToolID18\r\n", 18},
+                 {"[Installed Tools]\r\nToolID14=1\r\n", 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.toolsIni ? c.toolsIni : "no Tools.ini") + " " + std::to_string(c.id));
+        QFile::remove(app::ToolsIniPath);
+        if (c.toolsIni)
+            testsupport::writeFile(app::ToolsIniPath, c.toolsIni);
+        mod_Quarn_ToolInfo::LoadToolTable();
+        load({{"R-EType", 1}, {"R-FinishToolID", c.id}, {"L-RoughToolID", c.id}, {"R-ShelfToolID", c.id}});
+        const QString name = QStringLiteral("Tool %1 (not mounted)").arg(c.id);
+        for (int list : {RFinishToolList, LRoughToolList, RShelfToolList}) {
+            EXPECT_EQ(model.ComboFields(list).text(), name) << list;
+            EXPECT_EQ(texts(list).count(name), 1) << list;
+            EXPECT_FALSE(model.ListChanged(list)) << list;
+        }
+        // Other choices re-apply every list, a frame type refills the finishing list.
+        choose(RLensMaterialList, 6);
+        choose(FrameTypeList, FrameRimless);
+        EXPECT_EQ(model.ComboFields(RFinishToolList).text(), name);
+        row.values.clear();
+        model.ComputeToolIDs();
+        for (const char *column : {"R-FINISHTOOLID", "L-ROUGHTOOLID", "R-SHELFTOOLID", "R-FINISHTOOL"})
+            EXPECT_FALSE(row.values.contains(column)) << column;
+        // Another tool picked is stored with its name.
+        choose(RShelfToolList, 0);
+        model.ComputeToolIDs();
+        EXPECT_EQ(row.values["R-SHELFTOOLID"], QVariant(QStringLiteral("0")));
+        EXPECT_EQ(row.values["R-SHELFTOOL"], QVariant(QString()));
+    }
+    // A mounted tool no list of the frame type offers keeps the lists' own rule.
+    testsupport::writeFile(app::ToolsIniPath, "[Installed Tools]\r\nToolID14=1\r\nToolID18=1\r\n");
+    mod_Quarn_ToolInfo::LoadToolTable();
+    load({{"R-EType", 3}, {"R-FinishToolID", 18}});
+    EXPECT_EQ(model.ComboFields(RFinishToolList).listIndex, -1);
+    EXPECT_EQ(texts(RFinishToolList), QStringList{"Cutter"});
 }
 
 TEST_F(JobSettingsTest, SettersKeepTheirListAndTheFrameTypeIsRefilled)
@@ -663,7 +712,7 @@ TEST(JobSettingsRecord, LoadsAndSavesAFrameInventoryRow)
     EXPECT_EQ(model.ComboFields(FrameTypeList).text(), "Rimless");
     EXPECT_EQ(model.ComboFields(REdgeAngleMethodList).chosenCode(), 1);
     EXPECT_EQ(model.ComboFields(LLensMaterialList).chosenCode(), std::nullopt); // 4: not offered
-    EXPECT_EQ(model.ComboFields(RFinishToolList).chosenCode(), std::nullopt);   // 99: not mounted
+    EXPECT_EQ(model.ComboFields(RFinishToolList).text(), "Tool 99 (not mounted)");
 
     // Lists left as loaded keep their columns, tools not mounted included.
     model.CleanDataBeforeSaving();

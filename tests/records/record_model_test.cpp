@@ -133,9 +133,11 @@ TEST_F(RecordModelTest, ListsWriteTheirCodesAndTypeAsShown)
                                    {"R-RoughToolID", 77}, {"R-LMatType", 4}, {"L-LMatType", 5}});
     RecordModel model;
     open(model, QString::number(id));
-    // Codes no entry carries choose none, and the lists keep their columns.
-    for (int list : {jobs::FrameTypeList, jobs::RLensMaterialList, jobs::RRoughToolList})
+    // Codes no entry carries choose none, a tool that is not mounted is named
+    // by its number, and the lists keep their columns.
+    for (int list : {jobs::FrameTypeList, jobs::RLensMaterialList})
         EXPECT_EQ(model.jobs.ComboFields(list).listIndex, -1) << list;
+    EXPECT_EQ(model.jobs.ComboFields(jobs::RRoughToolList).text(), QStringLiteral("Tool 77 (not mounted)"));
     ASSERT_TRUE(model.SaveRecord());
     EXPECT_EQ(stored(id, "R-EType").toString(), QStringLiteral("9"));
     EXPECT_EQ(stored(id, "L-EType").toString(), QStringLiteral("9"));

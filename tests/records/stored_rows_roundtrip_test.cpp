@@ -12,11 +12,13 @@
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/edger_import.h"
 #include "inventory/frame_export.h"
+#include "jobs/tool_info.h"
 #include "platform/modal.h"
 #include "records/frm_choose_side.h"
 #include "records/frm_edit_man_frame_eye.h"
 #include "support/test_support.h"
 #include "support/window_walk.h"
+#include "trace/packet_types.h"
 #include "trace/packet_writer.h"
 #include "trace/value_lists.h"
 
@@ -36,6 +38,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -590,6 +593,98 @@ private:
     db::Recordset rs;
     QStringList mismatches;
 };
+
+// One entry of rowImage: column, type and value.
+struct Cell {
+    QString column, type, value;
+};
+Cell cellOf(const QString &entry)
+{
+    const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+    const QString head = entry.left(open);
+    const qsizetype space = head.lastIndexOf(QLatin1Char(' '));
+    return {head.left(space), head.mid(space + 1), entry.mid(open + 2).chopped(1)};
+}
+
+// The rules by which Job Export read back by the edger import changes a
+// column of the row (rowImage entries before and after).
+bool roundTripRule(const QStringList &before, const QStringList &after, qsizetype index)
+{
+    const Cell was = cellOf(before[index]), now = cellOf(after[index]);
+    const QString &c = was.column;
+    const auto any = [&](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (c == QLatin1String(name) || c == QLatin1String("R-") + QLatin1String(name) ||
+                c == QLatin1String("L-") + QLatin1String(name))
+                return true;
+        return false;
+    };
+    const auto valueBefore = [&](const QString &column, const QStringList &image) {
+        for (const QString &entry : image)
+            if (const Cell cell = cellOf(entry); cell.column == column)
+                return cell.value;
+        return QString();
+    };
+    const QString eye = c.left(2);
+    const bool unset = was.type == QLatin1String("NULL") || was.value.isEmpty();
+    // 1. A column stored NULL that the packet sends empty comes back as the empty text or 0.
+    if (was.type == QLatin1String("NULL") && (now.value.isEmpty() || now.value == QLatin1String("0")))
+        return true;
+    // 2. Every interactive import ticks MakeDrillSame.
+    if (c == QLatin1String("MakeDrillSame"))
+        return true;
+    // 3. The measures and the format lines are those of the outline blocks sent.
+    if (any({"A", "B", "ED", "EDA", "Circum", "TRCFMT", "SHLFFMT"}))
+        return true;
+    // 4. An eye without an outline takes the other eye's mirror image (the
+    // reader's rule for a packet that carries one eye's block); a shelf so
+    // made has the shelf tool 0 the export sends for an eye without a shelf.
+    if (unset && any({"TraceData", "TraceUnevenAngles", "ZData", "ZUnevenAngles", "ShelfData", "ShelfUnevenAngles"}))
+        return true;
+    if (any({"ShelfToolID"}) && now.value == QLatin1String("0") && valueBefore(eye + "ShelfData", before).size() < 4)
+        return true;
+    // 5. Outlines go out in whole hundredths of a millimetre (format 1).
+    if (any({"TraceData", "ZData", "ShelfData"})) {
+        const QStringList a = mod_Quarn_NewOMAcode::SplitValueList(was.value);
+        const QStringList b = mod_Quarn_NewOMAcode::SplitValueList(now.value);
+        bool close = a.size() == b.size();
+        for (qsizetype i = 0; close && i < a.size(); ++i)
+            close = std::abs(a[i].toDouble() - b[i].toDouble()) <= 0.005 + 1e-9;
+        if (close)
+            return true;
+    }
+    // 6. A name column stored NULL takes the name of its code.
+    if (was.type == QLatin1String("NULL") &&
+        any({"Bevel", "ShelfEdge", "LensMaterial", "RoughTool", "FinishTool", "ShelfTool"}))
+        return true;
+    // 7. An unknown frame type ("?", "-" or none) goes out as ETYP=0 and comes back as 0, "Unknown".
+    if (any({"ETYPE"}) && now.value == QLatin1String("0") &&
+        (unset || was.value == QLatin1String("?") || was.value == QLatin1String("-")))
+        return true;
+    if (c == QLatin1String("Type") && unset && now.value == QLatin1String("Unknown"))
+        return true;
+    // 8. Edge-finish segments make the eye Custom (5), and the frame type Custom.
+    const auto segments = [&](const char *prefix) {
+        return mod_Quarn_DB::EyeHasSegments(valueBefore(QLatin1String(prefix) + QStringLiteral("BevelDetail"), after));
+    };
+    if (any({"ETYPE"}) && now.value == QLatin1String("5") && segments(eye == QLatin1String("R-") ? "R-" : "L-"))
+        return true;
+    if (c == QLatin1String("Type") && now.value == QLatin1String("Custom") && (segments("R-") || segments("L-")))
+        return true;
+    // 9. An eye whose segment text counts as none ("2;0"), beside an eye with
+    // segments, goes out as the full circle of its edge type.
+    if (any({"BevelDetail"}) && !mod_Quarn_DB::EyeHasSegments(was.value) &&
+        now.value.endsWith(QLatin1String(";0;35999")))
+        return true;
+    // 10. Typed texts go out as a packet value may carry them ("?" as "-").
+    if (any({"JOB", "UPC", "Manufacturer", "Style Name", "EyeSize", "Remarks"}) &&
+        now.value == mod_Quarn_DB::PacketText(was.value))
+        return true;
+    // 11. A bevel placement no list offers reads as Fixed (1).
+    if (any({"BEVP"}) && now.value == QLatin1String("1") && !QStringList{"0", "1", "2", "3", "4", "5", "7"}.contains(was.value))
+        return true;
+    return false;
+}
 
 } // namespace
 
@@ -1419,4 +1514,134 @@ TEST_F(StoredRowsRoundTrip, SaveNewCopiesEachColumnAsStored)
             EXPECT_EQ(copied[i].toStdString(), source[i].toStdString());
         window.reset();
     }
+}
+
+// Job Export of every stored row read back by the edger import into the same
+// row changes no column but those a rule names (roundTripRule). A job file
+// that names no key of the row (no manufacturer, style and eye size, no UPC)
+// is looked up by nothing: the VCA export, which adds the job number, goes
+// instead, and a row without a job number is given one first.
+TEST_F(StoredRowsRoundTrip, JobExportReadBackIntoItsRowChangesNoColumn)
+{
+    const QList<StoredRow> rows = storedRows();
+    QStringList changes, byJobNumber, jobGiven, unmatched;
+    // The import of the row's export; the ID written, 0 when it added a row (which goes again).
+    const auto roundTrip = [&](qlonglong id, int type) -> qlonglong {
+        const QString path = db.file(QStringLiteral("round trip.job"));
+        QFile::remove(path);
+        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, type, QString::number(id)));
+        edgerimport::ImportContext context;
+        context.OverwriteTraceCheck = true;
+        context.CommandLineJobMode = false;
+        const importing::FileResult result = edgerimport::ImportThisQuarnJobFile(path, path, context);
+        EXPECT_NE(result.outcome, importing::Outcome::Refused) << result.reason.toStdString();
+        if (result.outcome != importing::Outcome::Added)
+            return result.id;
+        db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ?"), {result.id});
+        db::Execute(QStringLiteral("delete from [FrameInventory] where [ID] = ?"), {result.id});
+        return 0;
+    };
+    for (const StoredRow &row : rows) {
+        if (row.id <= 0)
+            continue;
+        SCOPED_TRACE(row.name.toStdString());
+        QStringList before = rowImage(row.id);
+        qlonglong written = roundTrip(row.id, mod_Quarn_DB::JobFileExport);
+        if (written == 0) {
+            const QString job = stored(row.id, "JOB").toString();
+            if (job.isEmpty() || job == QLatin1String("?")) {
+                db::Execute(QStringLiteral("update [FrameInventory] set [JOB] = ? where [ID] = ?"),
+                            {QStringLiteral("RT%1").arg(row.id), row.id});
+                before = rowImage(row.id);
+                jobGiven << row.name;
+            } else {
+                byJobNumber << row.name;
+            }
+            written = roundTrip(row.id, mod_Quarn_DB::VcaFileExport);
+        }
+        if (written == 0) {
+            unmatched << row.name;
+            continue;
+        }
+        ASSERT_EQ(written, row.id) << "the import wrote another row";
+        const QStringList after = rowImage(row.id);
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (after[i] != before[i] && !roundTripRule(before, after, i))
+                changes << row.name + QStringLiteral(": ") + before[i].left(120) + QStringLiteral(" -> ") +
+                               after[i].left(120);
+    }
+    EXPECT_EQ(changes, QStringList());
+    // A stored manufacturer, style and eye size the packet cannot carry as
+    // they are (blanks around a style) find no row: the import's look-up.
+    EXPECT_EQ(unmatched, QStringList{"limits"});
+    std::cout << rows.size() << " rows; by the VCA export's job number: " << byJobNumber.join(", ").toStdString()
+              << "; given a job number: " << jobGiven.join(", ").toStdString() << "\n";
+}
+
+// A stored tool that is not mounted (a fresh install without Tools.ini, a
+// tool cleared in the tool setup dialog, a damaged line) is shown by its
+// number and sent as stored, before and after another edit and save.
+TEST_F(StoredRowsRoundTrip, AStoredToolThatIsNotMountedIsShownAndSent)
+{
+    const char *const toolsIni[] = {nullptr, "[Installed Tools]\r\nToolID14=1\r\nToolID18=0\r\n",
+                                     "[Installed Tools]\r\nToolID14=1\r\nToolID18=yes\r\n"};
+    const QString name = QStringLiteral("Tool 18 (not mounted)");
+    for (const char *ini : toolsIni) {
+        SCOPED_TRACE(ini ? ini : "no Tools.ini");
+        QFile::remove(app::ToolsIniPath);
+        if (ini)
+            testsupport::writeFile(app::ToolsIniPath, ini);
+        const qlonglong id = addFrame({{"JOB", "T18"}, {"Type", "Plastic"}, {"R-ETYPE", 1}, {"L-ETYPE", 1},
+                                       {"R-FinishToolID", 18}, {"L-FinishToolID", 18},
+                                       {"R-TraceData", outline(400, 25)}, {"L-TraceData", outline(400, 25)}});
+        const QStringList before = rowImage(id);
+        platform::ScopedScriptedPrompt prompt;
+        open(QString::number(id));
+        for (int list : {jobs::RFinishToolList, jobs::LFinishToolList})
+            EXPECT_EQ(window->ComboFields[list]->currentText(), name) << list;
+        QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+        EXPECT_EQ(rowImage(id), before);
+        EXPECT_TRUE(jobExport().first.contains("\r\n_QVX_FINISH_TOOL=18;18\r\n"));
+        EXPECT_EQ(rowImage(id), before);
+
+        focus(window->txtFields[records::field::Manufacturer]);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Acme"));
+        QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+        EXPECT_EQ(stored(id, "Manufacturer").toString(), "Acme");
+        EXPECT_EQ(stored(id, "R-FinishToolID").toInt(), 18);
+        EXPECT_EQ(stored(id, "L-FinishToolID").toInt(), 18);
+        for (int list : {jobs::RFinishToolList, jobs::LFinishToolList})
+            EXPECT_EQ(window->ComboFields[list]->currentText(), name) << list;
+        EXPECT_TRUE(jobExport().first.contains("\r\n_QVX_FINISH_TOOL=18;18\r\n"));
+        window.reset();
+    }
+}
+
+// The tool-name columns, which the main list shows, name the tool the row
+// stores: a tool chosen in the record window is stored with its name.
+TEST_F(StoredRowsRoundTrip, AChosenToolIsStoredWithItsName)
+{
+    testsupport::writeFile(app::ToolsIniPath, "[Installed Tools]\r\nToolID14=1\r\nToolID18=1\r\n");
+    mod_Quarn_ToolInfo::LoadToolTable();
+    const QString path = db.file(QStringLiteral("tool14.vca"));
+    testsupport::writeFile(path, "REQ=FIL\r\nJOB=T14\r\nFTYP=1\r\nETYP=1\r\n_QVX_FINISH_TOOL=14;14\r\n"
+                                 "TRCFMT=1;8;E;R;F\r\nR=2500;2450;2300;2450;2500;2450;2300;2450\r\n");
+    const qlonglong id = import(path);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(stored(id, "R-FinishTool").toString(), mod_Quarn_ToolInfo::GetToolDisplayName(14));
+    platform::ScopedScriptedPrompt prompt;
+    open(QString::number(id));
+    QComboBox *box = window->ComboFields[jobs::RFinishToolList];
+    const int position = box->findData(18);
+    ASSERT_GE(position, 0);
+    box->setCurrentIndex(position);
+    emit box->activated(position);
+    QApplication::processEvents();
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(stored(id, "R-FinishToolID").toInt(), 18);
+    EXPECT_EQ(stored(id, "R-FinishTool").toString(), mod_Quarn_ToolInfo::GetToolDisplayName(18));
+    // The left eye was not touched: its tool and name stay.
+    EXPECT_EQ(stored(id, "L-FinishToolID").toInt(), 14);
+    EXPECT_EQ(stored(id, "L-FinishTool").toString(), mod_Quarn_ToolInfo::GetToolDisplayName(14));
 }
