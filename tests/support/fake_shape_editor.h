@@ -264,6 +264,7 @@ public:
     void ShowSelectedDrillFeature() override {}
     bool RefusalUndoPending() override { return false; }
     void CancelRefusalUndo() override {}
+    void UndoRefusedChange() override {}
     void HideFirstShelfHandle() override {}
     void SetNewValueText(const QString &) override {}
     void cmdShapeChange_Click(int) override {}

@@ -199,8 +199,9 @@ public:
     virtual void DrawDrillFeatures() = 0;
     // Fills the Drilling page from the selected drill feature, or hides it.
     virtual void ShowSelectedDrillFeature() = 0;
-    // The refused change's undo armed on UndoTimer: pending, and cancelled.
+    // The refused change's undo armed on UndoTimer: pending, cancelled, and run.
     virtual bool RefusalUndoPending() = 0;
+    virtual void UndoRefusedChange() = 0;
     virtual void CancelRefusalUndo() = 0;
     // Hides the first shelf handle sPointshape(0) and its line SLine(0).
     virtual void HideFirstShelfHandle() = 0;

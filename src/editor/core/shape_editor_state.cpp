@@ -3,6 +3,9 @@
 #include "base/app_globals.h"
 #include "editor/core/shape_editor_host.h"
 
+#include <algorithm>
+#include <utility>
+
 DrillList EmptyDrillList()
 {
     return DrillList(1);
@@ -104,11 +107,20 @@ void popSnapshot(UndoList &stack)
 
 void ShapeEditorState::BackupRadius()
 {
+    if (RedoStack.size() > 1) {
+        RedoSetAside = std::exchange(RedoStack, EmptyUndoList());
+        RedoSetAsideAt = UndoStack.size();
+        UpdateRedoButton();
+    }
+    pushUndoPoint();
+}
+
+void ShapeEditorState::pushUndoPoint()
+{
     ShapeUnchanged = false;
     Command5Enabled = true;
     if (!pushSnapshot(*this, UndoStack))
         return;
-    Command5Enabled = true;
     UpdateRedoButton();
     UpdateUndoButton();
 }
@@ -124,6 +136,7 @@ void ShapeEditorState::BackupRadiusRedo()
 void ShapeEditorState::RestoreRadius(ShapeEditorHost &host)
 {
     EditorBusyGuard busy(host);
+    RedoSetAside = EmptyUndoList();
     const qsizetype n = UndoStack.size() - 1;
     if (n < 1) {
         UpdateUndoButton();
@@ -140,16 +153,45 @@ void ShapeEditorState::RestoreRadius(ShapeEditorHost &host)
     UpdateUndoButton();
 }
 
+void ShapeEditorState::WithdrawRefusedChange(ShapeEditorHost &host)
+{
+    EditorBusyGuard busy(host);
+    const qsizetype n = UndoStack.size() - 1;
+    if (n < 1) {
+        UpdateUndoButton();
+        UpdateRedoButton();
+        return;
+    }
+    const UndoSnapshot before = UndoStack[n];
+    ApplySnapshot(before);
+    popSnapshot(UndoStack);
+    // The change that emptied the redo list is gone when every undo point it
+    // took holds the state it started from (a size step takes two).
+    if (RedoSetAside.size() > 1 && RedoSetAsideAt <= n &&
+        std::all_of(UndoStack.cbegin() + std::min(RedoSetAsideAt, UndoStack.size()), UndoStack.cend(),
+                    [&before](const UndoSnapshot &s) { return s == before; })) {
+        while (UndoStack.size() > RedoSetAsideAt && UndoStack.size() > 1)
+            popSnapshot(UndoStack);
+        RedoStack = std::exchange(RedoSetAside, EmptyUndoList());
+    }
+    app::TracePointCount = static_cast<int>(TraceRadii.size());
+    // The buttons first: the redraw shows them.
+    UpdateRedoButton();
+    UpdateUndoButton();
+    host.RefreshShape();
+}
+
 void ShapeEditorState::RestoreRadiusRedo(ShapeEditorHost &host)
 {
     EditorBusyGuard busy(host);
+    RedoSetAside = EmptyUndoList();
     ShapeUnchanged = false;
     const qsizetype n = RedoStack.size() - 1;
     if (n < 1) {
         UpdateRedoButton();
         return;
     }
-    BackupRadius();
+    pushUndoPoint();
     ApplySnapshot(RedoStack[n]);
     popSnapshot(RedoStack);
     UpdateRedoButton();

@@ -67,6 +67,7 @@ struct UndoSnapshot {
     double OverlayOffsetX = 0.0;
     double OverlayOffsetY = 0.0;
     bool SizeAdjustmentApplied = false;
+    bool operator==(const UndoSnapshot &) const = default;
 };
 using UndoList = QVector<UndoSnapshot>; // 1-based, element 0 a placeholder with empty lists
 
@@ -112,6 +113,10 @@ public:
     // ---- Undo and redo (1-based, unbounded; the last element is the newest) ----
     UndoList UndoStack;
     UndoList RedoStack;
+    // The redo list the newest change emptied, and the undo index of the
+    // snapshot that change took: a refusal of that change gives it back.
+    UndoList RedoSetAside;
+    qsizetype RedoSetAsideAt = 0;
     bool Command5Enabled = false;  // the "Undo" button
     bool Command12Enabled = false; // the "Redo" button
     // Nothing has changed since the load: every undo point and every redo clears it.
@@ -222,15 +227,22 @@ public:
     bool IsShelfUnevenlySpaced() const;
 
     // ---- Undo and redo ----
-    // An undo point: clears ShapeUnchanged and enables Undo; with an outline of
-    // at least 4 points pushes a snapshot and updates both buttons.
+    // An undo point of a new change: clears ShapeUnchanged, enables Undo and
+    // empties the redo list; with an outline of at least 4 points pushes a
+    // snapshot and updates both buttons.
     void BackupRadius();
+    // The undo point of BackupRadius without touching the redo list (redo takes it).
+    void pushUndoPoint();
     // Pushes the current state onto the redo stack (used by RestoreRadius).
     void BackupRadiusRedo();
     // Undo and redo, each under the host's busy guard, with one RefreshShape
     // when something was restored.
     void RestoreRadius(ShapeEditorHost &host);
     void RestoreRadiusRedo(ShapeEditorHost &host);
+    // Takes back a change the editor refused: the newest snapshot comes back
+    // and nothing goes onto the redo list, which is again what it was before
+    // the change.
+    void WithdrawRefusedChange(ShapeEditorHost &host);
     void UpdateUndoButton();
     void UpdateRedoButton();
 

@@ -124,21 +124,36 @@ void MirrorCommand(ShapeEditorState &state, ShapeEditorHost &host)
     host.DrawShelfHandles();
 }
 
-void UndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes)
+namespace
 {
-    state.RestoreRadius(host);
+
+// What every restore is followed by: the lock boxes, a redraw, the Drilling page.
+void showRestoredState(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes)
+{
     LockAxisForEvenData(state, lockBoxes);
     host.RefreshShape();
     host.ShowSelectedDrillFeature();
+}
+
+} // namespace
+
+void UndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes)
+{
+    state.RestoreRadius(host);
+    showRestoredState(state, host, lockBoxes);
     state.Command12Enabled = true;
 }
 
 void RedoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes)
 {
     state.RestoreRadiusRedo(host);
-    LockAxisForEvenData(state, lockBoxes);
-    host.RefreshShape();
-    host.ShowSelectedDrillFeature();
+    showRestoredState(state, host, lockBoxes);
+}
+
+void RefusedChangeUndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes)
+{
+    state.WithdrawRefusedChange(host);
+    showRestoredState(state, host, lockBoxes);
 }
 
 void UndoTimerTick(ShapeEditorHost &host)
@@ -148,5 +163,5 @@ void UndoTimerTick(ShapeEditorHost &host)
         return;
     }
     host.SetTimerEnabled(EditorTimer::UndoTimer, false);
-    host.Command5_Click();
+    host.UndoRefusedChange();
 }

@@ -46,7 +46,10 @@ void MirrorCommand(ShapeEditorState &state, ShapeEditorHost &host);
 // when none is); Undo also enables Redo.
 void UndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes);
 void RedoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes);
+// The undo of a refused change: as Undo, but the refused state goes nowhere
+// and the redo list is again what it was before the change.
+void RefusedChangeUndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes);
 
 // A tick of UndoTimer: while a command runs the undo waits (the timer is armed
-// again); otherwise the timer stops and Undo runs once.
+// again); otherwise the timer stops and the refused change is undone once.
 void UndoTimerTick(ShapeEditorHost &host);

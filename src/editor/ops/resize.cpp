@@ -158,7 +158,7 @@ void RevertIfOverMaximumSize(ShapeEditorState &state, ShapeEditorHost &host)
                         QStringLiteral("\n\n") + Translate(QStringLiteral("Click OK to revert this change.")),
                     platform::Buttons::Ok, Translate(QStringLiteral("Warning: Lens Size Limit Exceeded!")),
                     platform::Icon::Critical);
-    state.RestoreRadius(host);
+    state.WithdrawRefusedChange(host);
 }
 
 void ApplyBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
@@ -190,7 +190,7 @@ void ApplyBoxSizeAdjustment(ShapeEditorState &state, ShapeEditorHost &host)
     // run it now, before the load takes its own undo point.
     if (host.RefusalUndoPending()) {
         host.CancelRefusalUndo();
-        state.RestoreRadius(host);
+        state.WithdrawRefusedChange(host);
     }
 }
 

@@ -309,6 +309,7 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.ImageImportFileName = QStringLiteral("Img2Qvz.txt");
     state.UndoStack = EmptyUndoList();
     state.RedoStack = EmptyUndoList();
+    state.RedoSetAside = EmptyUndoList();
     state.CentreDrills = EmptyDrillList();
     state.EdgeDrills = EmptyDrillList();
     state.BoxDrills = EmptyDrillList();

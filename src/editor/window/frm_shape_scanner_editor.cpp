@@ -1552,6 +1552,13 @@ void frmShapeScannerEditor::Command5_Click()
     showUndoButtons();
 }
 
+void frmShapeScannerEditor::UndoRefusedChange()
+{
+    RefusedChangeUndoCommand(state, *this, controls.LockAxisCheck);
+    showLockBoxes();
+    showUndoButtons();
+}
+
 void frmShapeScannerEditor::UpdateRemarksLabel() { RemarksLabel->setText(RemarksLabelText(m_record)); }
 
 void frmShapeScannerEditor::Command12_Click()

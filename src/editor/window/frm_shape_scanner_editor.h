@@ -190,6 +190,7 @@ public:
     void RemoveBoxSizeAdjustment() override;
     bool RefusalUndoPending() override;
     void CancelRefusalUndo() override;
+    void UndoRefusedChange() override;
     void HideFirstShelfHandle() override;
     void SetShapeChangeCaption(int index, const QString &caption) override;
     void ShowMessage(const QString &text) override;

@@ -108,20 +108,21 @@ TEST_F(UndoTest, ChangeUndoChangeRedoUndoFollowsTheStacks)
     state.RestoreRadius(host); // back to the loaded state, A on the redo stack
     EXPECT_EQ(state.TraceRadii, circle(400, 25));
     EXPECT_TRUE(state.Command12Enabled);
-
-    state.BackupRadius(); // change B keeps the redo entry
-    state.TraceRadii = circle(400, 27);
-    EXPECT_EQ(state.RedoStack.size(), 2);
-    EXPECT_TRUE(state.Command12Enabled);
-
-    state.RestoreRadiusRedo(host); // B onto the undo stack, A back
+    state.RestoreRadiusRedo(host); // A again, and undone again
     EXPECT_EQ(state.TraceRadii, circle(400, 26));
-    EXPECT_FALSE(state.Command12Enabled);
-    EXPECT_TRUE(state.Command5Enabled);
+    state.RestoreRadius(host);
 
-    state.RestoreRadius(host); // back to B
+    state.BackupRadius(); // change B ends the redo history
+    state.TraceRadii = circle(400, 27);
+    EXPECT_EQ(state.RedoStack.size(), 1);
+    EXPECT_FALSE(state.Command12Enabled);
+    state.RestoreRadiusRedo(host);
     EXPECT_EQ(state.TraceRadii, circle(400, 27));
-    EXPECT_TRUE(state.Command12Enabled);
+
+    state.RestoreRadius(host); // back to the loaded state, B to redo
+    EXPECT_EQ(state.TraceRadii, circle(400, 25));
+    state.RestoreRadiusRedo(host);
+    EXPECT_EQ(state.TraceRadii, circle(400, 27));
 }
 
 TEST_F(UndoTest, UndoRightAfterTheLoadEnablesRedoAndDisablesUndo)

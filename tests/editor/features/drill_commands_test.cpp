@@ -76,7 +76,7 @@ TEST_F(DrillCommands, AnUnsavedFrameOnlyWarnsAndAFarPointIsRefused)
     ASSERT_EQ(prompt->shown.size(), 2u);
     EXPECT_EQ(prompt->shown[1].title, "Invalid Drill Position");
     EXPECT_EQ(state.SelectedDrill, -1);
-    state.RestoreRadius(host); // the undo timer's tick
+    state.WithdrawRefusedChange(host); // the undo timer's tick
     EXPECT_EQ(state.CentreDrills.size(), 1);
 }
 

@@ -94,7 +94,7 @@ TEST_F(DrillValueEntry, CoordinateOutsideTheBoxIsRefusedAndUndone)
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Invalid Drill Position"));
     EXPECT_EQ(state.SelectedDrill, -1);
-    state.RestoreRadius(khost); // the undo timer's tick
+    state.WithdrawRefusedChange(khost); // the undo timer's tick
     EXPECT_EQ(std::pair(centre().StartX, state.SelectedDrill), std::pair(5.0, 1));
 }
 

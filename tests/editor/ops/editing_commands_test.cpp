@@ -37,7 +37,7 @@ public:
     void SetOptionTab(int tab) override { log << QStringLiteral("SSTab1=%1").arg(tab); }
     void DrawShelfHandles() override { log << QStringLiteral("DrawShelfHandles"); }
     void SetRadiusPointsInRange() override { log << QStringLiteral("SetRadiusPointsInRange"); }
-    void Command5_Click() override { log << QStringLiteral("Command5_Click"); }
+    void UndoRefusedChange() override { log << QStringLiteral("UndoRefusedChange"); }
 };
 
 class EditingCommandsTest : public ::testing::Test
@@ -214,11 +214,11 @@ TEST_F(EditingCommandsTest, TheRefusalUndoWaitsForARunningCommand)
         const EditorBusyGuard busy(host);
         UndoTimerTick(host);
         EXPECT_TRUE(host.undoTimer); // armed again
-        EXPECT_EQ(host.log.count(QStringLiteral("Command5_Click")), 0);
+        EXPECT_EQ(host.log.count(QStringLiteral("UndoRefusedChange")), 0);
     }
     UndoTimerTick(host);
     EXPECT_FALSE(host.undoTimer);
-    EXPECT_EQ(host.log.count(QStringLiteral("Command5_Click")), 1);
+    EXPECT_EQ(host.log.count(QStringLiteral("UndoRefusedChange")), 1);
 }
 
 TEST_F(EditingCommandsTest, MirrorTakesAnUndoPointAndMirrorsBoth)

@@ -68,7 +68,7 @@ public:
         if (!undoPending)
             return;
         undoPending = false;
-        state.RestoreRadius(*this);
+        state.WithdrawRefusedChange(*this);
     }
     int count(const QString &entry) const { return int(log.count(entry)); }
 };

@@ -246,7 +246,7 @@ TEST_F(ResizeTest, LensSizeLimitRevertsAboveNinetyMillimetres)
             EXPECT_EQ(prompt->shown[0].text, "This change has caused the longest diameter of this lens to be larger "
                                              "than the 90mm limit.\n\nClick OK to revert this change.");
             EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
-            EXPECT_EQ(state.RedoStack.size(), 2);
+            EXPECT_EQ(state.RedoStack.size(), 1); // the refused change is gone
         }
     }
 }
@@ -263,8 +263,8 @@ TEST_F(ResizeTest, DrillRefusalUndoesTheResizeOnceAlsoWithTheSizeLimit)
         mhost.TickUndoTimer();
         EXPECT_EQ(state.TraceRadii[1], 40) << oversize;
         EXPECT_EQ(prompt->shown.size(), oversize ? 2u : 1u);
-        EXPECT_EQ(state.RedoStack.size(), 2) << "exactly one undo";
-        EXPECT_EQ(state.UndoStack.size(), 1);
+        EXPECT_EQ(state.RedoStack.size(), 1) << "the refused change is gone";
+        EXPECT_EQ(state.UndoStack.size(), 1) << "exactly one undo";
         EXPECT_FALSE(mhost.undoPending);
     }
 }
@@ -310,10 +310,11 @@ TEST_F(ResizeTest, RayMeetingNoEdgeKeepsTheOldRadius)
     state.TraceRadii = circle(36, 20);
     measure();
     platform::ScopedScriptedPrompt prompt;
+    std::vector<double> oversized;
+    mhost.onAdjustDrillFeatures = [&] { oversized = state.TraceRadii; };
     ASSERT_TRUE(ApplySizeChange(state, mhost, SizeA, "2500"));
     EXPECT_EQ(state.TraceRadii, circle(36, 20)) << "reverted by the size limit";
-    ASSERT_EQ(state.RedoStack.size(), 2);
-    const std::vector<double> &oversized = state.RedoStack[1].TraceRadii;
+    ASSERT_EQ(oversized.size(), 36u);
     for (std::size_t i = 0; i < oversized.size(); ++i)
         EXPECT_GT(oversized[i], 0) << i;
     EXPECT_EQ(oversized[0], 20) << "the ray at 0 degrees meets no edge within 1000 mm";

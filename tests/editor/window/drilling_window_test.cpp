@@ -4,6 +4,7 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "db/recordset.h"
+#include "platform/prompt.h"
 #include "drill/drill_row.h"
 #include "support/fake_shape_editor.h"
 #include "support/picture_pixels.h"
@@ -469,6 +470,63 @@ TEST_F(DrillingWindow, UndoAndRedoRefillTheDrillingPage)
     }
     EXPECT_EQ(s.CentreDrills.size(), 1); // back before the hole
     editor.state.ShapeUnchanged = true;
+}
+
+// A drill position the editor refuses ("Invalid Drill Position") is undone
+// once the message is confirmed, and is gone: the redo list is what it was
+// before, no Redo brings it back, and the save hands none of it.
+TEST_F(DrillingWindow, ARefusedDrillPositionIsGoneFromRedo)
+{
+    store({10.0, 5.0, 0.0, 0.0}, 2.0);
+    for (const bool undoneBefore : {false, true}) {
+        SCOPED_TRACE(undoneBefore ? "a move undone before" : "no change before");
+        record.drillChanges.clear();
+        frmShapeScannerEditor editor(record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        const ShapeEditorState &s = editor.state;
+        editor.state.SelectedDrill = 1;
+        editor.ShowSelectedDrillFeature();
+        double redone = 10.0; // the hole's X after a Redo
+        if (undoneBefore) {
+            QPushButton *right = button(editor, QStringLiteral("Right"));
+            ASSERT_NE(right, nullptr);
+            right->click();
+            redone = s.CentreDrills[1].StartX;
+            ASSERT_GT(redone, 10.0);
+            editor.Command5->click();
+        }
+        const UndoList redo = s.RedoStack;
+        ASSERT_EQ(editor.Command12->isEnabled(), undoneBefore);
+
+        platform::ScopedScriptedPrompt prompt;
+        prompt->answers = {platform::Answer::Ok};
+        testsupport::ScriptedKeypad keypad({QStringLiteral("40\n")});
+        QLineEdit *box = editor.DrillCentreBoxes[0];
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        QApplication::processEvents();
+        ASSERT_EQ(keypad.runs(), 1);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Invalid Drill Position"));
+        QTest::qWait(400); // the undo follows 200 ms after the message
+        ASSERT_EQ(s.CentreDrills.size(), 2);
+        EXPECT_EQ(s.CentreDrills[1].StartX, 10.0);
+        EXPECT_TRUE(s.RedoStack == redo);
+        EXPECT_EQ(editor.Command12->isEnabled(), undoneBefore);
+
+        editor.Command12->click();
+        EXPECT_EQ(s.CentreDrills[1].StartX, redone);
+        editor.Command1_Click();
+        const auto handed = record.drillChanges.find(QStringLiteral("R"));
+        if (handed != record.drillChanges.end()) {
+            ASSERT_EQ(handed->second.rows.size(), 1);
+            EXPECT_NEAR(handed->second.rows[0].Sets[ReferenceCenter].X.value_or(0), redone, 1e-9);
+        } else {
+            EXPECT_EQ(redone, 10.0); // the stored hole stays
+        }
+    }
 }
 
 // The state timer shows and hides controls as a hole becomes a slot; every

@@ -1,4 +1,5 @@
 #include "base/number_text.h"
+#include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
 
@@ -150,8 +151,81 @@ TEST_F(EditingControlsWindow, TheRefusalUndoRunsOnceAfterAnyRunningCommand)
     runEventsFor(300);
     EXPECT_EQ(s.TraceRadii[0], 20);
     EXPECT_FALSE(editor.RefusalUndoPending());
-    EXPECT_TRUE(editor.Command12->isEnabled());
+    EXPECT_FALSE(editor.Command12->isEnabled()); // the refused change is gone
     s.ShapeUnchanged = true;
+}
+
+// A change the editor refuses is gone: the redo list is what it was before
+// it, so no Redo brings it back and the save stores none of it.
+// Typed (A 95) or stepped ("+" beside A), each taking its own undo points.
+TEST_F(EditingControlsWindow, ARefusedSizeLeavesUndoAndRedoAsTheyWere)
+{
+    const struct {
+        double radius;
+        bool typed;        // A 95 typed, else "+" beside A
+        bool undoneBefore; // "-" beside A pressed and undone before
+    } cases[] = {{20, true, false}, {20, true, true}, {44.97, false, false}, {44.97, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << (c.typed ? " typed" : " stepped")
+                                        << (c.undoneBefore ? ", a change undone before" : ""));
+        host.record.fields[records::exchange::RTraceData] =
+            QStringList(400, QString::number(c.radius)).join(QLatin1Char(';'));
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        const ShapeEditorState &s = editor.state;
+        const double a = s.ShapeA;
+        if (c.undoneBefore) {
+            editor.ChangeSizeCommand[3]->click();
+            editor.Command5->click();
+        }
+        const UndoList redo = s.RedoStack;
+        ASSERT_EQ(editor.Command12->isEnabled(), c.undoneBefore);
+        {
+            platform::ScopedScriptedPrompt prompt;
+            prompt->answers = {platform::Answer::Ok};
+            if (c.typed) {
+                editor.NewValuetxt->setText(QStringLiteral("95"));
+                editor.cmdShapeChange[SizeA]->click();
+            } else {
+                editor.ChangeSizeCommand[2]->click();
+            }
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Warning: Lens Size Limit Exceeded!"));
+        }
+        EXPECT_NEAR(s.ShapeA, a, 1e-9);
+        EXPECT_TRUE(s.RedoStack == redo);
+        EXPECT_EQ(editor.Command12->isEnabled(), c.undoneBefore);
+
+        editor.Command12->click();
+        const double shown = c.undoneBefore ? numtext::roundTo(a, 2) - 0.1 : a;
+        EXPECT_NEAR(s.ShapeA, shown, 1e-6);
+        editor.Command1_Click();
+        EXPECT_EQ(host.record.measures[std::size_t(records::Measure::A)][0],
+                  numtext::format(shown, QStringLiteral("0.00")));
+        EXPECT_LE(host.record.measures[std::size_t(records::Measure::ED)][0].toDouble(), MaximumLensSize);
+    }
+}
+
+// A new change after an Undo ends the redo list: Redo has nothing to bring back.
+TEST_F(EditingControlsWindow, ANewChangeAfterAnUndoEmptiesTheRedoList)
+{
+    record(400, false, false);
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    const ShapeEditorState &s = editor.state;
+    const double a = s.ShapeA;
+    editor.ChangeSizeCommand[2]->click(); // A + 0.1
+    editor.Command5->click();
+    ASSERT_TRUE(editor.Command12->isEnabled());
+    editor.ChangeSizeCommand[3]->click(); // A - 0.1
+    EXPECT_FALSE(editor.Command12->isEnabled());
+    editor.Command12->click();
+    EXPECT_NEAR(s.ShapeA, numtext::roundTo(a, 2) - 0.1, 1e-6);
+    editor.Command12_Click(); // Alt+R: nothing either
+    EXPECT_NEAR(s.ShapeA, numtext::roundTo(a, 2) - 0.1, 1e-6);
+    editor.Command5->click();
+    EXPECT_NEAR(s.ShapeA, a, 1e-9);
+    editor.state.ShapeUnchanged = true;
 }
 
 // The tool tabs show what the editor says each shows: "Overlay" stays hidden
