@@ -21,8 +21,7 @@ namespace
 {
 const QString KeyboardTitle = QStringLiteral("On-Screen Keyboard");
 // The record editor field each dialog field mirrors.
-constexpr int Mirrors[5] = {records::exchange::Remarks, records::exchange::UPC, records::exchange::Manufacturer,
-                            records::exchange::StyleName, records::exchange::EyeSize};
+constexpr const auto &Mirrors = records::exchange::FrameTexts;
 
 void paint(QWidget *w, bool focused)
 {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,8 @@ inline constexpr int LShelfData = 37; // L-ShelfData
 inline constexpr int OverlaySizeAdjustment = 38;
 inline constexpr int OverlayAdjustX = 39;
 inline constexpr int OverlayAdjustY = 40;
+// The record texts the "Edit Frame" dialog edits, in its order.
+inline constexpr std::array<int, 5> FrameTexts = {Remarks, UPC, Manufacturer, StyleName, EyeSize};
 } // namespace exchange
 
 // Drill rows of one eye that the record's next save stores.

@@ -217,6 +217,8 @@ public:
     bool OutlineReplaced = false;
     // The three drill lists as the edit run's load left them (empty until then).
     std::array<DrillList, 3> LoadedDrills;
+    // The record texts of the "Edit Frame" dialog as they were when the editor opened.
+    std::array<QString, 5> LoadedFrameTexts;
 
     // Every member back to its value at load: a fresh state, nothing of an
     // earlier opening kept.

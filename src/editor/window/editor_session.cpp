@@ -310,6 +310,8 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.UndoStack = EmptyUndoList();
     state.RedoStack = EmptyUndoList();
     state.RedoSetAside = EmptyUndoList();
+    for (std::size_t i = 0; i < state.LoadedFrameTexts.size(); ++i)
+        state.LoadedFrameTexts[i] = record.FieldText(records::exchange::FrameTexts[i]);
     state.CentreDrills = EmptyDrillList();
     state.EdgeDrills = EmptyDrillList();
     state.BoxDrills = EmptyDrillList();
@@ -489,7 +491,14 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
 
 bool DiscardShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
 {
-    if (!state.ShapeUnchanged) {
+    // What the "Edit Frame" dialog wrote into the record goes back as well.
+    records::RecordEditorLink &record = host.RecordEditor();
+    const auto &fields = records::exchange::FrameTexts;
+    const auto textChanged = [&](std::size_t i) { return record.FieldText(fields[i]) != state.LoadedFrameTexts[i]; };
+    bool textsChanged = false;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        textsChanged = textsChanged || textChanged(i);
+    if (!state.ShapeUnchanged || textsChanged) {
         const platform::Answer answer =
             host.MessageBox(Translate(QStringLiteral("Are you sure you want to discard all changes and exit?")),
                             platform::Buttons::YesNo, Translate(QStringLiteral("Discard All Changes?")),
@@ -497,6 +506,9 @@ bool DiscardShapeAndExit(ShapeEditorState &state, EditorControls &controls, Shap
         if (answer != platform::Answer::Yes)
             return false;
     }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (textChanged(i))
+            record.SetFieldText(fields[i], state.LoadedFrameTexts[i]);
     app::ShapeEditorResult = 3;
     unloadWindow(state, controls, host);
     return true;

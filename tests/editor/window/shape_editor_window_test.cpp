@@ -6,11 +6,15 @@
 #include "base/translate.h"
 #include "editor/view/trace_measures.h"
 #include "platform/modal.h"
+#include "platform/prompt.h"
+#include "records/frm_edit_man_frame_eye.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -398,4 +402,60 @@ TEST_F(ShapeEditorWindow, HidingTheToolTabsLeavesTheLegendAsItWas)
     EXPECT_FALSE(editor.SSTab1->isHidden());
     EXPECT_EQ(underTheTabs(), std::pair(legend, readout));
     editor.state.ShapeUnchanged = true;
+}
+
+// "Discard Changes and Exit" takes back what the "Edit Frame" dialog wrote
+// into the record while the editor was open, after its question; a dialog
+// left without a change asks nothing.
+TEST_F(ShapeEditorWindow, DiscardGivesTheRecordTextsBackAsTheyWereOpened)
+{
+    const std::array<QString, 5> opened = {QStringLiteral("left lens only"), QStringLiteral("123"),
+                                           QStringLiteral("Acme"), QStringLiteral("Nova"), QStringLiteral("52")};
+    const struct {
+        int box; // of the dialog, -1: none typed in
+        const char *typed;
+    } cases[] = {{0, "both lenses"}, {2, "Other"}, {3, "Nova II"}, {4, "54"}, {-1, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        record(36);
+        host.record.editAction = QStringLiteral("EDIT");
+        for (std::size_t i = 0; i < opened.size(); ++i)
+            host.record.fields[std::size_t(records::exchange::FrameTexts[i])] = opened[i];
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        {
+            platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+                auto &edit = dynamic_cast<frmEditManFrameEye &>(dialog);
+                if (c.box >= 0) {
+                    if (auto *line = qobject_cast<QLineEdit *>(edit.txtFields[std::size_t(c.box)]))
+                        line->setText(QString::fromLatin1(c.typed));
+                    else
+                        static_cast<QPlainTextEdit *>(edit.txtFields[std::size_t(c.box)])
+                            ->setPlainText(QString::fromLatin1(c.typed));
+                }
+                edit.Command1->click();
+                return int(QDialog::Accepted);
+            });
+            editor.cmdEditManFrameEye->click();
+        }
+        const int field = c.box >= 0 ? records::exchange::FrameTexts[std::size_t(c.box)] : -1;
+        if (c.box >= 0) {
+            ASSERT_EQ(host.record.FieldText(field), QString::fromLatin1(c.typed));
+        }
+        platform::ScopedScriptedPrompt prompt;
+        prompt->answers = {platform::Answer::No, platform::Answer::Yes};
+        editor.Command11->click();
+        if (c.box >= 0) {
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Discard All Changes?"));
+            EXPECT_FALSE(editor.Unloaded()); // No: the editing goes on, the text as typed
+            EXPECT_EQ(host.record.FieldText(field), QString::fromLatin1(c.typed));
+            editor.Command11->click();
+        }
+        EXPECT_EQ(prompt->shown.size(), c.box >= 0 ? 2u : 0u);
+        EXPECT_TRUE(editor.Unloaded());
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        for (std::size_t i = 0; i < opened.size(); ++i)
+            EXPECT_EQ(host.record.fields[std::size_t(records::exchange::FrameTexts[i])], opened[i]);
+    }
 }
