@@ -1174,9 +1174,16 @@ void frmFrameEditHighRes::Command8_Click()
                          platform::Buttons::Ok, Translate(tr8("Duplicate Frame Created")));
 }
 
+qsizetype frmFrameEditHighRes::currentEyeHoleCount()
+{
+    // The holes the window shows: the stored ones as the next save leaves them.
+    const QString side = m_model.CurrentEye != 0 ? tr8("L") : tr8("R");
+    return records::RowCountAfterSave(m_model.HoleRs.recordCount(), m_model.PendingDrillRows(side));
+}
+
 void frmFrameEditHighRes::Command4_Click()
 {
-    if (m_model.HoleRs.recordCount() == 0)
+    if (currentEyeHoleCount() == 0)
         return;
     if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all the drill feature data for this frame?")),
                              platform::Buttons::YesNoCancel, Translate(tr8("Remove All Drill Data")),
@@ -1191,7 +1198,7 @@ void frmFrameEditHighRes::Command4_Click()
 void frmFrameEditHighRes::Command5_Click()
 {
     const QString side = m_model.CurrentEye != 0 ? tr8("L") : tr8("R");
-    if (m_model.HoleRs.recordCount() == 0)
+    if (currentEyeHoleCount() == 0)
         return;
     if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all drill feature data on this side?")),
                              platform::Buttons::YesNoCancel, QString(), platform::Icon::Question) !=

@@ -171,6 +171,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The drill rows of the current eye as the window shows them, saved or not.
+    qsizetype currentEyeHoleCount();
     void buildControls();
     QWidget *buildJobTab();
     QWidget *buildDetailTab();

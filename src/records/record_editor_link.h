@@ -81,6 +81,12 @@ inline std::vector<VCADrillDataRow> RowsAfterSave(std::vector<VCADrillDataRow> s
     return stored;
 }
 
+// How many rows an eye of `stored` rows has after the next save.
+inline qsizetype RowCountAfterSave(qsizetype stored, const std::optional<DrillRowsChange> &change)
+{
+    return change ? (change->keepStored ? stored : 0) + change->rows.size() : stored;
+}
+
 class RecordEditorLink
 {
 public:

@@ -79,11 +79,12 @@ protected:
     QStringList rows(const QString &id);
     // One run of the shape editor from the record editor: `eyes` 0 both, 1
     // right, 2 left; `work` in the shape editor before it is left; `saveRecord`
-    // saves the record before its Exit. Returns what the record editor showed
-    // before and after.
+    // saves the record before its Exit, after `back` ran in it. Returns what
+    // the record editor showed before and after.
+    using RecordWork = std::function<void(frmFrameEditHighRes &, platform::ScriptedPrompt &)>;
     std::pair<QStringList, QStringList> walkOnce(const QString &id, int eyes, bool discard,
                                                  const std::function<void(frmShapeScannerEditor &)> &work,
-                                                 bool saveRecord);
+                                                 bool saveRecord, const RecordWork &back = {});
 };
 
 } // namespace
@@ -219,7 +220,7 @@ QStringList RecordShapeWalk::rows(const QString &id)
 
 std::pair<QStringList, QStringList> RecordShapeWalk::walkOnce(const QString &id, int eyes, bool discard,
                                                               const std::function<void(frmShapeScannerEditor &)> &work,
-                                                              bool saveRecord)
+                                                              bool saveRecord, const RecordWork &inRecord)
 {
     app::CurrentRecordId = id;
     platform::ScopedScriptedPrompt prompt;
@@ -254,6 +255,8 @@ std::pair<QStringList, QStringList> RecordShapeWalk::walkOnce(const QString &id,
               [&] {
                   editor.Timer1_Timer();
                   back = shown(editor);
+                  if (inRecord)
+                      inRecord(editor, *prompt);
                   if (saveRecord) {
                       EXPECT_TRUE(editor.cmdUpdate_Click());
                   }
@@ -968,4 +971,41 @@ TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
     RecordProperty("runs", runs);
     std::printf("%lld packets and a made frame walked, %d runs, %d without a right outline; refused: %s\n",
                 static_cast<long long>(walked.size()), runs, asked, qPrintable(refused.join(QStringLiteral("; "))));
+}
+
+// "Remove All" and "Remove Right" act on the holes the record editor shows,
+// saved or not: a hole the shape editor added is asked about and removed, and
+// the save stores none.
+TEST_F(RecordShapeWalk, RemovingDrillDataTakesTheHolesTheShapeEditorAdded)
+{
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "Remove All" : "Remove Right");
+        const QString id = QString::number(
+            addFrame({{"JOB", "H1"}, {"R-TraceData", ellipseText()}, {"L-TraceData", ellipseText()}}));
+        walkOnce(
+            id, 1, false,
+            [](frmShapeScannerEditor &shape) {
+                ShapeEditorState &s = shape.state;
+                s.RightClickX = int(s.MagnifiedWidth / 2.0 + 10 * s.ViewScale);
+                s.RightClickY = int(s.MagnifiedHeight / 2.0);
+                shape.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+                ASSERT_EQ(s.CentreDrills.size(), 2);
+            },
+            true,
+            [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
+                ASSERT_TRUE(record.model().PendingDrillRows(QStringLiteral("R")));
+                prompt.shown.clear();
+                prompt.answers = {Answer::Yes};
+                (all ? record.Command4 : record.Command5)->click();
+                ASSERT_EQ(prompt.shown.size(), 1u);
+                EXPECT_TRUE(prompt.shown[0].text.endsWith(all ? QStringLiteral("for this frame?")
+                                                              : QStringLiteral("on this side?")));
+                EXPECT_FALSE(record.model().PendingDrillRows(QStringLiteral("R")));
+                // Nothing left to remove: no question.
+                (all ? record.Command4 : record.Command5)->click();
+                EXPECT_EQ(prompt.shown.size(), 1u);
+            });
+        EXPECT_TRUE(centreSets(id).empty());
+        EXPECT_EQ(stored(id.toLongLong(), "JOB").toString(), QStringLiteral("H1")); // the row was saved
+    }
 }
