@@ -149,7 +149,6 @@ QRectF MagnifiedMouse::Rubberband(double x, double y)
 void MagnifiedMouse::Move(int buttons, double x, double y)
 {
     m_view.FocusPicture();
-    m_view.UpdateMagnifierAtCursor();
     m_view.RefreshDrillFeatures();
 
     // Only what changed is repainted: the cross-hair's old and new place and
@@ -206,6 +205,8 @@ void MagnifiedMouse::Move(int buttons, double x, double y)
         m_view.RepaintMoved(moved);
     else if (!changed.isNull())
         m_view.RepaintArea(changed);
+    // Copied once the cross-hair, the readout and the gesture are where the pointer is.
+    m_view.UpdateMagnifierAtCursor();
 }
 
 double MagnifiedMouse::CentreHandleOn(bool shelf, int g, double x, double y, double &angle)

@@ -186,19 +186,13 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
                                                 numtext::format(shown.EDA, QStringLiteral("####0.0")));
     if (s.ApplyChangeCheck[0] == 1)
         writeSizeCaptions(host, "Shape", shown.HalfA, shown.HalfB, shown.A, shown.B, shown.C);
-    switch (app::EyeEditMode) {
-    case 0:
-        host.SetLabelCaption(EyeLabel, T("Right Eye"));
-        break;
-    case 1:
-        host.SetLabelCaption(EyeLabel, T("Left Eye"));
-        break;
-    case 3:
-        host.SetLabelVisible(EyeLabel, false);
-        host.SetLabelCaption(EyeLabel, T("Both Eyes"));
-        break;
-    default:
-        break;
+    // The eyes the run edits.
+    const char *eyes = app::EyeEditMode == 0 ? "Right Eye" : app::EyeEditMode == 1 ? "Left Eye"
+                                           : app::EyeEditMode == 3 ? "Both Eyes"
+                                                                   : nullptr;
+    if (eyes) {
+        host.SetLabelCaption(EyeLabel, T(eyes));
+        host.SetLabelVisible(EyeLabel, true);
     }
 
     // A first radius not above 0: the picture shows what it showed.

@@ -94,7 +94,7 @@ TEST_F(TraceMeasuresTest, LabelsAndSizeButtonsOfACircle)
     DrawTraceInBackGround(s, host);
     EXPECT_FALSE(host.labelVisible[5]);
     EXPECT_EQ(host.labels[13], QStringLiteral("Shape: 400 (Uneven)"));
-    EXPECT_FALSE(host.labelVisible[68]);
+    EXPECT_TRUE(host.labelVisible[68]);
     EXPECT_EQ(host.labels[68], QStringLiteral("Both Eyes"));
     app::EyeEditMode = 1;
     DrawTraceInBackGround(s, host);

@@ -2,7 +2,10 @@
 #include "editor/window/magnified_mouse_binding.h"
 #include "editor_window_run.h"
 
+#include "editor/view/screen_magnifier.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -142,4 +145,31 @@ TEST_F(MagnifiedMouseWindow, MagnifierClicksOnTheMagnifiedTab)
     EXPECT_EQ(editor.state.MagnifierFactor, 3.0f);
     EXPECT_TRUE(mag->toolTip().startsWith(QStringLiteral("300% - ")));
     EXPECT_EQ(editor.magnifiedMouse->magnifierImage.size(), mag->size());
+}
+
+// The magnifier shows the window as it is at the pointer: the cross-hair and
+// the readout of this move, not those of the move before.
+TEST_F(MagnifiedMouseWindow, TheMagnifierShowsTheCrossHairWhereThePointerIs)
+{
+    const auto window = open(2);
+    frmShapeScannerEditor &editor = *window;
+    editor.SSTab1->setCurrentIndex(1);
+    MagnifiedMouseBinding &binding = *editor.magnifiedMouse;
+    ASSERT_TRUE(binding.PictureMag->isVisible());
+    QWidget *pic = editor.TracePicMagnified;
+    const QPoint middle = pic->mapFrom(pic->parentWidget(), pic->parentWidget()->rect().center());
+    QImage before;
+    for (const QPoint step : {QPoint(-40, -30), QPoint(-10, -20), QPoint(25, 5), QPoint(40, 30)}) {
+        const QPoint at = middle + step;
+        QCursor::setPos(pic->mapToGlobal(at));
+        ASSERT_EQ(QCursor::pos(), pic->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, at, pic->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(pic, &move);
+        const QImage shown = binding.magnifierImage;
+        EXPECT_NE(shown, before); // the pointer moved: a new copy
+        binding.CopyScreenArea(MagnifierSourceArea(binding.MagnifierSize(), editor.state.MagnifierFactor,
+                                                   QCursor::pos().x(), QCursor::pos().y()));
+        EXPECT_EQ(shown, binding.magnifierImage); // as the window shows it now
+        before = shown;
+    }
 }

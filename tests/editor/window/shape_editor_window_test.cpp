@@ -459,3 +459,27 @@ TEST_F(ShapeEditorWindow, DiscardGivesTheRecordTextsBackAsTheyWereOpened)
             EXPECT_EQ(host.record.fields[std::size_t(records::exchange::FrameTexts[i])], opened[i]);
     }
 }
+
+// The eye label names what the run edits, both eyes included.
+TEST_F(ShapeEditorWindow, TheEyeLabelNamesTheEyesTheRunEdits)
+{
+    const struct {
+        int mode;
+        const char *caption;
+    } cases[] = {{3, "Both Eyes"}, {0, "Right Eye"}, {1, "Left Eye"}, {3, "Both Eyes"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        app::EyeEditMode = c.mode;
+        record(36);
+        host.record.fields[records::exchange::LTraceData] = host.record.fields[records::exchange::RTraceData];
+        host.record.editAction = QStringLiteral("EDIT");
+        frmShapeScannerEditor editor(host.record);
+        ASSERT_TRUE(editor.Form_Load());
+        editor.show();
+        QStringList shown;
+        for (const QLabel *label : editor.findChildren<QLabel *>())
+            if (label->text().endsWith(QStringLiteral(" Eye")) || label->text().endsWith(QStringLiteral(" Eyes")))
+                shown << label->text() + QLatin1String(label->isVisible() ? "" : " (hidden)");
+        EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.caption)});
+    }
+}
