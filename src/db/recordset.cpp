@@ -470,6 +470,7 @@ Recordset &Recordset::operator=(Recordset &&other) noexcept
         m_statements = std::move(other.m_statements);
         m_lastError = std::move(other.m_lastError);
         m_optimistic = other.m_optimistic;
+        m_watched = std::move(other.m_watched);
         m_missedRow = other.m_missedRow;
         m_lastErrorCode = other.m_lastErrorCode;
         other.m_database = QSqlDatabase();
@@ -918,7 +919,13 @@ bool Recordset::update()
                   .arg(QuoteIdentifier(m_table), names.join(QLatin1Char(',')));
         values.append(row.rowid);
         if (m_optimistic) {
-            for (int i : indexes) {
+            QList<int> compared = indexes;
+            for (const QString &name : m_watched) {
+                const int i = fieldIndex(name);
+                if (i >= 0 && m_fields[i].writable && !compared.contains(i))
+                    compared.append(i);
+            }
+            for (int i : compared) {
                 sql += QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(QuoteIdentifier(m_fields[i].name));
                 values.append(boundValue(m_fields[i], row.values[i]));
             }
@@ -955,6 +962,22 @@ bool Recordset::update()
     if (!reloadRow(row, wasNew ? QList<int>() : indexes))
         return fail(m_lastError.isEmpty() ? QStringLiteral("The stored row could not be read back") : m_lastError);
     return true;
+}
+
+bool Recordset::rereadRow()
+{
+    cancelUpdate();
+    if (!onRow() || !isUpdatable())
+        return false;
+    Row fresh = m_rows[m_position];
+    if (!reloadRow(fresh, {}))
+        return false;
+    Row &held = m_rows[m_position];
+    bool changed = false;
+    for (int i = 0; i < fresh.values.size(); ++i)
+        changed = changed || !sameValue(held.values[i], fresh.values[i]);
+    held = std::move(fresh);
+    return changed;
 }
 
 bool Recordset::reloadRow(Row &row, const QList<int> &written)

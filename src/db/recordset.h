@@ -177,11 +177,19 @@ public:
     // overwritten. Off by default.
     void setOptimisticLocking(bool on) { m_optimistic = on; }
     bool optimisticLocking() const { return m_optimistic; }
+    // Columns optimistic locking also requires to hold the value last read,
+    // whether the update writes them or not: those a caller's values were
+    // derived from. Names the recordset lacks are left out.
+    void setWatchedColumns(const QStringList &names) { m_watched = names; }
     // The last update() of a stored row found no row to write: another
     // connection deleted it or (optimistic locking) changed it meanwhile.
     bool updateMissedRow() const { return m_missedRow; }
     // Deletes the current row from its table.
     bool deleteRow();
+    // Reads the current stored row again from its table, dropping pending
+    // changes; true when a value differs from the one held (another
+    // connection changed it). A row that cannot be read stays as held.
+    bool rereadRow();
 
 private:
     struct Row {
@@ -212,6 +220,7 @@ private:
     QHash<int, QVariant> m_pending; // field index -> new value
     QString m_lastError;
     bool m_optimistic = false;
+    QStringList m_watched;
     bool m_missedRow = false;
     int m_lastErrorCode = 0;
     QHash<QString, QSqlQuery> m_statements; // prepared writes and read-backs

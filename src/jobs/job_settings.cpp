@@ -528,7 +528,7 @@ bool JobSettings::ListChanged(int index) const
         return false;
     if (!m_choicesLoaded)
         return true;
-    const std::optional<qint32> code = m_storeRuleChoices ? m_combo[index].chosenCode() : OwnChoice(index);
+    const std::optional<qint32> code = storesRuleChoice(index) ? m_combo[index].chosenCode() : OwnChoice(index);
     return code != m_loadedCodes[index];
 }
 
@@ -542,14 +542,14 @@ bool JobSettings::HiddenSinceLoaded(int box) const
         return true;
     if (!m_combo[spec->list].chosenCode())
         return false;
-    return m_storeRuleChoices || m_holds[spec->list].isEmpty();
+    return storesRuleChoice(spec->list) || m_holds[spec->list].isEmpty();
 }
 
 void JobSettings::KeepChoicesAsLoaded()
 {
     for (int i = 0; i < ComboCount; ++i) {
         // What the rules showed was stored: it is each list's own choice now.
-        if (m_storeRuleChoices)
+        if (storesRuleChoice(i))
             m_holds[i].clear();
         m_loadedCodes[i] = OwnChoice(i);
         if (toolPictureBox(i) >= 0)
@@ -575,6 +575,15 @@ std::optional<qint32> JobSettings::OwnChoice(int index) const
 bool JobSettings::segmentsAsStored() const
 {
     return !txtFields[field::RBevelDetail].typed && !txtFields[field::LBevelDetail].typed;
+}
+
+bool JobSettings::storesRuleChoice(int list) const
+{
+    if (!m_storeRuleChoices)
+        return false;
+    const QVector<Hold> &holds = m_holds[list];
+    return std::none_of(holds.begin(), holds.end(),
+                        [this](const Hold &hold) { return m_staleRules.contains(hold.rule); });
 }
 
 bool JobSettings::heldBy(int list, RowRule rule) const

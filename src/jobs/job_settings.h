@@ -305,6 +305,10 @@ public:
     // Set by the save: on after an edit (what the window shows is stored,
     // rules included), off otherwise (the rules' choices store nothing).
     void StoreRuleChoices(bool on) { m_storeRuleChoices = on; }
+    // Rules whose texts the row no longer holds as they were read (another
+    // workstation changed them): the lists they hold count their own choice,
+    // as with StoreRuleChoices off.
+    void SetStaleRules(const QVector<RowRule> &rules) { m_staleRules = rules; }
     // Runs a rule of the window that chooses list entries from texts of the
     // row (the state timer's shelf rules, the frame-type lock). While `holds`,
     // `show` chooses the rule's entries; each list it changes keeps the choice
@@ -362,6 +366,8 @@ private:
         std::optional<qint32> before;
     };
     bool heldBy(int list, RowRule rule) const;
+    // Whether what the rules show in a list counts for the save.
+    bool storesRuleChoice(int list) const;
     // Ends a rule's hold of a list. Returns the choice to show again when the
     // rule was the last to choose in the list; a hold under another rule's
     // takes its choice over instead.
@@ -385,6 +391,7 @@ private:
     std::array<bool, TextFieldCount> m_loadedVisible{};
     bool m_choicesLoaded = false;
     bool m_storeRuleChoices = false;
+    QVector<RowRule> m_staleRules;
     bool m_unlistedChoosesNone = false; // while a stored row's codes are read
     // By tool list: the tool ID the row stores, which the list offers as an
     // entry of its own (NotMountedToolName) when the tool is not mounted.

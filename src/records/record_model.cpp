@@ -57,6 +57,36 @@ bool samePixels(const QImage &a, const QImage &b)
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
+// The texts the window's rules read to choose list entries: an eye's shelf
+// outline, the edge-finish segments of both eyes.
+constexpr struct {
+    int text;
+    jobs::RowRule rule;
+} RuleInputs[] = {{field::RShelfData, jobs::RowRule::RightShelf},
+                  {field::LShelfData, jobs::RowRule::LeftShelf},
+                  {field::RBevelDetail, jobs::RowRule::FrameTypeLock},
+                  {field::LBevelDetail, jobs::RowRule::FrameTypeLock}};
+
+QStringList ruleInputColumns()
+{
+    QStringList columns;
+    for (const auto &input : RuleInputs)
+        columns << col(TextFields()[input.text].column);
+    return columns;
+}
+
+// The rules whose texts differ between two readings of the row.
+QVector<jobs::RowRule> changedRules(const QVariantList &before, const db::Recordset &now)
+{
+    QVector<jobs::RowRule> rules;
+    const QStringList columns = ruleInputColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (now.value(columns[i]) != before.value(i) && !rules.contains(RuleInputs[i].rule))
+            rules << RuleInputs[i].rule;
+    }
+    return rules;
+}
+
 QByteArray storedBytes(const QVariant &value)
 {
     if (!value.isValid())
@@ -82,6 +112,7 @@ RecordModel::RecordModel()
 {
     jobs.setRow(&m_row);
     adoPrimaryRs.setOptimisticLocking(true);
+    adoPrimaryRs.setWatchedColumns(ruleInputColumns());
     ResetControls();
 }
 
@@ -366,11 +397,18 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
             return false;
         overOtherChange = true;
         // The edits go onto the row as it is stored now, whatever it holds.
+        // What a rule showed for texts the other workstation changed is not
+        // stored: its lists keep what that workstation stored.
+        QVariantList readInputs;
+        for (const QString &column : ruleInputColumns())
+            readInputs << adoPrimaryRs.value(column);
         openRow(adoPrimaryRs.text(QStringLiteral("ID")));
         if (hasRow()) {
+            jobs.SetStaleRules(changedRules(readInputs, adoPrimaryRs));
             adoPrimaryRs.setOptimisticLocking(false);
             storeRow(dropStaleHoleRows);
             adoPrimaryRs.setOptimisticLocking(true);
+            jobs.SetStaleRules({});
         } else {
             m_saveFailure = adoPrimaryRs.isOpen() ? SaveFailure::Gone : SaveFailure::Other;
         }
@@ -381,8 +419,10 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
         return false;
     }
     takeAsShown();
-    // The columns the user left show what the other workstation stored.
-    if (overOtherChange)
+    // The columns the save left may hold another workstation's change: the
+    // window shows the row as stored, as an export sends it.
+    const bool changedElsewhere = adoPrimaryRs.rereadRow();
+    if (overOtherChange || changedElsewhere)
         ReloadRecord();
     return true;
 }

@@ -86,13 +86,17 @@ public:
     // field whose text the row refuses, that the database is busy, that
     // another workstation changed or deleted the row) and puts the texts back
     // as they were before the save. Returns whether the row was stored.
+    // After a save the window shows the row as stored, the changes of another
+    // workstation in columns the save did not write included.
     //
-    // A row another workstation changed in a column this save writes asks
-    // what to do: Yes stores the edits over the other change (the columns the
-    // user did not change keep the other workstation's values, and the
-    // window then shows the row as stored), No reads the row again as stored
-    // (the edits are dropped), Cancel keeps the edits on screen unsaved. A
-    // deleted row keeps the edits on screen: SaveAsNewRow stores them.
+    // A row another workstation changed in a column this save writes, or in
+    // a text the window's rules read (the shelf outlines, the edge-finish
+    // segments), asks what to do: Yes stores the edits over the other change
+    // (the columns the user did not change keep the other workstation's
+    // values, the rules' choices made for texts it changed included), No
+    // reads the row again as stored (the edits are dropped), Cancel keeps the
+    // edits on screen unsaved. A deleted row keeps the edits on screen:
+    // SaveAsNewRow stores them.
     bool SaveRecord();
     // Why the last save failed.
     enum class SaveFailure {

@@ -350,6 +350,26 @@ TEST(Recordset, OptimisticLockingRefusesARowChangedMeanwhile)
     EXPECT_EQ(check.text(QStringLiteral("UPC")), QStringLiteral("mine"));
     EXPECT_EQ(check.text(QStringLiteral("Notes")), QStringLiteral("x"));
 
+    // A watched column another writer changed refuses the update, written or
+    // not; once read again the update passes. Reading again tells whether
+    // another writer changed anything since.
+    rs.setWatchedColumns({QStringLiteral("Remarks"), QStringLiteral("No Such Column")});
+    ASSERT_TRUE(rs.open(sql, {id}));
+    EXPECT_FALSE(rs.rereadRow());
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [Remarks] = 'theirs' where [ID] = ?"), {id}), 1);
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("again"));
+    EXPECT_FALSE(rs.update());
+    EXPECT_TRUE(rs.updateMissedRow());
+    EXPECT_TRUE(rs.rereadRow());
+    EXPECT_EQ(rs.text(QStringLiteral("Remarks")), QStringLiteral("theirs"));
+    ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [Notes] = 'y' where [ID] = ?"), {id}), 1);
+    rs.setValue(QStringLiteral("UPC"), QStringLiteral("again"));
+    EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
+    EXPECT_EQ(rs.text(QStringLiteral("Notes")), QStringLiteral("x"));
+    EXPECT_TRUE(rs.rereadRow());
+    EXPECT_EQ(rs.text(QStringLiteral("Notes")), QStringLiteral("y"));
+    EXPECT_FALSE(rs.rereadRow());
+
     // Without the option the last writer wins.
     Recordset plain;
     ASSERT_TRUE(plain.open(sql, {id}));

@@ -16,6 +16,7 @@
 #include "platform/modal.h"
 #include "records/frm_choose_side.h"
 #include "records/frm_edit_man_frame_eye.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 #include "support/window_walk.h"
 #include "trace/packet_types.h"
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -884,9 +886,17 @@ protected:
 
     // Saves the open row by `road`, its questions answered Yes; the ID of the
     // row saved (Save New's copy). A road that closes the window opens that
-    // row again, as the user would to look at it.
-    qlonglong save(Road road, platform::ScriptedPrompt &prompt)
+    // row again, as the user would to look at it. `otherChange`: the save is
+    // to ask "Frame Changed" and gets this answer.
+    qlonglong save(Road road, platform::ScriptedPrompt &prompt,
+                   std::optional<platform::Answer> otherChange = std::nullopt)
     {
+        using platform::Answer;
+        std::deque<Answer> replies;
+        if (otherChange)
+            replies.push_back(*otherChange);
+        const bool stores = !otherChange || *otherChange == Answer::Yes;
+        prompt.answers = replies;
         switch (road) {
         case Road::Save:
             QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
@@ -895,36 +905,46 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
             break;
         case Road::ExitYes:
-            prompt.answers = {platform::Answer::Yes};
+            prompt.answers.push_front(Answer::Yes);
             QTest::mouseClick(window->Command1, Qt::LeftButton);
             break;
         case Road::EscYes:
-            prompt.answers = {platform::Answer::Yes};
+            prompt.answers.push_front(Answer::Yes);
             QTest::keyClick(keyboard(), Qt::Key_Escape);
             break;
         case Road::AltXYes:
-            prompt.answers = {platform::Answer::Yes};
+            prompt.answers.push_front(Answer::Yes);
             QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier);
             break;
         case Road::SaveNew:
-            prompt.answers = {platform::Answer::Yes, platform::Answer::Ok};
+            prompt.answers.push_front(Answer::Yes);
+            prompt.answers.push_back(Answer::Ok);
             QTest::mouseClick(window->Command8, Qt::LeftButton);
             break;
         case Road::ShapeSaveExit:
             // Edit Shape, the right eye, Save Exit without an edit, then Save.
+            prompt.answers.clear();
             editShape(0, {});
+            prompt.answers = replies;
             QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
             break;
         }
         QApplication::processEvents();
+        prompt.answers.clear();
+        int otherChangeAsked = 0;
         for (const platform::MessageRequest &shown : prompt.shown) {
+            if (otherChange && shown.title == QLatin1String("Frame Changed")) {
+                ++otherChangeAsked;
+                continue;
+            }
             const bool asked = road == Road::SaveNew ? shown.title == QLatin1String("Create Duplicate Frame") ||
                                                            shown.title == QLatin1String("Duplicate Frame Created")
                                                      : shown.title == QLatin1String("Save Current Job");
             EXPECT_TRUE(asked) << shown.title.toStdString() << ": " << shown.text.toStdString();
         }
+        EXPECT_EQ(otherChangeAsked, otherChange ? 1 : 0);
         const qlonglong saved = app::CurrentRecordId.toLongLong();
-        EXPECT_EQ(window->Unloaded(), closesTheWindow(road));
+        EXPECT_EQ(window->Unloaded(), closesTheWindow(road) && stores);
         if (window->Unloaded()) {
             window.reset();
             open(QString::number(saved));
@@ -1070,6 +1090,99 @@ TEST_F(StoredRowsRoundTrip, EveryRoadStoresWhatTheWindowShowsAfterAnEdit)
             const qlonglong saved = save(road, *prompt);
             EXPECT_EQ(stored(saved, "Manufacturer").toString(), QStringLiteral("Edited"));
             expectShownAsStored(saved, true, true);
+            window.reset();
+        }
+    }
+}
+
+// Two workstations on one file: the other one (a connection of its own)
+// changes the open frame after the edit, before the save. A change of a text
+// the window's rules read (an eye's shelf outline, the segments) is asked
+// about on every road: Cancel stores nothing, Yes stores the edit and keeps
+// the rest as the other workstation stored it. A change elsewhere goes in
+// without a question. After the save the window shows the row as stored and
+// Job Export sends it.
+TEST_F(StoredRowsRoundTrip, AnotherWorkstationsChangeIsAskedAboutOrShownOnEveryRoad)
+{
+    using platform::Answer;
+    const auto with = [](QVariantMap row, const QVariantMap &more) {
+        row.insert(more);
+        return row;
+    };
+    const QString shelf = outline(400, 22);
+    const QVariantMap plastic{{"JOB", "W1"},
+                              {"Type", "Plastic"},
+                              {"R-ETYPE", 1},
+                              {"L-ETYPE", 1},
+                              {"R-TraceData", outline(400, 25)},
+                              {"L-TraceData", outline(400, 25)}};
+    // Shelf settings the lists show "None" for while an eye has no shelf outline.
+    const QVariantMap shelfSettings = with(plastic, {{"R-SHLFP", 3},
+                                                     {"R-SHLFC", "4.5"},
+                                                     {"R-SHLFM", "0.25"},
+                                                     {"R-ShelfToolID", "9"},
+                                                     {"L-SHLFP", 5},
+                                                     {"L-SHLFM", "-1.5"},
+                                                     {"L-ShelfToolID", "9"}});
+    const QVariantMap rightShelf{{"R-ShelfData", shelf}}, leftShelf{{"L-ShelfData", shelf}};
+    // Segments on both eyes: the frame type shows Custom.
+    const QVariantMap segments = with(with(with(shelfSettings, rightShelf), leftShelf),
+                                      {{"R-BevelDetail", "R;1;0;9000"}, {"L-BevelDetail", "L;2;0;4500"}});
+    // Each row has the rules show only what the other workstation's change is about.
+    const struct {
+        const char *name;
+        QVariantMap row;
+        QString theirs; // the other workstation's change
+        bool asks;
+    } changes[] = {
+        {"a right shelf made there", with(shelfSettings, leftShelf), "[R-ShelfData] = '" + shelf + "'", true},
+        {"a left shelf made there", with(shelfSettings, rightShelf), "[L-ShelfData] = '" + shelf + "'", true},
+        {"the right shelf removed there", with(with(shelfSettings, rightShelf), leftShelf), "[R-ShelfData] = ''",
+         true},
+        {"the right segments removed there", segments, "[R-BevelDetail] = NULL", true},
+        {"the left segments removed there", segments, "[L-BevelDetail] = ''", true},
+        {"the name changed there", with(shelfSettings, {{"Style Name", "Nova"}}), "[Style Name] = 'Nova2'", false},
+    };
+    for (const auto &change : changes) {
+        for (const Road road : Roads) {
+            SCOPED_TRACE(std::string(change.name) + ": " + roadName(road));
+            const qlonglong id = addFrame(change.row);
+            platform::ScopedScriptedPrompt prompt;
+            open(QString::number(id));
+            window->Timer1_Timer();
+            auto *manufacturer = qobject_cast<QLineEdit *>(window->txtFields[records::field::Manufacturer]);
+            focus(manufacturer);
+            QTest::keyClicks(manufacturer, QStringLiteral("Edited"));
+            ASSERT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("update FrameInventory set ") +
+                                                                   change.theirs + QStringLiteral(" where ID = ") +
+                                                                   QString::number(id)),
+                      QStringList());
+            const QStringList theirs = rowImage(id);
+            const int frames = count(QStringLiteral("select ID from FrameInventory"));
+            if (change.asks) {
+                // Cancel: nothing stored, the edit still on screen.
+                save(road, *prompt, Answer::Cancel);
+                EXPECT_EQ(rowImage(id), theirs);
+                EXPECT_EQ(count(QStringLiteral("select ID from FrameInventory")), frames);
+                EXPECT_EQ(window->fieldWidgetText(records::field::Manufacturer), QStringLiteral("Edited"));
+                prompt->shown.clear();
+            }
+            const qlonglong saved = save(road, *prompt, change.asks ? std::optional(Answer::Yes) : std::nullopt);
+            EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Edited"));
+            if (change.asks) {
+                // The edit and nothing else: what the other workstation stored stays.
+                const QStringList now = rowImage(id);
+                ASSERT_EQ(now.size(), theirs.size());
+                for (qsizetype i = 0; i < theirs.size(); ++i)
+                    EXPECT_TRUE(now[i] == theirs[i] || now[i].startsWith(QLatin1String("Manufacturer ")))
+                        << "theirs " << theirs[i].left(60).toStdString() << "\nnow " << now[i].left(60).toStdString();
+            } else {
+                EXPECT_EQ(stored(id, "Style Name").toString(), QStringLiteral("Nova2"));
+                EXPECT_EQ(window->fieldWidgetText(records::field::StyleName), QStringLiteral("Nova2"));
+                EXPECT_TRUE(window->windowTitle().contains(QStringLiteral(" Nova2")))
+                    << window->windowTitle().toStdString();
+            }
+            expectShownAsStored(saved, true, !change.asks);
             window.reset();
         }
     }
