@@ -927,6 +927,9 @@ void frmFrameEditHighRes::cmdPrint_Click()
         pic->picture().refresh();
     }
     m_preview->PrintOnWhite = true;
+    // The edge-type captions stand on the previews: dark on the white page.
+    for (QLabel *label : EdgeTypeLabel)
+        label->setStyleSheet(tr8("color: black"));
     RefreshBoth();
     mod_Quarn_Config::Wait(2);
     bool printed = false;
@@ -940,6 +943,8 @@ void frmFrameEditHighRes::cmdPrint_Click()
         platform::processEvents();
     }
     m_preview->PrintOnWhite = false;
+    for (QLabel *label : EdgeTypeLabel)
+        label->setStyleSheet(tr8("color: white"));
     const QColor back = mod_Quarn_Config::colorFromNumber(mod_Quarn_Config::GetTraceBackColor());
     for (TracePictureBox *pic : TracePic) {
         pic->picture().setBackColor(back);

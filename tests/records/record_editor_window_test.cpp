@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -129,10 +130,29 @@ TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBac
     const QString pdf = dir.filePath(QStringLiteral("editor.pdf"));
     std::vector<QColor> backsWhilePrinting;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // Whether the edge-type caption of each preview shows dark pixels, as the page needs.
+    const auto darkCaptions = [&window] {
+        std::vector<bool> dark;
+        for (int eye = 0; eye < 2; ++eye) {
+            const QImage area =
+                window.TracePic[eye]->grab(window.EdgeTypeLabel[eye]->geometry()).toImage().convertToFormat(
+                    QImage::Format_RGB32);
+            bool found = false;
+            for (int y = 0; y < area.height() && !found; ++y)
+                for (int x = 0; x < area.width() && !found; ++x) {
+                    const QColor c = area.pixelColor(x, y);
+                    found = c.red() < 100 && c.green() < 100 && c.blue() < 100;
+                }
+            dark.push_back(found);
+        }
+        return dark;
+    };
+    std::vector<bool> captionsWhilePrinting;
     window.preparePrinter = [&](QPrinter &printer) {
         orientation = printer.pageLayout().orientation();
         for (TracePictureBox *pic : window.TracePic)
             backsWhilePrinting.push_back(pic->picture().backColor());
+        captionsWhilePrinting = darkCaptions();
     };
 
     platform::ScopedScriptedPrompt prompt;
@@ -149,6 +169,9 @@ TEST_F(RecordEditorWindowTest, PrintShowsThePreviewsOnWhiteAndPutsTheirColourBac
     ASSERT_EQ(backsWhilePrinting.size(), 2u);
     for (const QColor &c : backsWhilePrinting)
         EXPECT_EQ(c, QColor(Qt::white));
+    EXPECT_EQ(captionsWhilePrinting, (std::vector<bool>{true, true}));
+    // On screen the captions are light again on the red previews.
+    EXPECT_EQ(darkCaptions(), (std::vector<bool>{false, false}));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
