@@ -1277,6 +1277,8 @@ int Transaction::lastErrorCode() const
 
 bool IsLockedOut(int primaryCode) { return primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED; }
 
+bool IsDiskFault(int primaryCode) { return primaryCode == SQLITE_FULL || primaryCode == SQLITE_IOERR; }
+
 void Transaction::end()
 {
     m_active = false;

@@ -307,6 +307,10 @@ void HoldWrites(const QString &reason);
 // connection (SQLITE_BUSY, SQLITE_LOCKED): the same write may pass later.
 bool IsLockedOut(int primaryCode);
 
+// True for the engine's primary result codes of a disk that refused a write
+// (SQLITE_FULL, SQLITE_IOERR): the file's disk needs room or a check.
+bool IsDiskFault(int primaryCode);
+
 // Why a write on the connection must not run now (see Transaction): the
 // engine's error where it gave one; no error (isValid() false) when it may.
 QSqlError WriteRefusal(const QSqlDatabase &database);

@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 
 #include <QBuffer>
+#include <QDir>
 
 namespace records
 {
@@ -467,7 +468,9 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
         }
         if (stored)
             return;
-        m_saveFailure = db::IsLockedOut(engineCode) ? SaveFailure::Busy : SaveFailure::Other;
+        m_saveFailure = db::IsLockedOut(engineCode) ? SaveFailure::Busy
+                        : db::IsDiskFault(engineCode) ? SaveFailure::Disk
+                                                      : SaveFailure::Other;
     }
     if (missedRow)
         m_saveFailure = StoredRowGone() ? SaveFailure::Gone : SaveFailure::Changed;
@@ -536,6 +539,16 @@ void RecordModel::reportSaveFailure() const
                       "Unable to save! The database is busy: another workstation is saving.")) +
                   QStringLiteral("\n\n") + Translate(QStringLiteral("Please try again in a moment."))),
             platform::Buttons::Ok, Translate(QStringLiteral("Database Busy")), platform::Icon::Exclamation);
+        return;
+    }
+    if (m_saveFailure == SaveFailure::Disk) {
+        platform::messageBox(
+            retry(Translate(QStringLiteral("Unable to save! The disk that holds the database is full or could not "
+                                           "be written:")) +
+                  QStringLiteral("\n\n") + QDir::toNativeSeparators(app::DatabasePath) + QStringLiteral("\n\n") +
+                  Translate(QStringLiteral("Your changes are still on screen: make room on that disk (or have it "
+                                           "checked) and save again."))),
+            platform::Buttons::Ok, Translate(QStringLiteral("Disk Error")), platform::Icon::Critical);
         return;
     }
     QString text = Translate(QStringLiteral("Unable to save! Required data is missing or invalid."));

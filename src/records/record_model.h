@@ -83,11 +83,12 @@ public:
     bool hasRow() const;
 
     // Writes the row; on failure writes nothing, shows why (the label of a
-    // field whose text the row refuses, that the database is busy, that
-    // another workstation changed or deleted the row) and puts the texts back
-    // as they were before the save. Returns whether the row was stored.
-    // After a save the window shows the row as stored, the changes of another
-    // workstation in columns the save did not write included.
+    // field whose text the row refuses, that the database is busy, that its
+    // disk is full or failed, that another workstation changed or deleted the
+    // row) and puts the texts back as they were before the save. Returns
+    // whether the row was stored. After a save the window shows the row as
+    // stored, the changes of another workstation in columns the save did not
+    // write included.
     //
     // A row another workstation changed in a column this save writes, or in
     // a text the window's rules read (the shelf outlines, the edge-finish
@@ -105,6 +106,7 @@ public:
         Busy,    // another workstation held the database past the busy timeout
         Changed, // another workstation changed the row since it was read (not stored as the user answered)
         Gone,    // another workstation deleted the row since it was read
+        Disk,    // the disk holding the database refused the write (full, an I/O error)
         Other,
     };
     SaveFailure LastSaveFailure() const { return m_saveFailure; }

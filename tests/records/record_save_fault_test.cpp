@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -172,4 +175,45 @@ TEST_F(RecordSaveFaults, ARowStoredAgainUnderANewIdIsWholeOrAbsent)
             EXPECT_EQ(rows.text(QStringLiteral("Hole X")), QStringLiteral("5"));
         },
         frame);
+}
+
+// A disk that refuses the save (full, an I/O error at any call) is named with
+// the database's file; the edit stays for the next try.
+TEST_F(RecordSaveFaults, ADiskThatRefusesTheSaveIsNamedAndTheEditStays)
+{
+    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")}});
+    const QString path = database.databasePath();
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray fixture = testsupport::readFile(path);
+    std::unique_ptr<records::RecordModel> model;
+    int refused = 0;
+    const int runs = testsupport::ForEachFault(
+        vfs,
+        [&] {
+            model.reset();
+            mod_Quarn_DB::CloseDatabase();
+            testsupport::writeFile(path, fixture);
+            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+            app::CurrentRecordId = QString::number(frame);
+            model = std::make_unique<records::RecordModel>();
+            model->OpenFrameRecord();
+            model->SetFieldText(2, QStringLiteral("Acme"));
+            prompt->shown.clear();
+        },
+        [&] { return model->SaveCommand(); },
+        [&](const testsupport::Fault &fault, bool ok) {
+            if (ok)
+                return; // the engine got over it
+            SCOPED_TRACE(fault.describe().toStdString());
+            ++refused;
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Disk Error"));
+            EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(path)))
+                << prompt->shown[0].text.toStdString();
+            EXPECT_EQ(model->LastSaveFailure(), records::RecordModel::SaveFailure::Disk);
+            EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
+        });
+    EXPECT_GT(runs, 0);
+    EXPECT_GT(refused, 0);
+    model.reset();
 }
