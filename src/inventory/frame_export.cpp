@@ -134,7 +134,7 @@ ExportServices DefaultExportServices()
 {
     ExportServices services;
     services.writeFile = [](const QString &path, int exportType, const QString &recordId) {
-        return mod_Quarn_DB::WriteOMAFile(path, exportType, recordId);
+        return mod_Quarn_DB::WritePacketFile(path, exportType, recordId);
     };
     services.viewFile = [](const QString &path) { return platform::viewFile(path); };
     services.drives = FolderBrowser::MountedDrives();
@@ -196,6 +196,7 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
     // whose file a later row of this run replaced, and files written over
     // one that was in the folder before.
     long exported = 0, failed = 0, notWritten = 0, overwritten = 0, replacedBefore = 0;
+    QStringList notRead; // the IDs of rows the database did not give
     WrittenFiles writtenFiles;
     QString lastWritten;
     while (!frrs.eof()) {
@@ -207,7 +208,10 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
             const QString path = app::joinPath(folder, name);
             const bool existed = QFileInfo::exists(path);
             const bool ours = existed && writtenFiles.contains(path);
-            if (services.writeFile && services.writeFile(path, ExportType, app::CurrentRecordId)) {
+            const mod_Quarn_DB::PacketFile outcome = services.writeFile
+                                                         ? services.writeFile(path, ExportType, app::CurrentRecordId)
+                                                         : mod_Quarn_DB::PacketFile::FileNotWritten;
+            if (outcome == mod_Quarn_DB::PacketFile::Written) {
                 if (ours) {
                     ++overwritten;
                 } else {
@@ -216,6 +220,8 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
                     writtenFiles.add(path);
                 }
                 lastWritten = path;
+            } else if (outcome == mod_Quarn_DB::PacketFile::RowNotRead) {
+                notRead << app::CurrentRecordId;
             } else {
                 ++notWritten;
             }
@@ -227,7 +233,7 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
             services.processEvents();
     }
 
-    const bool errors = failed > 0 || notWritten > 0 || overwritten > 0;
+    const bool errors = failed > 0 || notWritten > 0 || !notRead.isEmpty() || overwritten > 0;
     QString text = (errors ? T("The requested Frame Export operation completed with errors.")
                            : T("The requested Frame Export operation completed without errors.")) +
                    LF + LF + T("Total Exported") + QStringLiteral(": ") + QString::number(exported) + LF + LF;
@@ -246,6 +252,11 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
             text += T(label) + QStringLiteral(": ") + QString::number(count) + QStringLiteral(" (") + T(why) +
                     QLatin1Char(')') + LF + LF;
     };
+    if (!notRead.isEmpty())
+        text += T("Total Not Read") + QStringLiteral(": ") + QString::number(notRead.size()) + QStringLiteral(" (") +
+                T("These frames could not be read from the database") + QLatin1Char(' ') +
+                QDir::toNativeSeparators(app::DatabasePath) + QStringLiteral(": ") + T("Frame ID") +
+                QLatin1Char(' ') + notRead.join(QStringLiteral(", ")) + QLatin1Char(')') + LF + LF;
     countLine("Total Not Written", notWritten, "The file could not be written");
     countLine("Total Overwritten", overwritten,
               "A later row of this export has the same file name: its file took the place");
@@ -262,7 +273,7 @@ void ExportFrameData(db::Recordset &frrs, short MyOption, int ExportType, const 
     // A row left out is always reported; "AllowExportView" only offers the viewer.
     const bool offerView = numtext::leadingNumber(platform::GetSetting(QStringLiteral("AllowExportView"),
                                                                        QStringLiteral("0"))) == 1;
-    if (exported == 0 || notWritten > 0 || (errors && !offerView)) {
+    if (exported == 0 || notWritten > 0 || !notRead.isEmpty() || (errors && !offerView)) {
         platform::messageBox(text, platform::Buttons::Ok, T("Export Errors"), platform::Icon::Critical);
     } else if (offerView) {
         const platform::Answer answer = platform::messageBox(

@@ -3,6 +3,7 @@
 // manufacturer, style and eye size, VCA and job files named after the job.
 
 #include "db/recordset.h"
+#include "trace/packet_writer.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,8 @@ namespace inventory
 struct ExportServices {
     // The folder chooser: start folder and title in, the folder out ("" gives up).
     std::function<QString(const QString &startFolder, const QString &title)> chooseFolder;
-    // Writes one row's packet: true when the file was written.
-    std::function<bool(const QString &path, int exportType, const QString &recordId)> writeFile;
+    // Writes one row's packet, telling whether the row could not be read or the file not written.
+    std::function<mod_Quarn_DB::PacketFile(const QString &path, int exportType, const QString &recordId)> writeFile;
     // Opens a written file for viewing: false when no program could be started.
     std::function<bool(const QString &path)> viewFile;
     // Busy: the window disabled with the hourglass; then back.

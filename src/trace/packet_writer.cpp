@@ -514,22 +514,28 @@ QString PacketText(const QString &text)
 
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId, QString *error, FileReplace how)
 {
+    return WritePacketFile(path, exportType, recordId, error, how) == PacketFile::Written;
+}
+
+PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId, QString *error,
+                           FileReplace how)
+{
     const std::optional<double> id = numtext::parseNumber(recordId);
     if (!id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<qint32>::max())
-        return false;
+        return PacketFile::RowNotRead;
     QByteArray packet;
     {
         db::Recordset rs;
         if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {qlonglong(*id)}) ||
             rs.isEmpty())
-            return false;
+            return PacketFile::RowNotRead;
         packet = cp1252::encode(PacketBuilder(RowReader(rs), exportType).build());
     }
     if (!WriteFileBytes(path, packet, error, how))
-        return false;
+        return PacketFile::FileNotWritten;
     // The copy for the edger software; a failed copy does not undo the packet.
     WriteFileBytes(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")), packet);
-    return true;
+    return PacketFile::Written;
 }
 
 QString FormatOMAValues(QString &label, const std::vector<double> &values, const QString &separator)

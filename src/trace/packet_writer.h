@@ -40,6 +40,14 @@ inline constexpr int JobFileExport = 2;
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId, QString *error = nullptr,
                   FileReplace how = FileReplace::Whole);
 
+// What WritePacketFile did: wrote the file, could not read the row from the
+// database (none with that ID, or the database refused the read), or could
+// not write the file.
+enum class PacketFile { Written, RowNotRead, FileNotWritten };
+// WriteOMAFile, telling why nothing was written.
+PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId, QString *error = nullptr,
+                           FileReplace how = FileReplace::Whole);
+
 // A text column's value (job, UPC, manufacturer, style name, eye size,
 // remarks) as a packet carries it: each line break becomes a blank, so no
 // value ends its line; each character a value may not hold (";", "=", "?", the

@@ -3,8 +3,10 @@
 #include "inventory/frame_export.h"
 #include "inventory_fixture.h"
 
+#include "db/db_connection.h"
 #include "platform/settings_store.h"
 #include "platform/view_file.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 #include "trace/packet_writer.h"
 
@@ -49,9 +51,9 @@ protected:
         };
         s.writeFile = [this](const QString &path, int type, const QString &id) {
             if (refuse.contains(id))
-                return false;
+                return mod_Quarn_DB::PacketFile::FileNotWritten;
             written << QDir(out.path()).relativeFilePath(path);
-            return mod_Quarn_DB::WriteOMAFile(path, type, id);
+            return mod_Quarn_DB::WritePacketFile(path, type, id);
         };
         s.viewFile = [this](const QString &path) {
             viewed << path;
@@ -199,6 +201,31 @@ TEST_F(FrameExport, ViewerAndWriteFailures)
                       QStringLiteral(" folder with the Job number as the filename.\n\n"));
     }
     EXPECT_EQ(viewed.size(), 1);
+}
+
+// Rows the database does not give (a read failing on its disk) are reported
+// with the database and the frames, not as files that could not be written.
+TEST_F(FrameExport, RowsTheDatabaseCannotGiveNameTheDatabaseAndTheFrames)
+{
+    const qlonglong first = frame(Acme, QStringLiteral("Nova"), QStringLiteral("52"), QStringLiteral("1"));
+    const qlonglong second = frame(Acme, QStringLiteral("Nova"), QStringLiteral("54"), QStringLiteral("2"));
+    mod_Quarn_DB::CloseDatabase();
+    testsupport::FaultVfs vfs;
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    db::Recordset &rows = list();
+    vfs.arm({testsupport::FaultCall::Read, 1, SQLITE_IOERR, true});
+    ExportFrameData(rows, 0, 2, services(out.path()));
+    vfs.disarm();
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+    EXPECT_EQ(prompt->shown[0].text,
+              QStringLiteral("\nThe requested Frame Export operation completed with errors.\n\nTotal Exported: 0\n\n"
+                             "Total Not Read: 2 (These frames could not be read from the database ") +
+                  QDir::toNativeSeparators(database.databasePath()) +
+                  QStringLiteral(": Frame ID %1, %2)\n\n").arg(first).arg(second));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    rows.close();
+    mod_Quarn_DB::CloseDatabase();
 }
 
 TEST_F(FrameExport, AnEmptyListDoesNothing)
