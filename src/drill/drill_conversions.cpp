@@ -276,14 +276,11 @@ void OrderHoleEnds(DrillFeature &center, DrillFeature &edge, DrillFeature &box)
     using mod_Quarn_NewOMAcode::SwapValues;
     const bool swapX = center.StartX > center.EndX;
     if (center.Rectangle) {
-        if (swapX) {
-            for (DrillFeature *f : {&center, &edge, &box})
-                SwapValues(f->StartX, f->EndX);
-        }
-        if (center.StartY < center.EndY) {
-            for (DrillFeature *f : {&center, &edge, &box})
-                SwapValues(f->StartY, f->EndY);
-        }
+        const bool swapY = center.StartY < center.EndY;
+        int reference = ReferenceCenter;
+        for (DrillFeature *f : {&center, &edge, &box})
+            mod_Quarn_NewOMAcode::OrderRectangleCorners(reference++, swapX, swapY, f->StartX, f->StartY,
+                                                        f->EndX, f->EndY);
     } else if (swapX && !withoutEnd(center)) {
         for (DrillFeature *f : {&center, &edge, &box}) {
             SwapValues(f->StartX, f->EndX);

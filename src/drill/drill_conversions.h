@@ -68,9 +68,10 @@ void ConvertFromEdge(int eye, double A, const QStringList &radii, const QStringL
 void RoundDrillFeatures(DrillFeature &center, DrillFeature &edge, DrillFeature &box);
 
 // Puts the ends in order, decided on the centre record and done in all three
-// records: a rectangle's start becomes its left-top corner (X and Y exchanged
-// separately), a slot's start its left end (whole points exchanged; equal X
-// keep their order). A hole without an end keeps its start.
+// records: a rectangle's start becomes its left-top corner
+// (OrderRectangleCorners: the shape-edge corners keep their pairs), a slot's
+// start its left end (whole points exchanged; equal X keep their order). A
+// hole without an end keeps its start.
 void OrderHoleEnds(DrillFeature &center, DrillFeature &edge, DrillFeature &box);
 
 // Turns the centre record's start and end about (0, 0): by -angle degrees

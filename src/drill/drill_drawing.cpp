@@ -13,7 +13,6 @@ namespace mod_ConvertDrillPoints
 
 namespace
 {
-constexpr long Blue = 0xFF0000;
 // Far wider than any picture: keeps a wild diameter or factor a whole number.
 constexpr double WidestPen = 10000;
 } // namespace
@@ -33,7 +32,8 @@ void DrawDrillBox(TracePicture &picture, double x1, double y1, double x2, double
     picture.drawLine({x1, y2}, {x1, y1});
 }
 
-void DrawDrillFeatures(TracePicture &picture, const std::vector<VCADrillDataRow> &rows, double fallbackDiameter)
+void DrawDrillFeatures(TracePicture &picture, const std::vector<VCADrillDataRow> &rows,
+                       double fallbackDiameter, long colour)
 {
     using mod_Quarn_NewOMAcode::SetMillimetreScale;
     for (const VCADrillDataRow &row : rows) {
@@ -43,7 +43,7 @@ void DrawDrillFeatures(TracePicture &picture, const std::vector<VCADrillDataRow>
         const QPointF start(at.X.value_or(0), -at.Y.value_or(0));
         const double endX = at.EndX.value_or(0), endY = at.EndY.value_or(0);
         const QPointF end = endX == 0 && endY == 0 ? start : QPointF(endX, -endY);
-        picture.setForeColor(mod_Quarn_Config::colorFromNumber(Blue));
+        picture.setForeColor(mod_Quarn_Config::colorFromNumber(colour));
         if (row.Rectangle) {
             picture.setDrawWidth(1);
             DrawDrillBox(picture, start.x(), start.y(), end.x(), end.y());

@@ -69,4 +69,26 @@ template <class T> void SwapValues(T &a, T &b)
     b = std::move(kept);
 }
 
+// Puts a rectangle's corners in order in one reference, as the centre
+// corners decide: `swapX` when the centre start X is above the end X, `swapY`
+// when the centre start Y is below the end Y. The centre and box-edge X run
+// along one axis, so there each coordinate changes alone and the start
+// becomes the left-top corner; a shape-edge distance belongs to the height it
+// was measured at, so the shape-edge corners change places whole, with Y.
+template <class T>
+void OrderRectangleCorners(int reference, bool swapX, bool swapY, T &x, T &y, T &endX, T &endY)
+{
+    if (reference == ReferenceShapeEdge) {
+        if (swapY) {
+            SwapValues(x, endX);
+            SwapValues(y, endY);
+        }
+        return;
+    }
+    if (swapX)
+        SwapValues(x, endX);
+    if (swapY)
+        SwapValues(y, endY);
+}
+
 } // namespace mod_Quarn_NewOMAcode

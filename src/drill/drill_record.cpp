@@ -26,18 +26,16 @@ std::optional<double> times(const std::optional<double> &value, double sign)
     return *value * sign;
 }
 
-// A rectangle's start becomes its left-top corner in every reference, decided
-// on the centre corners.
+// A rectangle's start becomes its left-top corner, decided on the centre
+// corners; the corners keep their pairs in every reference.
 void orderRectangleCorners(VCADrillDataRow &row)
 {
     const DrillCoordinates &center = row.Sets[ReferenceCenter];
     const bool swapX = center.X.value_or(0) > center.EndX.value_or(0);
     const bool swapY = center.Y.value_or(0) < center.EndY.value_or(0);
-    for (DrillCoordinates &set : row.Sets) {
-        if (swapX)
-            SwapValues(set.X, set.EndX);
-        if (swapY)
-            SwapValues(set.Y, set.EndY);
+    for (int reference = ReferenceCenter; reference <= ReferenceBoxEdge; ++reference) {
+        DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
+        OrderRectangleCorners(reference, swapX, swapY, set.X, set.Y, set.EndX, set.EndY);
     }
 }
 

@@ -29,8 +29,7 @@ namespace mod_Quarn_NewOMAcode
 // written for the left eye ("R" rows, letter "L") has its centre X negated.
 // `reference` 0 centre, 1 shape edge, 2 box edge; any other value writes the
 // centre reference. A rectangle's corners are put in order in the row first
-// (its start becomes the left-top corner, in all three references); the
-// caller stores the row.
+// (OrderRectangleCorners in all three references).
 QString BuildDrillRecord(QString &label, const QString &rowsSide, const QString &eyeLetter,
                          VCADrillDataRow &row, int reference);
 

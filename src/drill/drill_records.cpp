@@ -34,17 +34,18 @@ bool sameValue(int column, const QVariant &right, const QVariant &left)
     return std::fabs(right.toDouble()) == std::fabs(left.toDouble());
 }
 
-// Stores a rectangle's coordinates after BuildDrillRecord put its corners in order.
-void storeCorners(db::Recordset &rs, const VCADrillDataRow &row)
+// The rows of one side of a frame in the order of their records: N or T, then ID.
+bool readRecordRows(qint32 frameId, const QString &side, std::vector<VCADrillDataRow> &rows)
 {
-    for (int reference = ReferenceCenter; reference <= ReferenceBoxEdge; ++reference) {
-        const auto &columns = mod_ConvertDrillPoints::DrillCoordinateColumns(reference);
-        const DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
-        const std::optional<double> values[] = {set.X, set.Y, set.EndX, set.EndY};
-        for (int k = 0; k < 4; ++k)
-            rs.setValue(columns[static_cast<std::size_t>(k)], values[k] ? QVariant(*values[k]) : QVariant());
-    }
-    rs.update();
+    rows.clear();
+    db::Recordset rs;
+    if (!rs.open(QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ? "
+                                "order by [N or T], [ID] ASC"),
+                 {frameId, side}))
+        return false;
+    for (; !rs.eof(); rs.moveNext())
+        rows.push_back(mod_ConvertDrillPoints::ReadDrillRow(rs));
+    return true;
 }
 
 } // namespace
@@ -73,6 +74,14 @@ bool DrillSidesMatch(const QString &frameId)
     return true;
 }
 
+const std::vector<VCADrillDataRow> &LeftEyeRecordRows(const std::vector<VCADrillDataRow> &left,
+                                                      const std::vector<VCADrillDataRow> &right,
+                                                      bool &fromRight)
+{
+    fromRight = left.empty();
+    return fromRight ? right : left;
+}
+
 QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred)
 {
     Q_UNUSED(reference)
@@ -81,31 +90,23 @@ QString BuildDrillRecords(QString &label, short side, qint32 frameId, short refe
     label = label.toUpper();
     const QString eyeLetter = bothEyes ? QStringLiteral("B") : rightEye ? Right : Left;
 
-    const QString sql = QStringLiteral("select * from [VCADrillData] where [FrameID] = ? and [Side] = ? "
-                                       "order by [N or T], [ID] ASC");
-    QString rowsSide = rightEye ? Right : Left;
-    db::Recordset rs;
-    if (!rs.open(sql, {frameId, rowsSide}))
+    std::vector<VCADrillDataRow> own, right;
+    if (!readRecordRows(frameId, rightEye ? Right : Left, own))
         return {};
-    // A left eye without rows of its own takes the right eye's, mirrored.
-    if (!rightEye && rs.isEmpty()) {
-        rowsSide = Right;
-        if (!rs.open(sql, {frameId, rowsSide}))
-            return {};
-    }
+    bool fromRight = false;
+    if (!rightEye && own.empty() && !readRecordRows(frameId, Right, right))
+        return {};
+    const std::vector<VCADrillDataRow> &rows = rightEye ? own : LeftEyeRecordRows(own, right, fromRight);
+    const QString rowsSide = rightEye || fromRight ? Right : Left;
 
     QStringList records;
-    for (; !rs.eof(); rs.moveNext()) {
-        VCADrillDataRow row = mod_ConvertDrillPoints::ReadDrillRow(rs);
+    for (VCADrillDataRow row : rows) {
         int rowReference = ReferenceCenter;
         if (usePreferred && row.PreferredReferenceMethod)
             rowReference = *row.PreferredReferenceMethod;
         if (app::InstalledEdgerSoftware == 1)
             rowReference = ReferenceCenter;
-        const auto storedSets = row.Sets;
         records.append(BuildDrillRecord(label, rowsSide, eyeLetter, row, rowReference));
-        if (row.Sets != storedSets)
-            storeCorners(rs, row);
     }
     return records.join(QStringLiteral("\r\n"));
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The drill records of one eye of a frame, for the end of a trace packet.
 
+#include "drill/drill_row.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace mod_Quarn_NewOMAcode
 {
@@ -14,15 +18,21 @@ namespace mod_Quarn_NewOMAcode
 // rows cannot be read.
 bool DrillSidesMatch(const QString &frameId);
 
+// The rows the left eye's records are made from: its own; without any, the
+// right eye's (`fromRight` set), which are written for the left eye with their
+// centre X negated (AsLeftEyeRow).
+const std::vector<VCADrillDataRow> &LeftEyeRecordRows(const std::vector<VCADrillDataRow> &left,
+                                                      const std::vector<VCADrillDataRow> &right,
+                                                      bool &fromRight);
+
 // The records of one eye of a frame (BuildDrillRecord), one per row ordered by
 // N or T, then ID; CR LF between records, none after the last; "" without
 // rows. `label` is upper-cased in place ("DRILL=" gives the older kind).
-// side 0 right, 3 right written with the eye letter "B", anything else left;
-// a left eye without rows of its own is written from the right eye's rows,
-// centre X negated. `reference` is not used: each row takes its
-// PreferredReferenceMethod when `usePreferred` is set, else the centre, and
-// always the centre when app::InstalledEdgerSoftware is 1. A rectangle whose
-// corners were out of order is stored with them in order.
+// side 0 right, 3 right written with the eye letter "B", anything else left
+// (its rows as LeftEyeRecordRows picks them). `reference` is not used: each
+// row takes its PreferredReferenceMethod when `usePreferred` is set, else the
+// centre, and always the centre when app::InstalledEdgerSoftware is 1. A
+// rectangle's record has its corners in order; no row is changed.
 QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred);
 
 } // namespace mod_Quarn_NewOMAcode

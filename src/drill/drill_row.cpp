@@ -111,4 +111,14 @@ std::optional<qint32> FrameIdOf(const QString &text)
     return static_cast<qint32>(*id);
 }
 
+VCADrillDataRow AsLeftEyeRow(VCADrillDataRow row)
+{
+    row.Side = QStringLiteral("L");
+    DrillCoordinates &center = row.Sets[ReferenceCenter];
+    for (std::optional<double> *x : {&center.X, &center.EndX})
+        if (*x)
+            **x = -**x;
+    return row;
+}
+
 } // namespace mod_ConvertDrillPoints

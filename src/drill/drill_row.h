@@ -57,6 +57,10 @@ bool WriteDrillRow(db::Recordset &rs, const VCADrillDataRow &row);
 // yet upgraded) is skipped; false only when the value was refused.
 bool SetDrillColumn(db::Recordset &rs, const QString &column, const QVariant &value);
 
+// A right-eye row as the left eye gets it, mirrored: Side "L", centre X
+// negated; the shape-edge and box-edge distances stay.
+VCADrillDataRow AsLeftEyeRow(VCADrillDataRow row);
+
 // A frame ID given as text: a whole number in the 32-bit range, else none.
 std::optional<qint32> FrameIdOf(const QString &text);
 

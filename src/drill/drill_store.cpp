@@ -430,13 +430,8 @@ QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVecto
             OrderHoleEnds(CenterDrills[i], *edge, *box);
         VCADrillDataRow row = editedRow(frameId, eyeEditMode == 1 ? Left : Right, CenterDrills[i], edge, box);
         rows.append(row);
-        if (eyeEditMode == 3) {
-            row.Side = Left;
-            DrillCoordinates &center = row.Sets[ReferenceCenter];
-            center.X = -*center.X;
-            center.EndX = -*center.EndX;
-            rows.append(row);
-        }
+        if (eyeEditMode == 3)
+            rows.append(AsLeftEyeRow(row));
     }
     return rows;
 }

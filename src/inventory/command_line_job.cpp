@@ -8,6 +8,7 @@
 #include "db/frame_rows.h"
 #include "db/integrity_check.h"
 #include "db/recordset.h"
+#include "drill/drill_records.h"
 #include "drill/drill_row.h"
 #include "import/edger/edger_import.h"
 #include "platform/prompt.h"
@@ -171,7 +172,8 @@ CommandLineJobServices DefaultJobServices()
     };
     services.writeJob = [](const QString &file, QString &error) {
         // A job folder that takes no new file still has the job file written.
-        if (mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, app::CurrentRecordId, &error,
+        if (mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, app::CurrentRecordId,
+                                       mod_Quarn_NewOMAcode::BuildDrillRecords, &error,
                                        mod_Quarn_DB::FileReplace::InPlaceWhenNoNewFile))
             return true;
         if (error.isEmpty())

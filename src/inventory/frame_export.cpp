@@ -5,6 +5,7 @@
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "drill/drill_records.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "platform/view_file.h"
@@ -134,7 +135,8 @@ ExportServices DefaultExportServices()
 {
     ExportServices services;
     services.writeFile = [](const QString &path, int exportType, const QString &recordId) {
-        return mod_Quarn_DB::WritePacketFile(path, exportType, recordId);
+        return mod_Quarn_DB::WritePacketFile(path, exportType, recordId,
+                                             mod_Quarn_NewOMAcode::BuildDrillRecords);
     };
     services.viewFile = [](const QString &path) { return platform::viewFile(path); };
     services.drives = FolderBrowser::MountedDrives();

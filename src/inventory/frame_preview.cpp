@@ -62,7 +62,8 @@ void DrawPreviewOutline(TracePicture &picture, const PreviewLists &lists)
 
 void DrawPreviewFeatures(TracePicture &picture, const std::vector<VCADrillDataRow> &rows)
 {
-    mod_ConvertDrillPoints::DrawDrillFeatures(picture, rows, PreviewFallbackDiameter);
+    mod_ConvertDrillPoints::DrawDrillFeatures(picture, rows, PreviewFallbackDiameter,
+                                              mod_ConvertDrillPoints::DrillColour);
 }
 
 } // namespace inventory

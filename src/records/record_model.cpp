@@ -7,6 +7,7 @@
 #include "db/frame_rows.h"
 #include "drill/drill_store.h"
 #include "platform/prompt.h"
+#include "trace/packet_types.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +20,8 @@ using modTranslate::Translate;
 namespace
 {
 QString col(const char *name) { return QString::fromLatin1(name); }
+
+constexpr const char *EdgeCodeColumns[2] = {"R-EType", "L-EType"};
 
 // The column's kind in the open recordset; Text when the recordset lacks it.
 db::FieldKind kindOf(const db::Recordset &rs, const QString &column)
@@ -337,8 +340,17 @@ bool RecordModel::applyControls(int &refusedField)
     // A list writes its column once its choice changed: a stored code no entry
     // carries ("Unknown", "?") stays until the user picks another entry.
     const jobs::ComboList &frameType = jobs.ComboFields(jobs::FrameTypeList);
-    if (frameType.chosenCode() && jobs.ListChanged(jobs::FrameTypeList))
+    const bool frameTypeChanged = frameType.chosenCode() && jobs.ListChanged(jobs::FrameTypeList);
+    if (frameTypeChanged)
         ok = adoPrimaryRs.setValue(QStringLiteral("Type"), frameType.text()) && ok;
+    // An eye whose segments went takes the code of the type the window shows for it.
+    const std::array<QString, 2> edgeCodes{EdgeCode(0), EdgeCode(1)};
+    for (int eye = 0; eye < 2 && !frameTypeChanged; ++eye) {
+        const QString column = col(EdgeCodeColumns[eye]);
+        const std::optional<double> code = numtext::parseNumber(edgeCodes[eye]);
+        if (code && edgeCodes[eye] != adoPrimaryRs.text(column))
+            ok = adoPrimaryRs.setValue(column, *code) && ok;
+    }
     for (const ComboColumn &combo : ComboColumns()) {
         const std::optional<qint32> code = jobs.ComboFields(combo.combo).chosenCode();
         if (code && jobs.ListChanged(combo.combo))
@@ -751,6 +763,25 @@ void RecordModel::SetMeasureText(Measure measure, int eye, const QString &text)
 int RecordModel::FrameTypeIndex() const { return jobs.ComboFields(jobs::FrameTypeList).listIndex; }
 
 QString RecordModel::FrameTypeText() const { return jobs.ComboFields(jobs::FrameTypeList).text(); }
+
+QString RecordModel::EdgeCode(int eye) const
+{
+    eye = eye == 1 ? 1 : 0;
+    const std::optional<qint32> frameType = jobs.ComboFields(jobs::FrameTypeList).chosenCode();
+    const bool storedRow = hasRow() && !m_newRow;
+    if (frameType && (jobs.ListChanged(jobs::FrameTypeList) || !storedRow))
+        return numtext::shortest(*frameType);
+    if (!storedRow)
+        return {};
+    const QString stored = adoPrimaryRs.text(col(EdgeCodeColumns[eye]));
+    const int detail = eye == 0 ? jobs::field::RBevelDetail : jobs::field::LBevelDetail;
+    const QString segments = jobs.txtFields[detail].text;
+    if (segments == m_shownText[detail] || mod_Quarn_DB::EyeHasSegments(segments))
+        return stored;
+    if (frameType)
+        return numtext::shortest(*frameType);
+    return eye == 1 ? EdgeCode(0) : stored;
+}
 
 void RecordModel::SetFrameTypeIndex(int position)
 {

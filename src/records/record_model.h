@@ -154,6 +154,11 @@ public:
 
     // The frame-type list's text as shown.
     QString FrameTypeText() const;
+    // The edge-type code an eye's column (R-EType, L-EType) holds after the
+    // next save: the frame type's code once the list changed; an eye whose
+    // segments went since the row was shown the frame type's code (the
+    // right eye's as stored while the list shows none); otherwise as stored.
+    QString EdgeCode(int eye) const;
     // The length of the stored picture in bytes; 0 none.
     qsizetype ScannedImageLength() const;
 

@@ -6,10 +6,13 @@
 #include "base/translate.h"
 #include "db/recordset.h"
 #include "drill/drill_drawing.h"
+#include "drill/drill_records.h"
 #include "records/record_model.h"
 #include "trace/packet_types.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
+
+#include <cmath>
 
 namespace records
 {
@@ -74,10 +77,16 @@ QString EdgeTypeWord(int frameTypeIndex)
     return Translate(QString::fromLatin1(word));
 }
 
-QString EdgeTypeCaption(int frameTypeIndex, const QString &bevelDetail)
+QString EdgeTypeCaption(const QString &edgeCode, const QString &bevelDetail)
 {
+    // The words of the codes 1 to 5: a packet sends the bevel of both plastic and metal.
+    static const int positions[] = {FrameTypePlastic, FrameTypeMetal, FrameTypeRimless, FrameTypeGroove,
+                                    FrameTypeCustom};
+    const std::optional<double> code = numtext::parseNumber(edgeCode);
+    const int position =
+        code && *code >= 1 && *code <= 5 && *code == std::floor(*code) ? positions[int(*code) - 1] : -1;
     const QString word = mod_Quarn_DB::EyeHasSegments(bevelDetail) ? Translate(QStringLiteral("Custom"))
-                                                                   : EdgeTypeWord(frameTypeIndex);
+                                                                   : EdgeTypeWord(position);
     return Translate(QStringLiteral("Edge Type")) + QStringLiteral(": ") + word;
 }
 
@@ -88,7 +97,7 @@ void DrawHoleBox(TracePicture &picture, double x1, double y1, double x2, double 
 
 void DrawHoles(TracePicture &picture, const std::vector<VCADrillDataRow> &rows)
 {
-    mod_ConvertDrillPoints::DrawDrillFeatures(picture, rows, 0.8);
+    mod_ConvertDrillPoints::DrawDrillFeatures(picture, rows, 0.8, mod_ConvertDrillPoints::DrillColour);
 }
 
 RecordPreview::RecordPreview(RecordModel &model, TracePicture &right, TracePicture &left)
@@ -130,7 +139,20 @@ void RecordPreview::DrawShape(int eye)
                             SplitList(m_model.FieldText(lists.shelfRadii)),
                             SplitList(m_model.FieldText(lists.shelfAngles)), mod_Quarn_Config::GetShelfColor());
     }
-    DrawHoles(picture, rowsOf(eye));
+    const std::vector<VCADrillDataRow> own = rowsOf(eye);
+    if (eye == 0 || !own.empty()) {
+        DrawHoles(picture, own);
+    } else {
+        // A packet sends the right eye's features for a left eye without its
+        // own: they show mirrored, in a colour of their own.
+        bool fromRight = false;
+        const std::vector<VCADrillDataRow> right = rowsOf(0);
+        std::vector<VCADrillDataRow> sent;
+        for (const VCADrillDataRow &row : mod_Quarn_NewOMAcode::LeftEyeRecordRows(own, right, fromRight))
+            sent.push_back(mod_ConvertDrillPoints::AsLeftEyeRow(row));
+        mod_ConvertDrillPoints::DrawDrillFeatures(picture, sent, 0.8,
+                                                  mod_ConvertDrillPoints::MirroredDrillColour);
+    }
     picture.refresh();
     for (int m = 0; m < MeasureCount; ++m) {
         const Measure measure = static_cast<Measure>(m);
@@ -188,8 +210,8 @@ std::array<QString, 2> RecordPreview::DisplayEdgeType()
     // chosen before shows again.
     m_model.jobs.ApplyRowRule(jobs::RowRule::FrameTypeLock, locked,
                               [this] { m_model.jobs.SetListIndex(jobs::FrameTypeList, FrameTypeCustom); });
-    const int frameType = m_model.FrameTypeIndex();
-    return {EdgeTypeCaption(frameType, right), EdgeTypeCaption(frameType, left)};
+    // Each eye names what a packet sends for it.
+    return {EdgeTypeCaption(m_model.EdgeCode(0), right), EdgeTypeCaption(m_model.EdgeCode(1), left)};
 }
 
 } // namespace records

@@ -30,9 +30,10 @@ int HolePenWidth(double diameter);
 // The word of the frame-type position (0 to 4; -1 none): "Bevel",
 // "Rimless", "Groove", "Custom" or "Unknown", translated.
 QString EdgeTypeWord(int frameTypeIndex);
-// "Edge Type: " and the word; "Custom" when the eye carries edge-finish
-// segments (mod_Quarn_DB::EyeHasSegments).
-QString EdgeTypeCaption(int frameTypeIndex, const QString &bevelDetail);
+// "Edge Type: " and the word of an eye's edge-type code ("1" and "2" Bevel,
+// "3" Rimless, "4" Groove, "5" Custom, any other "Unknown"); "Custom" when the
+// eye carries edge-finish segments (mod_Quarn_DB::EyeHasSegments).
+QString EdgeTypeCaption(const QString &edgeCode, const QString &bevelDetail);
 
 // Draws the drill rows on a picture in blue on the millimetre scale: a
 // rectangle as its 1-pixel outline, any other row as a round-ended stroke of

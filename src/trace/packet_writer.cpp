@@ -6,7 +6,6 @@
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "db/recordset.h"
-#include "drill/drill_records.h"
 #include "trace/packet_text.h"
 #include "trace/packet_types.h"
 #include "trace/unhandled_records.h"
@@ -29,12 +28,6 @@ namespace
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString Unknown = QStringLiteral("?");
-
-DrillRecordBuilder &drillRecordBuilder()
-{
-    static DrillRecordBuilder builder = mod_Quarn_NewOMAcode::BuildDrillRecords;
-    return builder;
-}
 
 // The packet codes of a lens material: _QVX_MATERIAL=, LMATTYPE=, _XTHICK=,
 // and CPID= with AR=.
@@ -112,7 +105,10 @@ private:
 class PacketBuilder
 {
 public:
-    PacketBuilder(const RowReader &row, int exportType) : m_row(row), m_exportType(exportType) {}
+    PacketBuilder(const RowReader &row, int exportType, const DrillRecordBuilder &drillRecords)
+        : m_row(row), m_exportType(exportType), m_drillRecords(drillRecords)
+    {
+    }
 
     QString build();
 
@@ -150,6 +146,7 @@ private:
 
     const RowReader &m_row;
     const int m_exportType;
+    const DrillRecordBuilder &m_drillRecords;
     const bool m_jobMode = app::CommandLineJobMode;
     QString m_out;
     QString m_etyp[2]; // each eye's ETYP code, before segments turn it into "?"
@@ -472,25 +469,18 @@ void PacketBuilder::putTools()
 
 void PacketBuilder::putDrillRecords()
 {
-    const DrillRecordBuilder &builder = drillRecordBuilder();
     const auto frameId = static_cast<qint32>(m_row.number(QStringLiteral("ID")));
     for (short eye = 0; eye < 2; ++eye) {
         QString label = QStringLiteral("DRILLE=");
         bool preferredReference = true;
         // An eye without drill records adds no line.
-        if (const QString records = builder(label, eye, frameId, 0, preferredReference); !records.isEmpty())
+        if (const QString records = m_drillRecords(label, eye, frameId, 0, preferredReference);
+            !records.isEmpty())
             put(records);
     }
 }
 
 } // namespace
-
-void SetDrillRecordBuilder(DrillRecordBuilder builder)
-{
-    if (!builder)
-        builder = mod_Quarn_NewOMAcode::BuildDrillRecords;
-    drillRecordBuilder() = std::move(builder);
-}
 
 QString PacketText(const QString &text)
 {
@@ -512,16 +502,17 @@ QString PacketText(const QString &text)
     return mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(value, QStringLiteral("-"));
 }
 
-bool WriteOMAFile(const QString &path, int exportType, const QString &recordId, QString *error, FileReplace how)
+bool WriteOMAFile(const QString &path, int exportType, const QString &recordId,
+                  const DrillRecordBuilder &drillRecords, QString *error, FileReplace how)
 {
-    return WritePacketFile(path, exportType, recordId, error, how) == PacketFile::Written;
+    return WritePacketFile(path, exportType, recordId, drillRecords, error, how) == PacketFile::Written;
 }
 
-PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId, QString *error,
-                           FileReplace how)
+PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId,
+                           const DrillRecordBuilder &drillRecords, QString *error, FileReplace how)
 {
     const std::optional<double> id = numtext::parseNumber(recordId);
-    if (!id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<qint32>::max())
+    if (!drillRecords || !id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<qint32>::max())
         return PacketFile::RowNotRead;
     QByteArray packet;
     {
@@ -529,7 +520,7 @@ PacketFile WritePacketFile(const QString &path, int exportType, const QString &r
         if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {qlonglong(*id)}) ||
             rs.isEmpty())
             return PacketFile::RowNotRead;
-        packet = cp1252::encode(PacketBuilder(RowReader(rs), exportType).build());
+        packet = cp1252::encode(PacketBuilder(RowReader(rs), exportType, drillRecords).build());
     }
     if (!WriteFileBytes(path, packet, error, how))
         return PacketFile::FileNotWritten;

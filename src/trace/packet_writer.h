@@ -13,17 +13,13 @@
 namespace mod_Quarn_DB
 {
 
-// The drill records of one eye of a frame (eye 0 right, 1 left), one record a
-// line, CR LF between records and none after the last; "" when the eye has
-// none. `label` is the record label ("DRILLE="); `preferredReference` makes
-// each feature use its own reference.
+// Where the writer takes a frame's drill records from (the drill features'
+// mod_Quarn_NewOMAcode::BuildDrillRecords): the records of one eye (0 right,
+// 1 left), one record a line, CR LF between records and none after the last;
+// "" when the eye has none. `label` is the record label ("DRILLE=");
+// `preferredReference` makes each feature use its own reference.
 using DrillRecordBuilder = std::function<QString(QString &label, short eye, qint32 frameId, short reference,
                                                  bool &preferredReference)>;
-
-// Replaces the builder the writer asks for drill records (tests); by default,
-// and again after an empty one, the records come from the frame's drill rows
-// (mod_Quarn_NewOMAcode::BuildDrillRecords).
-void SetDrillRecordBuilder(DrillRecordBuilder builder);
 
 // Export types.
 inline constexpr int FrameFileExport = 0;
@@ -32,20 +28,23 @@ inline constexpr int JobFileExport = 2;
 
 // Writes the packet of the FrameInventory row `recordId` (an ID as text) to
 // `path`, replacing the file there whole or not at all, then copies it to
-// LastFileToTavix.txt in the program folder. Reads app::CommandLineJobMode and
-// app::ExportHighResolution. True when the packet file was written; false,
-// with nothing written, when there is no such row or the file could not be
-// written (`error`, when given, then says why the file could not be). `how`
-// as for WriteFileBytes.
-bool WriteOMAFile(const QString &path, int exportType, const QString &recordId, QString *error = nullptr,
+// LastFileToTavix.txt in the program folder. The packet ends with the drill
+// records `drillRecords` gives for the right eye, then the left. Reads
+// app::CommandLineJobMode and app::ExportHighResolution. True when the packet
+// file was written; false, with nothing written, when there is no such row,
+// no builder or the file could not be written (`error`, when given, then says
+// why the file could not be). `how` as for WriteFileBytes.
+bool WriteOMAFile(const QString &path, int exportType, const QString &recordId,
+                  const DrillRecordBuilder &drillRecords, QString *error = nullptr,
                   FileReplace how = FileReplace::Whole);
 
 // What WritePacketFile did: wrote the file, could not read the row from the
 // database (none with that ID, or the database refused the read), or could
 // not write the file.
 enum class PacketFile { Written, RowNotRead, FileNotWritten };
-// WriteOMAFile, telling why nothing was written.
-PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId, QString *error = nullptr,
+// WriteOMAFile, telling why nothing was written (no builder: RowNotRead).
+PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId,
+                           const DrillRecordBuilder &drillRecords, QString *error = nullptr,
                            FileReplace how = FileReplace::Whole);
 
 // A text column's value (job, UPC, manufacturer, style name, eye size,

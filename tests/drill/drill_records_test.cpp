@@ -126,15 +126,71 @@ TEST_F(DrillRecords, EachEyesRecords)
     EXPECT_EQ(recordsOf(2, 1), QString());
 }
 
-TEST_F(DrillRecords, ARectangleIsStoredWithItsCornersInOrder)
+// A rectangle's record starts at its left-top corner in the centre and box
+// references, as the centre corners decide; the shape-edge corners keep
+// their pairs (a distance belongs to its height), the top one first. A
+// right-eye row written for the left eye has its centre X order reversed.
+// No row changes.
+TEST_F(DrillRecords, ARectangleGoesOutWithItsCornersInOrderAndStaysAsStored)
 {
-    const int frame = 1;
-    const int id = addRow(frame, {"R", "N", 24, -1, true, 20, 3, ReferenceBoxEdge});
-    EXPECT_EQ(recordsOf(frame, 0), QStringLiteral("DRILLE=R;BNR;1.00;3.00;;3.00;-1.00;.00;2;F;;"));
-    const VCADrillDataRow row = drillRowsOf(frame).first();
-    ASSERT_EQ(row.ID, id);
-    EXPECT_EQ(row.Sets[ReferenceCenter], (DrillCoordinates{20.0, 3.0, 24.0, -1.0}));
-    EXPECT_EQ(row.Sets[ReferenceBoxEdge], (DrillCoordinates{1.0, 3.0, 3.0, -1.0}));
+    const struct {
+        const char *name;
+        DrillCoordinates centre, edge, box;
+        short eye;
+        const char *records[3]; // centre, shape edge, box edge
+    } cases[] = {
+        {"in order",
+         {20.0, 3.0, 24.0, -1.0},
+         {6.0, 3.0, 2.0, -1.0},
+         {5.0, 3.0, 1.0, -1.0},
+         0,
+         {"CR;20.00;3.00;;24.00;-1.00", "ENR;6.00;3.00;;2.00;-1.00", "BNR;5.00;3.00;;1.00;-1.00"}},
+        {"both exchanged",
+         {24.0, -1.0, 20.0, 3.0},
+         {2.0, -1.0, 6.0, 3.0},
+         {1.0, -1.0, 5.0, 3.0},
+         0,
+         {"CR;20.00;3.00;;24.00;-1.00", "ENR;6.00;3.00;;2.00;-1.00", "BNR;5.00;3.00;;1.00;-1.00"}},
+        {"X exchanged",
+         {24.0, 3.0, 20.0, -1.0},
+         {2.0, 3.0, 6.0, -1.0},
+         {1.0, 3.0, 5.0, -1.0},
+         0,
+         {"CR;20.00;3.00;;24.00;-1.00", "ENR;2.00;3.00;;6.00;-1.00", "BNR;5.00;3.00;;1.00;-1.00"}},
+        {"Y exchanged",
+         {20.0, -1.0, 24.0, 3.0},
+         {6.0, -1.0, 2.0, 3.0},
+         {5.0, -1.0, 1.0, 3.0},
+         0,
+         {"CR;20.00;3.00;;24.00;-1.00", "ENR;2.00;3.00;;6.00;-1.00", "BNR;5.00;3.00;;1.00;-1.00"}},
+        {"written for the left eye",
+         {20.0, -1.0, 24.0, 3.0},
+         {6.0, -1.0, 2.0, 3.0},
+         {5.0, -1.0, 1.0, 3.0},
+         1,
+         {"CR;-20.00;3.00;;-24.00;-1.00", "ENR;2.00;3.00;;6.00;-1.00", "BNR;5.00;3.00;;1.00;-1.00"}},
+    };
+    int frame = 0;
+    for (const auto &c : cases) {
+        for (int reference = ReferenceCenter; reference <= ReferenceBoxEdge; ++reference) {
+            SCOPED_TRACE(std::string(c.name) + " reference " + std::to_string(reference));
+            VCADrillDataRow row;
+            row.FrameID = ++frame;
+            row.Side = QStringLiteral("R");
+            row.NorT = QStringLiteral("N");
+            row.Sets = {c.centre, c.edge, c.box};
+            row.Rectangle = true;
+            row.AngleMode = QStringLiteral("0");
+            row.PreferredReferenceMethod = reference;
+            addDrillRow(row);
+            const QList<VCADrillDataRow> stored = drillRowsOf(frame);
+            EXPECT_EQ(recordsOf(frame, c.eye), QStringLiteral("DRILLE=") + (c.eye == 0 ? "R;" : "L;") +
+                                                   QLatin1String(c.records[reference]) +
+                                                   QStringLiteral(";;2;F;;"));
+            ASSERT_EQ(drillRowsOf(frame).size(), 1);
+            EXPECT_EQ(drillRowsOf(frame).first().Sets, stored.first().Sets);
+        }
+    }
 }
 
 TEST_F(DrillRecords, AnExportedFrameEndsWithItsDrillRecords)
@@ -149,7 +205,8 @@ TEST_F(DrillRecords, AnExportedFrameEndsWithItsDrillRecords)
     addRow(frame, {"R", "T", -20, 3, false, 0, 0, ReferenceShapeEdge});
 
     const QString path = database.file(QStringLiteral("out.vca"));
-    ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(path, mod_Quarn_DB::FrameFileExport, QString::number(frame)));
+    ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(path, mod_Quarn_DB::FrameFileExport, QString::number(frame),
+                                           mod_Quarn_NewOMAcode::BuildDrillRecords));
     const QByteArray packet = testsupport::readFile(path);
     EXPECT_TRUE(packet.endsWith("\r\n_QVX_SHELF_TOOL=0;0\r\n"
                                 "DRILLE=R;CR;22.50;3.25;1.50;;;.00;0;F;;\r\n"

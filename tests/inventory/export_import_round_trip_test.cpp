@@ -6,6 +6,7 @@
 #include "base/translate.h"
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
+#include "drill/drill_records.h"
 #include "drill/drill_row.h"
 #include "drill/drill_store.h"
 #include "editor/core/outline_handoff.h"
@@ -127,7 +128,8 @@ TEST(ExportImport, AnEditedFrameComesBackWithinHalfAHundredth)
     ASSERT_EQ(rightHoles.size(), 4u);
 
     const QString file = database.file(QStringLiteral("Acme Nova 50 Eye.Frame"));
-    ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, QString::number(id)));
+    ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, QString::number(id),
+                                           mod_Quarn_NewOMAcode::BuildDrillRecords));
     edgerimport::ImportContext context;
     context.OverwriteTraceCheck = true;
     context.CommandLineJobMode = false;
@@ -206,7 +208,8 @@ TEST(ExportImport, TypedTextsComeBackAsCarriedWithoutAddingRecords)
         for (const char *column : columns)
             row[QLatin1String(column)] = text;
         const qlonglong id = testsupport::addFrame(row);
-        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::VcaFileExport, QString::number(id)));
+        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::VcaFileExport, QString::number(id),
+                                               mod_Quarn_NewOMAcode::BuildDrillRecords));
         db::Recordset rs;
         EXPECT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}));
         for (const char *column : columns)

@@ -4,6 +4,7 @@
 #include "inventory_fixture.h"
 
 #include "db/db_connection.h"
+#include "drill/drill_records.h"
 #include "platform/settings_store.h"
 #include "platform/view_file.h"
 #include "support/fault_injection.h"
@@ -53,7 +54,7 @@ protected:
             if (refuse.contains(id))
                 return mod_Quarn_DB::PacketFile::FileNotWritten;
             written << QDir(out.path()).relativeFilePath(path);
-            return mod_Quarn_DB::WritePacketFile(path, type, id);
+            return mod_Quarn_DB::WritePacketFile(path, type, id, mod_Quarn_NewOMAcode::BuildDrillRecords);
         };
         s.viewFile = [this](const QString &path) {
             viewed << path;

@@ -5,8 +5,9 @@
 
 #include "records/frm_frame_edit_high_res.h"
 
-#include "record_window_fixture.h"
+#include "drill/drill_records.h"
 #include "import/edger/edger_import.h"
+#include "record_window_fixture.h"
 #include "support/test_support.h"
 #include "trace/packet_writer.h"
 
@@ -198,7 +199,8 @@ TEST_F(RecordDisplayTest, TypedTextsAreKeptAndExportedOnTheirOwnLines)
     open(QStringLiteral("-1"));
     const QString file = db.file(QStringLiteral("J7.Job"));
     window->ExportFrameData = [&](short, int exportType) {
-        mod_Quarn_DB::WriteOMAFile(file, exportType, app::CurrentRecordId);
+        mod_Quarn_DB::WriteOMAFile(file, exportType, app::CurrentRecordId,
+                                   mod_Quarn_NewOMAcode::BuildDrillRecords);
     };
     type(records::field::Job, QStringLiteral("J7"));
     paste(records::field::UPC, QStringLiteral("123\nDBL=49.5"));
@@ -275,7 +277,8 @@ TEST_F(RecordDisplayTest, ATypedBoxSizeIsTheOneTheExportSends)
         open(c.id);
         const QString file = db.file(QStringLiteral("export.vca"));
         window->ExportFrameData = [&](short, int exportType) {
-            mod_Quarn_DB::WriteOMAFile(file, exportType, app::CurrentRecordId);
+            mod_Quarn_DB::WriteOMAFile(file, exportType, app::CurrentRecordId,
+                                       mod_Quarn_NewOMAcode::BuildDrillRecords);
         };
         if (c.id == QLatin1String("-1"))
             type(records::field::Job, QStringLiteral("B2"));

@@ -178,16 +178,17 @@ TEST_F(RecordPreviewTest, AnUnsavedRecordDropsTheShownEyesRowsUnderItsId)
 TEST_F(RecordPreviewTest, EdgeTypeCaptionsAndTheFrameTypeLock)
 {
     const struct {
-        int frameType;
+        const char *code;
         const char *detail;
         const char *word;
-    } cases[] = {{0, "", "Bevel"},        {1, "12345", "Bevel"},  {2, "", "Rimless"}, {3, "", "Groove"},
-                 {4, "", "Custom"},       {-1, "", "Unknown"},    {0, "123456", "Custom"},
-                 {-1, "1;2;34", "Custom"}};
+    } cases[] = {{"1", "", "Bevel"},      {"2", "12345", "Bevel"}, {"3", "", "Rimless"},
+                 {"4", "", "Groove"},     {"5", "", "Custom"},     {"", "", "Unknown"},
+                 {"0", "", "Unknown"},    {"?", "", "Unknown"},    {"1", "123456", "Custom"},
+                 {"", "1;2;34", "Custom"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(records::EdgeTypeCaption(c.frameType, QString::fromLatin1(c.detail)),
+        EXPECT_EQ(records::EdgeTypeCaption(QString::fromLatin1(c.code), QString::fromLatin1(c.detail)),
                   QStringLiteral("Edge Type: ") + QString::fromLatin1(c.word))
-            << c.frameType << " " << c.detail;
+            << c.code << " " << c.detail;
     }
 
     open(QStringLiteral("-1"));

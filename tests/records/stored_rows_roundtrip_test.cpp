@@ -3,6 +3,7 @@
 // field, a long outline, job numbers with letters, unknown frame types, shelf
 // settings without shelf data and frame types the state timer locks.
 
+#include "drill/drill_records.h"
 #include "record_window_fixture.h"
 
 #include "base/config_helpers.h"
@@ -994,7 +995,8 @@ protected:
             name = inventory::ExportFileName(row, type);
             const QString path = db.file(QStringLiteral("export.job"));
             QFile::remove(path);
-            if (mod_Quarn_DB::WriteOMAFile(path, type, app::CurrentRecordId))
+            if (mod_Quarn_DB::WriteOMAFile(path, type, app::CurrentRecordId,
+                                           mod_Quarn_NewOMAcode::BuildDrillRecords))
                 packet = testsupport::readFile(path);
         };
         window->JobExportCommand->click();
@@ -1642,7 +1644,8 @@ TEST_F(StoredRowsRoundTrip, JobExportReadBackIntoItsRowChangesNoColumn)
     const auto roundTrip = [&](qlonglong id, int type) -> qlonglong {
         const QString path = db.file(QStringLiteral("round trip.job"));
         QFile::remove(path);
-        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, type, QString::number(id)));
+        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, type, QString::number(id),
+                                               mod_Quarn_NewOMAcode::BuildDrillRecords));
         edgerimport::ImportContext context;
         context.OverwriteTraceCheck = true;
         context.CommandLineJobMode = false;

@@ -46,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        SetDrillRecordBuilder({});
         app::CommandLineJobMode = false;
         app::ExportHighResolution = false;
     }
@@ -65,7 +64,7 @@ protected:
     // Writes the row's packet and returns the file's bytes.
     QByteArray write(const QString &id, int exportType = FrameFileExport)
     {
-        EXPECT_TRUE(WriteOMAFile(out(), exportType, id));
+        EXPECT_TRUE(WriteOMAFile(out(), exportType, id, drillRecords));
         return testsupport::readFile(out());
     }
 
@@ -75,12 +74,14 @@ protected:
     // Drill records from a fake: the right eye has one hole, the left none.
     void useFakeDrillRecords()
     {
-        SetDrillRecordBuilder(
-            [this](QString &label, short eye, qint32 frameId, short reference, bool &preferred) {
-                drillCalls.push_back({label, eye, frameId, reference, preferred});
-                return eye == 0 ? QStringLiteral("DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;") : QString();
-            });
+        drillRecords = [this](QString &label, short eye, qint32 frameId, short reference, bool &preferred) {
+            drillCalls.push_back({label, eye, frameId, reference, preferred});
+            return eye == 0 ? QStringLiteral("DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;") : QString();
+        };
     }
+
+    // A frame without drill features.
+    DrillRecordBuilder drillRecords = [](QString &, short, qint32, short, bool &) { return QString(); };
 
     testsupport::TestDatabase db;
     std::vector<DrillCall> drillCalls;
@@ -597,19 +598,20 @@ TEST_F(PacketWriterTest, NoRowOrFailedWriteLeavesEveryFileAlone)
     testsupport::writeFile(lastFile(), "old copy");
     const QString id = addRow({{"UPC", "U1"}});
 
-    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, numtext::shortest(id.toInt() + 1)));
-    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, QStringLiteral("1 or 1=1")));
-    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, QString()));
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, numtext::shortest(id.toInt() + 1), drillRecords));
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, QStringLiteral("1 or 1=1"), drillRecords));
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, QString(), drillRecords));
+    EXPECT_FALSE(WriteOMAFile(out(), FrameFileExport, id, DrillRecordBuilder()));
 
     // A folder that cannot exist: a regular file stands in its place.
     const QString blocker = testsupport::writeFile(db.file(QStringLiteral("blocker")), "x");
-    EXPECT_FALSE(WriteOMAFile(blocker + QStringLiteral("/out.vca"), FrameFileExport, id));
+    EXPECT_FALSE(WriteOMAFile(blocker + QStringLiteral("/out.vca"), FrameFileExport, id, drillRecords));
 
     // A write that fails part way, as on a full disk.
     bool written = true;
     {
         testsupport::FileSizeLimit limit(20);
-        written = WriteOMAFile(out(), FrameFileExport, id);
+        written = WriteOMAFile(out(), FrameFileExport, id, drillRecords);
     }
     EXPECT_FALSE(written);
 
