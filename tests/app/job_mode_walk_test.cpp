@@ -563,15 +563,9 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
     const std::size_t samples = jobs.size();
     for (auto &made : madeJobs())
         jobs.push_back(std::move(made));
-    // Edit Both on a job whose eyes' segments are not each other's mirror is
-    // not yet in the table: its right eye's segments and the types are not
-    // kept.
-    const QStringList notBoth = {QStringLiteral("one eye's segments"), QStringLiteral("rimless segments")};
     int runs = 0;
     for (const auto &[name, packet] : jobs) {
         for (const int eyeEditMode : {0, 1, 3}) {
-            if (eyeEditMode == 3 && notBoth.contains(name))
-                continue;
             SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
             testsupport::writeFile(jobPath, packet);
             ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
@@ -635,6 +629,92 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 16u);
-    EXPECT_EQ(runs, 61);
+    EXPECT_EQ(runs, 63);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+}
+
+namespace
+{
+
+// The lines of a packet that begin with one of the labels, in their order.
+QByteArrayList recordsOf(const QByteArray &packet, const QByteArrayList &labels)
+{
+    QByteArrayList out;
+    for (const QByteArray &line : packet.split('\n'))
+        if (std::any_of(labels.begin(), labels.end(),
+                        [&](const QByteArray &l) { return line.startsWith(l); }))
+            out << line.trimmed();
+    return out;
+}
+
+// A "_BEVEL=" angle (hundredths) mirrored to the other eye.
+QByteArray mirrored(int hundredths)
+{
+    return QByteArray::number(hundredths <= 18000 ? 18000 - hundredths : 54000 - hundredths);
+}
+
+} // namespace
+
+// Both eyes chosen, no edit, Save Job and Exit: the right eye's segments go
+// back as sent, the rimless ones among them, and the left eye gets what the
+// editor showed for it: the right's mirror image, segments and holes. Each
+// eye's type follows the segments it holds, so a left eye that loses its own
+// segments to a right without any sends the frame's type.
+TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
+{
+    // Twelve segments of 30 degrees, bevel, rimless and groove in turn.
+    QByteArray twelve;
+    QByteArrayList twelveBack{"FTYP=?", "ETYP=?"}, twelveLeft;
+    for (int k = 0; k < 12; ++k) {
+        const int type = 1 + k % 3, start = k * 3000, end = start + 3000;
+        twelve += "_BEVEL=R;" + QByteArray::number(type) + ';' + QByteArray::number(start) + ';' +
+                  QByteArray::number(end) + "\r\n";
+        twelveBack << "_BEVEL=R;" + QByteArray::number(type) + ';' + QByteArray::number(start) + ';' +
+                          (end == 36000 ? "35999" : QByteArray::number(end));
+        twelveLeft << "_BEVEL=L;" + QByteArray::number(type) + ';' + mirrored(end) + ';' + mirrored(start);
+    }
+    twelveBack += twelveLeft;
+    const QByteArray arc = "_BEVEL=R;2;0;9000\r\n_BEVEL=R;1;9000;36000\r\n";
+    const QByteArrayList arcBack{"FTYP=?",
+                                 "ETYP=?",
+                                 "_BEVEL=R;2;0;9000",
+                                 "_BEVEL=R;1;9000;35999",
+                                 "_BEVEL=L;2;9000;18000",
+                                 "_BEVEL=L;1;18000;9000"};
+    const struct {
+        const char *name;
+        QByteArray records;
+        QByteArrayList back; // FTYP=, ETYP=, _BEVEL= and DRILLE= as written back
+    } cases[] = {
+        {"a rimless arc, the left without segments", "FTYP=1\r\nETYP=1\r\n" + arc, arcBack},
+        {"a rimless arc, the left with its own", "FTYP=1\r\nETYP=1\r\n" + arc + "_BEVEL=L;3;0;18000\r\n",
+         arcBack},
+        {"rimless on both eyes",
+         "FTYP=1\r\nETYP=1\r\n_BEVEL=B;2;1000;4000\r\n",
+         {"FTYP=?", "ETYP=?", "_BEVEL=R;2;1000;4000", "_BEVEL=L;2;14000;17000"}},
+        {"twelve right segments", "FTYP=2\r\nETYP=1\r\n" + twelve, twelveBack},
+        {"plastic, the left alone with segments",
+         "FTYP=1\r\nETYP=1\r\n_BEVEL=L;1;0;9000\r\n_BEVEL=L;3;9000;18000\r\n",
+         {"FTYP=1", "ETYP=1"}},
+        {"metal, the left alone with segments",
+         "FTYP=2\r\nETYP=1\r\n_BEVEL=L;3;0;9000\r\n_BEVEL=L;2;9000;18000\r\n",
+         {"FTYP=2", "ETYP=1"}},
+        {"a hole on each eye",
+         "FTYP=1\r\nETYP=1\r\nDRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE=L;ENR;3.00;1.00;1.60;;;.00;0;"
+         "F;;\r\n",
+         {"FTYP=1", "ETYP=1", "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;",
+          "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}},
+    };
+    const QByteArrayList labels{"FTYP=", "ETYP=", "_BEVEL=", "DRILLE="};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, "REQ=FIL\r\nJOB=E1\r\nFMFR=Public\r\n" + c.records +
+                                            testsupport::ovalTraces(360));
+        ASSERT_EQ(saveJob(3), std::optional<int>(0));
+        const QByteArray back = testsupport::readFile(jobPath);
+        EXPECT_EQ(recordsOf(back, labels).join('\n').toStdString(), c.back.join('\n').toStdString());
+        // Written back, the job goes through unchanged.
+        ASSERT_EQ(saveJob(3), std::optional<int>(0));
+        EXPECT_EQ(testsupport::readFile(jobPath), back);
+    }
 }

@@ -7,9 +7,12 @@
 
 #include "oval_packet.h"
 
+#include "base/config_helpers.h"
 #include "db/db_connection.h"
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
+#include "drill/drill_drawing.h"
+#include "drill/drill_records.h"
 #include "drill/drill_store.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/ops/resize.h"
@@ -22,7 +25,10 @@
 #include "records/frm_frame_edit_high_res.h"
 #include "support/editor_figures.h"
 #include "support/fault_injection.h"
+#include "support/picture_pixels.h"
 #include "support/test_support.h"
+#include "trace/packet_writer.h"
+#include "trace/trace_picture_box.h"
 #include "trace/value_lists.h"
 
 #include <QCheckBox>
@@ -30,6 +36,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -37,9 +44,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 using platform::Answer;
 using testsupport::WindowWalk;
@@ -1008,4 +1017,193 @@ TEST_F(RecordShapeWalk, RemovingDrillDataTakesTheHolesTheShapeEditorAdded)
         EXPECT_TRUE(centreSets(id).empty());
         EXPECT_EQ(stored(id.toLongLong(), "JOB").toString(), QStringLiteral("H1")); // the row was saved
     }
+}
+namespace
+{
+
+// The records of the frame's packet as Job Export writes it that begin with
+// one of the labels, in their order.
+QByteArrayList exportedRecords(const QString &id, const QByteArrayList &labels, const QString &path)
+{
+    EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, mod_Quarn_DB::JobFileExport, id,
+                                           mod_Quarn_NewOMAcode::BuildDrillRecords));
+    QByteArrayList out;
+    for (const QByteArray &line : testsupport::readFile(path).split('\n'))
+        if (std::any_of(labels.begin(), labels.end(),
+                        [&](const QByteArray &l) { return line.startsWith(l); }))
+            out << line.trimmed();
+    return out;
+}
+
+// The record editor opened on a stored frame: `look` runs once it shows.
+void inRecordEditor(const QString &id, const std::function<void(frmFrameEditHighRes &)> &look)
+{
+    app::CurrentRecordId = id;
+    platform::ScopedScriptedPrompt prompt;
+    frmFrameEditHighRes editor;
+    ASSERT_TRUE(editor.Form_Load());
+    editor.Timer1->stop();
+    editor.Timer1_Timer();
+    look(editor);
+}
+
+std::array<QString, 2> edgeCaptions(const frmFrameEditHighRes &editor)
+{
+    return {editor.EdgeTypeLabel[0]->text(), editor.EdgeTypeLabel[1]->text()};
+}
+
+const QByteArrayList TypeLabels{"FTYP=", "ETYP=", "_BEVEL="};
+
+} // namespace
+
+// Each eye's edge-type caption names what Job Export sends for it: an eye
+// without segments beside one with segments is sent all round as its own
+// edge code says, whatever the frame type.
+TEST_F(RecordShapeWalk, EachEyesEdgeCaptionNamesWhatTheExportSends)
+{
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    const QString segments = QStringLiteral("1;0;9000\n3;9000;18000");
+    const struct {
+        const char *type, *right, *left; // Type, R-ETYPE, L-ETYPE
+        bool rightSegments;
+        const char *captions[2];
+        QByteArrayList sent;
+    } cases[] = {
+        {"Custom",
+         "5",
+         "1",
+         true,
+         {"Custom", "Bevel"},
+         {"FTYP=?", "ETYP=?", "_BEVEL=R;1;0;9000", "_BEVEL=R;3;9000;18000", "_BEVEL=L;1;0;35999"}},
+        {"Custom",
+         "5",
+         "3",
+         true,
+         {"Custom", "Rimless"},
+         {"FTYP=?", "ETYP=?", "_BEVEL=R;1;0;9000", "_BEVEL=R;3;9000;18000", "_BEVEL=L;2;0;35999"}},
+        {"Custom",
+         "5",
+         "4",
+         true,
+         {"Custom", "Groove"},
+         {"FTYP=?", "ETYP=?", "_BEVEL=R;1;0;9000", "_BEVEL=R;3;9000;18000", "_BEVEL=L;3;0;35999"}},
+        {"Metal", "2", "2", false, {"Bevel", "Bevel"}, {"FTYP=2", "ETYP=1"}},
+        {"Groove", "4", "4", false, {"Groove", "Groove"}, {"FTYP=3", "ETYP=3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.right + "/" + c.left);
+        const QString id =
+            QString::number(addFrame({{"JOB", "T1"},
+                                      {"Type", c.type},
+                                      {"R-ETYPE", c.right},
+                                      {"L-ETYPE", c.left},
+                                      {"R-TraceData", circle},
+                                      {"L-TraceData", circle},
+                                      {"R-BevelDetail", c.rightSegments ? segments : QString()}}));
+        inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+            EXPECT_EQ(edgeCaptions(editor),
+                      (std::array<QString, 2>{QStringLiteral("Edge Type: ") + c.captions[0],
+                                              QStringLiteral("Edge Type: ") + c.captions[1]}));
+        });
+        EXPECT_EQ(exportedRecords(id, TypeLabels, db.file(QStringLiteral("T1.Job"))), c.sent);
+    }
+}
+
+// A plastic frame whose left eye alone has segments, Edit Both without an
+// edit: the editor shows a bevel all round on both eyes; so do the captions,
+// and the save stores the left eye's code with it, so the export sends it.
+TEST_F(RecordShapeWalk, ALeftEyeMadeTheMirrorOfARightWithoutSegmentsTakesItsType)
+{
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    const QString id = QString::number(addFrame({{"JOB", "T2"},
+                                                 {"Type", "Custom"},
+                                                 {"R-ETYPE", "1"},
+                                                 {"L-ETYPE", "5"},
+                                                 {"R-TraceData", circle},
+                                                 {"L-TraceData", circle},
+                                                 {"L-BevelDetail", "1;0;9000\n3;9000;18000"}}));
+    std::array<QString, 2> shown;
+    walkOnce(id, 0, false, {}, true,
+             [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) { shown = edgeCaptions(editor); });
+    const QString bevel = QStringLiteral("Edge Type: Bevel");
+    EXPECT_EQ(shown, (std::array<QString, 2>{bevel, bevel}));
+    EXPECT_EQ(stored(id.toLongLong(), "L-BevelDetail").toString(), QString());
+    EXPECT_EQ(stored(id.toLongLong(), "L-ETYPE").toInt(), 1);
+    EXPECT_EQ(stored(id.toLongLong(), "R-ETYPE").toInt(), 1);
+    inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+        EXPECT_EQ(edgeCaptions(editor), (std::array<QString, 2>{bevel, bevel}));
+    });
+    EXPECT_EQ(exportedRecords(id, TypeLabels, db.file(QStringLiteral("T2.Job"))),
+              (QByteArrayList{"FTYP=1", "ETYP=1"}));
+}
+
+// A left eye without holes of its own is drilled with the right eye's,
+// mirrored: its preview shows them, in a colour of their own, where Job
+// Export sends them; once it has its own, those show instead.
+TEST_F(RecordShapeWalk, TheLeftPreviewShowsTheHolesTheExportSendsForIt)
+{
+    const QString id = importOval(); // a hole at (10, 3.25) on the right eye only
+    const QColor mirroredColour =
+        mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::MirroredDrillColour);
+    const auto mirroredHoles = [&](frmFrameEditHighRes &editor, int eye) {
+        const QImage image = testsupport::render(std::as_const(*editor.TracePic[std::size_t(eye)]).picture());
+        return std::pair{testsupport::extent(image, mirroredColour), image.size()};
+    };
+    inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+        const auto [left, size] = mirroredHoles(editor, 1);
+        ASSERT_FALSE(left.isEmpty());
+        // Left of the centre (nasal on the left eye), above it.
+        EXPECT_LT(left.center().x(), size.width() / 2);
+        EXPECT_LT(left.center().y(), size.height() / 2);
+        EXPECT_TRUE(mirroredHoles(editor, 0).first.isEmpty());
+    });
+    EXPECT_EQ(exportedRecords(id, {"DRILLE="}, db.file(QStringLiteral("77.Job"))),
+              (QByteArrayList{"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;",
+                              "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}));
+
+    ASSERT_EQ(db::Execute(
+                  QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "
+                                 "[Hole Diam], [N or T], [AngleMode]) values (?, 'L', -5, 0, 1.6, 'N', '0')"),
+                  {id}),
+              1);
+    inRecordEditor(
+        id, [&](frmFrameEditHighRes &editor) { EXPECT_TRUE(mirroredHoles(editor, 1).first.isEmpty()); });
+    EXPECT_EQ(exportedRecords(id, {"DRILLE=L"}, db.file(QStringLiteral("77.Job"))),
+              (QByteArrayList{"DRILLE=L;CR;-5.00;.00;1.60;;;;0;F;;"}));
+}
+
+// A rectangle measured from the edge, Edit Both with an edit: the left eye's
+// record pairs each edge distance with its own height, as the right's does,
+// and Job Export changes no stored row.
+TEST_F(RecordShapeWalk, ARectangleMirroredToTheLeftKeepsItsCorners)
+{
+    edgerimport::ImportContext context;
+    const QString packet = db.file(QStringLiteral("rect.vca"));
+    testsupport::writeFile(packet, "REQ=FIL\r\nJOB=R8\r\nFMFR=Walk\r\nFTYP=1\r\n" +
+                                       testsupport::ovalTraces(400) +
+                                       "DRILLE=R;ENR;2.00;4.00;;6.00;8.00;;2;0;;\r\n");
+    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("rect.vca"), context).outcome,
+              importing::Outcome::Added);
+    const QString id = app::CurrentRecordId;
+    walkOnce(
+        id, 0, false, [](frmShapeScannerEditor &shape) { shape.ChangeSizeCommand[2]->click(); },
+        true); // A "+"
+
+    const QStringList before = rows(id);
+    const QByteArrayList records = exportedRecords(id, {"DRILLE="}, db.file(QStringLiteral("R8.Job")));
+    EXPECT_EQ(rows(id), before);
+    ASSERT_EQ(records.size(), 2) << records.join(' ').toStdString();
+    // The corners of each record as (edge distance, height) pairs.
+    const auto corners = [](const QByteArray &record) {
+        const QByteArrayList f = record.split(';');
+        std::set<std::pair<double, double>> out;
+        if (f.size() >= 7) {
+            out.insert({f[2].toDouble(), f[3].toDouble()});
+            out.insert({f[5].toDouble(), f[6].toDouble()});
+        }
+        return out;
+    };
+    EXPECT_TRUE(records[0].startsWith("DRILLE=R;ENR;")) << records[0].toStdString();
+    EXPECT_TRUE(records[1].startsWith("DRILLE=L;ENR;")) << records[1].toStdString();
+    EXPECT_EQ(corners(records[1]), corners(records[0])) << records.join(' ').toStdString();
 }

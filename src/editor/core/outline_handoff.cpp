@@ -11,6 +11,7 @@
 #include "trace/value_lists.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ex = records::exchange;
 using mod_Quarn_NewOMAcode::SortTracePoints;
@@ -164,23 +165,66 @@ void rederiveStoredDrillRows(ShapeEditorHost &host, const std::array<QString, 2>
                         platform::Icon::Critical);
 }
 
-// Whether the record's segment texts of the eyes the save writes already
-// hold the run's segments: the run changed none, and with both eyes edited
-// the left eye's text reads as the mirror image of the right's (no ";" in
-// either: both take the default of the frame type).
-bool segmentTextsHold(const ShapeEditorState &state, const records::RecordEditorLink &record)
+// The left eye's segment text that mirrors the right's as the record holds
+// it: each segment mirrored; none when the right holds none (no ";": both
+// eyes take the default of the frame type).
+QString mirroredRightSegments(const records::RecordEditorLink &record)
 {
-    if (state.EdgeFinishSegments != state.LoadedSegments)
-        return false;
-    if (app::EyeEditMode != 3)
-        return true;
+    const QString right = record.FieldText(ex::RBevelDetail);
+    if (!right.contains(QLatin1Char(';')))
+        return {};
+    return SegmentListText(ReadSegmentText(right, QStringLiteral("R")), true);
+}
+
+// Whether the left text already reads as `mirrored`, each angle within the
+// hundredth a packet takes off a segment that ends at 360 degrees.
+bool leftSegmentsRead(const records::RecordEditorLink &record, const QString &mirrored)
+{
     const QChar separator(QLatin1Char(';'));
-    const QString right = record.FieldText(ex::RBevelDetail), left = record.FieldText(ex::LBevelDetail);
-    if (!right.contains(separator) || !left.contains(separator))
-        return !right.contains(separator) && !left.contains(separator);
+    const QString left = record.FieldText(ex::LBevelDetail);
+    if (!mirrored.contains(separator) || !left.contains(separator))
+        return !mirrored.contains(separator) && !left.contains(separator);
     const QString status = QStringLiteral("L");
-    return ReadSegmentText(left, status) ==
-           ReadSegmentText(SegmentListText(state.LoadedSegments, true), status);
+    const SegmentList own = ReadSegmentText(left, status), wanted = ReadSegmentText(mirrored, status);
+    const auto near = [](double a, double b) {
+        const double apart = std::fabs(a - b);
+        return std::min(apart, 360 - apart) < 0.015;
+    };
+    return std::equal(own.begin(), own.end(), wanted.begin(), wanted.end(),
+                      [&](const EdgeFinishSegment &a, const EdgeFinishSegment &b) {
+                          return a.EdgeType == b.EdgeType && near(a.StartAngle, b.StartAngle) &&
+                                 near(a.EndAngle, b.EndAngle);
+                      });
+}
+
+// The features a run without an edit hands over: with both eyes edited the
+// left eye's features give way to the right's as stored, mirrored, which the
+// window showed for it, unless they are those already. A left eye without
+// features of its own keeps none: a packet sends the right's mirrored.
+void handMirroredLeftFeatures(records::RecordEditorLink &record)
+{
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    if (app::EyeEditMode != 3 || !frameId)
+        return;
+    const std::optional<std::vector<VCADrillDataRow>> left =
+        DrillRowsAfterSave(record, *frameId, QStringLiteral("L"));
+    if (!left || left->empty())
+        return;
+    const std::optional<std::vector<VCADrillDataRow>> right =
+        DrillRowsAfterSave(record, *frameId, QStringLiteral("R"));
+    if (!right)
+        return;
+    QVector<VCADrillDataRow> mirrored;
+    for (const VCADrillDataRow &row : *right)
+        mirrored.append(mod_ConvertDrillPoints::AsLeftEyeRow(row));
+    const auto sameFeature = [](const VCADrillDataRow &a, const VCADrillDataRow &b) {
+        return a.NorT == b.NorT && a.Sets == b.Sets && a.HoleDiam == b.HoleDiam &&
+               a.HoleDepth == b.HoleDepth && a.Rectangle == b.Rectangle && a.HoleLatAngle == b.HoleLatAngle &&
+               a.HoleVertAngle == b.HoleVertAngle && a.AngleMode == b.AngleMode &&
+               a.PreferredReferenceMethod == b.PreferredReferenceMethod;
+    };
+    if (!std::equal(left->begin(), left->end(), mirrored.begin(), mirrored.end(), sameFeature))
+        record.ChangeDrillRows(QStringLiteral("L"), mirrored, false);
 }
 
 } // namespace
@@ -334,10 +378,10 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
     const bool loaded = !state.DrillFeaturesNotLoaded;
     if (!loaded && state.CentreDrills.size() <= 1)
         return;
-    // A run that changed nothing leaves every eye's stored rows as they are.
+    // A run that changed nothing leaves the edited eye's stored rows as they are.
     if (loaded && state.ShapeUnchanged &&
         state.LoadedDrills == std::array<DrillList, 3>{state.CentreDrills, state.EdgeDrills, state.BoxDrills})
-        return;
+        return handMirroredLeftFeatures(record);
     const QVector<VCADrillDataRow> rows = mod_ConvertDrillPoints::EditedDrillRows(
         0, app::EyeEditMode, state.CentreDrills, state.EdgeDrills, state.BoxDrills);
     const auto hand = [&](const QString &side) {
@@ -426,7 +470,15 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
 void SaveBevelData(ShapeEditorState &state, ShapeEditorHost &host)
 {
     records::RecordEditorLink &record = host.RecordEditor();
-    if (segmentTextsHold(state, record)) {
+    // A run that changed no segment leaves the edited eye's text, the frame
+    // type and the edge codes as stored; with both eyes edited the left takes
+    // the mirror image of the right's text as stored.
+    if (state.EdgeFinishSegments == state.LoadedSegments) {
+        if (app::EyeEditMode == 3) {
+            const QString mirrored = mirroredRightSegments(record);
+            if (!leftSegmentsRead(record, mirrored))
+                record.SetFieldText(ex::LBevelDetail, mirrored);
+        }
         record.RefreshBoth();
         return;
     }
