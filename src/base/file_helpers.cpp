@@ -8,10 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mod_Quarn_DB {
 
@@ -84,31 +90,9 @@ bool failWith(QString *error, const QString &reason)
     return false;
 }
 
-// Writes `bytes` over the existing file itself, for a folder that takes no
-// new file. A write that fails puts the old bytes back.
-bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QString cannot = modTranslate::Translate(
-        QStringLiteral("The folder takes no new file, and the file itself could not be written:"));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return failWith(error, cannot + QLatin1Char(' ') + f.errorString());
-    const QByteArray old = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return failWith(error, cannot + QLatin1Char(' ') + f.errorString());
-    if (f.seek(0) && f.write(bytes) == bytes.size() && f.resize(bytes.size()))
-        return true;
-    const QString reason = f.errorString();
-    f.unsetError();
-    if (!f.seek(0) || f.write(old) != old.size() || !f.resize(old.size()))
-        return failWith(error, cannot + QLatin1Char(' ') + reason + QStringLiteral("\n\n") +
-                                   modTranslate::Translate(QStringLiteral("Its old content could not be put back.")));
-    return failWith(error, cannot + QLatin1Char(' ') + reason);
-}
-
 } // namespace
 
-bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error, FileReplace how)
+bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
     if (path.isEmpty())
         return failWith(error, QStringLiteral("No file name"));
@@ -118,11 +102,8 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error
     f.setDirectWriteFallback(false);
     // Unbuffered: a write cut short (disk full, size limit) fails here; a
     // buffered one would fail only in commit(), which does not report it.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (how == FileReplace::InPlaceWhenNoNewFile && mod_Quarn_DataGridPrinter::FileExists(path))
-            return writeInPlace(path, bytes, error);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failWith(error, f.errorString());
-    }
     if (f.write(bytes) != bytes.size()) {
         const QString reason = f.errorString();
         f.cancelWriting();
@@ -131,6 +112,207 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error
     if (!f.commit())
         return failWith(error, f.errorString());
     return true;
+}
+
+FileIdentity IdentityOf(const QString &path)
+{
+    FileIdentity identity;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (path.isEmpty() || ::lstat(name.constData(), &info) != 0)
+        return identity;
+    identity.link = S_ISLNK(info.st_mode);
+    if (identity.link && ::stat(name.constData(), &info) != 0)
+        return identity;
+    identity.found = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+}
+
+namespace
+{
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+WriteBack failedWith(QString *error, const QString &reason)
+{
+    failWith(error, reason);
+    return WriteBack::Failed;
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// 0 when all of `size` bytes are written at `offset`, else the errno.
+int writeAt(int fd, const char *data, qint64 size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+// 0 when the file's `size` bytes are read into `bytes`, else the errno.
+int readAll(int fd, qint64 size, QByteArray &bytes)
+{
+    bytes.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(size - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
+int syncData(int fd)
+{
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+bool isFileRead(const struct stat &info, const FileIdentity &asRead)
+{
+    return S_ISREG(info.st_mode) && info.st_dev == asRead.device && info.st_ino == asRead.inode;
+}
+
+// The name leads, without a link, to the file read; `now` receives it.
+bool leadsToFileRead(const QByteArray &name, const FileIdentity &asRead, struct stat &now)
+{
+    return asRead.found && !asRead.link && ::lstat(name.constData(), &now) == 0 && isFileRead(now, asRead);
+}
+
+// Marks the temporary files of a write-back: ".<name>.vantrel-" and six
+// letters or digits, beside the file.
+const char TemporaryMark[] = ".vantrel-";
+
+// Creates a temporary file beside `fileName` in `folder`, for writing; -1
+// with errno set when the folder takes none.
+int createTemporary(const QString &folder, const QString &fileName, QByteArray &tempName)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        tempName = QFile::encodeName(folder + QStringLiteral("/.") + fileName.left(64) +
+                                     QLatin1String(TemporaryMark) + suffix);
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes `bytes` over the file itself. A write that fails puts the old bytes
+// back.
+WriteBack writeInPlace(const QByteArray &name, const FileIdentity &asRead, const QByteArray &bytes,
+                       const QString &cannot, QString *error)
+{
+    const Descriptor file(::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        if (errno == ELOOP)
+            return WriteBack::NotTheFileRead;
+        return failedWith(error, cannot + QLatin1Char(' ') + systemError(errno));
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return failedWith(error, cannot + QLatin1Char(' ') + systemError(errno));
+    if (!isFileRead(info, asRead))
+        return WriteBack::NotTheFileRead;
+    QByteArray old;
+    if (const int failed = readAll(file.get(), info.st_size, old))
+        return failedWith(error, cannot + QLatin1Char(' ') + systemError(failed));
+    int failed = writeAt(file.get(), bytes.constData(), bytes.size(), 0);
+    if (!failed && ::ftruncate(file.get(), bytes.size()) != 0)
+        failed = errno;
+    if (!failed)
+        failed = syncData(file.get());
+    if (!failed)
+        return WriteBack::Written;
+    const QString reason = cannot + QLatin1Char(' ') + systemError(failed);
+    if (writeAt(file.get(), old.constData(), old.size(), 0) || ::ftruncate(file.get(), old.size()) != 0 ||
+        syncData(file.get()))
+        return failedWith(error, reason + QStringLiteral("\n\n") +
+                                     modTranslate::Translate(QStringLiteral("Its old content could not be put back.")));
+    return failedWith(error, reason);
+}
+
+} // namespace
+
+WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const QByteArray &bytes, FileReplace how,
+                        QString *error)
+{
+    if (path.isEmpty())
+        return failedWith(error, QStringLiteral("No file name"));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat now {};
+    if (!leadsToFileRead(name, asRead, now))
+        return WriteBack::NotTheFileRead;
+    const QFileInfo info(path);
+    QByteArray tempName;
+    const Descriptor temp(createTemporary(info.absolutePath(), info.fileName(), tempName));
+    if (temp.get() < 0) {
+        const int refused = errno;
+        if (how == FileReplace::InPlaceWhenNotReplaced)
+            return writeInPlace(name, asRead, bytes,
+                                modTranslate::Translate(QStringLiteral(
+                                    "The folder takes no new file, and the file itself could not be written:")),
+                                error);
+        return failedWith(error, systemError(refused));
+    }
+    int failed = writeAt(temp.get(), bytes.constData(), bytes.size(), 0);
+    if (!failed)
+        failed = syncData(temp.get());
+    if (failed) {
+        ::unlink(tempName.constData());
+        return failedWith(error, systemError(failed));
+    }
+    // The file keeps its permissions.
+    ::fchmod(temp.get(), now.st_mode & 07777);
+    // A rename replaces the name itself, never a file a link leads to.
+    if (!leadsToFileRead(name, asRead, now)) {
+        ::unlink(tempName.constData());
+        return WriteBack::NotTheFileRead;
+    }
+    if (::rename(tempName.constData(), name.constData()) != 0) {
+        const int refused = errno;
+        ::unlink(tempName.constData());
+        return failedWith(error, systemError(refused));
+    }
+    // The new name on the disk, too.
+    const Descriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+    return WriteBack::Written;
 }
 
 namespace

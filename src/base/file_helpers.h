@@ -18,19 +18,42 @@ QByteArray ReadFileBytes(const QString &path);
 // The whole file into `bytes`; false, `bytes` unchanged, with the reason in
 // `error` when it cannot be read whole.
 bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error);
-// How WriteFileBytes replaces an existing file.
-enum class FileReplace {
-    Whole,                // by a new file renamed into place, or not at all
-    InPlaceWhenNoNewFile, // the same; where the folder takes no new file, the
-                          // file itself is written (its old bytes put back
-                          // when that write fails)
-};
 // Writes the bytes as the whole file, through a temporary file and a rename,
 // so a failed write (also where the folder takes no new file) leaves an
 // existing file whole. False when the file could not be written; `error`, when
 // given, then receives the reason.
-bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                    FileReplace how = FileReplace::Whole);
+bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The file a name leads to (links followed): its device and inode, and
+// whether the name itself is a symbolic link. `found` is false when the name
+// leads to no file.
+struct FileIdentity {
+    bool found = false;
+    bool link = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+FileIdentity IdentityOf(const QString &path);
+
+// How WriteBackFile replaces the file.
+enum class FileReplace {
+    Whole,                  // by a new file renamed into place, or not at all
+    InPlaceWhenNotReplaced, // the same; where the folder takes no new file,
+                            // the file itself is written (its old bytes put
+                            // back when that write fails)
+};
+enum class WriteBack {
+    Written,
+    NotTheFileRead, // the name leads to another file now (or none): nothing written
+    Failed,         // the file could not be written; it is as it was
+};
+// Writes `bytes` as the whole of the file `path`, and only while the name
+// leads to the file `asRead` (same device and inode, the name itself no
+// link): the name is never followed to another file. `error`, when given,
+// receives the reason of a failure.
+WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const QByteArray &bytes, FileReplace how,
+                        QString *error = nullptr);
+
 // Copies a file over `target` in pieces, through a temporary file and a
 // rename; a source larger than `maxBytes` (when not negative) is not copied.
 // False when not copied; the target is then as it was.

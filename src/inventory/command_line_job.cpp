@@ -134,21 +134,31 @@ bool samePath(const QString &a, const QString &b)
 
 // Writes the edited job to its file while the row still holds the edit; a
 // file that cannot be written (a full disk) may be tried again. False when
-// the user gives up: the file stays as it was sent.
-bool writeBack(const CommandLineJobServices &services, const QString &job)
+// the user gives up, and when the job's name leads to another file now: the
+// file stays as it was sent.
+bool writeBack(const CommandLineJobServices &services, const QString &job, const mod_Quarn_DB::FileIdentity &asRead)
 {
     for (;;) {
         QString error;
+        mod_Quarn_DB::WriteBack written;
         {
             const mod_Quarn_DB::OneLockWait once;
-            if (services.writeJob(job, error))
-                return true;
+            written = services.writeJob(job, asRead, error);
         }
+        if (written == mod_Quarn_DB::WriteBack::Written)
+            return true;
         QString text =
             modTranslate::Translate(QStringLiteral("The edited job could not be written to the job file:")) +
             QLatin1Char(' ') + QDir::toNativeSeparators(job) + QStringLiteral("\n\n");
         if (!error.isEmpty())
-            text += error + QStringLiteral("\n\n");
+            text += error;
+        if (written == mod_Quarn_DB::WriteBack::NotTheFileRead) {
+            platform::messageBox(text, platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Export Errors")),
+                                 platform::Icon::Critical);
+            return false;
+        }
+        if (!error.isEmpty())
+            text += QStringLiteral("\n\n");
         text += modTranslate::Translate(QStringLiteral(
             "Choose Retry to try again, or Cancel to give up the edit and leave the job file as it was sent."));
         const platform::Answer answer =
@@ -157,6 +167,21 @@ bool writeBack(const CommandLineJobServices &services, const QString &job)
         if (answer != platform::Answer::Retry)
             return false;
     }
+}
+
+// Why a job file whose name leads elsewhere now was not written, and where
+// the edit is.
+QString notTheFileRead(bool kept, const QString &keptError)
+{
+    QString text = modTranslate::Translate(QStringLiteral(
+                       "The job file is no longer the file that was read: its name now leads to another file, or to "
+                       "none. Nothing was written there.")) +
+                   QStringLiteral("\n\n");
+    const QString copy = QDir::toNativeSeparators(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")));
+    if (kept)
+        return text + modTranslate::Translate(QStringLiteral("The edited job is kept in:")) + QLatin1Char(' ') + copy;
+    return text + modTranslate::Translate(QStringLiteral("The edited job could not be kept in:")) + QLatin1Char(' ') +
+           copy + QStringLiteral(": ") + keptError;
 }
 
 } // namespace
@@ -170,15 +195,34 @@ CommandLineJobServices DefaultJobServices()
         context.SkippedFiles = nullptr;
         return edgerimport::ImportThisQuarnJobFile(file, file, context);
     };
-    services.writeJob = [](const QString &file, QString &error) {
-        // A job folder that takes no new file still has the job file written.
-        if (mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::FrameFileExport, app::CurrentRecordId,
-                                       mod_Quarn_NewOMAcode::BuildDrillRecords, &error,
-                                       mod_Quarn_DB::FileReplace::InPlaceWhenNoNewFile))
-            return true;
-        if (error.isEmpty())
+    services.writeJob = [](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+        const std::optional<QByteArray> packet = mod_Quarn_DB::PacketOf(
+            mod_Quarn_DB::FrameFileExport, app::CurrentRecordId, mod_Quarn_NewOMAcode::BuildDrillRecords);
+        if (!packet) {
             error = modTranslate::Translate(QStringLiteral("The frame could not be read from the database."));
-        return false;
+            return mod_Quarn_DB::WriteBack::Failed;
+        }
+        // A job file that was a link when it was read is written where the
+        // link leads now: the edger's own set-up.
+        QString target = file;
+        mod_Quarn_DB::FileIdentity expected = asRead;
+        if (asRead.link) {
+            target = QFileInfo(file).canonicalFilePath();
+            expected = mod_Quarn_DB::IdentityOf(target);
+        }
+        // A job folder that takes no new file still has the job file written.
+        mod_Quarn_DB::WriteBack written = mod_Quarn_DB::WriteBack::NotTheFileRead;
+        if (!target.isEmpty() && !IsProgramFile(file) && !IsProgramFile(target))
+            written = mod_Quarn_DB::WriteBackFile(target, expected, *packet,
+                                                  mod_Quarn_DB::FileReplace::InPlaceWhenNotReplaced, &error);
+        if (written == mod_Quarn_DB::WriteBack::Failed)
+            return written;
+        // The copy for the edger software; a failed copy does not undo the packet.
+        QString keptError;
+        const bool kept = mod_Quarn_DB::WriteLastFileToTavix(*packet, &keptError);
+        if (written == mod_Quarn_DB::WriteBack::NotTheFileRead)
+            error = notTheFileRead(kept, keptError);
+        return written;
     };
     services.deleteRow = [](const QString &id) {
         const std::optional<qint32> frame = mod_ConvertDrillPoints::FrameIdOf(id);
@@ -280,6 +324,9 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         return false;
     }
     app::CommandLineJobMode = true;
+    // The file the write-back may write: the one read now, not whatever its
+    // name leads to at the end.
+    const mod_Quarn_DB::FileIdentity asRead = mod_Quarn_DB::IdentityOf(job);
     app::LoggedIn = true;
     app::CurrentRecordId = QStringLiteral("-1");
     app::ShapeEditorResult = 0;
@@ -353,7 +400,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             const mod_Quarn_DB::OneLockWait once;
             rememberAsLeft(*rowId);
         }
-        if (!writeBack(services, job))
+        if (!writeBack(services, job, asRead))
             app::ShapeEditorResult = 3;
         break;
     }

@@ -6,10 +6,13 @@
 // makes no row is deleted; when anything else fails (a file that is no
 // packet, the database), or nothing was edited, the file stays as it was
 // sent and the process ends with 3. A job file that cannot be written back
-// may be tried again (Retry/Cancel) before the row goes. A temporary row that
+// may be tried again (Retry/Cancel) before the row goes; one whose name now
+// leads to another file, or to a file of the program, is not written (the
+// edit stays in LastFileToTavix.txt). A temporary row that
 // cannot be removed (the database busy, the process killed) is removed by the
 // next job while it is still as this job left it.
 
+#include "base/file_helpers.h"
 #include "import/import_helpers.h"
 
 #include <QString>
@@ -36,9 +39,13 @@ struct CommandLineJobServices {
     std::function<void()> findEditId;
     // Runs the record editor on the current row in job mode.
     std::function<JobEdit()> editRecord;
-    // Writes the current row's packet to `file`; true when written, else
-    // false with the reason in `error`.
-    std::function<bool(const QString &file, QString &error)> writeJob;
+    // Writes the current row's packet to `file`, and only while its name
+    // leads to the file read as `asRead`, then to LastFileToTavix.txt;
+    // otherwise the reason in `error` (for NotTheFileRead, where the edit is
+    // kept).
+    std::function<mod_Quarn_DB::WriteBack(const QString &file, const mod_Quarn_DB::FileIdentity &asRead,
+                                          QString &error)>
+        writeJob;
     // Removes the temporary row with its drill rows; true when it is gone.
     std::function<bool(const QString &id)> deleteRow;
 };

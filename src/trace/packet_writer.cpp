@@ -503,29 +503,37 @@ QString PacketText(const QString &text)
 }
 
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId,
-                  const DrillRecordBuilder &drillRecords, QString *error, FileReplace how)
+                  const DrillRecordBuilder &drillRecords, QString *error)
 {
-    return WritePacketFile(path, exportType, recordId, drillRecords, error, how) == PacketFile::Written;
+    return WritePacketFile(path, exportType, recordId, drillRecords, error) == PacketFile::Written;
 }
 
-PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId,
-                           const DrillRecordBuilder &drillRecords, QString *error, FileReplace how)
+std::optional<QByteArray> PacketOf(int exportType, const QString &recordId, const DrillRecordBuilder &drillRecords)
 {
     const std::optional<double> id = numtext::parseNumber(recordId);
     if (!drillRecords || !id || *id != std::floor(*id) || std::abs(*id) > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    db::Recordset rs;
+    if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {qlonglong(*id)}) || rs.isEmpty())
+        return std::nullopt;
+    return cp1252::encode(PacketBuilder(RowReader(rs), exportType, drillRecords).build());
+}
+
+bool WriteLastFileToTavix(const QByteArray &packet, QString *error)
+{
+    return WriteFileBytes(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")), packet, error);
+}
+
+PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId,
+                           const DrillRecordBuilder &drillRecords, QString *error)
+{
+    const std::optional<QByteArray> packet = PacketOf(exportType, recordId, drillRecords);
+    if (!packet)
         return PacketFile::RowNotRead;
-    QByteArray packet;
-    {
-        db::Recordset rs;
-        if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {qlonglong(*id)}) ||
-            rs.isEmpty())
-            return PacketFile::RowNotRead;
-        packet = cp1252::encode(PacketBuilder(RowReader(rs), exportType, drillRecords).build());
-    }
-    if (!WriteFileBytes(path, packet, error, how))
+    if (!WriteFileBytes(path, *packet, error))
         return PacketFile::FileNotWritten;
     // The copy for the edger software; a failed copy does not undo the packet.
-    WriteFileBytes(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")), packet);
+    WriteLastFileToTavix(*packet);
     return PacketFile::Written;
 }
 

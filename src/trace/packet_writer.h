@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mod_Quarn_DB
@@ -33,10 +34,9 @@ inline constexpr int JobFileExport = 2;
 // app::CommandLineJobMode and app::ExportHighResolution. True when the packet
 // file was written; false, with nothing written, when there is no such row,
 // no builder or the file could not be written (`error`, when given, then says
-// why the file could not be). `how` as for WriteFileBytes.
+// why the file could not be).
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId,
-                  const DrillRecordBuilder &drillRecords, QString *error = nullptr,
-                  FileReplace how = FileReplace::Whole);
+                  const DrillRecordBuilder &drillRecords, QString *error = nullptr);
 
 // What WritePacketFile did: wrote the file, could not read the row from the
 // database (none with that ID, or the database refused the read), or could
@@ -44,8 +44,13 @@ bool WriteOMAFile(const QString &path, int exportType, const QString &recordId,
 enum class PacketFile { Written, RowNotRead, FileNotWritten };
 // WriteOMAFile, telling why nothing was written (no builder: RowNotRead).
 PacketFile WritePacketFile(const QString &path, int exportType, const QString &recordId,
-                           const DrillRecordBuilder &drillRecords, QString *error = nullptr,
-                           FileReplace how = FileReplace::Whole);
+                           const DrillRecordBuilder &drillRecords, QString *error = nullptr);
+
+// The packet WriteOMAFile writes; none when there is no such row or builder.
+std::optional<QByteArray> PacketOf(int exportType, const QString &recordId, const DrillRecordBuilder &drillRecords);
+// Replaces LastFileToTavix.txt in the program folder with `packet`; false,
+// with the reason in `error` when given, when it could not be written.
+bool WriteLastFileToTavix(const QByteArray &packet, QString *error = nullptr);
 
 // A text column's value (job, UPC, manufacturer, style name, eye size,
 // remarks) as a packet carries it: each line break becomes a blank, so no

@@ -297,8 +297,9 @@ TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
         testsupport::writeFile(jobPath, sent);
         std::unique_ptr<testsupport::LockHolder> other;
         frmFrameInventory::adjustJobServices = [&](inventory::CommandLineJobServices &s) {
-            s.writeJob = [&other, write = s.writeJob, this](const QString &file, QString &error) {
-                const bool written = write(file, error);
+            s.writeJob = [&other, write = s.writeJob, this](const QString &file,
+                                                             const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+                const mod_Quarn_DB::WriteBack written = write(file, asRead, error);
                 other = std::make_unique<testsupport::LockHolder>(db.databasePath(), LockKind::Exclusive);
                 return written;
             };
@@ -403,6 +404,31 @@ std::vector<std::pair<QString, QByteArray>> sampleJobs()
 }
 
 } // namespace
+
+// The job file swapped for a link to the database while the eye choice is
+// open: Edit Right Only, Save Job and Exit writes nothing through the link.
+// The database stays whole, the run ends with 3, the edit is in
+// LastFileToTavix.txt and the message names the job file.
+TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
+{
+    const QStringList stored = testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]"));
+    const auto swap = [this] {
+        ASSERT_TRUE(QFile::remove(jobPath));
+        ASSERT_TRUE(QFile::link(db.databasePath(), jobPath));
+    };
+    const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
+    EXPECT_EQ(saveJob(0, edit, swap), std::optional<int>(3));
+    mod_Quarn_DB::CloseDatabase();
+    EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+    EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")), stored);
+    EXPECT_TRUE(QFileInfo(jobPath).isSymLink());
+    const QByteArray kept = testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt")));
+    EXPECT_TRUE(kept.contains("JOB=L419413101") && kept.contains("TRCFMT=1;")) << kept.left(200).toStdString();
+    EXPECT_NE(kept, sent);
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("Export Errors")});
+    EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(jobPath)));
+    EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("no longer the file that was read")));
+}
 
 // A job the program wrote, opened and saved as a job without an edit, comes
 // back byte for byte, whichever eyes are chosen: no record is written twice

@@ -93,7 +93,7 @@ TEST(FileHelpers, WriteFileBytesNeverWritesIntoTheOldFile)
 // file itself. Where that write fails (the file may not grow), the old bytes
 // are back and the reason names the folder and the file's own failure; a
 // missing file is never made.
-TEST(FileHelpers, WriteFileBytesInPlaceWhereTheFolderTakesNoNewFile)
+TEST(FileHelpers, WriteBackFileInPlaceWhereTheFolderTakesNoNewFile)
 {
     QTemporaryDir dir;
     const QByteArray old = "REQ=FIL\r\nJOB=1\r\nDBL=18\r\n";
@@ -106,40 +106,41 @@ TEST(FileHelpers, WriteFileBytesInPlaceWhereTheFolderTakesNoNewFile)
         bool written;
     } cases[] = {
         {"whole: refused", FileReplace::Whole, "REQ=FIL\r\n", 0, false},
-        {"in place, shorter", FileReplace::InPlaceWhenNoNewFile, "REQ=FIL\r\n", 0, true},
-        {"in place, longer", FileReplace::InPlaceWhenNoNewFile, old + old, 0, true},
-        {"in place, the file may not grow", FileReplace::InPlaceWhenNoNewFile, old + old, old.size() + 4, false},
+        {"in place, shorter", FileReplace::InPlaceWhenNotReplaced, "REQ=FIL\r\n", 0, true},
+        {"in place, longer", FileReplace::InPlaceWhenNotReplaced, old + old, 0, true},
+        {"in place, the file may not grow", FileReplace::InPlaceWhenNotReplaced, old + old, old.size() + 4, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(path, old);
         QString error;
-        bool written = false;
+        WriteBack written = WriteBack::Failed;
         {
             testsupport::NoNewFilesIn noNewFile(dir.path(), EACCES);
             std::optional<testsupport::FileSizeLimit> limit;
             if (c.sizeLimit > 0)
                 limit.emplace(static_cast<unsigned long>(c.sizeLimit));
-            written = WriteFileBytes(path, c.bytes, &error, c.how);
+            written = WriteBackFile(path, IdentityOf(path), c.bytes, c.how, &error);
         }
-        EXPECT_EQ(written, c.written) << error.toStdString();
+        EXPECT_EQ(written, c.written ? WriteBack::Written : WriteBack::Failed) << error.toStdString();
         EXPECT_EQ(testsupport::readFile(path), c.written ? c.bytes : old);
         if (!c.written) {
             EXPECT_FALSE(error.isEmpty());
         }
-        if (c.how == FileReplace::InPlaceWhenNoNewFile && !c.written) {
+        if (c.how == FileReplace::InPlaceWhenNotReplaced && !c.written) {
             EXPECT_TRUE(error.startsWith(
                 QStringLiteral("The folder takes no new file, and the file itself could not be written: ")))
                 << error.toStdString();
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.vca")});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.vca")});
     }
     {
+        const QString missing = dir.filePath(QStringLiteral("new.vca"));
         testsupport::NoNewFilesIn noNewFile(dir.path(), EACCES);
-        EXPECT_FALSE(WriteFileBytes(dir.filePath(QStringLiteral("new.vca")), old, nullptr,
-                                    FileReplace::InPlaceWhenNoNewFile));
+        EXPECT_EQ(WriteBackFile(missing, IdentityOf(missing), old, FileReplace::InPlaceWhenNotReplaced),
+                  WriteBack::NotTheFileRead);
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.vca")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.vca")});
 }
 
 TEST(FileHelpers, WriteFileBytesNamesWhyItFailed)

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace
 {
@@ -142,9 +143,10 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
         testsupport::writeFile(jobPath, job);
         editorStored = c.stored;
         bool wrote = false;
-        services.writeJob = [&](const QString &, QString &error) {
+        services.writeJob = [&](const QString &, const mod_Quarn_DB::FileIdentity &, QString &error) {
             error = QStringLiteral("No space left on device");
-            return wrote = c.written;
+            wrote = c.written;
+            return c.written ? mod_Quarn_DB::WriteBack::Written : mod_Quarn_DB::WriteBack::Failed;
         };
         ASSERT_TRUE(run(jobPath));
         EXPECT_EQ(app::ShapeEditorResult, 3);
@@ -198,12 +200,12 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
         prompt->answers = c.answers;
         int tries = 0;
         QList<int> rowsAtTry;
-        services.writeJob = [&](const QString &file, QString &error) {
+        services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
             rowsAtTry << rows("FrameInventory");
             if (++tries > c.refusedTries)
-                return write(file, error);
+                return write(file, asRead, error);
             const testsupport::NoNewFilesIn refusing(jobs.path(), c.error, c.existing);
-            return write(file, error);
+            return write(file, asRead, error);
         };
         ASSERT_TRUE(run(path));
         EXPECT_EQ(tries, c.tries);
@@ -231,6 +233,93 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
     }
 }
 
+// The write-back writes the file that was read and nothing else. A job whose
+// name leads elsewhere at the end (the database through a link, a new file,
+// none) is not written there: the run ends with 3, the edit is in
+// LastFileToTavix.txt and the message names the job file. A job that was a
+// link when read is written where the link leads, the edger's own set-up,
+// unless that is a file of the program.
+TEST_F(CommandLineJob, TheWriteBackWritesOnlyTheFileThatWasRead)
+{
+    const QTemporaryDir jobs, elsewhere;
+    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
+    const QString linked = QDir(elsewhere.path()).filePath(QStringLiteral("job 1.vca"));
+    const QByteArray other = "REQ=FIL\r\nJOB=other\r\n";
+    enum class Sent { File, Link };
+    enum class Swap { None, LinkToDatabase, OtherFile, Gone, LinkNowToDatabase };
+    const struct {
+        const char *name;
+        Sent sent;
+        Swap swap;
+        bool written;
+    } cases[] = {
+        {"as read", Sent::File, Swap::None, true},
+        {"swapped for a link to the database", Sent::File, Swap::LinkToDatabase, false},
+        {"swapped for another file", Sent::File, Swap::OtherFile, false},
+        {"gone", Sent::File, Swap::Gone, false},
+        {"a link when read", Sent::Link, Swap::None, true},
+        {"a link that now leads to the database", Sent::Link, Swap::LinkNowToDatabase, false},
+    };
+    const auto edit = services.editRecord;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        testsupport::writeFile(c.sent == Sent::Link ? linked : path, job);
+        if (c.sent == Sent::Link)
+            ASSERT_TRUE(QFile::link(linked, path));
+        QFile::remove(db.file(QStringLiteral("LastFileToTavix.txt")));
+        prompt->shown.clear();
+        services.editRecord = [&] {
+            const inventory::JobEdit edited = edit();
+            if (c.swap == Swap::OtherFile) {
+                // Made beside it and renamed over it, as an edger replaces a file.
+                testsupport::writeFile(path + QStringLiteral(".new"), other);
+                EXPECT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                                   QFile::encodeName(path).constData()),
+                          0);
+            } else if (c.swap != Swap::None) {
+                QFile::remove(path);
+            }
+            if (c.swap == Swap::LinkToDatabase || c.swap == Swap::LinkNowToDatabase)
+                EXPECT_TRUE(QFile::link(db.databasePath(), path));
+            return edited;
+        };
+        ASSERT_TRUE(run(path));
+        const QByteArray sentTo = testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt")));
+        EXPECT_TRUE(sentTo.contains("TRCFMT=1;")) << "the edit is kept";
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.sent == Sent::Link || c.swap == Swap::LinkToDatabase);
+        EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+        EXPECT_TRUE(testsupport::readFile(db.databasePath()).startsWith("SQLite format 3"));
+        if (c.written) {
+            EXPECT_EQ(app::ShapeEditorResult, editorResult);
+            EXPECT_EQ(testsupport::readFile(c.sent == Sent::Link ? linked : path), sentTo);
+            EXPECT_TRUE(prompt->shown.empty());
+            continue;
+        }
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(QFile::exists(path), c.swap != Swap::Gone);
+        if (c.swap == Swap::OtherFile) {
+            EXPECT_EQ(testsupport::readFile(path), other);
+        }
+        if (c.sent == Sent::Link) {
+            EXPECT_EQ(testsupport::readFile(linked), job);
+        }
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+        EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::Ok);
+        EXPECT_EQ(prompt->shown[0].text,
+                  QStringLiteral("The edited job could not be written to the job file: ") +
+                      QDir::toNativeSeparators(path) +
+                      QStringLiteral("\n\nThe job file is no longer the file that was read: its name now leads to "
+                                     "another file, or to none. Nothing was written there.\n\nThe edited job is kept "
+                                     "in: ") +
+                      QDir::toNativeSeparators(db.file(QStringLiteral("LastFileToTavix.txt"))));
+        EXPECT_EQ(rows("FrameInventory"), 0);
+        EXPECT_EQ(QDir(jobs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  c.swap == Swap::Gone ? QStringList() : QStringList{QStringLiteral("job 1.vca")});
+    }
+}
+
 // The write-back with one retry under every I/O fault of the database: the
 // job file is the whole packet or as it was sent, the database stays whole,
 // and the temporary row is gone or remembered for the next job.
@@ -250,11 +339,11 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
     const QByteArray pristine = testsupport::readFile(db.databasePath());
     const auto write = services.writeJob;
     int tries = 0;
-    services.writeJob = [&](const QString &file, QString &error) {
+    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
         if (++tries > 1)
-            return write(file, error);
+            return write(file, asRead, error);
         const testsupport::NoNewFilesIn full(jobs.path(), ENOSPC, testsupport::ExistingFiles::ReadOnly);
-        return write(file, error);
+        return write(file, asRead, error);
     };
     testsupport::FaultVfs vfs;
     const auto prepare = [&] {
