@@ -303,8 +303,16 @@ WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const Q
         return WriteBack::NotTheFileRead;
     }
     if (::rename(tempName.constData(), name.constData()) != 0) {
+        // A file that may be written but not replaced (a sticky shared folder
+        // and another user's file) is written in place.
         const int refused = errno;
         ::unlink(tempName.constData());
+        if (how == FileReplace::InPlaceWhenNotReplaced)
+            return writeInPlace(name, asRead, bytes,
+                                modTranslate::Translate(QStringLiteral(
+                                    "The file could not be replaced (%1), and the file itself could not be written:"))
+                                    .arg(systemError(refused)),
+                                error);
         return failedWith(error, systemError(refused));
     }
     // The new name on the disk, too.

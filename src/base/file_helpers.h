@@ -38,9 +38,10 @@ FileIdentity IdentityOf(const QString &path);
 // How WriteBackFile replaces the file.
 enum class FileReplace {
     Whole,                  // by a new file renamed into place, or not at all
-    InPlaceWhenNotReplaced, // the same; where the folder takes no new file,
-                            // the file itself is written (its old bytes put
-                            // back when that write fails)
+    InPlaceWhenNotReplaced, // the same; where the folder takes no new file
+                            // or the rename onto the file is refused, the
+                            // file itself is written (its old bytes put back
+                            // when that write fails)
 };
 enum class WriteBack {
     Written,

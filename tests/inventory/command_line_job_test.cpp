@@ -19,6 +19,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -318,6 +321,49 @@ TEST_F(CommandLineJob, TheWriteBackWritesOnlyTheFileThatWasRead)
         EXPECT_EQ(QDir(jobs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
                   c.swap == Swap::Gone ? QStringList() : QStringList{QStringLiteral("job 1.vca")});
     }
+}
+
+// A shared job folder with the sticky bit (mode 1777, root's), the job file
+// the edger's user's with mode 666, the program run as another user: the
+// rename onto the job is refused, so the file itself is written, and stays
+// the edger's.
+TEST_F(CommandLineJob, AJobInAStickySharedFolderIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the job file belongs to one user while the program runs as another";
+    constexpr uid_t Edger = 1;     // daemon
+    constexpr uid_t Program = 65534; // nobody
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
+    ASSERT_EQ(::chmod(QFile::encodeName(jobs.path()).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), Edger, Edger), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    // The program folder is the other user's to write in (LastFileToTavix.txt).
+    ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0777), 0);
+    const auto write = services.writeJob;
+    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+        // The write-back runs as the other user.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Program) != 0 || ::setuid(Program) != 0)
+            _exit(90);
+        return write(file, asRead, error);
+    };
+    const int status = testsupport::RunInChild([&] {
+        run(path);
+        // (The settings store, root's, may say it cannot be saved.)
+        for (const platform::MessageRequest &shown : prompt->shown)
+            if (shown.text.contains(QDir::toNativeSeparators(path)))
+                _exit(91);
+        _exit(app::ShapeEditorResult);
+    });
+    EXPECT_EQ(status, editorResult);
+    const QByteArray after = testsupport::readFile(path);
+    EXPECT_TRUE(after.contains("TRCFMT=1;")) << after.left(200).toStdString();
+    EXPECT_EQ(testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt"))), after);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, Edger);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job 1.vca")});
 }
 
 // The write-back with one retry under every I/O fault of the database: the
