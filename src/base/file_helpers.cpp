@@ -231,7 +231,11 @@ int createTemporary(const QString &folder, const QString &fileName, QByteArray &
     return -1;
 }
 
-// Writes `bytes` over the file itself. A write that fails puts the old bytes
+// Writes `bytes` over the file itself. Room for them is taken first, so that
+// a full disk refuses before the file is touched; then the file is emptied,
+// all but its first line written, and the first line last: a cut leaves an
+// empty file, or the new bytes with NUL bytes for their first line, never a
+// packet with a tail of the old file. A write that fails puts the old bytes
 // back.
 WriteBack writeInPlace(const QByteArray &name, const FileIdentity &asRead, const QByteArray &bytes,
                        const QString &cannot, QString *error)
@@ -250,15 +254,21 @@ WriteBack writeInPlace(const QByteArray &name, const FileIdentity &asRead, const
     QByteArray old;
     if (const int failed = readAll(file.get(), info.st_size, old))
         return failedWith(error, cannot + QLatin1Char(' ') + systemError(failed));
-    int failed = writeAt(file.get(), bytes.constData(), bytes.size(), 0);
-    if (!failed && ::ftruncate(file.get(), bytes.size()) != 0)
-        failed = errno;
+    if (bytes.size() > old.size() && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return failedWith(error, cannot + QLatin1Char(' ') + systemError(errno));
+    const qsizetype head = bytes.contains('\n') ? bytes.indexOf('\n') + 1 : bytes.size();
+    int failed = ::ftruncate(file.get(), 0) == 0 ? 0 : errno;
+    if (!failed)
+        failed = writeAt(file.get(), bytes.constData() + head, bytes.size() - head, head);
+    if (!failed)
+        failed = writeAt(file.get(), bytes.constData(), head, 0);
     if (!failed)
         failed = syncData(file.get());
     if (!failed)
         return WriteBack::Written;
     const QString reason = cannot + QLatin1Char(' ') + systemError(failed);
-    if (writeAt(file.get(), old.constData(), old.size(), 0) || ::ftruncate(file.get(), old.size()) != 0 ||
+    if (::ftruncate(file.get(), 0) != 0 || writeAt(file.get(), old.constData(), old.size(), 0) ||
         syncData(file.get()))
         return failedWith(error, reason + QStringLiteral("\n\n") +
                                      modTranslate::Translate(QStringLiteral("Its old content could not be put back.")));

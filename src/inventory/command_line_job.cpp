@@ -169,6 +169,19 @@ bool writeBack(const CommandLineJobServices &services, const QString &job, const
     }
 }
 
+QString lastFileToTavix()
+{
+    return QDir::toNativeSeparators(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")));
+}
+
+// Why the job file was not written in place.
+QString keptElsewhereFailed(const QString &keptError)
+{
+    return modTranslate::Translate(QStringLiteral(
+               "The job file is written in place only once the edit is kept, and it could not be kept in:")) +
+           QLatin1Char(' ') + lastFileToTavix() + QStringLiteral(": ") + keptError;
+}
+
 // Why a job file whose name leads elsewhere now was not written, and where
 // the edit is.
 QString notTheFileRead(bool kept, const QString &keptError)
@@ -177,7 +190,7 @@ QString notTheFileRead(bool kept, const QString &keptError)
                        "The job file is no longer the file that was read: its name now leads to another file, or to "
                        "none. Nothing was written there.")) +
                    QStringLiteral("\n\n");
-    const QString copy = QDir::toNativeSeparators(app::joinPath(app::AppPath, QStringLiteral("LastFileToTavix.txt")));
+    const QString copy = lastFileToTavix();
     if (kept)
         return text + modTranslate::Translate(QStringLiteral("The edited job is kept in:")) + QLatin1Char(' ') + copy;
     return text + modTranslate::Translate(QStringLiteral("The edited job could not be kept in:")) + QLatin1Char(' ') +
@@ -210,18 +223,21 @@ CommandLineJobServices DefaultJobServices()
             target = QFileInfo(file).canonicalFilePath();
             expected = mod_Quarn_DB::IdentityOf(target);
         }
-        // A job folder that takes no new file still has the job file written.
+        // The edit is kept beside the program first, so that it is never only
+        // in a job file cut short; only then may the job file be written in
+        // place (a job folder that takes no new file, or a sticky one).
+        QString keptError;
+        const bool kept = mod_Quarn_DB::WriteLastFileToTavix(*packet, &keptError);
         mod_Quarn_DB::WriteBack written = mod_Quarn_DB::WriteBack::NotTheFileRead;
         if (!target.isEmpty() && !IsProgramFile(file) && !IsProgramFile(target))
             written = mod_Quarn_DB::WriteBackFile(target, expected, *packet,
-                                                  mod_Quarn_DB::FileReplace::InPlaceWhenNotReplaced, &error);
-        if (written == mod_Quarn_DB::WriteBack::Failed)
-            return written;
-        // The copy for the edger software; a failed copy does not undo the packet.
-        QString keptError;
-        const bool kept = mod_Quarn_DB::WriteLastFileToTavix(*packet, &keptError);
+                                                  kept ? mod_Quarn_DB::FileReplace::InPlaceWhenNotReplaced
+                                                       : mod_Quarn_DB::FileReplace::Whole,
+                                                  &error);
         if (written == mod_Quarn_DB::WriteBack::NotTheFileRead)
             error = notTheFileRead(kept, keptError);
+        else if (written == mod_Quarn_DB::WriteBack::Failed && !kept)
+            error += QStringLiteral("\n\n") + keptElsewhereFailed(keptError);
         return written;
     };
     services.deleteRow = [](const QString &id) {

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <grp.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,6 +365,80 @@ TEST_F(CommandLineJob, AJobInAStickySharedFolderIsWrittenInPlace)
     EXPECT_EQ(info.st_uid, Edger);
     EXPECT_EQ(info.st_mode & 07777, 0666u);
     EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job 1.vca")});
+}
+
+// The write-back killed at each call that changes a file, on the usual road
+// and in place (a job folder that takes no new file). The job file holds the
+// bytes sent or the new packet, or, in place only, nothing or the new packet
+// with NUL bytes for its first line (never a packet with a tail of the old
+// file); whenever it is not as sent, LastFileToTavix.txt holds the new packet.
+// Beside it at most the write-back's own temporary file is left.
+TEST_F(CommandLineJob, TheWriteBackKilledAtEveryCall)
+{
+    const QTemporaryDir jobs;
+    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
+    const QString copy = db.file(QStringLiteral("LastFileToTavix.txt"));
+    const QByteArray earlier = "REQ=FIL\r\nJOB=earlier\r\n";
+    // The packet this job's write-back writes.
+    testsupport::writeFile(path, job);
+    ASSERT_TRUE(run(path));
+    const QByteArray written = testsupport::readFile(path);
+    ASSERT_TRUE(written.contains("TRCFMT=1;"));
+    ASSERT_GT(written.size(), job.size() / 2);
+    const qsizetype head = written.indexOf('\n') + 1;
+    const QByteArray blankHead = QByteArray(head, '\0') + written.mid(head);
+    const QRegularExpression temporary(QStringLiteral("^\\.job 1\\.vca\\.vantrel-[A-Za-z0-9]{6}$"));
+
+    testsupport::FileCallFaults faults({jobs.path(), db.folder()});
+    bool inPlace = false;
+    std::optional<testsupport::FileFault> fault;
+    const auto write = services.writeJob;
+    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+        std::optional<testsupport::NoNewFilesIn> refusing;
+        if (inPlace)
+            refusing.emplace(jobs.path(), ENOSPC);
+        fault ? faults.arm(*fault) : faults.count();
+        const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+        faults.disarm();
+        return result;
+    };
+    const auto prepare = [&] {
+        for (const QString &name : QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(jobs.path()).filePath(name));
+        testsupport::writeFile(path, job);
+        testsupport::writeFile(copy, earlier);
+    };
+    int kills = 0;
+    for (const bool road : {false, true}) {
+        inPlace = road;
+        SCOPED_TRACE(inPlace ? "in place" : "usual");
+        prepare();
+        fault.reset();
+        ASSERT_TRUE(run(path));
+        ASSERT_EQ(testsupport::readFile(path), written);
+        const int calls = faults.calls();
+        const QStringList counted = faults.counted();
+        ASSERT_GT(calls, 3) << counted.join(QStringLiteral(", ")).toStdString();
+        for (int nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE("killed at " + counted.value(nth - 1).toStdString());
+            prepare();
+            fault = testsupport::FileFault{testsupport::FileCall::Change, nth, testsupport::KillProcess};
+            EXPECT_EQ(testsupport::RunInChild([&] { run(path); }), 137);
+            ++kills;
+            const QByteArray after = testsupport::readFile(path);
+            const bool cut = inPlace && (after.isEmpty() || after == blankHead);
+            EXPECT_TRUE(after == job || after == written || cut) << after.left(60).toStdString();
+            if (after != job) {
+                EXPECT_EQ(testsupport::readFile(copy), written);
+            }
+            QStringList left = QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_TRUE(left.removeOne(QStringLiteral("job 1.vca")));
+            EXPECT_LE(left.size(), 1);
+            for (const QString &name : left)
+                EXPECT_TRUE(temporary.match(name).hasMatch()) << name.toStdString();
+        }
+    }
+    std::printf("write-back killed at %d calls\n", kills);
 }
 
 // The write-back with one retry under every I/O fault of the database: the

@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +248,93 @@ const char *callName(FaultCall call)
     return "call";
 }
 
+// ---- file call faults ----------------------------------------------------------
+
+struct FileFaultState {
+    std::atomic<bool> counting{false};
+    std::atomic<bool> armed{false};
+    std::atomic<int> calls{0};
+    std::atomic<bool> fired{false};
+    FileFault fault;
+    std::mutex mutex; // folders and log
+    std::vector<std::string> folders; // absolute, without a trailing "/"
+    std::vector<std::string> log;
+};
+
+FileFaultState &fileFaultState()
+{
+    static FileFaultState s;
+    return s;
+}
+
+std::string absolutePath(int dirfd, const char *path)
+{
+    if (!path)
+        return {};
+    std::string full = path;
+    if (!full.empty() && full[0] == '/')
+        return full;
+    if (dirfd != AT_FDCWD) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+        char target[4096];
+        const ssize_t n = ::readlink(link, target, sizeof target - 1);
+        return n > 0 ? std::string(target, std::size_t(n)) + "/" + full : full;
+    }
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + full : full;
+}
+
+std::string pathOfDescriptor(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, std::size_t(n)) : std::string();
+}
+
+// True when the call is to fail (errno set); ends the process for a kill.
+bool fileFault(FileCall call, const char *what, const std::string &path)
+{
+    FileFaultState &s = fileFaultState();
+    if (!s.counting || s.fault.call != call || path.empty())
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        const bool watched = std::any_of(s.folders.begin(), s.folders.end(), [&](const std::string &folder) {
+            return path.compare(0, folder.size(), folder) == 0 &&
+                   (path.size() == folder.size() || path[folder.size()] == '/');
+        });
+        if (!watched)
+            return false;
+        s.log.push_back(std::string(what) + " " + path.substr(path.rfind('/') + 1));
+    }
+    const int n = ++s.calls;
+    if (!s.armed || n < s.fault.nth || (n > s.fault.nth && !s.fault.persistent))
+        return false;
+    s.fired = true;
+    if (s.fault.error == KillProcess)
+        _exit(137);
+    errno = s.fault.error;
+    return true;
+}
+
+bool descriptorFault(const char *what, int fd)
+{
+    return fileFaultState().counting && fileFault(FileCall::Change, what, pathOfDescriptor(fd));
+}
+
+bool pathFault(FileCall call, const char *what, int dirfd, const char *path)
+{
+    return fileFaultState().counting && fileFault(call, what, absolutePath(dirfd, path));
+}
+
+template <class Function> Function nextFunction(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 // ---- no new files ------------------------------------------------------------
 
 struct CreateFault {
@@ -307,6 +397,13 @@ int forwardOpen(const char *symbol, const char *path, int flags, mode_t mode)
     static OpenFunction open64Next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open64"));
     static OpenFunction openNext = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
     if (refusedCreate(path, flags))
+        return -1;
+#ifdef O_TMPFILE
+    const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+#else
+    const bool creates = flags & O_CREAT;
+#endif
+    if ((creates || (flags & O_ACCMODE) != O_RDONLY) && pathFault(FileCall::Change, "open", AT_FDCWD, path))
         return -1;
     const OpenFunction next = std::strcmp(symbol, "open64") == 0 ? open64Next : openNext;
     return next(path, flags, mode);
@@ -554,6 +651,72 @@ NoNewFilesIn::~NoNewFilesIn()
     c.folder.clear();
 }
 
+FileCallFaults::FileCallFaults(const QStringList &folders)
+{
+    FileFaultState &s = fileFaultState();
+    disarm();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.folders.clear();
+    for (const QString &folder : folders)
+        s.folders.push_back(QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString());
+}
+
+FileCallFaults::~FileCallFaults()
+{
+    disarm();
+    FileFaultState &s = fileFaultState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.folders.clear();
+}
+
+void FileCallFaults::arm(const FileFault &fault)
+{
+    FileFaultState &s = fileFaultState();
+    s.counting = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.log.clear();
+    }
+    s.fault = fault;
+    s.calls = 0;
+    s.fired = false;
+    s.armed = true;
+    s.counting = true;
+}
+
+void FileCallFaults::count(FileCall call)
+{
+    arm({call, 0, EIO, false});
+    fileFaultState().armed = false;
+}
+
+void FileCallFaults::disarm()
+{
+    FileFaultState &s = fileFaultState();
+    s.counting = false;
+    s.armed = false;
+}
+
+int FileCallFaults::calls() const
+{
+    return fileFaultState().calls;
+}
+
+bool FileCallFaults::fired() const
+{
+    return fileFaultState().fired;
+}
+
+QStringList FileCallFaults::counted() const
+{
+    FileFaultState &s = fileFaultState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    QStringList out;
+    for (const std::string &call : s.log)
+        out << QFile::decodeName(QByteArray::fromStdString(call));
+    return out;
+}
+
 } // namespace testsupport
 
 // Every open of the test process passes here; NoNewFilesIn decides.
@@ -579,4 +742,128 @@ extern "C" int open64(const char *path, int flags, ...)
         va_end(args);
     }
     return testsupport::forwardOpen("open64", path, flags, mode);
+}
+
+// The calls that change files pass here; FileCallFaults decides.
+extern "C" ssize_t write(int fd, const void *buffer, size_t size)
+{
+    static const auto next = testsupport::nextFunction<ssize_t (*)(int, const void *, size_t)>("write");
+    return testsupport::descriptorFault("write", fd) ? -1 : next(fd, buffer, size);
+}
+
+extern "C" ssize_t pwrite(int fd, const void *buffer, size_t size, off_t offset)
+{
+    static const auto next = testsupport::nextFunction<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    return testsupport::descriptorFault("pwrite", fd) ? -1 : next(fd, buffer, size, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void *buffer, size_t size, off64_t offset)
+{
+    static const auto next = testsupport::nextFunction<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
+    return testsupport::descriptorFault("pwrite", fd) ? -1 : next(fd, buffer, size, offset);
+}
+
+extern "C" int ftruncate(int fd, off_t size) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, off_t)>("ftruncate");
+    return testsupport::descriptorFault("ftruncate", fd) ? -1 : next(fd, size);
+}
+
+extern "C" int ftruncate64(int fd, off64_t size) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, off64_t)>("ftruncate64");
+    return testsupport::descriptorFault("ftruncate", fd) ? -1 : next(fd, size);
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t size)
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, int, off_t, off_t)>("fallocate");
+    return testsupport::descriptorFault("fallocate", fd) ? -1 : next(fd, mode, offset, size);
+}
+
+extern "C" int fallocate64(int fd, int mode, off64_t offset, off64_t size)
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, int, off64_t, off64_t)>("fallocate64");
+    return testsupport::descriptorFault("fallocate", fd) ? -1 : next(fd, mode, offset, size);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = testsupport::nextFunction<int (*)(int)>("fsync");
+    return testsupport::descriptorFault("fsync", fd) ? -1 : next(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = testsupport::nextFunction<int (*)(int)>("fdatasync");
+    return testsupport::descriptorFault("fdatasync", fd) ? -1 : next(fd);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, mode_t)>("fchmod");
+    return testsupport::descriptorFault("fchmod", fd) ? -1 : next(fd, mode);
+}
+
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(const char *, const char *)>("link");
+    return testsupport::pathFault(testsupport::FileCall::Change, "link", AT_FDCWD, to) ? -1 : next(from, to);
+}
+
+extern "C" int linkat(int fromDir, const char *from, int toDir, const char *to, int flags) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, const char *, int, const char *, int)>("linkat");
+    return testsupport::pathFault(testsupport::FileCall::Change, "link", toDir, to) ? -1
+                                                                                   : next(fromDir, from, toDir, to, flags);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(const char *, const char *)>("rename");
+    return testsupport::pathFault(testsupport::FileCall::Change, "rename", AT_FDCWD, to) ? -1 : next(from, to);
+}
+
+extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, const char *, int, const char *)>("renameat");
+    return testsupport::pathFault(testsupport::FileCall::Change, "rename", toDir, to) ? -1
+                                                                                     : next(fromDir, from, toDir, to);
+}
+
+extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags) noexcept
+{
+    static const auto next =
+        testsupport::nextFunction<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    return testsupport::pathFault(testsupport::FileCall::Change, "rename", toDir, to)
+               ? -1
+               : next(fromDir, from, toDir, to, flags);
+}
+
+extern "C" int unlink(const char *path) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(const char *)>("unlink");
+    return testsupport::pathFault(testsupport::FileCall::Change, "unlink", AT_FDCWD, path) ? -1 : next(path);
+}
+
+extern "C" int unlinkat(int dir, const char *path, int flags) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, const char *, int)>("unlinkat");
+    return testsupport::pathFault(testsupport::FileCall::Change, "unlink", dir, path) ? -1 : next(dir, path, flags);
+}
+
+extern "C" int access(const char *path, int mode) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(const char *, int)>("access");
+    return (mode & W_OK) && testsupport::pathFault(testsupport::FileCall::WriteCheck, "access", AT_FDCWD, path)
+               ? -1
+               : next(path, mode);
+}
+
+extern "C" int faccessat(int dir, const char *path, int mode, int flags) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, const char *, int, int)>("faccessat");
+    return (mode & W_OK) && testsupport::pathFault(testsupport::FileCall::WriteCheck, "access", dir, path)
+               ? -1
+               : next(dir, path, mode, flags);
 }

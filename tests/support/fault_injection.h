@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -140,6 +141,42 @@ public:
     ~NoNewFilesIn();
     NoNewFilesIn(const NoNewFilesIn &) = delete;
     NoNewFilesIn &operator=(const NoNewFilesIn &) = delete;
+};
+
+// Faults on demand in the system calls that change files in chosen folders
+// (FileCall::Change: an open that creates or writes, write, pwrite,
+// ftruncate, fallocate, fsync, fdatasync, fchmod, link, linkat, rename,
+// renameat, renameat2, unlink, unlinkat), and in the checks for writing
+// (FileCall::WriteCheck: access and faccessat with W_OK), counted apart. A
+// failed call returns -1 with errno the fault's error; KillProcess ends the
+// process before the call runs (arm it in the body of RunInChild).
+//
+//     testsupport::FileCallFaults faults({jobFolder, programFolder});
+//     faults.count();                // how many calls the operation makes
+//     faults.arm({FileCall::Change, 3, KillProcess});
+enum class FileCall { Change, WriteCheck };
+struct FileFault {
+    FileCall call = FileCall::Change;
+    int nth = 1;             // the nth counted call (from 1) after arm() fails
+    int error = EIO;         // an errno, or KillProcess
+    bool persistent = false; // every counted call after the nth fails too
+};
+class FileCallFaults
+{
+public:
+    explicit FileCallFaults(const QStringList &folders);
+    ~FileCallFaults();
+    FileCallFaults(const FileCallFaults &) = delete;
+    FileCallFaults &operator=(const FileCallFaults &) = delete;
+
+    // Counting starts at 0 with each arm() or count().
+    void arm(const FileFault &fault);
+    void count(FileCall call = FileCall::Change);
+    void disarm();
+    int calls() const;
+    bool fired() const;
+    // The calls counted since arm() or count(): "rename job.vca", ...
+    QStringList counted() const;
 };
 
 } // namespace testsupport
