@@ -286,6 +286,9 @@ WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const Q
     struct stat now {};
     if (!leadsToFileRead(name, asRead, now))
         return WriteBack::NotTheFileRead;
+    // A read-only file stays as it is: a rename would replace it all the same.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        return failedWith(error, modTranslate::Translate(QStringLiteral("The file is read-only.")));
     const QFileInfo info(path);
     QByteArray tempName;
     const Descriptor temp(createTemporary(info.absolutePath(), info.fileName(), tempName));

@@ -441,6 +441,63 @@ TEST_F(CommandLineJob, TheWriteBackKilledAtEveryCall)
     std::printf("write-back killed at %d calls\n", kills);
 }
 
+// A job file that cannot be written is said for what it is: a read-only file
+// in a folder that takes new files, and a write in place cut short by a full
+// disk. The file stays as it was sent.
+TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
+{
+    const QTemporaryDir jobs;
+    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
+    testsupport::FileCallFaults faults({jobs.path()});
+    const struct {
+        const char *name;
+        bool noNewFile;
+        testsupport::FileCall call;
+        const char *failing; // the counted call that fails
+        int error;
+        QString said;
+    } cases[] = {
+        {"a read-only file", false, testsupport::FileCall::WriteCheck, "access job 1.vca", EACCES,
+         QStringLiteral("The file is read-only.")},
+        {"in place, a full disk", true, testsupport::FileCall::Change, "pwrite job 1.vca", ENOSPC,
+         QStringLiteral("The folder takes no new file, and the file itself could not be written: No space left on "
+                        "device")},
+    };
+    const auto write = services.writeJob;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<testsupport::FileFault> fault;
+        services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+            std::optional<testsupport::NoNewFilesIn> refusing;
+            if (c.noNewFile)
+                refusing.emplace(jobs.path(), EACCES);
+            fault ? faults.arm(*fault) : faults.count(c.call);
+            const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+            faults.disarm();
+            return result;
+        };
+        // Where the call falls, from a run without the fault.
+        testsupport::writeFile(path, job);
+        ASSERT_TRUE(run(path));
+        const int nth = int(faults.counted().indexOf(QLatin1String(c.failing))) + 1;
+        ASSERT_GT(nth, 0) << faults.counted().join(QStringLiteral(", ")).toStdString();
+        fault = testsupport::FileFault{c.call, nth, c.error};
+        testsupport::writeFile(path, job);
+        prompt->shown.clear();
+        ASSERT_TRUE(run(path));
+        EXPECT_TRUE(faults.fired());
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(testsupport::readFile(path), job);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].text,
+                  QStringLiteral("The edited job could not be written to the job file: ") +
+                      QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + c.said +
+                      QStringLiteral("\n\nChoose Retry to try again, or Cancel to give up the edit and leave the job "
+                                     "file as it was sent."));
+        EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job 1.vca")});
+    }
+}
+
 // The write-back with one retry under every I/O fault of the database: the
 // job file is the whole packet or as it was sent, the database stays whole,
 // and the temporary row is gone or remembered for the next job.
