@@ -455,6 +455,13 @@ void KeptColumns::restore(db::Recordset &rs) const
             rs.cancelChange(column);
 }
 
+void KeptColumns::clear(db::Recordset &rs) const
+{
+    for (const Group &group : m_groups)
+        for (const QString &column : group.columns)
+            rs.setValue(column, QVariant());
+}
+
 QStringList KeptColumns::heldNames() const
 {
     QStringList names;
@@ -487,6 +494,23 @@ bool givesNoText(const clsVCATrace &packet, const char *label, bool whole)
     const QString value =
         whole ? packet.VCALabelGetAll(QLatin1String(label)) : packet.VCALabelValue(QLatin1String(label), 0);
     return !carriesLabel(packet, label) || value == QLatin1String("?");
+}
+
+bool isOwnJob(const clsVCATrace &packet, const db::Recordset &rs)
+{
+    if (!carriesLabel(packet, "JOB="))
+        return true;
+    const QString job = packet.VCALabelGetAll(QStringLiteral("JOB="));
+    const QString stored = rs.text(keyColumn(FrameKey::Job));
+    if (job.trimmed().isEmpty() || job == QLatin1String("?"))
+        return stored.isEmpty();
+    const QString sentAs = stored.isEmpty() ? rs.text(keyColumn(FrameKey::Upc)) : stored;
+    const int field = rs.fieldIndex(keyColumn(FrameKey::Job));
+    if (sentAs.isEmpty() || field < 0)
+        return false;
+    const QStringList forms = keyForms(rs.field(field), job, true);
+    return std::any_of(forms.begin(), forms.end(),
+                       [&](const QString &form) { return form.compare(sentAs, Qt::CaseInsensitive) == 0; });
 }
 
 namespace

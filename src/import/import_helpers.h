@@ -197,6 +197,8 @@ public:
     void keep(const db::Recordset &rs, const QStringList &columns, const char *what);
     // Drops the writes of the kept columns: they hold what was read.
     void restore(db::Recordset &rs) const;
+    // Empties the kept columns (NULL), as a new row holds them.
+    void clear(db::Recordset &rs) const;
     // The translated names of the kept groups that held a value, each once,
     // in the order kept.
     QStringList heldNames() const;
@@ -219,6 +221,13 @@ bool givesNoValue(const clsVCATrace &packet, const char *label, int side);
 // (an empty text is a text). `whole`: the label's whole value, else the
 // right eye's part.
 bool givesNoText(const clsVCATrace &packet, const char *label, bool whole = false);
+// Whether a packet imported over a stored row is the row's own job, whose
+// values the row keeps where the packet gives none: its "JOB=" names the job
+// number the row is sent with (its JOB, or its UPC while it has none), in a
+// form the look-up matches; an empty or unknown ("?") job is the own job of a
+// row without one. A packet without a "JOB=" record (a frame or job file as
+// the exports write them) names no other job.
+bool isOwnJob(const clsVCATrace &packet, const db::Recordset &rs);
 // Keeps the columns of the frame curve, the bevel and shelf settings, the
 // polish and the safety bevels whose label gives no value.
 void keepUngivenSettings(const clsVCATrace &packet, const db::Recordset &rs, KeptColumns &kept);

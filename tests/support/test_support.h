@@ -5,11 +5,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 namespace testsupport {
 
 // Writes bytes to a file, creating folders; returns the path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+
+// Packet text: one line per entry, each ended by CR LF.
+inline QByteArray packet(std::initializer_list<const char *> lines)
+{
+    QByteArray text;
+    for (const char *line : lines)
+        text += QByteArray(line) + "\r\n";
+    return text;
+}
 
 // A temporary folder that becomes AppPath for the lifetime of the object.
 class TempAppFolder

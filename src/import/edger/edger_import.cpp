@@ -231,10 +231,16 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
         return duplicate;
     }
 
-    // Over a stored row, a value the packet does not give leaves its column as stored.
+    // Over a stored row of its own job, a value the packet does not give
+    // leaves its column as stored; another job's packet gives what a new row
+    // would take.
     importing::KeptColumns kept;
-    if (outcome == Outcome::Updated)
-        keepUngivenValues(packet, rs, kept);
+    if (outcome == Outcome::Updated) {
+        if (importing::isOwnJob(packet, rs))
+            keepUngivenValues(packet, rs, kept);
+        else
+            clearUngivableValues(rs);
+    }
     writeFrameFields(packet, rs, k);
     if (!context.CommandLineJobMode) {
         writeBevelSettings(packet, rs);

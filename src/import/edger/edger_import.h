@@ -65,6 +65,9 @@ void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs);
 // and the job settings with the lens material, the edge angle and the tools
 // of each eye.
 void keepUngivenValues(const clsVCATrace &packet, const db::Recordset &rs, importing::KeptColumns &kept);
+// Empties (NULL) every column keepUngivenValues may keep, as a new row holds
+// them, so that the import's writes leave the row as they leave a new one.
+void clearUngivableValues(db::Recordset &rs);
 
 // Edge-angle method ("0" dynamic, "1" fixed) and angle of both eyes from the
 // whole value of "_QVX_BEVA="; `unknown` where an eye's group is "?" (a

@@ -147,6 +147,14 @@ void keepUngivenValues(const clsVCATrace &packet, const db::Recordset &rs, impor
     }
 }
 
+void clearUngivableValues(db::Recordset &rs)
+{
+    // A packet without a record gives no value anywhere.
+    importing::KeptColumns ungivable;
+    keepUngivenValues(clsVCATrace(), rs, ungivable);
+    ungivable.clear(rs);
+}
+
 namespace
 {
 

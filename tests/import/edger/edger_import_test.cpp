@@ -26,13 +26,7 @@ namespace
 
 QByteArray fixture(const char *name) { return testsupport::readFile(QStringLiteral(VANTREL_EDGER_PACKETS "/") + name); }
 
-QByteArray packet(std::initializer_list<const char *> lines)
-{
-    QByteArray text;
-    for (const char *line : lines)
-        text += QByteArray(line) + "\r\n";
-    return text;
-}
+using testsupport::packet;
 
 } // namespace
 
@@ -230,8 +224,8 @@ TEST_F(EdgerImport, AValueMarkedUnknownLeavesTheStoredColumn)
     ASSERT_EQ(import(unknown).outcome, Outcome::Updated);
     EXPECT_EQ(image(stored.id), before);
 
-    // One eye unknown, the other given; an unknown job number; labels not carried.
-    ASSERT_EQ(import(packet({"JOB=?", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52", "POLISH=?;0", "LMATTYPE=?;1",
+    // One eye unknown, the other given; labels not carried.
+    ASSERT_EQ(import(packet({"JOB=J1", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52", "POLISH=?;0", "LMATTYPE=?;1",
                              "_QVX_BEVA=?;F;5", "_QVX_FINISH_TOOL=?;9", "BEVP=5;?"}) +
                      trace)
                   .id,

@@ -1,0 +1,127 @@
+// Jobs imported by the edger import window over stored frames, as Job Export
+// then sends them.
+
+#include "main_window_fixture.h"
+
+#include "import/edger/frm_import_quarn_trace_data.h"
+#include "platform/settings_store.h"
+#include "support/test_support.h"
+#include "widgets/frm_select_folder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace
+{
+
+using testsupport::packet;
+
+const QByteArray Trace = packet({"TRCFMT=1;8;E;R;F", "R=2500;2400;2300;2400;2500;2400;2300;2400",
+                                 "TRCFMT=1;8;E;L;F", "R=2500;2400;2300;2400;2500;2400;2300;2400"});
+
+} // namespace
+
+class EdgerImportWindow : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        platform::SaveSetting(QStringLiteral("LastJobImportDir"), in.path());
+        platform::SaveSetting(QStringLiteral("LastJobExportDir"), out.path());
+        runner.emplace([this](QDialog &dialog) {
+            if (auto *import = qobject_cast<frmImportQuarnTraceData *>(&dialog)) {
+                import->CmdSelectAll_Click();
+                import->Command1_Click();
+                return dialog.result();
+            }
+            if (auto *folder = qobject_cast<frmSelectFolder *>(&dialog)) {
+                folder->Command1->click();
+                return dialog.result();
+            }
+            return login(true)(dialog);
+        });
+        ASSERT_TRUE(w.Form_Load());
+    }
+    void TearDown() override
+    {
+        w.Command2_Click();
+        MainWindow::TearDown();
+    }
+
+    // Imports one job file by "Import Edger Job Data" with the window's defaults.
+    void importJob(const QByteArray &bytes)
+    {
+        QDir(in.path()).removeRecursively();
+        QDir().mkpath(in.path());
+        testsupport::writeFile(QDir(in.path()).filePath(QStringLiteral("job.vca")), bytes);
+        w.mnuImportJobData->trigger();
+    }
+    // Job Export of the selected row: the file's text.
+    QByteArray jobExport()
+    {
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        w.cmdJobExport->click();
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        EXPECT_EQ(files.size(), 1);
+        return files.isEmpty() ? QByteArray()
+                               : testsupport::readFile(QDir(out.path()).filePath(files.first()));
+    }
+    static QByteArrayList lines(const QByteArray &text) { return text.split('\n'); }
+    // Every column of the stored row but its ID, "name=value".
+    static QStringList row(qlonglong id)
+    {
+        db::Recordset rs;
+        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id});
+        QStringList values;
+        for (int i = 1; i < rs.fieldCount(); ++i)
+            values << rs.fieldName(i) + QLatin1Char('=') + rs.text(rs.fieldName(i));
+        return values;
+    }
+
+    QTemporaryDir in, out;
+    std::optional<platform::ScopedDialogRunner> runner;
+    frmFrameInventory w;
+};
+
+// Another job of the same frame (manufacturer, style and eye size) that gives
+// only a trace takes none of the stored job's settings: Job Export sends what
+// it sends for the same packet imported as a new row.
+TEST_F(EdgerImportWindow, AnotherJobOfTheSameFrameTakesNoneOfTheStoredJobsSettings)
+{
+    const QByteArray j700 =
+        packet({"REQ=FIL", "JOB=J700", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52", "REM=Rush for Mrs. K",
+                "BSIZ=1.00", "FTYP=1", "ETYP=1", "BEVP=3;4", "FCRV=5.25", "LMATTYPE=2", "POLISH=1",
+                "_QVX_BEVA=F;12", "_QVX_ROUGH_TOOL=9;14", "_QVX_FINISH_TOOL=14;14"}) +
+        Trace;
+    const QByteArray j800 = packet({"REQ=FIL", "JOB=J800", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52"}) + Trace;
+    importJob(j700);
+    ASSERT_EQ(w.frrs().text(QStringLiteral("JOB")), QStringLiteral("J700"));
+    const qlonglong id = w.frrs().value(QStringLiteral("ID")).toLongLong();
+    const QByteArray sent700 = jobExport();
+    const char *const settings[] = {
+        "REM=Rush for Mrs. K\r",   "BSIZ=1.00\r",           "BEVP=3;4\r",
+        "FCRV=5.25;5.25\r",        "_QVX_BEVA=F;12;F;12\r", "_QVX_ROUGH_TOOL=9;14\r",
+        "_QVX_FINISH_TOOL=14;14\r"};
+    for (const char *line : settings)
+        ASSERT_TRUE(lines(sent700).contains(line)) << line << "\n" << sent700.toStdString();
+
+    importJob(j800);
+    ASSERT_EQ(w.frrs().value(QStringLiteral("ID")).toLongLong(), id) << "the stored frame is updated";
+    ASSERT_EQ(w.frrs().text(QStringLiteral("JOB")), QStringLiteral("J800"));
+    const QByteArray sent800 = jobExport();
+    for (const char *line : settings)
+        EXPECT_FALSE(lines(sent800).contains(line)) << line;
+    const QStringList updated = row(id);
+
+    // The same packet as a new row.
+    db::Execute(QStringLiteral("delete from [FrameInventory]"));
+    importJob(j800);
+    const qlonglong added = w.frrs().value(QStringLiteral("ID")).toLongLong();
+    ASSERT_NE(added, id);
+    EXPECT_EQ(row(added), updated);
+    EXPECT_EQ(jobExport(), sent800);
+}
