@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,10 +226,37 @@ int createTemporary(const QString &folder, const QString &fileName, QByteArray &
         tempName = QFile::encodeName(folder + QStringLiteral("/.") + fileName.left(64) +
                                      QLatin1String(TemporaryMark) + suffix);
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno != EEXIST)
             return fd;
+        // Held while it is written: a later write-back removes only a
+        // temporary file nobody holds (left by a process that was killed).
+        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+            return fd;
+        if (fd >= 0)
+            ::close(fd); // the removal of leftovers holds it: it goes
     }
     return -1;
+}
+
+// Removes the temporary files of earlier write-backs in `folder` (those of a
+// process killed before its rename): the user's own, and only those nobody
+// holds.
+void removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList leftovers =
+        dir.entryList({QStringLiteral(".*") + QLatin1String(TemporaryMark) + QStringLiteral("??????")},
+                      QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
+    for (const QString &leftover : leftovers) {
+        const QByteArray name = QFile::encodeName(dir.filePath(leftover));
+        const Descriptor file(::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat held {}, now {};
+        if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+            held.st_uid != ::geteuid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::lstat(name.constData(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            ::unlink(name.constData());
+    }
 }
 
 // Writes `bytes` over the file itself. Room for them is taken first, so that
@@ -290,6 +318,7 @@ WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const Q
     if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
         return failedWith(error, modTranslate::Translate(QStringLiteral("The file is read-only.")));
     const QFileInfo info(path);
+    removeLeftovers(info.absolutePath());
     QByteArray tempName;
     const Descriptor temp(createTemporary(info.absolutePath(), info.fileName(), tempName));
     if (temp.get() < 0) {

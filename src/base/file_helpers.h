@@ -51,7 +51,9 @@ enum class WriteBack {
 // Writes `bytes` as the whole of the file `path`, and only while the name
 // leads to the file `asRead` (same device and inode, the name itself no
 // link): the name is never followed to another file. A read-only file is not
-// written. `error`, when given, receives the reason of a failure.
+// written. The temporary file beside it (".<name>.vantrel-" and six letters
+// or digits) that a killed write-back left is removed by the next one in that
+// folder. `error`, when given, receives the reason of a failure.
 WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const QByteArray &bytes, FileReplace how,
                         QString *error = nullptr);
 

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <grp.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -496,6 +497,54 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
                                      "file as it was sent."));
         EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job 1.vca")});
     }
+}
+
+// A write-back killed between its temporary file and the rename leaves that
+// file beside the job; the next write-back in the folder removes it, but
+// neither one another write-back holds nor a file that only looks like one.
+TEST_F(CommandLineJob, ALeftoverOfAKilledWriteBackGoesWithTheNextOne)
+{
+    const QTemporaryDir jobs;
+    const QDir folder(jobs.path());
+    const QString path = folder.filePath(QStringLiteral("job 1.vca"));
+    testsupport::FileCallFaults faults({jobs.path()});
+    std::optional<testsupport::FileFault> fault;
+    const auto write = services.writeJob;
+    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+        fault ? faults.arm(*fault) : faults.count();
+        const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+        faults.disarm();
+        return result;
+    };
+    testsupport::writeFile(path, job);
+    ASSERT_TRUE(run(path));
+    const QByteArray written = testsupport::readFile(path);
+    const int rename = int(faults.counted().indexOf(QStringLiteral("rename job 1.vca"))) + 1;
+    ASSERT_GT(rename, 0) << faults.counted().join(QStringLiteral(", ")).toStdString();
+
+    testsupport::writeFile(path, job);
+    fault = testsupport::FileFault{testsupport::FileCall::Change, rename, testsupport::KillProcess};
+    ASSERT_EQ(testsupport::RunInChild([&] { run(path); }), 137);
+    fault.reset();
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_TRUE(left.removeOne(QStringLiteral("job 1.vca")));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.job 1\\.vca\\.vantrel-[A-Za-z0-9]{6}$")).match(left[0]).hasMatch())
+        << left[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(folder.filePath(left[0])), written);
+    EXPECT_EQ(testsupport::readFile(path), job);
+
+    // Another write-back's, still held, and a file of the edger's.
+    const QString held = testsupport::writeFile(folder.filePath(QStringLiteral(".job 2.vca.vantrel-Ab12Cd")), "held");
+    QFile holding(held);
+    ASSERT_TRUE(holding.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(holding.handle(), LOCK_EX | LOCK_NB), 0);
+    testsupport::writeFile(folder.filePath(QStringLiteral("job 1.vca.vantrel-Ab12Cd")), "the edger's");
+    ASSERT_TRUE(run(path));
+    EXPECT_EQ(testsupport::readFile(path), written);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".job 2.vca.vantrel-Ab12Cd"), QStringLiteral("job 1.vca"),
+                           QStringLiteral("job 1.vca.vantrel-Ab12Cd")}));
 }
 
 // The write-back with one retry under every I/O fault of the database: the
