@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace db
 {
@@ -70,6 +72,63 @@ bool runQuery(QSqlQuery &query, const QString &sql, const QVariantList &values)
     for (const QVariant &v : values)
         query.addBindValue(v);
     return query.exec();
+}
+
+// What each connection's open transaction changed in the rows recordsets
+// hold: actions that put those rows back as the database holds them once the
+// transaction (or a savepoint of it) rolls back. Oldest first.
+QMutex &undoMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, std::vector<std::function<void()>>> &undoActions()
+{
+    static QHash<QString, std::vector<std::function<void()>>> map;
+    return map;
+}
+
+// Keeps `undo` for a rollback of the connection's transaction; a write
+// outside a transaction is stored at once and needs none.
+void noteUndo(const QSqlDatabase &database, std::function<void()> undo)
+{
+    if (!InTransaction(database))
+        return;
+    QMutexLocker lock(&undoMutex());
+    undoActions()[database.connectionName()].push_back(std::move(undo));
+}
+
+std::size_t undoMark(const QSqlDatabase &database)
+{
+    QMutexLocker lock(&undoMutex());
+    return undoActions().value(database.connectionName()).size();
+}
+
+// Runs, newest first, the actions kept since `mark`.
+void undoTo(const QSqlDatabase &database, std::size_t mark)
+{
+    std::vector<std::function<void()>> undos;
+    {
+        QMutexLocker lock(&undoMutex());
+        auto it = undoActions().find(database.connectionName());
+        if (it == undoActions().end() || it->size() <= mark)
+            return;
+        undos.assign(std::make_move_iterator(it->begin() + static_cast<std::ptrdiff_t>(mark)),
+                     std::make_move_iterator(it->end()));
+        it->resize(mark);
+        if (it->empty())
+            undoActions().erase(it);
+    }
+    for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
+        (*undo)();
+}
+
+// The transaction committed: what it wrote is stored.
+void dropUndos(const QSqlDatabase &database)
+{
+    QMutexLocker lock(&undoMutex());
+    undoActions().remove(database.connectionName());
 }
 
 bool isWholeNumberType(int typeId)
@@ -473,6 +532,11 @@ Recordset &Recordset::operator=(Recordset &&other) noexcept
         m_watched = std::move(other.m_watched);
         m_missedRow = other.m_missedRow;
         m_lastErrorCode = other.m_lastErrorCode;
+        // Undo actions of a transaction follow the rows to their new holder.
+        m_self = std::move(other.m_self);
+        *m_self = this;
+        m_generation = other.m_generation;
+        other.m_self = std::make_shared<Recordset *>(&other);
         other.m_database = QSqlDatabase();
         other.m_open = false;
         other.close();
@@ -572,6 +636,7 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
 
 void Recordset::close()
 {
+    ++m_generation;
     m_statements.clear();
     m_failedStatement = QSqlQuery();
     m_open = false;
@@ -952,6 +1017,25 @@ bool Recordset::update()
     }
     query.finish();
 
+    // A rollback of the caller's transaction puts the held row back as the
+    // database then holds it: a later update writes the same values again.
+    const std::weak_ptr<Recordset *> self = m_self;
+    const quint64 generation = m_generation;
+    const qint64 rowid = row.rowid;
+    if (m_newRow) {
+        noteUndo(m_database, [self, generation, rowid] {
+            if (const auto held = self.lock())
+                (*held)->forgetRow(generation, rowid);
+        });
+    } else {
+        QHash<int, QVariant> before;
+        for (int i : indexes)
+            before.insert(i, row.values[i]);
+        noteUndo(m_database, [self, generation, rowid, before] {
+            if (const auto held = self.lock())
+                (*held)->restoreValues(generation, rowid, before);
+        });
+    }
     for (int i : indexes)
         row.values[i] = m_pending.value(i);
     m_pending.clear();
@@ -962,6 +1046,40 @@ bool Recordset::update()
     if (!reloadRow(row, wasNew ? QList<int>() : indexes))
         return fail(m_lastError.isEmpty() ? QStringLiteral("The stored row could not be read back") : m_lastError);
     return true;
+}
+
+void Recordset::restoreValues(quint64 generation, qint64 rowid, const QHash<int, QVariant> &before)
+{
+    if (generation != m_generation)
+        return;
+    for (Row &row : m_rows) {
+        if (row.rowid != rowid)
+            continue;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            row.values[it.key()] = it.value();
+        return;
+    }
+}
+
+void Recordset::forgetRow(quint64 generation, qint64 rowid)
+{
+    if (generation != m_generation)
+        return;
+    const auto found =
+        std::find_if(m_rows.cbegin(), m_rows.cend(), [rowid](const Row &row) { return row.rowid == rowid; });
+    if (found == m_rows.cend())
+        return;
+    const int index = static_cast<int>(found - m_rows.cbegin());
+    m_rows.removeAt(index);
+    if (index == m_position && !m_onDeleted) {
+        // As a new row that could not be stored: gone, with its changes.
+        m_pending.clear();
+        m_newRow = false;
+        m_position = std::clamp(m_positionBeforeAdd, -1, recordCount());
+    } else if (index < m_position) {
+        --m_position;
+        m_positionBeforeAdd = std::min(m_positionBeforeAdd, m_position);
+    }
 }
 
 bool Recordset::rereadRow()
@@ -1242,6 +1360,7 @@ Transaction::Transaction(const QSqlDatabase &database) : m_database(database)
             m_active = exec(m_outermost ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + m_name);
     }
     if (m_active) {
+        m_undoMark = undoMark(m_database);
         changeState(m_database, 1, 0);
     } else {
         m_refused = true;
@@ -1293,10 +1412,14 @@ bool Transaction::commit()
         // The engine gave up the whole transaction: a savepoint must not
         // commit its part alone.
         m_error = QString::fromLatin1(LostTransaction);
+        undoTo(m_database, m_undoMark);
         end();
         return false;
     }
     if (exec(m_outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name)) {
+        // A savepoint's writes now belong to the transaction around it.
+        if (m_outermost)
+            dropUndos(m_database);
         end();
         return true;
     }
@@ -1319,6 +1442,7 @@ void Transaction::rollback()
             exec(QStringLiteral("RELEASE ") + m_name);
         }
     }
+    undoTo(m_database, m_undoMark);
     end();
 }
 

@@ -31,6 +31,8 @@
 //   (setValue returns false, no error).
 // - update() stores the pending changes of the current row. When it fails the
 //   pending changes are dropped (a new row disappears) and lastError() tells why.
+//   Inside a Transaction that then rolls back, the held rows go back to what
+//   the database holds: the values before the update, a new row disappears.
 //   Moving to another row stores pending changes first, as leaving a row did.
 // - deleteRow() removes the current row from the table at once. The position
 //   stays on the gap until the next move: moveNext() then lands on the row that
@@ -58,6 +60,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -199,6 +202,10 @@ private:
     bool onRow() const;
     bool storePending();
     bool fail(const QString &text);
+    // Undo of an update a rolled-back transaction took back; nothing once
+    // the recordset was closed or opened again since (`generation`).
+    void restoreValues(quint64 generation, qint64 rowid, const QHash<int, QVariant> &before);
+    void forgetRow(quint64 generation, qint64 rowid);
     // Reads back the written columns of a row (every column for none).
     bool reloadRow(Row &row, const QList<int> &written);
     // The statement of this text, prepared once while the recordset is open.
@@ -225,6 +232,8 @@ private:
     int m_lastErrorCode = 0;
     QHash<QString, QSqlQuery> m_statements; // prepared writes and read-backs
     QSqlQuery m_failedStatement;            // one that could not be prepared
+    std::shared_ptr<Recordset *> m_self = std::make_shared<Recordset *>(this); // for undo actions
+    quint64 m_generation = 0;                                                  // counts the closings
 };
 
 // Walks a large selection forward in slices, holding one slice at a time:
@@ -295,6 +304,7 @@ private:
     bool m_active = false;
     bool m_outermost = false;
     bool m_refused = false;
+    std::size_t m_undoMark = 0; // the connection's undo actions when it began
     QString m_error;
     QSqlError m_engineError;
 };

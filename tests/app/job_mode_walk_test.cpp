@@ -164,6 +164,7 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
         Then then;
         LockKind lock;
     } cases[] = {{Then::SaveAgain, LockKind::Write},
+                 {Then::SaveAgain, LockKind::Read}, // refused at the commit
                  {Then::GiveUp, LockKind::Read},
                  {Then::GiveUpLocked, LockKind::Exclusive}};
     for (const auto &c : cases) {

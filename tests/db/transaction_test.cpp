@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -193,3 +194,55 @@ TEST_F(Transactions, AnUpdateWhoseReadBackFailsReportsIt)
 }
 
 } // namespace
+
+// Writes a rollback takes back leave the held rows as the database holds
+// them, so the same values are written again by the next update: a savepoint
+// rolled back, a transaction rolled back whole or with a savepoint released
+// into it, a commit another workstation's reader refuses.
+TEST_F(Transactions, ARolledBackUpdateLeavesTheHeldRowAsStored)
+{
+    reopenWithTimeout(20);
+    enum class End { SavepointRolledBack, RolledBack, ReleasedThenRolledBack, CommitRefused };
+    for (const End end :
+         {End::SavepointRolledBack, End::RolledBack, End::ReleasedThenRolledBack, End::CommitRefused}) {
+        SCOPED_TRACE(int(end));
+        const int id = addFrame(QStringLiteral("old"));
+        db::Recordset rs;
+        ASSERT_TRUE(rs.open(QStringLiteral("select * from FrameInventory where ID = ?"), {id}));
+        {
+            std::unique_ptr<LockHolder> reader;
+            db::Transaction outer;
+            ASSERT_TRUE(outer.isActive());
+            {
+                db::Transaction inner;
+                ASSERT_TRUE(rs.setValue(QStringLiteral("UPC"), QStringLiteral("new")));
+                ASSERT_TRUE(rs.update());
+                // A new row of the same recordset disappears with it.
+                rs.addNew();
+                ASSERT_TRUE(rs.setValue(QStringLiteral("UPC"), QStringLiteral("added")));
+                ASSERT_TRUE(rs.update());
+                if (end == End::ReleasedThenRolledBack || end == End::CommitRefused) {
+                    ASSERT_TRUE(inner.commit());
+                }
+            }
+            if (end == End::CommitRefused) {
+                reader = std::make_unique<LockHolder>(database.databasePath(), LockKind::Read);
+                ASSERT_TRUE(reader->isHeld());
+                EXPECT_FALSE(outer.commit());
+            } else if (end == End::SavepointRolledBack) {
+                EXPECT_TRUE(outer.commit());
+            }
+        }
+        EXPECT_EQ(framesNamed(QStringLiteral("added")), 0);
+        EXPECT_EQ(rs.recordCount(), 1);
+        ASSERT_TRUE(rs.moveFirst());
+        EXPECT_EQ(rs.text(QStringLiteral("UPC")), QStringLiteral("old"));
+        EXPECT_EQ(rs.value(QStringLiteral("ID")).toInt(), id);
+        // Written again, and stored.
+        ASSERT_TRUE(rs.setValue(QStringLiteral("UPC"), QStringLiteral("new")));
+        EXPECT_TRUE(rs.changesPending());
+        ASSERT_TRUE(rs.update());
+        EXPECT_EQ(framesNamed(QStringLiteral("new")), 1);
+        ASSERT_EQ(db::Execute(QStringLiteral("delete from FrameInventory")), 1);
+    }
+}

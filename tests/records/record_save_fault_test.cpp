@@ -17,6 +17,7 @@
 #include <QDir>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace
@@ -215,5 +216,60 @@ TEST_F(RecordSaveFaults, ADiskThatRefusesTheSaveIsNamedAndTheEditStays)
         });
     EXPECT_GT(runs, 0);
     EXPECT_GT(refused, 0);
+    model.reset();
+}
+
+// A save the disk refused at any I/O call, then saved again without a fault:
+// the retry stores the whole edit (the fields and the handed drill rows), and
+// every save that said stored holds it.
+TEST_F(RecordSaveFaults, EveryRefusedSaveIsStoredWhenSavedAgain)
+{
+    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")},
+                                                   {QStringLiteral("Manufacturer"), QStringLiteral("Old")}});
+    ASSERT_EQ(db::Execute(QStringLiteral(
+                              "insert into [VCADrillData] ([FrameID], [Side], [Hole X]) values (?, 'R', 1)"),
+                          {frame}),
+              1);
+    const QString path = database.databasePath();
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray fixture = testsupport::readFile(path);
+    const QStringList edited{QStringLiteral("Acme|Round|5.0")};
+    const auto stored = [&] {
+        return testsupport::DumpRows(
+            path, QStringLiteral("select f.Manufacturer, f.[Style Name], d.[Hole X] from "
+                                 "FrameInventory f join VCADrillData d on d.FrameID = f.ID "
+                                 "and d.Side = 'R'"));
+    };
+    std::unique_ptr<records::RecordModel> model;
+    int refused = 0;
+    const int runs = testsupport::ForEachFault(
+        vfs,
+        [&] {
+            model.reset();
+            mod_Quarn_DB::CloseDatabase();
+            testsupport::writeFile(path, fixture);
+            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+            app::CurrentRecordId = QString::number(frame);
+            model = std::make_unique<records::RecordModel>();
+            model->OpenFrameRecord();
+            model->SetFieldText(2, QStringLiteral("Acme"));
+            model->SetFieldText(3, QStringLiteral("Round"));
+            model->ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
+        },
+        [&] { return model->SaveCommand(); },
+        [&](const testsupport::Fault &fault, bool ok) {
+            SCOPED_TRACE(fault.describe().toStdString());
+            if (ok) {
+                EXPECT_EQ(stored(), edited);
+                return;
+            }
+            ++refused;
+            EXPECT_EQ(stored(), QStringList{QStringLiteral("Old|NULL|1.0")});
+            EXPECT_TRUE(model->SaveCommand());
+            EXPECT_EQ(stored(), edited);
+            EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
+        });
+    EXPECT_GT(refused, 0);
+    std::cout << "[ figures  ] " << runs << " faulted saves, " << refused << " refused and saved again\n";
     model.reset();
 }

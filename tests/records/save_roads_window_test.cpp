@@ -246,34 +246,47 @@ TEST_F(SaveRoadsTest, ABusyDatabaseSaysSoAndKeepsTheWindowAsItIs)
     } locks[] = {{"another writer", testsupport::LockKind::Write}, {"a reader", testsupport::LockKind::Read}};
     for (const Road road : Roads) {
         for (const auto &lock : locks) {
-            SCOPED_TRACE(std::string(roadName(road)) + ", " + lock.name);
-            open(QStringLiteral("-1"));
-            type(records::field::Job, QStringLiteral("J9"));
-            type(2, QStringLiteral("Acme"));
-            const QStringList before = shownTexts();
-            auto holder = std::make_unique<testsupport::LockHolder>(db.databasePath(), lock.kind);
-            ASSERT_TRUE(holder->isHeld());
-            prompt->shown.clear();
-            take(road);
-            ASSERT_EQ(messages().size(), 1);
-            EXPECT_EQ(messages()[0].title, QStringLiteral("Database Busy"));
-            EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("another workstation is saving")));
-            EXPECT_FALSE(window->Unloaded());
-            EXPECT_TRUE(window->isEnabled());
-            EXPECT_EQ(shownTexts(), before);
-            if (road != Road::SaveButton) {
-                EXPECT_EQ(focused(), window->txtFields[2]);
+            for (const bool storedRow : {false, true}) {
+                SCOPED_TRACE(std::string(roadName(road)) + ", " + lock.name +
+                             (storedRow ? ", stored row" : ", new row"));
+                const QString id = storedRow
+                                       ? QString::number(addFrame({{"JOB", "J9"}, {"Manufacturer", "Old"}}))
+                                       : QStringLiteral("-1");
+                open(id);
+                type(records::field::Job, QStringLiteral("J9"));
+                type(2, QStringLiteral("Acme"));
+                const QStringList before = shownTexts();
+                auto holder = std::make_unique<testsupport::LockHolder>(db.databasePath(), lock.kind);
+                ASSERT_TRUE(holder->isHeld());
+                prompt->shown.clear();
+                take(road);
+                ASSERT_EQ(messages().size(), 1);
+                EXPECT_EQ(messages()[0].title, QStringLiteral("Database Busy"));
+                EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("another workstation is saving")));
+                EXPECT_FALSE(window->Unloaded());
+                EXPECT_TRUE(window->isEnabled());
+                EXPECT_EQ(shownTexts(), before);
+                if (road != Road::SaveButton) {
+                    EXPECT_EQ(focused(), window->txtFields[2]);
+                }
+                EXPECT_EQ(app::CurrentRecordId, id);
+                EXPECT_EQ(
+                    count(QStringLiteral("select * from [FrameInventory] where [Manufacturer] = 'Acme'")), 0);
+                // Once the lock has gone the same road stores the row.
+                holder.reset();
+                prompt->shown.clear();
+                take(road);
+                EXPECT_TRUE(messages().isEmpty());
+                EXPECT_EQ(window->Unloaded(), closesOnSuccess(road));
+                EXPECT_EQ(
+                    count(QStringLiteral("select * from [FrameInventory] where [Manufacturer] = 'Acme'")), 1);
+                EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
+                if (!window->Unloaded()) {
+                    EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Acme"));
+                }
+                db::Execute(QStringLiteral("delete from [FrameInventory]"));
+                window.reset();
             }
-            EXPECT_EQ(app::CurrentRecordId, QStringLiteral("-1"));
-            // Once the lock has gone the same road stores the row.
-            holder.reset();
-            prompt->shown.clear();
-            take(road);
-            EXPECT_TRUE(messages().isEmpty());
-            EXPECT_EQ(window->Unloaded(), closesOnSuccess(road));
-            EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory] where [Manufacturer] = 'Acme'")), 1);
-            db::Execute(QStringLiteral("delete from [FrameInventory]"));
-            window.reset();
         }
     }
 }
