@@ -432,11 +432,15 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
         return false;
     }
     takeAsShown();
+    app::CurrentRecordId = adoPrimaryRs.text(QStringLiteral("ID"));
     // The columns the save left may hold another workstation's change: the
-    // window shows the row as stored, as an export sends it.
+    // window shows the row as stored, as an export sends it, and the drill
+    // rows as stored, another workstation's included.
     const bool changedElsewhere = adoPrimaryRs.rereadRow();
     if (overOtherChange || changedElsewhere)
         ReloadRecord();
+    else
+        RefreshBoth();
     return true;
 }
 

@@ -97,7 +97,8 @@ public:
     // values, the rules' choices made for texts it changed included), No
     // reads the row again as stored (the edits are dropped), Cancel keeps the
     // edits on screen unsaved. A deleted row keeps the edits on screen:
-    // SaveAsNewRow stores them.
+    // SaveAsNewRow stores them. After a stored save the previews and hole
+    // lists show the stored drill rows.
     bool SaveRecord();
     // Why the last save failed.
     enum class SaveFailure {

@@ -987,8 +987,9 @@ TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
 // the save stores none.
 TEST_F(RecordShapeWalk, RemovingDrillDataTakesTheHolesTheShapeEditorAdded)
 {
-    for (const bool all : {true, false}) {
-        SCOPED_TRACE(all ? "Remove All" : "Remove Right");
+    for (const auto &[all, savedFirst] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}, std::pair{false, true}}) {
+        SCOPED_TRACE(std::string(all ? "Remove All" : "Remove Right") + (savedFirst ? ", saved first" : ""));
         const QString id = QString::number(
             addFrame({{"JOB", "H1"}, {"R-TraceData", ellipseText()}, {"L-TraceData", ellipseText()}}));
         walkOnce(
@@ -1001,8 +1002,14 @@ TEST_F(RecordShapeWalk, RemovingDrillDataTakesTheHolesTheShapeEditorAdded)
                 ASSERT_EQ(s.CentreDrills.size(), 2);
             },
             true,
-            [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
+            [&, all = all, savedFirst = savedFirst](frmFrameEditHighRes &record,
+                                                    platform::ScriptedPrompt &prompt) {
                 ASSERT_TRUE(record.model().PendingDrillRows(QStringLiteral("R")));
+                if (savedFirst) {
+                    ASSERT_TRUE(record.cmdUpdate_Click());
+                    ASSERT_EQ(centreSets(id).size(), 1u);
+                    EXPECT_FALSE(record.model().PendingDrillRows(QStringLiteral("R")));
+                }
                 prompt.shown.clear();
                 prompt.answers = {Answer::Yes};
                 (all ? record.Command4 : record.Command5)->click();
@@ -1206,4 +1213,43 @@ TEST_F(RecordShapeWalk, ARectangleMirroredToTheLeftKeepsItsCorners)
     EXPECT_TRUE(records[0].startsWith("DRILLE=R;ENR;")) << records[0].toStdString();
     EXPECT_TRUE(records[1].startsWith("DRILLE=L;ENR;")) << records[1].toStdString();
     EXPECT_EQ(corners(records[1]), corners(records[0])) << records.join(' ').toStdString();
+}
+
+namespace
+{
+
+// Another workstation's hole on the right eye of the imported oval.
+void theyAddAHole(const QString &path, const QString &id)
+{
+    EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("insert into VCADrillData (FrameID, Side, [Hole X], "
+                                                         "[Hole Y], [Hole Diam], [N or T], AngleMode) values "
+                                                         "(%1, 'R', -12, 4, 1.6, 'T', '0')")
+                                              .arg(id)),
+              QStringList());
+}
+
+} // namespace
+
+// A typed field saved after another workstation added a hole: nothing is
+// asked (the save writes no hole), and the record editor shows the holes as
+// stored, as Job Export sends them.
+TEST_F(RecordShapeWalk, AfterASaveTheRecordEditorShowsTheStoredHoles)
+{
+    const QString id = importOval(); // a hole at (10, 3.25) on the right eye only
+    const QColor drill = mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::DrillColour);
+    inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+        const auto drawn = [&] {
+            return testsupport::countOf(testsupport::render(std::as_const(*editor.TracePic[0]).picture()),
+                                        drill);
+        };
+        const int oneHole = drawn();
+        ASSERT_GT(oneHole, 0);
+        theyAddAHole(db.databasePath(), id);
+        editor.model().SetFieldText(records::field::Manufacturer, QStringLiteral("Acme"));
+        ASSERT_TRUE(editor.cmdUpdate_Click()); // a question would have been declined
+        EXPECT_EQ(editor.model().HoleRs.recordCount(), 2);
+        EXPECT_GT(drawn(), oneHole);
+    });
+    EXPECT_EQ(stored(id.toLongLong(), "Manufacturer").toString(), QStringLiteral("Acme"));
+    EXPECT_EQ(exportedRecords(id, {"DRILLE="}, db.file(QStringLiteral("77.Job"))).size(), 4);
 }
