@@ -270,8 +270,9 @@ TEST_F(CommandLineJob, TheWriteBackWritesOnlyTheFileThatWasRead)
         SCOPED_TRACE(c.name);
         QFile::remove(path);
         testsupport::writeFile(c.sent == Sent::Link ? linked : path, job);
-        if (c.sent == Sent::Link)
+        if (c.sent == Sent::Link) {
             ASSERT_TRUE(QFile::link(linked, path));
+        }
         QFile::remove(db.file(QStringLiteral("LastFileToTavix.txt")));
         prompt->shown.clear();
         services.editRecord = [&] {
@@ -285,8 +286,9 @@ TEST_F(CommandLineJob, TheWriteBackWritesOnlyTheFileThatWasRead)
             } else if (c.swap != Swap::None) {
                 QFile::remove(path);
             }
-            if (c.swap == Swap::LinkToDatabase || c.swap == Swap::LinkNowToDatabase)
+            if (c.swap == Swap::LinkToDatabase || c.swap == Swap::LinkNowToDatabase) {
                 EXPECT_TRUE(QFile::link(db.databasePath(), path));
+            }
             return edited;
         };
         ASSERT_TRUE(run(path));
