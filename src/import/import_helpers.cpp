@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 #include "db/record_helpers.h"
+#include "drill/drill_records.h"
 #include "drill/drill_store.h"
 #include "trace/packet_text.h"
 #include "trace/unhandled_records.h"
@@ -133,6 +134,31 @@ bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes
     return true;
 }
 
+namespace
+{
+
+// A packet that carries an older hole record: Data2 takes the print of the
+// hole records each eye whose holes the packet gave now goes out with, so
+// that the record travels only while they stay as sent. A packet without
+// one leaves Data2 (and the kept lines it may keep) as stored.
+bool storeHolesReference(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes)
+{
+    if (!mod_Quarn_DB::HoldsHoleRecord(packet.EntirePacket))
+        return true;
+    std::array<QString, 2> records;
+    for (short eye = 0; eye < 2; ++eye) {
+        QString label = QStringLiteral("DRILLE=");
+        bool preferredReference = true;
+        records[std::size_t(eye)] =
+            mod_Quarn_NewOMAcode::BuildDrillRecords(label, eye, frameId, 0, preferredReference);
+    }
+    const QByteArray reference = mod_Quarn_DB::HolesReference(records, eyes);
+    return db::Execute(QStringLiteral("update [FrameInventory] set [Data2] = ? where [ID] = ?"),
+                       {QString::fromLatin1(reference), frameId}) == 1;
+}
+
+} // namespace
+
 FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVCATrace &packet,
                     Outcome outcome, DrillEyes eyes)
 {
@@ -146,7 +172,8 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
     const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong(&ok);
     if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
         return failed();
-    if (!storeDrillRecords(packet, static_cast<qint32>(id), eyes) || !transaction.commit())
+    if (!storeDrillRecords(packet, static_cast<qint32>(id), eyes) ||
+        !storeHolesReference(packet, static_cast<qint32>(id), eyes) || !transaction.commit())
         return failed();
     return FileResult{outcome, static_cast<qint32>(id), QString(), {}};
 }

@@ -149,7 +149,8 @@ private:
     const DrillRecordBuilder &m_drillRecords;
     const bool m_jobMode = app::CommandLineJobMode;
     QString m_out;
-    QString m_etyp[2]; // each eye's ETYP code, before segments turn it into "?"
+    QString m_etyp[2];  // each eye's ETYP code, before segments turn it into "?"
+    QString m_drill[2]; // each eye's drill records, as written
 };
 
 QString PacketBuilder::build()
@@ -206,9 +207,14 @@ QByteArray PacketBuilder::storedKeptLines() const
 
 QString PacketBuilder::keptLines(const QByteArray &stored) const
 {
-    // A record the packet holds already (a job's DBL=) goes out once: the
-    // writer's.
-    const QByteArray kept = WithoutRecordsOf(stored, cp1252::encode(m_out));
+    // A record that describes what the row no longer holds as sent stays
+    // home; a record the packet holds already (a job's DBL=) goes out once:
+    // the writer's.
+    OwnedAsSent asSent;
+    const QByteArray reference = cp1252::encode(m_row.text(QStringLiteral("Data2")));
+    for (int eye = 0; eye < 2; ++eye)
+        asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, m_drill[eye]);
+    const QByteArray kept = WithoutRecordsOf(WithoutStaleRecords(stored, asSent), cp1252::encode(m_out));
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }
 
@@ -474,9 +480,9 @@ void PacketBuilder::putDrillRecords()
         QString label = QStringLiteral("DRILLE=");
         bool preferredReference = true;
         // An eye without drill records adds no line.
-        if (const QString records = m_drillRecords(label, eye, frameId, 0, preferredReference);
-            !records.isEmpty())
-            put(records);
+        m_drill[eye] = m_drillRecords(label, eye, frameId, 0, preferredReference);
+        if (!m_drill[eye].isEmpty())
+            put(m_drill[eye]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "trace/packet_text.h"
 
 #include <QByteArrayList>
+#include <QCryptographicHash>
 
 #include <algorithm>
 
@@ -263,6 +264,65 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
     return work;
 }
 
+namespace
+{
+
+// `kept` without the lines `drops` names. A block goes or stays whole, as its
+// header does: its value lines are never judged on their own. The other
+// lines keep their bytes, line ends included.
+template <typename Drops> QByteArray keptWithout(const QByteArray &kept, Drops drops)
+{
+    QByteArray out;
+    bool dropped = false;
+    bool inBlock = false, blockDropped = false;
+    for (qsizetype start = 0; start < kept.size();) {
+        qsizetype end = kept.indexOf('\n', start);
+        end = end < 0 ? kept.size() : end + 1;
+        const QByteArrayView line = QByteArrayView(kept).sliced(start, end - start);
+        bool goes = drops(line);
+        if (isBlockHeader(line)) {
+            inBlock = true;
+            blockDropped = goes;
+        } else if (inBlock && LineRule::isValueLine(line)) {
+            goes = blockDropped;
+        }
+        if (goes)
+            dropped = true;
+        else
+            out += line;
+        start = end;
+    }
+    if (!dropped)
+        return kept;
+    if (!kept.endsWith('\n') && out.endsWith('\n')) {
+        out.chop(1);
+        if (out.endsWith('\r'))
+            out.chop(1);
+    }
+    return out;
+}
+
+// The eye letter of an older hole record ("DRILL=R;...": 'R', 'L' or 'B',
+// ASCII case ignored); 0 for any other line.
+char holeRecordEye(QByteArrayView line)
+{
+    if (!packettext::startsWithCaseless(line, "DRILL=") || line.size() < 7)
+        return 0;
+    const char eye = packettext::upperAscii(line[6]);
+    const bool ends = line.size() == 7 || line[7] == ';' || line[7] == '\r' || line[7] == '\n';
+    return ends && (eye == 'R' || eye == 'L' || eye == 'B') ? eye : 0;
+}
+
+// The line of a Data2 reference for an eye's hole records.
+QByteArray holesLine(int eye, const QString &records)
+{
+    const QByteArray print =
+        QCryptographicHash::hash(records.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QByteArray(eye == 0 ? "HOLES=R;" : "HOLES=L;") + print;
+}
+
+} // namespace
+
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
 {
     // The records the packet holds: each line's handled label, or its text
@@ -285,40 +345,46 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
             note(line.first(equals + 1));
     }
 
-    const auto isWritten = [&written](QByteArrayView line) {
+    return keptWithout(kept, [&written](QByteArrayView line) {
         return std::any_of(written.begin(), written.end(),
                            [line](const QByteArray &label) { return packettext::startsWithCaseless(line, label); });
-    };
-    // The other lines keep their bytes, line ends included; a block goes or
-    // stays whole, with its header.
-    QByteArray out;
-    bool dropped = false;
-    bool inBlock = false, blockWritten = false;
-    for (qsizetype start = 0; start < kept.size();) {
-        qsizetype end = kept.indexOf('\n', start);
-        end = end < 0 ? kept.size() : end + 1;
-        const QByteArrayView line = QByteArrayView(kept).sliced(start, end - start);
-        bool goes = isWritten(line);
-        if (isBlockHeader(line)) {
-            inBlock = true;
-            blockWritten = goes;
-        } else if (inBlock && LineRule::isValueLine(line)) {
-            goes = blockWritten;
+    });
+}
+
+bool HoldsHoleRecord(QByteArrayView text)
+{
+    return anyLine(text, [](QByteArrayView line) { return holeRecordEye(line) != 0; });
+}
+
+QByteArray HolesReference(const std::array<QString, 2> &records, const std::array<bool, 2> &given)
+{
+    QByteArrayList lines;
+    for (int eye = 0; eye < 2; ++eye)
+        if (given[std::size_t(eye)])
+            lines << holesLine(eye, records[std::size_t(eye)]);
+    return lines.join("\r\n");
+}
+
+bool HolesAsSent(QByteArrayView reference, int eye, const QString &records)
+{
+    const QByteArray line = holesLine(eye, records);
+    return anyLine(reference, [&line](QByteArrayView stored) { return stored == line; });
+}
+
+QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent)
+{
+    return keptWithout(kept, [&asSent](QByteArrayView line) {
+        switch (holeRecordEye(line)) {
+        case 'R':
+            return !asSent.holes[0];
+        case 'L':
+            return !asSent.holes[1];
+        case 'B':
+            return !asSent.holes[0] || !asSent.holes[1];
+        default:
+            return false;
         }
-        if (goes)
-            dropped = true;
-        else
-            out += line;
-        start = end;
-    }
-    if (!dropped)
-        return kept;
-    if (!kept.endsWith('\n') && out.endsWith('\n')) {
-        out.chop(1);
-        if (out.endsWith('\r'))
-            out.chop(1);
-    }
-    return out;
+    });
 }
 
 QString NormalizeNumberText(const QString &text)

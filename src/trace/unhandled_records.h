@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
+
 namespace mod_Quarn_DB
 {
 
@@ -54,6 +56,30 @@ void RemoveOMARecords(QByteArray &text, const QByteArray &label);
 // does: the value lines of a block are never taken for a record of their own.
 // The other lines keep their bytes and order.
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
+
+// Kept records that describe what the program writes from its own columns.
+// An older hole record ("DRILL=" and the eye letter R, L or B) describes an
+// eye's holes, which the program writes as "DRILLE=" records: it goes out
+// only while that eye's holes go out as the packet sent them. The import
+// keeps, in Data2 beside the kept lines of Data1, a print of each eye's hole
+// records as it stored them; the writer compares it with the records it
+// writes.
+struct OwnedAsSent {
+    std::array<bool, 2> holes{}; // each eye's holes go out as the packet sent them
+};
+
+// True when the text holds a record that describes the program's holes.
+bool HoldsHoleRecord(QByteArrayView text);
+// The Data2 text for the eyes `given` names: a line "HOLES=R;" or "HOLES=L;"
+// and a print of that eye's hole records (`records`, as the writer writes
+// them) for each.
+QByteArray HolesReference(const std::array<QString, 2> &records, const std::array<bool, 2> &given);
+// True when `reference` (Data2) holds the print of `records` for `eye`.
+bool HolesAsSent(QByteArrayView reference, int eye, const QString &records);
+// The kept lines without the records that describe what is no longer as
+// sent: the hole records of an eye whose holes are not ("B": of either eye).
+// The other lines keep their bytes and order.
+QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent);
 
 // The whole-number part of a text written as a number ("12345.vca" ->
 // "12345"), with one "0" in front when the text begins with "0" ("00123" ->

@@ -539,8 +539,13 @@ QByteArrayList unreadRecords(const QByteArray &packet)
     return out;
 }
 
+// A hole on each eye, given by a DRILLE= record and an older DRILL= record.
+const QByteArray SameHoleRecords = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\n"
+                                   "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;\r\nDRILL=L;-10.00;3.25;1.60;;;.00;F;;\r\n";
+
 // Made jobs: a thickness block per eye before the outlines, an older drill
-// record, one eye's edge-finish segments, rimless segments, a box size.
+// record, older drill records of the same holes as the DRILLE= records, one
+// eye's edge-finish segments, rimless segments, a box size.
 std::vector<std::pair<QString, QByteArray>> madeJobs()
 {
     const QByteArray head = "REQ=FIL\r\nJOB=M1\r\nFMFR=Public\r\nFRAM=Made\r\nEYESIZ=52\r\nDBL=17.5\r\n";
@@ -562,6 +567,7 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
          head + oval +
              "DRILL=R;22.50;3.25;1.60;;;.00;F;;\r\nDRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n"
              "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;\r\n"},
+        {QStringLiteral("older drill records of the same holes"), head + oval + SameHoleRecords},
         {QStringLiteral("one eye's segments"),
          head + "FTYP=1\r\nETYP=1\r\n" + oval + "_BEVEL=L;1;0;9000\r\n_BEVEL=L;2;9000;36000\r\n"},
         {QStringLiteral("rimless segments"),
@@ -656,7 +662,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 16u);
-    EXPECT_EQ(runs, 63);
+    EXPECT_EQ(runs, 66);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -743,5 +749,66 @@ TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
         // Written back, the job goes through unchanged.
         ASSERT_EQ(saveJob(3), std::optional<int>(0));
         EXPECT_EQ(testsupport::readFile(jobPath), back);
+    }
+}
+
+namespace
+{
+
+// The records of one eye (0 right, 1 left) a packet sends that begin with
+// `label` ("DRILL=", "DRILLE="), in their order.
+QByteArrayList eyeRecords(const QByteArray &packet, const QByteArray &label, int eye)
+{
+    QByteArrayList out;
+    for (const QByteArray &line : packetLines(packet))
+        if (line.startsWith(label + (eye == 0 ? "R" : "L")))
+            out << line;
+    return out;
+}
+
+} // namespace
+
+// A job whose records describe what the program owns, edited with each eye
+// choice (its holes, its outline, or both) and saved as a job: a record that
+// describes the row's holes goes back as sent only while those go back as
+// they came in; otherwise the edger gets the holes only as the program
+// writes them.
+TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
+{
+    const QByteArray job = "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" +
+                           testsupport::ovalTraces(360) + SameHoleRecords;
+    enum Edit { Holes = 1, Outline = 2 };
+    const auto edit = [](int what) {
+        return [what](frmShapeScannerEditor &editor) {
+            if (what & Holes) {
+                ASSERT_GE(editor.state.CentreDrills.size(), 2);
+                editor.state.SelectedDrill = 1;
+                editor.ShowSelectedDrillFeature();
+                editor.Timer1_Timer();
+                editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
+            }
+            if (what & Outline)
+                editor.RightCmd->click();
+        };
+    };
+    for (const int eyeEditMode : {0, 1, 3}) {
+        for (const int what : {int(Holes), int(Outline), Holes | Outline}) {
+            SCOPED_TRACE("eye mode " + std::to_string(eyeEditMode) + " edit " + std::to_string(what));
+            testsupport::writeFile(jobPath, job);
+            ASSERT_EQ(saveJob(eyeEditMode, edit(what)), std::optional<int>(0));
+            const QByteArray back = testsupport::readFile(jobPath);
+            for (int eye = 0; eye < 2; ++eye) {
+                SCOPED_TRACE(eye);
+                const bool asSent = eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye);
+                EXPECT_EQ(eyeRecords(back, "DRILL=", eye),
+                          asSent ? eyeRecords(job, "DRILL=", eye) : QByteArrayList())
+                    << back.toStdString();
+            }
+            // The right's hole went with the edit (a left without holes of
+            // its own is drilled with the right's, mirrored, as it came in).
+            if ((what & Holes) && eyeEditMode != 1) {
+                EXPECT_TRUE(eyeRecords(back, "DRILLE=", 0).isEmpty());
+            }
+        }
     }
 }

@@ -1253,3 +1253,94 @@ TEST_F(RecordShapeWalk, AfterASaveTheRecordEditorShowsTheStoredHoles)
     EXPECT_EQ(stored(id.toLongLong(), "Manufacturer").toString(), QStringLiteral("Acme"));
     EXPECT_EQ(exportedRecords(id, {"DRILLE="}, db.file(QStringLiteral("77.Job"))).size(), 4);
 }
+
+// A packet's older hole record (DRILL=) beside the DRILLE= record of the same
+// hole goes back as sent only while the eye's holes go out as they came in:
+// once the hole is removed (Remove All, Remove Right, the shape editor),
+// moved or joined by another, Job Export and the VCA export send the eye's
+// holes as the program writes them, and every other kept line as sent.
+TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
+{
+    const QByteArray older = "DRILL=R;10.00;3.25;1.60;;;.00;F;;";
+    using ShapeWork = std::function<void(frmShapeScannerEditor &)>;
+    const auto selectHole = [](frmShapeScannerEditor &shape) {
+        ASSERT_EQ(shape.state.CentreDrills.size(), 2);
+        shape.state.SelectedDrill = 1;
+        shape.ShowSelectedDrillFeature();
+        shape.Timer1_Timer();
+    };
+    const auto removeAll = [](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
+        prompt.answers = {Answer::Yes};
+        record.Command4->click();
+    };
+    const auto removeRight = [](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
+        prompt.answers = {Answer::Yes};
+        record.Command5->click();
+    };
+    const struct {
+        const char *name;
+        ShapeWork shape;
+        RecordWork record;
+        bool asSent;  // the DRILL= record goes back
+        int holes;    // DRILLE=R records sent
+    } cases[] = {
+        {"no edit", {}, {}, true, 1},
+        {"Remove All", {}, removeAll, false, 0},
+        {"Remove Right", {}, removeRight, false, 0},
+        {"deleted in the shape editor",
+         [&](frmShapeScannerEditor &shape) {
+             selectHole(shape);
+             shape.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
+         },
+         {},
+         false,
+         0},
+        {"moved in the shape editor",
+         [&](frmShapeScannerEditor &shape) {
+             selectHole(shape);
+             for (QPushButton *b : shape.SSTab1->widget(4)->findChildren<QPushButton *>())
+                 if (b->text() == QLatin1String("Up"))
+                     b->click();
+         },
+         {},
+         false,
+         1},
+        {"another added",
+         [](frmShapeScannerEditor &shape) {
+             ShapeEditorState &s = shape.state;
+             s.RightClickX = int(s.MagnifiedWidth / 2.0 - 10 * s.ViewScale);
+             s.RightClickY = int(s.MagnifiedHeight / 2.0);
+             shape.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+         },
+         {},
+         false,
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        edgerimport::ImportContext context;
+        const QString packet = db.file(QStringLiteral("older.vca"));
+        testsupport::writeFile(packet, ovalPacket() + older + "\r\nXSTATION=7\r\n");
+        ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("older.vca"), context).outcome,
+                  importing::Outcome::Added);
+        const QString id = app::CurrentRecordId;
+        walkOnce(id, 1, false, c.shape, true, c.record);
+        for (const int kind : {mod_Quarn_DB::JobFileExport, mod_Quarn_DB::VcaFileExport}) {
+            const QString file = db.file(QStringLiteral("77.Job"));
+            ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(file, kind, id, mod_Quarn_NewOMAcode::BuildDrillRecords));
+            QByteArrayList drill, kept;
+            int holes = 0;
+            for (const QByteArray &line : testsupport::readFile(file).split('\n')) {
+                if (line.startsWith("DRILL="))
+                    drill << line.trimmed();
+                holes += line.startsWith("DRILLE=R");
+                if (line.startsWith("XSTATION="))
+                    kept << line.trimmed();
+            }
+            EXPECT_EQ(drill, c.asSent ? QByteArrayList{older} : QByteArrayList()) << kind;
+            EXPECT_EQ(holes, c.holes) << kind;
+            EXPECT_EQ(kept, QByteArrayList{"XSTATION=7"});
+        }
+    }
+}

@@ -200,3 +200,45 @@ TEST(StartsWithKnownRecord, LooksAtTheFirstLinesOnly)
                                     text + "\nJOB=1"})
         EXPECT_FALSE(StartsWithKnownRecord(start)) << start.left(16).toStdString();
 }
+
+// An older hole record goes out only while its eye's holes are as sent; a
+// "B" record needs both eyes. Every other line keeps its bytes and order.
+TEST(WithoutStaleRecords, DropsTheHoleRecordsOfAnEyeWhoseHolesChanged)
+{
+    const QByteArray kept = "XSTATION=7\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\ndrill=l;1\r\nDRILL=B;2\r\n"
+                            "DRILL=1\r\nDRILLE=R;X;1\r\nLAST=1";
+    const struct {
+        bool right, left;
+        QByteArray back;
+    } cases[] = {
+        {true, true, kept},
+        {false, true, "XSTATION=7\r\ndrill=l;1\r\nDRILL=1\r\nDRILLE=R;X;1\r\nLAST=1"},
+        {true, false, "XSTATION=7\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\nDRILL=1\r\nDRILLE=R;X;1\r\nLAST=1"},
+        {false, false, "XSTATION=7\r\nDRILL=1\r\nDRILLE=R;X;1\r\nLAST=1"},
+    };
+    for (const auto &c : cases) {
+        OwnedAsSent asSent;
+        asSent.holes = {c.right, c.left};
+        EXPECT_EQ(WithoutStaleRecords(kept, asSent), c.back) << c.right << c.left;
+    }
+    OwnedAsSent none;
+    EXPECT_EQ(WithoutStaleRecords("A=1\r\nDRILL=L;1", none), "A=1");
+    EXPECT_TRUE(HoldsHoleRecord("X=1\nDrill=r;1"));
+    EXPECT_FALSE(HoldsHoleRecord("DRILL=1\nDRILLE=R;CR;1"));
+}
+
+// The reference holds a print of each eye's records the import gave: an
+// eye it did not give, or other records, are not as sent.
+TEST(HolesReference, TellsWhetherAnEyesRecordsAreAsSent)
+{
+    const QString right = QStringLiteral("DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;");
+    const QByteArray both = HolesReference({right, QString()}, {true, true});
+    EXPECT_TRUE(HolesAsSent(both, 0, right));
+    EXPECT_TRUE(HolesAsSent(both, 1, QString()));
+    EXPECT_FALSE(HolesAsSent(both, 0, QString()));
+    EXPECT_FALSE(HolesAsSent(both, 0, QString(right).replace(QLatin1String("10.00"), QLatin1String("11.00"))));
+    const QByteArray rightOnly = HolesReference({right, QString()}, {true, false});
+    EXPECT_TRUE(HolesAsSent(rightOnly, 0, right));
+    EXPECT_FALSE(HolesAsSent(rightOnly, 1, QString()));
+    EXPECT_FALSE(HolesAsSent(QByteArray(), 0, QString()));
+}
