@@ -33,8 +33,9 @@ constexpr int PictureHalfWidth = 1; // "1x1": a 3 x 3 block
 // smoothing than its whole-pixel ones: more would round a lens's corners.
 constexpr int PictureSmoothPasses = 2;
 // The smoothing evens out what stands less than this from its neighbours:
-// a point that stands farther, with both neighbours, is a corner the picture
-// shows (the wall of a notch) and keeps its place.
+// a point that stands farther, with both neighbours (the wall of a notch), or
+// where two straight sides meet, is a corner the picture shows and keeps its
+// place.
 constexpr double CornerPixels = 0.5;
 constexpr double MostDotsPerInch = 100000;
 // The overlay draws the photo at 0.62 of the fitted size for a 58 mm shape:
@@ -152,8 +153,9 @@ std::optional<double> edgeCrossing(const Clsbitmap &bitmap, const EdgeReading &r
 // none was found. Each is read across the outline that `guides` (radii about
 // the same centre) draw, where it meets the ray, and carried along the ray.
 // Next to a sharp turn of that outline (where a notch's wall meets its rim or
-// bottom), or where it meets the ray obliquely (along a wall), lines beside
-// the ray may lie beyond the corner and the guide on the wrong side of it:
+// bottom, a corner the smoothing keeps), or where it meets the ray obliquely
+// (along a wall), lines beside the ray may lie beyond the corner and the
+// guide on the wrong side of it:
 // there the edge is read along the ray itself, on three lines, from the
 // innermost to the outermost guide of the ray and two neighbours each side,
 // and the outermost edge there is the ray's: a star-shaped lens ends once.
@@ -161,7 +163,9 @@ std::vector<double> edgesOnRays(const Clsbitmap &bitmap, QPointF centre, const s
 {
     // An outline meeting the ray at more than 60 degrees is read along the ray.
     constexpr double ObliqueIncidence = 0.5;
-    // Two sides of a point that turn by more than 30 degrees meet at a corner.
+    // Two sides of a point that turn by more than 30 degrees meet at a corner,
+    // as do two that the guide's rays bend sharply between: the lines beside a
+    // convex corner's ray cross its sides short of its tip.
     const double cornerCosine = std::cos(std::numbers::pi / 6);
     const std::size_t n = guides.size();
     // Ray i's neighbour k rays on.
@@ -177,7 +181,8 @@ std::vector<double> edgesOnRays(const Clsbitmap &bitmap, QPointF centre, const s
     std::vector<bool> corner(n);
     for (std::size_t i = 0; i < n; ++i)
         corner[i] = QPointF::dotProduct(unit(point(i) - point(at(i, -1))), unit(point(at(i, 1)) - point(i))) <
-                    cornerCosine;
+                        cornerCosine ||
+                    IsOutlineCorner(guides, i, CornerPixels);
     std::vector<double> edges(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const QPointF ray = rayDirection(i, n);

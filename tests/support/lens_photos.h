@@ -1,8 +1,8 @@
 #pragma once
 // Lens photos made at test time: outlines drawn in millimetres (circles,
-// ellipses, rounded rectangles, notched discs), photographed clean or blurred
-// and noisy, and the drawn truth to measure an import against: its measures
-// and its radius on each ray.
+// ellipses, rounded rectangles, notched discs, regular polygons), photographed
+// clean or blurred and noisy, and the drawn truth to measure an import
+// against: its measures and its radius on each ray.
 
 #include "trace/trace_measure.h"
 
@@ -62,6 +62,26 @@ inline std::vector<QPointF> ellipse(double width, double height)
     return points;
 }
 
+// The outline joining radii of `radii` mm, evenly spaced counter-clockwise
+// from the right, with straight lines: a packet's few points drawn as a lens.
+inline std::vector<QPointF> joinedRadii(const std::vector<double> &radii)
+{
+    std::vector<QPointF> points;
+    for (std::size_t k = 0; k < radii.size(); ++k) {
+        const double a = 2 * std::numbers::pi * double(k) / double(radii.size());
+        points.emplace_back(radii[k] * std::cos(a), -radii[k] * std::sin(a));
+    }
+    return points;
+}
+
+// A regular polygon of `corners` corners, `acrossCorners` mm across them
+// (twice the distance of a corner from the middle), a corner at `degrees`
+// (counter-clockwise from the right, as the rays count).
+inline std::vector<QPointF> regularPolygon(double acrossCorners, int corners, double degrees = 0)
+{
+    return turned(joinedRadii(std::vector<double>(std::size_t(corners), acrossCorners / 2)), -degrees);
+}
+
 // A disc of `diameter` mm with a square-cornered notch `width` mm wide and
 // `depth` mm deep at its rim (its bottom straight, its walls parallel to its
 // middle line), the notch's middle at `degrees` (counter-clockwise from the
@@ -107,7 +127,7 @@ inline double radiusOnRay(const std::vector<QPointF> &points, QPointF centre, do
         if (std::fabs(den) < 1e-15)
             continue;
         const double t = (p.x() * e.y() - p.y() * e.x()) / den, u = (p.x() * d.y() - p.y() * d.x()) / den;
-        if (u >= 0 && u <= 1)
+        if (u >= -1e-12 && u <= 1 + 1e-12) // a ray through a corner meets both its sides there
             farthest = std::max(farthest, t);
     }
     return farthest;

@@ -21,6 +21,41 @@ struct PassRules {
     double cornerLimit = -1.0; // below 0: no corner test
 };
 
+// How far point i of a closed outline stands from the mean of itself and its
+// two neighbours.
+double standsOut(const std::vector<double> &r, std::size_t i)
+{
+    const std::size_t n = r.size();
+    return r[i] - (r[(i + n - 1) % n] + r[i] + r[(i + 1) % n]) / 3;
+}
+
+} // namespace
+
+// A step (the wall of a notch): the point and both neighbours stand farther
+// than `limit` from their mean. Two straight sides meeting: the point bends
+// the outline by more than `limit`, alone or with a neighbour bending the
+// same way (a corner between two rays shares its bend between them), and no
+// neighbour bends it back by more than a quarter of that; noise that pushes
+// a point out leaves its neighbours bent back by half the point's bend.
+bool IsOutlineCorner(const std::vector<double> &r, std::size_t i, double limit)
+{
+    const std::size_t n = r.size();
+    const std::size_t prev = (i + n - 1) % n, next = (i + 1) % n;
+    const double mean = (r[prev] + r[i] + r[next]) / 3;
+    if (std::fabs(r[prev] - mean) > limit && std::fabs(r[i] - mean) > limit && std::fabs(r[next] - mean) > limit)
+        return true;
+    for (std::size_t k : {(i + n - 2) % n, prev, i, next, (i + 2) % n})
+        if (r[k] <= 0)
+            return false;
+    const double own = standsOut(r, i);
+    const double sign = own < 0 ? -1 : 1;
+    const double before = sign * standsOut(r, prev), after = sign * standsOut(r, next);
+    const double bend = std::fabs(own) + std::max({before, after, 0.0});
+    return bend > limit && std::min(before, after) >= -bend / 4;
+}
+
+namespace {
+
 // One pass over an outline: every new value comes from the copy taken at the
 // start of the pass. `state` holds the selection box; only selectedOnly reads it.
 void smoothingPass(const ShapeEditorState *state, std::vector<double> &radii, std::vector<double> &angles,
@@ -38,12 +73,8 @@ void smoothingPass(const ShapeEditorState *state, std::vector<double> &radii, st
         if (rules.selectedOnly &&
             !InSelectionBox(state->SelectShape, MagnifiedPosition(*state, r[i], PointAngle(r, a, i))))
             continue;
-        if (rules.cornerLimit >= 0) {
-            const double mean = (r[prev] + r[i] + r[next]) / 3;
-            if (std::fabs(r[prev] - mean) > rules.cornerLimit && std::fabs(r[i] - mean) > rules.cornerLimit &&
-                std::fabs(r[next] - mean) > rules.cornerLimit)
-                continue;
-        }
+        if (rules.cornerLimit >= 0 && IsOutlineCorner(r, i, rules.cornerLimit))
+            continue;
         if (!ownAngles) {
             radii[i] = numtext::roundTo((r[prev] + 2 * r[i] + r[next]) / 4, 12);
             continue;

@@ -22,6 +22,10 @@ void SmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int 
 // The corner-keeping passes of SmartSmoothShape over an outline of its own,
 // with the corner limit in the radii's unit.
 void SmartSmoothOutline(std::vector<double> &radii, std::vector<double> &angles, int passes, double cornerLimit);
+// Whether point i of a closed outline of evenly spaced radii (at least 5) is
+// a corner the corner-keeping passes leave in its place, `limit` in the
+// radii's unit: the wall of a step, or where two straight sides meet.
+bool IsOutlineCorner(const std::vector<double> &radii, std::size_t i, double limit);
 // The shelf twin under "Shelf": a point next to a gap, or in one, keeps its place.
 void SmoothShelf(ShapeEditorState &state, int passes, bool &selectedOnly);
 // The point between its two neighbours (index 0 previous, 1 itself, 2 next),

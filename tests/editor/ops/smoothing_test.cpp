@@ -254,6 +254,31 @@ TEST_F(Smoothing, SmartSmoothingLeavesCornersAlone)
     EXPECT_EQ(state.TraceRadii, (std::vector<double>{20, 24, 20, 24}));
 }
 
+// Straight sides meeting at a corner, on a point or between two: radii
+// falling by 0.08 mm a point on either side of the corner (each point then
+// stands only 0.027 mm from its neighbours' mean, the corner 0.053 mm, at the
+// slider's 0.05 mm) pass unchanged, the corner at the far side included;
+// noise that pushes a point out as far is evened out.
+TEST_F(Smoothing, SmartSmoothingKeepsWhereStraightSidesMeet)
+{
+    for (const double tip : {18.0, 17.5, 17.7}) {
+        state.TraceRadii.clear();
+        for (int i = 0; i < 36; ++i)
+            state.TraceRadii.push_back(R - 0.08 * std::fabs(i - tip));
+        const std::vector<double> sides = state.TraceRadii;
+        SmartSmoothShape(state, 1, false);
+        for (std::size_t i = 0; i < sides.size(); ++i)
+            EXPECT_NEAR(state.TraceRadii[i], sides[i], 1e-9) << "corner at " << tip << ", point " << i;
+    }
+    for (const double spike : {0.1, -0.1}) {
+        state.TraceRadii = circle(36, R);
+        state.TraceRadii[18] += spike;
+        SmartSmoothShape(state, 1, false);
+        EXPECT_NEAR(state.TraceRadii[18], R + spike / 2, 1e-9) << spike;
+        EXPECT_NEAR(state.TraceRadii[17], R + spike / 4, 1e-9) << spike;
+    }
+}
+
 TEST_F(Smoothing, SmartShelfKeepsSegmentEndsAndTheBoxUsesOutsideNeighbours)
 {
     state.Slider1 = 10;

@@ -209,6 +209,15 @@ TEST_F(ImportWindow, AnImportWithoutAShelfHasNone)
 // A, B and ED within 0.05 mm of the drawing, as before; ED within 0.075 mm
 // where rays next to corners or specks, read on 3 lines, may hold the largest
 // radius (their noise is sqrt(7 / 3) times the rest's).
+//
+// Regular polygons 50 mm across their corners (a corner at 0 degrees; the
+// octagon turned a third of a ray, so its corners fall between rays), and the
+// 12 points of the test packets joined by straight lines, hold every ray,
+// corners included, within one pixel of the drawing on that ray.
+// They are measured against the drawing on the same 400 rays (a corner
+// between rays is not on the outline): A, B and ED, from corner to corner,
+// within two pixels; C within 0.2 mm, as a corner ray read short by part of
+// a pixel shortens both sides beside it.
 TEST_F(ImportWindow, PicturesComeInAsDrawn)
 {
     using namespace testsupport;
@@ -217,6 +226,7 @@ TEST_F(ImportWindow, PicturesComeInAsDrawn)
         LensShape shape;
         bool specks;
         double ed;
+        bool corners = false;
     } cases[] = {{{"notch 4 x 3 at 90 degrees", notchedDisc(50, 4, 3, 90)}, false, 0.075},
                  {{"notch 2 x 1 at 30 degrees", notchedDisc(50, 2, 1, 30)}, false, 0.075},
                  {{"notch 6 x 2 at 200 degrees", notchedDisc(50, 6, 2, 200)}, false, 0.075},
@@ -226,7 +236,16 @@ TEST_F(ImportWindow, PicturesComeInAsDrawn)
                  {{"circle 50", ellipse(50, 50)}, false, 0.05},
                  {{"circle 50 with specks", ellipse(50, 50)}, true, 0.075},
                  {{"ellipse 56 x 38 turned 4", turned(ellipse(56, 38), 4)}, false, 0.05},
-                 {{"rounded rectangle 52 x 34 turned -3", turned(roundedRectangle(52, 34, 8), -3)}, false, 0.05}};
+                 {{"rounded rectangle 52 x 34 turned -3", turned(roundedRectangle(52, 34, 8), -3)}, false, 0.05},
+                 {{"hexagon", regularPolygon(50, 6)}, false, 0, true},
+                 {{"octagon turned 0.3", regularPolygon(50, 8, 0.3)}, false, 0, true},
+                 {{"decagon", regularPolygon(50, 10)}, false, 0, true},
+                 {{"dodecagon", regularPolygon(50, 12)}, false, 0, true},
+                 {{"12-point packet outline",
+                   joinedRadii({25, 24.5, 23, 22, 23, 24.5, 26, 26.5, 26, 25, 24.5, 24.8})},
+                  false,
+                  0,
+                  true}};
     QTemporaryDir pictures;
     for (std::size_t s = 0; s < std::size(cases); ++s)
         for (const int dpi : {300, 600})
@@ -275,8 +294,11 @@ TEST_F(ImportWindow, PicturesComeInAsDrawn)
                     const double before = radiusOnRay(drawn, centre, a - 1.5 * pixel / exact),
                                  after = radiusOnRay(drawn, centre, a + 1.5 * pixel / exact);
                     const double low = std::min({before, exact, after}), high = std::max({before, exact, after});
-                    onRays.push_back(high - low > 0.1 ? std::clamp(stored[i], low, high) : exact);
-                    if (wrong < 5 && (stored[i] < low - 0.09 || stored[i] > high + 0.09)) {
+                    const bool wall = !cases[s].corners && high - low > 0.1;
+                    onRays.push_back(wall ? std::clamp(stored[i], low, high) : exact);
+                    const double off = cases[s].corners ? std::fabs(stored[i] - exact)
+                                                        : std::max({low - stored[i], stored[i] - high, 0.0});
+                    if (wrong < 5 && off > (cases[s].corners ? pixel : 0.09)) {
                         ADD_FAILURE() << "ray " << i << ": " << stored[i] << " for " << exact;
                         ++wrong;
                     }
@@ -285,6 +307,13 @@ TEST_F(ImportWindow, PicturesComeInAsDrawn)
                 const auto shown = [this](records::Measure m) {
                     return host.record.measures[std::size_t(m)][0].toDouble();
                 };
+                if (cases[s].corners) {
+                    EXPECT_NEAR(shown(records::Measure::A), rays.a, 2 * pixel);
+                    EXPECT_NEAR(shown(records::Measure::B), rays.b, 2 * pixel);
+                    EXPECT_NEAR(shown(records::Measure::ED), rays.ed, 2 * pixel);
+                    EXPECT_NEAR(shown(records::Measure::C), rays.c, 0.2);
+                    continue;
+                }
                 EXPECT_NEAR(shown(records::Measure::A), truth.a, 0.05);
                 EXPECT_NEAR(shown(records::Measure::B), truth.b, 0.05);
                 EXPECT_NEAR(shown(records::Measure::ED), truth.ed, cases[s].ed);
