@@ -782,9 +782,7 @@ QString RecordModel::EdgeCode(int eye) const
     const QString segments = jobs.txtFields[detail].text;
     if (segments == m_shownText[detail] || mod_Quarn_DB::EyeHasSegments(segments))
         return stored;
-    if (frameType)
-        return numtext::shortest(*frameType);
-    return eye == 1 ? EdgeCode(0) : stored;
+    return mod_Quarn_DB::EdgeCodeWithoutSegments(eye, frameType, stored, eye == 1 ? EdgeCode(0) : QString());
 }
 
 void RecordModel::SetFrameTypeIndex(int position)

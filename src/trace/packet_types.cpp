@@ -46,6 +46,14 @@ bool EyeHasSegments(const QString &bevelDetail)
     return bevelDetail.size() > 5;
 }
 
+QString EdgeCodeWithoutSegments(int eye, std::optional<qint32> frameType, const QString &stored,
+                                const QString &rightEye)
+{
+    if (frameType)
+        return numtext::shortest(*frameType);
+    return eye == 1 ? rightEye : stored;
+}
+
 void OMATypesToEType(QString &edgeType, const QString &etyp, const QString &ftyp, QString &edgeTypeName,
                      QString &frameTypeName)
 {

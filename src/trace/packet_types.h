@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace mod_Quarn_DB {
 
 // The leading number of `text` as packet text: "?" when it is 0, when the
@@ -19,6 +21,13 @@ QString FormatOMANumber(const QString &text, int decimals);
 
 // Edge-type code -> ETYP and FTYP; unknown codes (custom included) give "0".
 void ETypeToOMATypes(const QString &edgeType, QString &etyp, QString &ftyp);
+
+// The edge-type code an eye takes once its edge-finish segments went (a save
+// in the record window, an import over a stored row): the code of the frame
+// type the row shows; while it shows none, the left eye takes the right
+// eye's code and the right eye keeps its own (`stored`).
+QString EdgeCodeWithoutSegments(int eye, std::optional<qint32> frameType, const QString &stored,
+                                const QString &rightEye);
 
 // ETYP and FTYP -> edge-type code with the translated edge-type and frame-type
 // names. An empty ETYP or "?" gives code "?", another unknown ETYP code "0";

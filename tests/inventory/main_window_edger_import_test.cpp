@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -40,6 +41,11 @@ protected:
             if (auto *folder = qobject_cast<frmSelectFolder *>(&dialog)) {
                 folder->Command1->click();
                 return dialog.result();
+            }
+            if (auto *record = qobject_cast<frmFrameEditHighRes *>(&dialog)) {
+                if (editor)
+                    editor(*record);
+                return static_cast<int>(QDialog::Accepted);
             }
             return login(true)(dialog);
         });
@@ -84,6 +90,8 @@ protected:
 
     QTemporaryDir in, out;
     std::optional<platform::ScopedDialogRunner> runner;
+    // What a test does in the record window Edit Frame opens.
+    std::function<void(frmFrameEditHighRes &)> editor;
     frmFrameInventory w;
 };
 
@@ -124,4 +132,50 @@ TEST_F(EdgerImportWindow, AnotherJobOfTheSameFrameTakesNoneOfTheStoredJobsSettin
     ASSERT_NE(added, id);
     EXPECT_EQ(row(added), updated);
     EXPECT_EQ(jobExport(), sent800);
+}
+
+// An eye an import leaves without edge-finish segments is no longer Custom:
+// it takes the type the packet gives, else the frame type's code (Custom,
+// the type of segments, is none), and the record window names what Job
+// Export sends.
+TEST_F(EdgerImportWindow, AnEyeLeftWithoutSegmentsIsNoLongerCustom)
+{
+    const QByteArray both = packet({"_BEVEL=R;1;0;9000", "_BEVEL=L;1;0;9000"});
+    const struct {
+        QByteArray segments; // the stored job's
+        const char *etyp;    // the new trace's ETYP= record, none for nullptr
+        const char *type, *caption, *sentEtyp, *sentFtyp;
+    } cases[] = {
+        {both, nullptr, "Unknown", "Edge Type: Unknown", "ETYP=0", "FTYP=0"},
+        {both, "ETYP=?", "Unknown", "Edge Type: Unknown", "ETYP=0", "FTYP=0"},
+        {both, "ETYP=3", "Groove", "Edge Type: Groove", "ETYP=3", "FTYP=3"},
+        // The right eye kept its plastic bevel: the frame type the window shows.
+        {packet({"_BEVEL=L;1;0;9000"}), nullptr, "Plastic", "Edge Type: Bevel", "ETYP=1", "FTYP=1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.segments.toStdString() + (c.etyp ? c.etyp : "no ETYP"));
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        importJob(packet({"REQ=FIL", "JOB=J5", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52", "FTYP=1", "ETYP=1"}) +
+                  c.segments + Trace);
+        ASSERT_EQ(w.frrs().text(QStringLiteral("Type")), QStringLiteral("Custom"));
+        const qlonglong id = w.frrs().value(QStringLiteral("ID")).toLongLong();
+        importJob(packet({"REQ=FIL", "JOB=J5", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52"}) +
+                  (c.etyp ? packet({c.etyp}) : QByteArray()) + Trace);
+        ASSERT_EQ(w.frrs().value(QStringLiteral("ID")).toLongLong(), id);
+        EXPECT_EQ(w.frrs().text(QStringLiteral("Type")), QLatin1String(c.type));
+
+        QStringList captions;
+        editor = [&](frmFrameEditHighRes &record) {
+            record.Timer1_Timer();
+            captions = {record.EdgeTypeLabel[0]->text(), record.EdgeTypeLabel[1]->text()};
+        };
+        w.cmdEdit_Click();
+        editor = nullptr;
+        EXPECT_EQ(captions, (QStringList{c.caption, c.caption}));
+        const QByteArrayList sent = lines(jobExport());
+        EXPECT_TRUE(sent.contains(QByteArray(c.sentEtyp) + '\r'));
+        EXPECT_TRUE(sent.contains(QByteArray(c.sentFtyp) + '\r'));
+        EXPECT_FALSE(std::any_of(sent.begin(), sent.end(),
+                                 [](const QByteArray &l) { return l.startsWith("_BEVEL="); }));
+    }
 }

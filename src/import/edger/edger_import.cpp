@@ -2,6 +2,7 @@
 
 #include "base/cp1252.h"
 #include "base/illegal_chars.h"
+#include "base/number_text.h"
 #include "base/translate.h"
 #include "db/record_helpers.h"
 #include "trace/packet_text.h"
@@ -10,6 +11,9 @@
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace edgerimport
@@ -82,6 +86,20 @@ QString converted(const QString &list, int mode)
     return mod_Quarn_NewOMAcode::ConvertValueList(list, mode, mod_Quarn_NewOMAcode::ListForward);
 }
 
+// The edge-type code and the frame-type name of the packet's "ETYP=" and "FTYP=".
+struct EdgeTypes {
+    QString code, frameName;
+};
+
+EdgeTypes packetTypes(const clsVCATrace &p)
+{
+    EdgeTypes types;
+    QString edgeName;
+    mod_Quarn_DB::OMATypesToEType(types.code, p.VCALabelValue(QStringLiteral("ETYP="), 0),
+                                  p.VCALabelValue(QStringLiteral("FTYP="), 0), edgeName, types.frameName);
+    return types;
+}
+
 void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
 {
     using mod_Quarn_DataGridPrinter::SetFieldText;
@@ -106,12 +124,10 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
         rs.setValue(pre + QStringLiteral("Circum"), p.c(side));
     }
 
-    QString edgeType, edgeName, frameName;
-    mod_Quarn_DB::OMATypesToEType(edgeType, p.VCALabelValue(QStringLiteral("ETYP="), 0),
-                                  p.VCALabelValue(QStringLiteral("FTYP="), 0), edgeName, frameName);
-    rs.setValue(QStringLiteral("R-EType"), edgeType);
-    rs.setValue(QStringLiteral("L-EType"), edgeType);
-    rs.setValue(QStringLiteral("Type"), frameName);
+    const EdgeTypes types = packetTypes(p);
+    rs.setValue(QStringLiteral("R-EType"), types.code);
+    rs.setValue(QStringLiteral("L-EType"), types.code);
+    rs.setValue(QStringLiteral("Type"), types.frameName);
 
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
@@ -139,16 +155,43 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     rs.setValue(QStringLiteral("L-BevelDetail"), p.GetBevelDataString(1));
 }
 
-// Edge-finish segments make a custom edge.
-void writeCustomEdges(db::Recordset &rs)
+// Edge-finish segments make a custom edge. An eye that kept the stored
+// Custom without segments takes the frame type's code, as a save in the
+// record window does (Custom, the type of segments, shows none), else the
+// type the packet gives; the frame then names its right eye's type.
+void writeCustomEdges(const clsVCATrace &p, db::Recordset &rs)
 {
+    const QString custom = QStringLiteral("5");
+    const auto codeColumn = [](int side) { return importing::sidePrefix(side) + QStringLiteral("EType"); };
+    std::array<bool, 2> segments{};
     for (int side = 0; side <= 1; ++side) {
-        const QString pre = importing::sidePrefix(side);
-        if (mod_Quarn_DB::EyeHasSegments(rs.text(pre + QStringLiteral("BevelDetail")))) {
-            rs.setValue(pre + QStringLiteral("EType"), QStringLiteral("5"));
+        segments[side] = mod_Quarn_DB::EyeHasSegments(
+            rs.text(importing::sidePrefix(side) + QStringLiteral("BevelDetail")));
+        if (segments[side]) {
+            rs.setValue(codeColumn(side), custom);
             rs.setValue(QStringLiteral("Type"), QStringLiteral("Custom"));
         }
     }
+    bool settled = false;
+    for (int side = 0; side <= 1; ++side) {
+        if (segments[side] || rs.text(codeColumn(side)) != custom)
+            continue;
+        // The record window's frame-type list shows the right eye's code.
+        const std::optional<double> right = numtext::parseNumber(rs.text(codeColumn(0)));
+        std::optional<qint32> frameType;
+        if (right && *right >= 1 && *right < 5 && *right == std::floor(*right))
+            frameType = static_cast<qint32>(*right);
+        const QString code = mod_Quarn_DB::EdgeCodeWithoutSegments(side, frameType, rs.text(codeColumn(side)),
+                                                                   rs.text(codeColumn(0)));
+        rs.setValue(codeColumn(side), code == custom ? packetTypes(p).code : code);
+        settled = true;
+    }
+    if (!settled || segments[0] || segments[1])
+        return;
+    QString etyp, ftyp, code, edgeName, frameName;
+    mod_Quarn_DB::ETypeToOMATypes(rs.text(codeColumn(0)), etyp, ftyp);
+    mod_Quarn_DB::OMATypesToEType(code, etyp, ftyp, edgeName, frameName);
+    rs.setValue(QStringLiteral("Type"), frameName);
 }
 
 // A file that stored nothing: counted as skipped and named with its reason.
@@ -247,7 +290,7 @@ FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFil
         writeShelfLensAndTools(packet, rs);
     }
     kept.restore(rs);
-    writeCustomEdges(rs);
+    writeCustomEdges(packet, rs);
     {
         // The kept lines depend on the mode of this import.
         const bool jobMode = std::exchange(app::CommandLineJobMode, context.CommandLineJobMode);
