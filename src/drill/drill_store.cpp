@@ -7,6 +7,10 @@
 #include "drill/drill_conversions.h"
 #include "drill/drill_row.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -479,6 +483,26 @@ bool ReadDrillRows(qint32 frameId, const QString &side, std::vector<VCADrillData
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         rows.push_back(ReadDrillRow(rs));
     return true;
+}
+
+QByteArray DrillRowsFingerprint(qint32 frameId, const QString &side)
+{
+    db::Recordset rs;
+    if (!rs.open(QStringLiteral(
+                     "select * from [VCADrillData] where [FrameID] = ? and [Side] = ? order by [ID] ASC"),
+                 {frameId, side}) ||
+        !rs.lastError().isEmpty())
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << rs.recordCount();
+    for (bool row = rs.moveFirst(); row; row = rs.moveNext()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            if (rs.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+                out << rs.fieldName(i) << rs.value(i);
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace mod_ConvertDrillPoints

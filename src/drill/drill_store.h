@@ -95,5 +95,8 @@ namespace mod_ConvertDrillPoints
 // The stored rows of one eye of a frame (side "R" or "L"), in ID order. False
 // when the rows could not be read; `rows` is then empty.
 bool ReadDrillRows(qint32 frameId, const QString &side, std::vector<VCADrillDataRow> &rows);
+// What the stored rows of one eye hold, every column but their own IDs, in ID
+// order: equal while nobody changed them. Empty when they could not be read.
+QByteArray DrillRowsFingerprint(qint32 frameId, const QString &side);
 
 } // namespace mod_ConvertDrillPoints

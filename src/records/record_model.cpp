@@ -227,6 +227,7 @@ void RecordModel::OpenFrameRecord()
     m_newRow = false;
     ResetControls();
     openRow(app::CurrentRecordId);
+    noteHolesAsRead(QString());
     showRow();
     jobs.LoadJobSettings();
     showNumbersInBoxForm();
@@ -389,6 +390,40 @@ bool RecordModel::storeDrillChanges()
     return true;
 }
 
+void RecordModel::noteHolesAsRead(const QString &side)
+{
+    const std::optional<qint32> id =
+        hasRow() && !m_newRow ? mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")))
+                              : std::nullopt;
+    for (const QString &eye : {QStringLiteral("R"), QStringLiteral("L")}) {
+        if (!side.isEmpty() && side != eye)
+            continue;
+        if (id)
+            m_holesAsRead[eye] = mod_ConvertDrillPoints::DrillRowsFingerprint(*id, eye);
+        else
+            m_holesAsRead.erase(eye);
+    }
+}
+
+std::optional<bool> RecordModel::handedHolesChangedElsewhere() const
+{
+    const std::optional<qint32> id =
+        mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
+    bool changed = false;
+    for (const auto &[side, change] : m_drillChanges) {
+        for (const QString &eye : {QStringLiteral("R"), QStringLiteral("L")}) {
+            const auto read = m_holesAsRead.find(eye);
+            if ((!side.isEmpty() && side != eye) || !id || read == m_holesAsRead.end())
+                continue;
+            const QByteArray now = mod_ConvertDrillPoints::DrillRowsFingerprint(*id, eye);
+            if (now.isEmpty())
+                return std::nullopt;
+            changed = changed || now != read->second;
+        }
+    }
+    return changed;
+}
+
 bool RecordModel::SaveRecord() { return saveRow(false); }
 
 bool RecordModel::saveRow(bool dropStaleHoleRows)
@@ -417,6 +452,7 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
             readInputs << adoPrimaryRs.value(column);
         openRow(adoPrimaryRs.text(QStringLiteral("ID")));
         if (hasRow()) {
+            noteHolesAsRead(QString());
             jobs.SetStaleRules(changedRules(readInputs, adoPrimaryRs));
             adoPrimaryRs.setOptimisticLocking(false);
             storeRow(dropStaleHoleRows);
@@ -436,6 +472,7 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
     // The columns the save left may hold another workstation's change: the
     // window shows the row as stored, as an export sends it, and the drill
     // rows as stored, another workstation's included.
+    noteHolesAsRead(QString());
     const bool changedElsewhere = adoPrimaryRs.rereadRow();
     if (overOtherChange || changedElsewhere)
         ReloadRecord();
@@ -457,6 +494,7 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
         return;
     }
     bool missedRow = false;
+    bool holesChanged = false;
     {
         db::Transaction transaction;
         bool stored = transaction.isActive();
@@ -476,6 +514,12 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
                 mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
             stored = from && to && (*from == *to || mod_Quarn_DB::CopyDrillData(*from, *to));
         }
+        // The drill rows of an eye another workstation changed are not replaced unasked.
+        if (stored && !m_newRow && !m_copyAsNew) {
+            const std::optional<bool> changed = handedHolesChangedElsewhere();
+            holesChanged = changed.value_or(false);
+            stored = changed.has_value() && !holesChanged;
+        }
         if (stored)
             stored = storeDrillChanges();
         if (stored && !transaction.commit()) {
@@ -490,6 +534,8 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
     }
     if (missedRow)
         m_saveFailure = StoredRowGone() ? SaveFailure::Gone : SaveFailure::Changed;
+    else if (holesChanged)
+        m_saveFailure = SaveFailure::Changed;
 }
 
 platform::Answer RecordModel::askAboutOtherChange() const
@@ -722,6 +768,7 @@ void RecordModel::DropDrillChanges(const QString &side)
         m_drillChanges.clear();
     else
         m_drillChanges.erase(side);
+    noteHolesAsRead(side);
 }
 
 std::optional<DrillRowsChange> RecordModel::PendingDrillRows(const QString &side) const

@@ -96,9 +96,11 @@ public:
     // (the columns the user did not change keep the other workstation's
     // values, the rules' choices made for texts it changed included), No
     // reads the row again as stored (the edits are dropped), Cancel keeps the
-    // edits on screen unsaved. A deleted row keeps the edits on screen:
-    // SaveAsNewRow stores them. After a stored save the previews and hole
-    // lists show the stored drill rows.
+    // edits on screen unsaved. The same question comes when the save writes
+    // the drill rows of an eye whose stored rows another workstation changed
+    // since the window read them: Yes stores this window's rows. A deleted
+    // row keeps the edits on screen: SaveAsNewRow stores them. After a
+    // stored save the previews and hole lists show the stored drill rows.
     bool SaveRecord();
     // Why the last save failed.
     enum class SaveFailure {
@@ -198,6 +200,11 @@ private:
     platform::Answer askAboutOtherChange() const;
     // Writes the handed drill rows under the row's ID; false on a failure.
     bool storeDrillChanges();
+    // Remembers the stored drill rows of one side ("" both) as the window reads them now.
+    void noteHolesAsRead(const QString &side);
+    // Whether another workstation changed the stored drill rows of a side
+    // the save writes since the window read them; none when they cannot be read.
+    std::optional<bool> handedHolesChangedElsewhere() const;
 
     // Shows the current row (or the design values without one).
     void showRow();
@@ -230,6 +237,7 @@ private:
     QByteArray m_loadedImage; // the stored bytes while the picture is the one loaded
     bool m_pictureReplaced = false;
     std::map<QString, DrillRowsChange> m_drillChanges; // by side, until the next stored save
+    std::map<QString, QByteArray> m_holesAsRead;       // by side: the stored drill rows the window read
     QString m_retryCommand;                            // while the shape editor saves a job: its button
     bool m_jobStored = false;
     bool m_copyAsNew = false; // the save stores the row read under a new ID

@@ -1344,3 +1344,52 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
         }
     }
 }
+
+// The shape editor adds a right hole while another workstation stores one on
+// the same eye: the save asks, as for a field changed there. Yes stores this
+// window's holes, No shows the frame as stored (theirs included), Cancel
+// keeps the edit unsaved.
+TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
+{
+    const struct {
+        Answer answer;
+        bool stored;
+        bool theirsKept;
+    } cases[] = {{Answer::Yes, true, false}, {Answer::No, false, true}, {Answer::Cancel, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        const QString id = importOval();
+        QStringList titles;
+        walkOnce(
+            id, 1, false,
+            [&](frmShapeScannerEditor &shape) {
+                ShapeEditorState &s = shape.state;
+                s.RightClickX = int(s.MagnifiedWidth / 2.0 + 20 * s.ViewScale);
+                s.RightClickY = int(s.MagnifiedHeight / 2.0);
+                shape.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+                ASSERT_EQ(s.CentreDrills.size(), 3);
+                theyAddAHole(db.databasePath(), id);
+            },
+            false,
+            [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
+                prompt.shown.clear();
+                prompt.answers = {c.answer};
+                EXPECT_EQ(record.cmdUpdate_Click(), c.stored);
+                for (const platform::MessageRequest &m : prompt.shown)
+                    titles << m.title;
+                // No shows what is stored; Cancel keeps the handed holes.
+                EXPECT_EQ(bool(record.model().PendingDrillRows(QStringLiteral("R"))),
+                          c.answer == Answer::Cancel);
+                if (c.answer == Answer::No) {
+                    EXPECT_EQ(record.model().HoleRs.recordCount(), 2);
+                }
+            });
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Frame Changed")});
+        const std::vector<CentreSet> sets = centreSets(id);
+        ASSERT_EQ(sets.size(), 2u);
+        EXPECT_DOUBLE_EQ(sets[0].x, 10);
+        EXPECT_EQ(sets[1].x == -12, c.theirsKept) << sets[1];
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        db::Execute(QStringLiteral("delete from VCADrillData"));
+    }
+}
