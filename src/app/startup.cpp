@@ -15,6 +15,8 @@
 #include "trace/value_lists.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cmath>
 
@@ -83,13 +85,60 @@ bool askGoOnWithDamagedDatabase(const QString &text, const QString &details)
     return platform::prompt().message(request) == platform::Answer::Yes;
 }
 
-// The housekeeping, with the standby window while it converts the frame rows.
-void cleanDatabase(const StartupServices &services)
+// The disk that holds `path`: its mount point, and its device where known.
+QString diskOf(const QString &path)
 {
-    services.cleanDatabase([&services](qint64 done, qint64 total) {
-        services.showStandby(QStringLiteral("Converting Frame Records: %1 of %2").arg(done).arg(total));
-    });
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (!disk.isValid())
+        return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString device = QString::fromLocal8Bit(disk.device());
+    return QDir::toNativeSeparators(disk.rootPath()) +
+           (device.isEmpty() ? QString() : QStringLiteral(" (") + device + QLatin1Char(')'));
+}
+
+void showConversionFailed(int engineCode)
+{
+    QString text = QStringLiteral("The frame records of the database could not be converted for this program "
+                                  "version. Nothing was changed.") +
+                   LF + LF + QStringLiteral("Database: ") + QDir::toNativeSeparators(app::DatabasePath) + LF +
+                   QStringLiteral("Disk: ") + diskOf(app::DatabasePath) + LF + LF;
+    if (db::IsLockedOut(engineCode))
+        text += mod_Quarn_DB::DatabaseBusyText();
+    else if (db::IsDiskFault(engineCode) || engineCode == 0)
+        text +=
+            QStringLiteral("The disk is full or could not be read or written: make room on it (or have it "
+                           "checked) and start the program again.");
+    else
+        text += QStringLiteral("The database could not store the conversion (error %1).").arg(engineCode);
+    text += LF + LF + QStringLiteral("Click OK to exit.");
+    platform::messageBox(text, platform::Buttons::Ok,
+                         db::IsLockedOut(engineCode) ? QStringLiteral("Database Busy")
+                                                     : QStringLiteral("Database Error"),
+                         platform::Icon::Critical);
+}
+
+// The housekeeping, with the standby window while it converts the frame rows.
+mod_Quarn_DB::ConversionFailure cleanDatabase(const StartupServices &services)
+{
+    const mod_Quarn_DB::ConversionFailure failure =
+        services.cleanDatabase([&services](qint64 done, qint64 total) {
+            services.showStandby(QStringLiteral("Converting Frame Records: %1 of %2").arg(done).arg(total));
+        });
     services.unloadStandby();
+    return failure;
+}
+
+// A conversion that failed ends the start: the database is closed as it was
+// before it, and the failure is said.
+bool endOnConversionFailure(const mod_Quarn_DB::ConversionFailure &failure)
+{
+    if (!failure.failed)
+        return true;
+    mod_Quarn_DB::CloseDatabase();
+    mod_Quarn_RegionalSettings::RestoreLocale();
+    app::showDefaultPointer();
+    showConversionFailed(failure.engineCode);
+    return false;
 }
 
 } // namespace
@@ -101,7 +150,9 @@ StartupServices coreStartupServices()
     s.copyTemplate = mod_Quarn_DB::CopyToNewFile;
     s.upgradeDatabase = mod_Quarn_UpgradeDatabase::UpgradeDatabase;
     s.cleanDatabase = [](const mod_Quarn_DB::ConversionProgress &progress) {
-        mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText, progress);
+        mod_Quarn_DB::ConversionFailure failure;
+        mod_Quarn_DB::CleanDatabase(mod_Quarn_NewOMAcode::MirrorTraceText, progress, &failure);
+        return failure;
     };
     s.showStandby = [](const QString &) {};
     s.unloadStandby = [] {};
@@ -143,12 +194,13 @@ bool CheckDatabaseVersion(const StartupServices &services)
             if (rs.setValue(QStringLiteral("ThisAppVersion"), app::AppVersionText))
                 rs.update();
         }
-        cleanDatabase(services);
+        const mod_Quarn_DB::ConversionFailure failure = cleanDatabase(services);
         services.unloadUpgradeWindow();
         app::showDefaultPointer();
+        if (!endOnConversionFailure(failure))
+            return false;
     }
-    cleanDatabase(services);
-    return true;
+    return endOnConversionFailure(cleanDatabase(services));
 }
 
 StartupResult Main(const QString &programFolder, const QStringList &arguments, const StartupServices &services)

@@ -25,8 +25,10 @@ struct StartupServices {
     // Brings the closed database file to the template's schema; false when it failed.
     std::function<bool(const QString &databasePath, const QString &templatePath)> upgradeDatabase;
     // Housekeeping on the open database; `progress` is told how far a
-    // conversion of the frame rows has come.
-    std::function<void(const mod_Quarn_DB::ConversionProgress &progress)> cleanDatabase;
+    // conversion of the frame rows has come. Tells when that conversion is
+    // still to run after it (failed): the program then does not start.
+    std::function<mod_Quarn_DB::ConversionFailure(const mod_Quarn_DB::ConversionProgress &progress)>
+        cleanDatabase;
     // The standby window while long housekeeping runs: shown, or its message
     // changed, without waiting; unloaded after the housekeeping.
     std::function<void(const QString &message)> showStandby;
@@ -56,7 +58,10 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
 // Run by Main right after the database is open: upgrades a database that
 // another program version left (stamped only after a successful upgrade),
 // then cleans it. False when the database could not be opened again after the
-// upgrade (the reopen road: message shown, regional values restored).
+// upgrade (the reopen road: message shown, regional values restored), or when
+// the one-time conversion of its frame rows failed: that is said, naming the
+// database and its disk, and the database is closed unconverted, so no left
+// eye is saved that a later conversion would overwrite.
 bool CheckDatabaseVersion(const StartupServices &services);
 
 // "Vantrel " with the version text and the legal notice.

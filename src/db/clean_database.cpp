@@ -46,11 +46,13 @@ bool removeOrphanDrillRows()
 
 enum class RowResult { Stored, Refused, Failed };
 
-RowResult convertRow(db::Recordset &rs, TraceTextMirror mirror)
+RowResult convertRow(db::Recordset &rs, TraceTextMirror mirror, int &engineCode)
 {
     db::Transaction row;
-    if (!row.isActive())
+    if (!row.isActive()) {
+        engineCode = row.lastErrorCode();
         return RowResult::Failed;
+    }
     for (const auto &m : Measures)
         rs.setValue(name(m[1]), rs.value(name(m[0])));
     for (const auto &l : Lists) {
@@ -60,16 +62,21 @@ RowResult convertRow(db::Recordset &rs, TraceTextMirror mirror)
         rs.setValue(name(l[2]), radii);
         rs.setValue(name(l[3]), angles);
     }
-    if (rs.update())
-        return row.commit() ? RowResult::Stored : RowResult::Failed;
+    if (rs.update()) {
+        if (row.commit())
+            return RowResult::Stored;
+        engineCode = row.lastErrorCode();
+        return RowResult::Failed;
+    }
     // A row the engine refuses keeps its old values; any other failure (a full
     // disk, an I/O error) ends the whole conversion.
-    return rs.lastErrorCode() == SQLITE_CONSTRAINT ? RowResult::Refused : RowResult::Failed;
+    engineCode = rs.lastErrorCode();
+    return engineCode == SQLITE_CONSTRAINT ? RowResult::Refused : RowResult::Failed;
 }
 
 enum class Conversion { Done, SomeRowsRefused, Failed };
 
-Conversion convertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress)
+Conversion convertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress, int &engineCode)
 {
     // Only the columns of the conversion that the file has.
     db::Recordset probe;
@@ -98,7 +105,7 @@ Conversion convertFrameRecords(TraceTextMirror mirror, const ConversionProgress 
     const bool read = db::ForEachSlice(QStringLiteral("FrameInventory"), columns.join(QLatin1Char(',')), QString(), {},
                                        QStringLiteral("ID"), SliceRows, [&](db::Recordset &rs) {
                                            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                                               const RowResult result = convertRow(rs, mirror);
+                                               const RowResult result = convertRow(rs, mirror, engineCode);
                                                if (result == RowResult::Failed) {
                                                    done = Conversion::Failed;
                                                    return false;
@@ -111,22 +118,39 @@ Conversion convertFrameRecords(TraceTextMirror mirror, const ConversionProgress 
                                                progress(rows, total);
                                            return true;
                                        });
+    if (!read && done != Conversion::Failed)
+        engineCode = 0; // the rows could not be read: the engine's code is not at hand
     return read ? done : Conversion::Failed;
 }
 
-} // namespace
-
-bool ConvertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress)
+// UpgradeFlag of the CompanyInfo row read rounds to 1 or more.
+bool flagSet(const db::Recordset &info)
 {
-    return convertFrameRecords(mirror, progress) == Conversion::Done;
+    const std::optional<double> flag = numtext::parseNumber(info.text(QStringLiteral("UpgradeFlag")));
+    return (flag ? numtext::roundToInteger(*flag) : 0) >= 1;
 }
 
-bool CleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress)
+// The one-time conversion is still to run: UpgradeFlag below 1, or no flag
+// can be read.
+bool conversionPending()
+{
+    db::Recordset info;
+    if (!info.open(QStringLiteral("select * from CompanyInfo")) || !info.lastError().isEmpty() ||
+        !info.moveFirst())
+        return true;
+    return !flagSet(info);
+}
+
+bool cleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress, int &engineCode)
 {
     // One transaction: a failure leaves the file as it was, to be cleaned at
     // the next start.
     db::Transaction transaction;
-    if (!transaction.isActive() || !removeOrphanDrillRows())
+    if (!transaction.isActive()) {
+        engineCode = transaction.lastErrorCode();
+        return false;
+    }
+    if (!removeOrphanDrillRows())
         return false;
 
     db::Recordset info;
@@ -134,20 +158,24 @@ bool CleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress)
         return false;
     if (info.isEmpty()) {
         info.addNew();
-        if (!info.update())
+        if (!info.update()) {
+            engineCode = info.lastErrorCode();
             return false;
+        }
     }
     if (!info.moveFirst())
         return false;
 
-    const std::optional<double> flag = numtext::parseNumber(info.text(QStringLiteral("UpgradeFlag")));
-    if ((flag ? numtext::roundToInteger(*flag) : 0) >= 1)
-        return transaction.commit();
+    if (flagSet(info)) {
+        const bool committed = transaction.commit();
+        engineCode = transaction.lastErrorCode();
+        return committed;
+    }
 
     // The flag is stored with the conversion or neither is: a flag that cannot
     // be stored must not let the conversion rewrite every left eye on each start.
     bool ok = true;
-    switch (convertFrameRecords(mirror, progress)) {
+    switch (convertFrameRecords(mirror, progress, engineCode)) {
     case Conversion::Failed:
         return false;
     case Conversion::SomeRowsRefused:
@@ -156,9 +184,33 @@ bool CleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress)
     case Conversion::Done:
         break;
     }
-    if (!info.setValue(QStringLiteral("UpgradeFlag"), 1) || !info.update() || !transaction.commit())
+    if (!info.setValue(QStringLiteral("UpgradeFlag"), 1) || !info.update()) {
+        engineCode = info.lastErrorCode();
         return false;
+    }
+    if (!transaction.commit()) {
+        engineCode = transaction.lastErrorCode();
+        return false;
+    }
     return ok;
+}
+
+} // namespace
+
+bool ConvertFrameRecords(TraceTextMirror mirror, const ConversionProgress &progress)
+{
+    int engineCode = 0;
+    return convertFrameRecords(mirror, progress, engineCode) == Conversion::Done;
+}
+
+bool CleanDatabase(TraceTextMirror mirror, const ConversionProgress &progress, ConversionFailure *failure)
+{
+    int engineCode = 0;
+    const bool done = cleanDatabase(mirror, progress, engineCode);
+    // Read again after the failed transaction has ended: the file as it is.
+    if (!done && failure && conversionPending())
+        *failure = {true, engineCode};
+    return done;
 }
 
 } // namespace mod_Quarn_DB

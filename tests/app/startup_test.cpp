@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -78,6 +79,7 @@ protected:
         services.cleanDatabase = [this](const mod_Quarn_DB::ConversionProgress &) {
             events << QStringLiteral("clean");
             EXPECT_TRUE(mod_Quarn_DB::DbConnection().isOpen());
+            return mod_Quarn_DB::ConversionFailure{};
         };
         services.showUpgradeWindow = [this] { events << QStringLiteral("show upgrade"); };
         services.unloadUpgradeWindow = [this] {
@@ -602,4 +604,95 @@ TEST_F(Startup, TheDamagedDatabaseMessageFitsALaptopScreen)
     EXPECT_GT(shown.height(), 0);
     EXPECT_LE(shown.height(), 700);
     EXPECT_LE(shown.width(), 1366);
+}
+
+// An older database (its left eyes not yet converted) on a disk that refuses
+// the conversion (full, an I/O error at a write or at the commit's sync), or
+// locked by another workstation: the start says so, naming the database and
+// its disk, and ends before any window with the file as it was, so no left
+// eye is saved that a later conversion would overwrite. The next start that
+// can convert does, and starts.
+TEST_F(Startup, AConversionThatFailsIsSaidAndTheProgramDoesNotStart)
+{
+    testsupport::FaultVfs vfs;
+    const QString path = file(QStringLiteral("Frames.mdb"));
+    const auto olderDatabase = [&] {
+        mod_Quarn_DB::CloseDatabase();
+        QFile::remove(path);
+        putDatabase(ThisVersion);
+        execute(QStringLiteral("UPDATE \"CompanyInfo\" SET \"UpgradeFlag\" = 0"));
+        execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                           "INSERT INTO \"FrameInventory\" (\"R-A\", \"L-A\", \"R-TraceData\") "
+                           "SELECT 50, 47.25, ? FROM n"),
+            QStringLiteral("2000;2100;2200;2300"));
+    };
+    const QString rows =
+        QStringLiteral("select [L-A], [L-TraceData], count(*) from FrameInventory group by 1, 2");
+    const QString flag = QStringLiteral("select UpgradeFlag from CompanyInfo");
+    const QString disk = QDir::toNativeSeparators(QStorageInfo(folder()).rootPath());
+    services.cleanDatabase = coreStartupServices().cleanDatabase;
+    const int timeout = mod_Quarn_DB::BusyTimeout();
+    const struct {
+        const char *name;
+        testsupport::Fault fault; // nth 0: another workstation's write lock instead
+        const char *title;
+        const char *reason;
+    } cases[] = {
+        {"disk full",
+         {testsupport::FaultCall::Write, 1, SQLITE_FULL, true},
+         "Database Error",
+         "The disk is full"},
+        {"a later write error",
+         {testsupport::FaultCall::Write, 3, SQLITE_IOERR},
+         "Database Error",
+         "The disk is full"},
+        {"sync error", {testsupport::FaultCall::Sync, 1, SQLITE_IOERR}, "Database Error", "The disk is full"},
+        {"busy", {testsupport::FaultCall::Any, 0}, "Database Busy", "The database is busy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        olderDatabase();
+        const QStringList before = testsupport::DumpRows(path, rows);
+        ASSERT_EQ(before, QStringList{QStringLiteral("47.25|NULL|300")});
+        prompt->shown.clear();
+        events.clear();
+        std::optional<testsupport::LockHolder> other;
+        if (c.fault.nth == 0) {
+            mod_Quarn_DB::SetBusyTimeout(50);
+            other.emplace(path, testsupport::LockKind::Write);
+            ASSERT_TRUE(other->isHeld());
+        } else {
+            vfs.arm(c.fault);
+        }
+        const StartupResult result = run();
+        if (c.fault.nth > 0) {
+            EXPECT_TRUE(vfs.fired());
+        }
+        vfs.disarm();
+        other.reset();
+        mod_Quarn_DB::SetBusyTimeout(timeout);
+        expectEndedEarly(result);
+        EXPECT_FALSE(mod_Quarn_DB::DbConnection().isOpen());
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        const platform::MessageRequest &said = prompt->shown[0];
+        EXPECT_EQ(said.title, QLatin1String(c.title));
+        EXPECT_TRUE(said.text.contains(QStringLiteral("Database: ") + QDir::toNativeSeparators(path)))
+            << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(QStringLiteral("Disk: ") + disk)) << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(QLatin1String(c.reason))) << said.text.toStdString();
+        EXPECT_EQ(testsupport::DumpRows(path, rows), before);
+        EXPECT_EQ(testsupport::DumpRows(path, flag), QStringList{QStringLiteral("0.0")});
+    }
+
+    prompt->shown.clear();
+    events.clear();
+    EXPECT_TRUE(run().keepRunning);
+    EXPECT_TRUE(events.contains(QStringLiteral("main window")));
+    EXPECT_TRUE(prompt->shown.empty());
+    mod_Quarn_DB::CloseDatabase();
+    EXPECT_EQ(
+        testsupport::DumpRows(path, QStringLiteral("select [L-A], count(*) from FrameInventory group by 1")),
+        QStringList{QStringLiteral("50.0|300")});
+    EXPECT_EQ(testsupport::DumpRows(path, flag), QStringList{QStringLiteral("1.0")});
 }
