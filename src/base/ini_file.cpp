@@ -10,13 +10,16 @@ namespace mod_Quarn_ReadWriteIni {
 
 namespace {
 
-QStringList readLines(const QString &path, bool *exists = nullptr)
+// The file's lines; `error` tells why a file that exists cannot be read.
+QStringList readLines(const QString &path, QString *error = nullptr)
 {
     QFile f(path);
-    if (exists)
-        *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error && f.exists())
+            *error =
+                f.errorString().isEmpty() ? QStringLiteral("The file could not be read") : f.errorString();
         return {};
+    }
     QString text = cp1252::decode(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -79,12 +82,17 @@ QString ReadIni(const QString &path, const QString &section, const QString &key,
     return defaultValue;
 }
 
-int WriteIni(const QString &path, const QString &section, const QString &key, const QString &value)
+namespace
+{
+
+// Gives `key` the value in the section, as the system's profile writer does:
+// an existing key in place, a new one after the section's last line, a new
+// section at the end.
+void setKey(QStringList &lines, const QString &section, const QString &key, const QString &value)
 {
     QString k = key;
     if (key.size() >= 256 || value.size() >= 256)
         k = key.left(255);
-    QStringList lines = readLines(path);
     const QString entry = k + QLatin1Char('=') + value;
 
     int sectionStart = -1;
@@ -107,22 +115,40 @@ int WriteIni(const QString &path, const QString &section, const QString &key, co
         QString lk, lv;
         if (keyLine(lines[i], lk, lv) && lk.compare(k.trimmed(), Qt::CaseInsensitive) == 0) {
             lines[i] = entry;
-            sectionStart = -2; // written
-            break;
+            return;
         }
     }
-    if (sectionStart >= 0) {
+    if (sectionStart >= 0)
         lines.insert(sectionEnd, entry);
-    } else if (sectionStart == -1) {
+    else
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-    }
+}
 
+} // namespace
+
+int WriteIni(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    return WriteIniKeys(path, section, {{key, value}}) ? 1 : 0;
+}
+
+bool WriteIniKeys(const QString &path, const QString &section,
+                  const QList<std::pair<QString, QString>> &entries, QString *error)
+{
+    QString unreadable;
+    QStringList lines = readLines(path, &unreadable);
+    if (!unreadable.isEmpty()) {
+        if (error)
+            *error = unreadable;
+        return false;
+    }
+    for (const auto &[key, value] : entries)
+        setKey(lines, section, key, value);
     QByteArray out;
     for (const QString &line : lines) {
         out += cp1252::encode(line);
         out += "\r\n";
     }
-    return mod_Quarn_DB::WriteFileBytes(path, out) ? 1 : 0;
+    return mod_Quarn_DB::WriteFileBytes(path, out, error);
 }
 
 } // namespace mod_Quarn_ReadWriteIni

@@ -3,7 +3,10 @@
 // read and written with the Windows rules (case-insensitive section and key,
 // CR LF lines, Windows-1252 text).
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace mod_Quarn_ReadWriteIni {
 
@@ -11,5 +14,10 @@ namespace mod_Quarn_ReadWriteIni {
 QString ReadIni(const QString &path, const QString &section, const QString &key, const QString &defaultValue);
 // Non-zero on success.
 int WriteIni(const QString &path, const QString &section, const QString &key, const QString &value);
+// Gives each key its value, in order, and replaces the file in one write: all
+// the keys are written or none. False, with the file as it was and the reason
+// in `error`, when it cannot be read or written.
+bool WriteIniKeys(const QString &path, const QString &section,
+                  const QList<std::pair<QString, QString>> &entries, QString *error = nullptr);
 
 } // namespace mod_Quarn_ReadWriteIni

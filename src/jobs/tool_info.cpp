@@ -5,8 +5,6 @@
 #include "base/number_text.h"
 #include "base/translate.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <utility>
 
@@ -210,33 +208,32 @@ void ToggleInstalled(int index)
     flag = flag == One ? QStringLiteral("0") : One;
 }
 
-bool SaveInstalledTools()
+QStringList InstalledFlags()
 {
-    const QString path = app::ToolsIniPath;
-    QFile file(path);
-    const bool existed = file.exists();
-    QByteArray before;
-    if (existed) {
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        before = file.readAll();
-        file.close();
-    }
-    for (const ToolRecord &tool : std::as_const(ToolTable)) {
+    QStringList flags;
+    for (const ToolRecord &tool : std::as_const(ToolTable))
+        flags << tool.Installed;
+    return flags;
+}
+
+bool SaveInstalledTools(const QStringList &asRead, QString *error)
+{
+    QList<std::pair<QString, QString>> entries;
+    for (qsizetype i = 0; i < ToolTable.size(); ++i) {
+        ToolRecord &tool = ToolTable[i];
         const QString key = QStringLiteral("ToolID") + tool.ToolId;
-        if (mod_Quarn_ReadWriteIni::WriteIni(path, InstalledToolsSection, key, tool.Installed) == 0) {
-            // Leave no half-written set of flags behind.
-            if (existed) {
-                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    file.write(before);
-                    file.close();
-                }
-            } else {
-                QFile::remove(path);
-            }
-            return false;
-        }
+        // A flag this user left keeps what the file holds now: another
+        // workstation may have changed it since it was read.
+        const bool changed = i >= asRead.size() || tool.Installed != asRead[i];
+        entries.append({key, changed
+                                 ? tool.Installed
+                                 : mod_Quarn_ReadWriteIni::ReadIni(app::ToolsIniPath, InstalledToolsSection,
+                                                                   key, QStringLiteral("0"))});
     }
+    if (!mod_Quarn_ReadWriteIni::WriteIniKeys(app::ToolsIniPath, InstalledToolsSection, entries, error))
+        return false;
+    for (qsizetype i = 0; i < ToolTable.size(); ++i)
+        ToolTable[i].Installed = entries[i].second;
     return true;
 }
 

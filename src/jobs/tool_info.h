@@ -54,8 +54,15 @@ bool ShownAsInstalled(const ToolRecord &tool);
 // Switches row `index` between mounted ("1") and not mounted ("0").
 void ToggleInstalled(int index);
 
-// Writes the fifteen "ToolID<id>" keys in table order. On a failed write the
-// file is put back as it was and false is returned.
-bool SaveInstalledTools();
+// The Installed flags of the table, in table order.
+QStringList InstalledFlags();
+
+// Writes the fifteen "ToolID<id>" keys in table order, in one replace of the
+// file: a tool whose flag differs from `asRead` (InstalledFlags() when the
+// table was read) with the table's flag, every other with the flag the file
+// holds now, so a change another workstation stored since stays; the table
+// then holds what was written. False, with the file and the table as they
+// were and the reason in `error`, when the file could not be written.
+bool SaveInstalledTools(const QStringList &asRead, QString *error = nullptr);
 
 } // namespace mod_Quarn_ToolInfo

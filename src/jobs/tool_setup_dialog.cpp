@@ -182,6 +182,7 @@ frmToolSetup::frmToolSetup(QWidget *owner) : QDialog(owner)
     for (QLabel *caption : m_label1)
         caption->adjustSize();
     LoadToolTable();
+    m_asRead = InstalledFlags();
     LayoutToolImages();
     ShowAllTools();
 }
@@ -257,9 +258,12 @@ void frmToolSetup::ToolImage_Click(int index)
 
 void frmToolSetup::cmdOK_Click()
 {
-    if (!SaveInstalledTools()) {
+    // Only the tools this user changed: another workstation's changes since
+    // the dialog opened stay.
+    if (QString error; !SaveInstalledTools(m_asRead, &error)) {
         platform::messageBox(modTranslate::Translate(QStringLiteral("The tool setup could not be saved.")) +
-                                 QLatin1Char('\n') + app::ToolsIniPath,
+                                 QLatin1Char('\n') + app::ToolsIniPath +
+                                 (error.isEmpty() ? QString() : QStringLiteral("\n\n") + error),
                              platform::Buttons::Ok, windowTitle(), platform::Icon::Exclamation);
         return;
     }

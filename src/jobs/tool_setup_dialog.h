@@ -2,6 +2,7 @@
 // The tool setup dialog: marks which of the fifteen edging tools are mounted.
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
@@ -53,4 +54,5 @@ private:
     std::array<toolsetup::LineControl *, Tools + 1> m_line2{};
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    QStringList m_asRead; // the mounts as the dialog read them
 };

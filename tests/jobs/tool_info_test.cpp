@@ -1,6 +1,8 @@
 #include "base/app_globals.h"
+#include "base/ini_file.h"
 #include "base/translate.h"
 #include "jobs/tool_info.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -210,11 +213,12 @@ TEST_F(ToolTableTest, SaveWritesFifteenKeysInTableOrder)
 {
     testsupport::writeFile(app::ToolsIniPath, "[Other]\r\nA=b\r\n[Installed Tools]\r\nToolID27=01\r\n");
     LoadToolTable();
+    const QStringList read = InstalledFlags();
     ToggleInstalled(0);  // 14: "0" -> "1"
     ToggleInstalled(14); // 27: "01" -> "1"
     ToggleInstalled(3);
     ToggleInstalled(3); // 19 back to "0"
-    ASSERT_TRUE(SaveInstalledTools());
+    ASSERT_TRUE(SaveInstalledTools(read));
     EXPECT_EQ(testsupport::readFile(app::ToolsIniPath),
               QByteArray("[Other]\r\nA=b\r\n[Installed Tools]\r\nToolID27=1\r\n"
                          "ToolID14=1\r\nToolID15=0\r\nToolID18=0\r\nToolID19=0\r\nToolID20=0\r\n"
@@ -227,14 +231,87 @@ TEST_F(ToolTableTest, SaveWritesFifteenKeysInTableOrder)
 TEST_F(ToolTableTest, FailedSaveReportsAndWritesNothing)
 {
     LoadToolTable();
+    const QStringList read = InstalledFlags();
     ToggleInstalled(0);
     app::ToolsIniPath = folder.file(QStringLiteral("missing/Tools.ini"));
-    EXPECT_FALSE(SaveInstalledTools());
+    EXPECT_FALSE(SaveInstalledTools(read));
     EXPECT_FALSE(QFile::exists(app::ToolsIniPath));
 
     // A folder in the file's place: nothing is written and the folder stays.
     app::ToolsIniPath = folder.file(QStringLiteral("missing"));
     QDir().mkpath(app::ToolsIniPath);
-    EXPECT_FALSE(SaveInstalledTools());
+    EXPECT_FALSE(SaveInstalledTools(read));
     EXPECT_TRUE(QFileInfo(app::ToolsIniPath).isDir());
+}
+
+// Every call of the save that changes a file failing in turn (a full disk,
+// an I/O error), and the process killed at each: Tools.ini is as before or
+// as after, never mixed, and a save reported done is stored. A refused save
+// keeps the user's choice in the table, and the next try stores it beside
+// what another workstation stored meanwhile.
+TEST_F(ToolTableTest, EveryFileFaultOfTheSaveLeavesToolsIniAsBeforeOrAfter)
+{
+    const QByteArray stored = "[Other]\r\nA=b\r\n[Installed Tools]\r\nToolID14=1\r\nToolID9=01\r\n";
+    testsupport::FileCallFaults faults({folder.path()});
+    QStringList read;
+    const auto prepare = [&] {
+        testsupport::writeFile(app::ToolsIniPath, stored);
+        LoadToolTable();
+        read = InstalledFlags();
+        ToggleInstalled(1); // 15
+    };
+    prepare();
+    faults.count();
+    ASSERT_TRUE(SaveInstalledTools(read));
+    faults.disarm();
+    const int calls = faults.calls();
+    ASSERT_GT(calls, 0);
+    const QByteArray after = testsupport::readFile(app::ToolsIniPath);
+    ASSERT_NE(after, stored);
+
+    int refused = 0;
+    for (int nth = 1; nth <= calls; ++nth) {
+        for (const int code : {ENOSPC, EIO}) {
+            SCOPED_TRACE(testing::Message() << "call " << nth << " errno " << code);
+            prepare();
+            faults.arm({testsupport::FileCall::Change, nth, code});
+            QString error;
+            const bool saved = SaveInstalledTools(read, &error);
+            faults.disarm();
+            if (saved) {
+                EXPECT_EQ(testsupport::readFile(app::ToolsIniPath), after);
+                continue;
+            }
+            ++refused;
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(testsupport::readFile(app::ToolsIniPath), stored);
+            EXPECT_EQ(ToolTable[1].Installed, QStringLiteral("1"));
+            EXPECT_EQ(ToolTable[0].Installed, QStringLiteral("1"));
+        }
+        prepare();
+        const int status = testsupport::RunInChild([&] {
+            faults.arm({testsupport::FileCall::Change, nth, testsupport::KillProcess});
+            SaveInstalledTools(read);
+        });
+        EXPECT_NE(status, -1);
+        const QByteArray left = testsupport::readFile(app::ToolsIniPath);
+        EXPECT_TRUE(left == stored || left == after)
+            << "killed at call " << nth << ": " << left.toStdString();
+    }
+    EXPECT_GT(refused, 0);
+
+    // The next try after a refused one, another workstation's mount stored meanwhile.
+    prepare();
+    faults.arm({testsupport::FileCall::Change, 1, ENOSPC, true});
+    EXPECT_FALSE(SaveInstalledTools(read));
+    faults.disarm();
+    ASSERT_EQ(mod_Quarn_ReadWriteIni::WriteIni(app::ToolsIniPath, InstalledToolsSection,
+                                               QStringLiteral("ToolID38"), QStringLiteral("1")),
+              1);
+    ASSERT_TRUE(SaveInstalledTools(read));
+    for (const int id : {14, 15, 38})
+        EXPECT_TRUE(IsMounted(id)) << id;
+    EXPECT_EQ(mod_Quarn_ReadWriteIni::ReadIni(app::ToolsIniPath, InstalledToolsSection,
+                                              QStringLiteral("ToolID9"), QString()),
+              QStringLiteral("01"));
 }

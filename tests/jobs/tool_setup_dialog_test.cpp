@@ -1,4 +1,5 @@
 #include "base/app_globals.h"
+#include "base/ini_file.h"
 #include "base/translate.h"
 #include "base/twips.h"
 #include "jobs/tool_info.h"
@@ -203,4 +204,68 @@ TEST_F(ToolSetupDialogTest, ResizeAppliesLayoutRatios)
     // Only a control that carries ratios moves; the design layout stays.
     EXPECT_EQ(dialog.cmdOK()->height(), qRound(dialog.height() * 0.1));
     EXPECT_EQ(dialog.cmdCancel()->height(), app::twipsToPixelsY(495));
+}
+
+// Two workstations in Tool Setup at once: the other one's OK (its Tools.ini
+// written after this dialog opened) keeps its mounts through this dialog's
+// OK, which stores only the tools this user clicked; the dialog's tables then
+// hold both. An OK without a change changes no byte.
+TEST_F(ToolSetupDialogTest, TheOtherWorkstationsMountsStayThroughThisOk)
+{
+    const QByteArray full = AllKeysOff;
+    const struct {
+        const char *name;
+        QByteArray before;
+        const char *theirs; // "ToolID<id>=<flag>" their OK stored, or nullptr
+        std::vector<int> clicks;
+        std::vector<int> mounted; // tool IDs mounted after this OK
+    } cases[] = {
+        {"they mount 14, I mount 15", full, "ToolID14=1", {1}, {14, 15}},
+        {"they unmount 14, I mount 15",
+         QByteArray(full).replace("ToolID14=0", "ToolID14=1"),
+         "ToolID14=0",
+         {1},
+         {15}},
+        {"they mount 14, I click 14 twice", full, "ToolID14=1", {0, 0}, {14}},
+        {"they mount 14, so do I", full, "ToolID14=1", {0}, {14}},
+        {"they mount 27, I unmount 9",
+         QByteArray(full).replace("ToolID9=0", "ToolID9=1"),
+         "ToolID27=1",
+         {11},
+         {27}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(app::ToolsIniPath, c.before);
+        frmToolSetup dialog;
+        dialog.show();
+        const QString theirs = QString::fromLatin1(c.theirs);
+        ASSERT_EQ(mod_Quarn_ReadWriteIni::WriteIni(app::ToolsIniPath, InstalledToolsSection,
+                                                   theirs.section(QLatin1Char('='), 0, 0),
+                                                   theirs.section(QLatin1Char('='), 1)),
+                  1);
+        for (const int index : c.clicks)
+            click(dialog, index);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(prompt->shown.empty());
+        QList<int> mounted;
+        for (const ToolRecord &tool : std::as_const(ToolTable))
+            if (IsMounted(tool.ToolId.toInt()))
+                mounted << tool.ToolId.toInt();
+        EXPECT_EQ(mounted, QList<int>(c.mounted.begin(), c.mounted.end())) << "this workstation's table";
+        LoadToolTable();
+        mounted.clear();
+        for (const ToolRecord &tool : std::as_const(ToolTable))
+            if (IsMounted(tool.ToolId.toInt()))
+                mounted << tool.ToolId.toInt();
+        EXPECT_EQ(mounted, QList<int>(c.mounted.begin(), c.mounted.end())) << "Tools.ini";
+    }
+
+    testsupport::writeFile(app::ToolsIniPath, QByteArray(full).replace("ToolID9=0", "ToolID9=01"));
+    const QByteArray stored = testsupport::readFile(app::ToolsIniPath);
+    frmToolSetup dialog;
+    dialog.show();
+    dialog.cmdOK_Click();
+    EXPECT_EQ(testsupport::readFile(app::ToolsIniPath), stored);
 }
