@@ -195,10 +195,9 @@ void PacketBuilder::putHeader()
 
 QByteArray PacketBuilder::storedKeptLines() const
 {
-    // The kept lines of an imported packet. A job's own lines travel back
-    // whatever their length; otherwise only a stored text below 5000.
+    // The kept lines of an imported packet travel back whatever their length.
     const QString stored = m_row.text(QStringLiteral("Data1"));
-    if (stored.isEmpty() || (!m_jobMode && stored.size() >= 5000))
+    if (stored.isEmpty())
         return {};
     QByteArray kept = cp1252::encode(stored);
     settleBoxSize(kept);

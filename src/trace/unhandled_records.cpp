@@ -62,8 +62,6 @@ const char *const HandledOutsideJobLabels[] = {
     "PINB=",
 };
 
-constexpr qsizetype KeptTextLimit = 5000;
-
 // Labels read by the packet reader that neither list above names.
 const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL=", "DRILL="};
 
@@ -259,8 +257,6 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
     work = kept.join("\r\n");
     if (work.endsWith("\r\n"))
         work.chop(2);
-    if (!app::CommandLineJobMode && work.size() > KeptTextLimit)
-        work.clear();
     return work;
 }
 

@@ -15,9 +15,8 @@ namespace mod_Quarn_DB
 // LF between the lines left and none after the last. A line is read when it
 // begins with a handled label; a value line of a block ("R=", "A=", "_S=" and
 // the like) only when the block's header is read, so a block the program
-// does not read ("STHKFMT=" with its "R=" lines) stays whole. Reads
-// app::CommandLineJobMode: a job run handles fewer labels and keeps any length;
-// otherwise a result longer than 5000 characters is dropped ("").
+// does not read ("STHKFMT=" with its "R=" lines) stays whole, whatever its
+// length. Reads app::CommandLineJobMode: a job run handles fewer labels.
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
 // True when the packet is text and a line of it begins with a label the

@@ -179,3 +179,21 @@ TEST_F(EdgerImportWindow, AnEyeLeftWithoutSegmentsIsNoLongerCustom)
                                  [](const QByteArray &l) { return l.startsWith("_BEVEL="); }));
     }
 }
+
+// What the program does not read travels whole, however long: a job whose
+// lab records and thickness blocks hold 5,921 characters keeps them, and
+// Job Export sends them in place and in order.
+TEST_F(EdgerImportWindow, ALongUnreadTextIsKeptAndSentWhole)
+{
+    const QByteArray job =
+        testsupport::readFile(QStringLiteral(VANTREL_EDGER_PACKETS "/thickness_blocks.vca"));
+    const qsizetype from = job.indexOf("LAB="), to = job.indexOf("TRCFMT=1;100;E;L;F");
+    ASSERT_TRUE(from > 0 && to > from);
+    const QByteArray unread = job.mid(from, to - from);
+    ASSERT_GT(unread.size(), 5900);
+    importJob(job);
+    ASSERT_EQ(w.frrs().text(QStringLiteral("JOB")), QStringLiteral("T5900"));
+    const qlonglong id = w.frrs().value(QStringLiteral("ID")).toLongLong();
+    EXPECT_EQ(stored(id, QStringLiteral("Data1")).toLatin1() + "\r\n", unread);
+    EXPECT_TRUE(jobExport().contains(unread));
+}

@@ -430,15 +430,14 @@ TEST_F(PacketWriterTest, ShelfParametersEdgeAngleAndTools)
     EXPECT_FALSE(write(addRow({{"R-ShelfData", "2;2"}, {"R-SHLFP", 1}})).contains("_SHLFP="));
 }
 
-TEST_F(PacketWriterTest, KeptLinesStopAt5000CharactersOutsideJobMode)
+TEST_F(PacketWriterTest, KeptLinesGoOutWhateverTheirLength)
 {
     for (const bool jobMode : {false, true}) {
         for (const int length : {4999, 5000, 12000}) {
             app::CommandLineJobMode = jobMode;
             const QByteArray kept = "QQQ=" + QByteArray(length - 4, 'x');
             const QByteArray p = write(addRow({{"Data1", QString::fromLatin1(kept)}}));
-            const bool written = jobMode || length < 5000;
-            EXPECT_EQ(p.contains("\r\n" + kept + "\r\nFMFR=") || p.startsWith(kept + "\r\nFMFR="), written)
+            EXPECT_TRUE(p.contains("\r\n" + kept + "\r\nFMFR=") || p.startsWith(kept + "\r\nFMFR="))
                 << jobMode << " " << length;
         }
     }
@@ -512,12 +511,11 @@ TEST_F(PacketWriterTest, TheKeptBoxSizeLineCarriesTheRowsValues)
     }
 }
 
-// A row without a kept BSIZ= line (a new record, or a kept text too long to
-// go out) sends its box size as one record after the box records when an
-// eye's size is not 0; an eye without a number says "?".
+// A row without a kept BSIZ= line (a new record) sends its box size as one
+// record after the box records when an eye's size is not 0; an eye without a
+// number says "?".
 TEST_F(PacketWriterTest, ABoxSizeWithoutAKeptLineGetsOneRecord)
 {
-    const QString tooLong = QLatin1String("BSIZ=1.00;1.00\r\nQ=") + QString(5000, QLatin1Char('x'));
     const struct {
         QVariant right, left, data1;
         const char *written; // "" for none
@@ -526,7 +524,6 @@ TEST_F(PacketWriterTest, ABoxSizeWithoutAKeptLineGetsOneRecord)
         {"1.5", QVariant(), "XSTATION=7", "BSIZ=1.50;?"},
         {"0", "0.00", QVariant(), ""},
         {"", "?", QVariant(), ""},
-        {"2.50", "2.50", tooLong, "BSIZ=2.50;2.50"},
     };
     for (const auto &c : cases) {
         const QString id =

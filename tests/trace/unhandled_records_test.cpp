@@ -97,18 +97,16 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
     }
 }
 
-TEST_F(UnhandledRecordsTest, LengthLimitOnlyOutsideJobMode)
+TEST_F(UnhandledRecordsTest, AnyLengthIsKeptInEitherMode)
 {
-    // Two lines of 2497 characters and CR LF: 4996 characters; longer lines push it over.
-    for (const int extra : {0, 2, 3}) {
+    // Two lines of 2497 characters and CR LF: 4996 characters; then past 5000 and far past.
+    for (const int extra : {0, 3, 100000}) {
         const QByteArray line = "Q=" + QByteArray(2495 + extra, 'x');
         const QByteArray packet = line + "\nFMFR=a\n" + line + "\n";
         const QByteArray kept = line + "\r\n" + line;
         for (const bool jobMode : {false, true}) {
             app::CommandLineJobMode = jobMode;
-            const bool stored = jobMode || kept.size() <= 5000;
-            EXPECT_EQ(GetUnhandledOMARecords(packet), stored ? kept : QByteArray())
-                << kept.size() << " " << jobMode;
+            EXPECT_EQ(GetUnhandledOMARecords(packet), kept) << kept.size() << " " << jobMode;
         }
     }
 }

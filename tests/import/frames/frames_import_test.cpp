@@ -333,14 +333,14 @@ TEST_F(FramesImport, JobLookUp)
     EXPECT_NE(import("JOB=" + longJob + "\r\n"), cut);
 }
 
-TEST_F(FramesImport, Data1KeepsUnhandledLinesUpTo5000Characters)
+TEST_F(FramesImport, Data1KeepsUnhandledLinesWhateverTheirLength)
 {
     // One unhandled line of n characters.
     auto packetWith = [](int n) { return "JOB=D1\r\nZZZ=" + QByteArray(n - 4, 'x') + "\r\n"; };
     const qint64 id = import(packetWith(5000));
     EXPECT_EQ(text(id, "Data1").size(), 5000);
-    EXPECT_EQ(import(packetWith(5001)), id);
-    EXPECT_EQ(text(id, "Data1"), "");
+    EXPECT_EQ(import(packetWith(60000)), id);
+    EXPECT_EQ(text(id, "Data1").size(), 60000);
 }
 
 TEST_F(FramesImport, OverwriteRule)
