@@ -101,6 +101,29 @@ void rememberAsLeft(qint32 id)
     saveUnfinishedRows(rows);
 }
 
+// Removes the row with `remove` while it is as its job left it, and forgets
+// it when removed, gone or changed since. Only a row still as the job left it
+// goes: a row a user has changed since stays, as does one remembered without
+// a fingerprint (by an earlier version), which cannot be told from a changed
+// one; an ID that names another frame (a database put back from a copy) is
+// forgotten as well. The check and the removal share one transaction, so no
+// other workstation changes the row in between. A database that is busy, or
+// cannot read or remove the row now, leaves it remembered for the next job.
+void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
+{
+    db::Transaction transaction;
+    if (!transaction.isActive())
+        return;
+    const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
+    if (!stored)
+        return;
+    const bool asLeft = stored->has_value() && !row.fingerprint.isEmpty() &&
+                        (*stored)->fingerprint == row.fingerprint && (*stored)->job == row.job;
+    if (asLeft && (!remove() || !transaction.commit()))
+        return;
+    forgetRow(row.id);
+}
+
 // "Unable to edit this job!" and the reasons, a paragraph each.
 QString notEdited(const QStringList &reasons)
 {
@@ -270,27 +293,10 @@ void RememberUnfinishedJobRow(const JobRow &row)
 
 void RemoveUnfinishedJobRows()
 {
-    for (const JobRow &row : UnfinishedJobRows()) {
-        // The check and the removal in one transaction: no other workstation
-        // changes the row in between.
-        db::Transaction transaction;
-        if (!transaction.isActive())
-            continue; // the database is busy now: next time
-        const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
-        if (!stored)
-            continue; // the tables cannot be read now: next time
-        // Only a row still as the job left it goes. A row the user has changed
-        // since stays, as does one remembered without a fingerprint (by an
-        // earlier version): it cannot be told from a changed one. A row that
-        // is gone, or an ID that names another frame (a database put back from
-        // a copy), is forgotten as well.
-        const bool asLeft = stored->has_value() && !row.fingerprint.isEmpty() &&
-                            (*stored)->fingerprint == row.fingerprint && (*stored)->job == row.job;
-        if (asLeft && (mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed() ||
-                       !transaction.commit()))
-            continue;
-        forgetRow(row.id);
-    }
+    for (const JobRow &row : UnfinishedJobRows())
+        removeIfAsLeft(row, [&row] {
+            return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed();
+        });
 }
 
 QString CommandLineJobPath(const QString &commandLine, const QString &folder)
@@ -399,7 +405,8 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
                              platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Incomplete Job")),
                              platform::Icon::Exclamation);
     services.findEditId();
-    switch (services.editRecord()) {
+    const JobEdit edit = services.editRecord();
+    switch (edit) {
     case JobEdit::Declined:  // nothing was edited
     case JobEdit::NotStored: // the user was told why, and gave up
         // The job stays as it was sent.
@@ -411,18 +418,25 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             QFile::remove(job);
         break;
     case JobEdit::Stored:
-        // The row as the edit left it, should it outlive this run.
+    case JobEdit::StoredOverOtherChange:
         if (rowId) {
             const mod_Quarn_DB::OneLockWait once;
-            rememberAsLeft(*rowId);
+            // The row as the edit left it, should it outlive this run; one
+            // that holds another workstation's change as well stays.
+            if (edit == JobEdit::Stored)
+                rememberAsLeft(*rowId);
+            else
+                forgetRow(*rowId);
         }
         if (!writeBack(services, job, asRead))
             app::ShapeEditorResult = 3;
         break;
     }
+    // The row goes only while it is as this job left it.
     const mod_Quarn_DB::OneLockWait once;
-    if (services.deleteRow(row) && rowId)
-        forgetRow(*rowId);
+    for (const JobRow &left : UnfinishedJobRows())
+        if (rowId && left.id == *rowId)
+            removeIfAsLeft(left, [&] { return services.deleteRow(row); });
     return true;
 }
 

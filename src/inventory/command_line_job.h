@@ -8,7 +8,8 @@
 // sent and the process ends with 3. A job file that cannot be written back
 // may be tried again (Retry/Cancel) before the row goes; one whose name now
 // leads to another file, or to a file of the program, is not written (the
-// edit stays in LastFileToTavix.txt). A temporary row that
+// edit stays in LastFileToTavix.txt). The temporary row goes only while it is
+// as this job left it: one another workstation changed stays. A row that
 // cannot be removed (the database busy, the process killed) is removed by the
 // next job while it is still as this job left it.
 
@@ -24,7 +25,10 @@ namespace inventory
 
 // How the record editor's run on the job's row ended.
 enum class JobEdit {
-    Stored,    // its save stored the row
+    Stored, // its save stored the row
+    // Its save stored the row, which holds another workstation's change
+    // too (merged or answered): the row stays when the job ends.
+    StoredOverOtherChange,
     Discarded, // the user discarded the edit (ShapeEditorResult 3)
     NotStored, // a save failed (the user was told why) and none was stored
     Declined,  // the user declined to create a shape for a job without one
@@ -93,7 +97,7 @@ template <class RecordEditor> JobEdit JobEditOf(const RecordEditor &editor)
     if (editor.CommandLineDeclined())
         return JobEdit::Declined;
     if (editor.CommandLineSaved())
-        return JobEdit::Stored;
+        return editor.CommandLineRowChangedElsewhere() ? JobEdit::StoredOverOtherChange : JobEdit::Stored;
     return editor.CommandLineSaveFailed() ? JobEdit::NotStored : JobEdit::Discarded;
 }
 

@@ -59,6 +59,8 @@ public:
     bool CommandLineDeclined() const { return m_model.ShapeDeclined; }
     // The command-line run saved without success and stored nothing.
     bool CommandLineSaveFailed() const { return m_model.JobSaveFailed; }
+    // A save of the command-line run found the row changed at another workstation.
+    bool CommandLineRowChangedElsewhere() const { return m_model.RowChangedElsewhere; }
     bool Unloaded() const { return m_unloaded; }
 
     void OpenFrameRecord();

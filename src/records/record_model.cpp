@@ -437,6 +437,7 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
     storeRow(dropStaleHoleRows);
     bool overOtherChange = false;
     if (m_saveFailure == SaveFailure::Changed) {
+        RowChangedElsewhere = true;
         undo();
         const platform::Answer answer = askAboutOtherChange();
         if (answer == platform::Answer::No)
@@ -474,6 +475,7 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
     // rows as stored, another workstation's included.
     noteHolesAsRead(QString());
     const bool changedElsewhere = adoPrimaryRs.rereadRow();
+    RowChangedElsewhere = RowChangedElsewhere || changedElsewhere;
     if (overOtherChange || changedElsewhere)
         ReloadRecord();
     else
@@ -683,6 +685,7 @@ bool RecordModel::CommandLineRun()
 {
     ShapeDeclined = false;
     JobSaveFailed = false;
+    RowChangedElsewhere = false;
     m_jobStored = false;
     if (jobs.txtFields[field::RTraceData].text.size() >= 10) {
         s_editAction = QStringLiteral("EDIT");

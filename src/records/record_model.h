@@ -149,6 +149,9 @@ public:
     bool CommandLineRun();
     bool ShapeDeclined = false;
     bool JobSaveFailed = false;
+    // A save found the row changed at another workstation since it was read
+    // (asked about, or merged with a change in columns it did not write).
+    bool RowChangedElsewhere = false;
 
     // The stored picture: read from the row, and the value to store.
     void ReadImage();

@@ -935,3 +935,66 @@ TEST_F(CommandLineJob, DecliningToCreateAShapeEndsWith3AndLeavesTheFile)
         EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Edit Shape"));
     }
 }
+
+// Another workstation saves the job's row from its list while the job runs
+// (a connection of its own on the file): the row stays as stored there and is
+// forgotten, whether the job is discarded or saved, and when that save comes
+// while the job is written back. A row nobody else touched goes.
+TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
+{
+    enum class TheirSave { None, WhileEditing, WhileWritingBack };
+    const struct {
+        const char *name;
+        int result; // the shape editor's
+        TheirSave theirs;
+    } cases[] = {
+        {"discarded", 3, TheirSave::None},
+        {"discarded after their save", 3, TheirSave::WhileEditing},
+        {"saved", 1, TheirSave::None},
+        {"saved after their save", 1, TheirSave::WhileEditing},
+        {"their save while the job is written back", 1, TheirSave::WhileWritingBack},
+    };
+    const QString path = db.databasePath();
+    const auto theySave = [&] {
+        ASSERT_EQ(
+            testsupport::DumpRows(path, QStringLiteral("update FrameInventory set Manufacturer = 'Keeper', "
+                                                       "[Style Name] = 'Mine' where ID = %1")
+                                            .arg(app::CurrentRecordId)),
+            QStringList());
+    };
+    const auto writeJob = services.writeJob;
+    services.editRecord = [] {
+        frmFrameEditHighRes editor;
+        editor.Form_Load();
+        return inventory::JobEditOf(editor);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, job);
+        records::OpenEyeChoice = [&](records::RecordEditorLink &) {
+            if (c.theirs == TheirSave::WhileEditing)
+                theySave();
+            app::ShapeEditorResult = c.result;
+        };
+        services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead,
+                                QString &error) {
+            if (c.theirs == TheirSave::WhileWritingBack)
+                theySave();
+            return writeJob(file, asRead, error);
+        };
+        prompt->shown.clear();
+        ASSERT_TRUE(run(jobPath));
+        EXPECT_EQ(app::ShapeEditorResult, c.result);
+        EXPECT_EQ(testsupport::DumpRows(
+                      path, QStringLiteral("select Manufacturer, [Style Name] from FrameInventory")),
+                  c.theirs == TheirSave::None ? QStringList() : QStringList{QStringLiteral("Keeper|Mine")});
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+        EXPECT_EQ(QFile::exists(jobPath), c.result != 3);
+        QStringList titles;
+        for (const platform::MessageRequest &m : prompt->shown)
+            titles << m.title;
+        EXPECT_EQ(titles, QStringList()) << "nothing asked";
+        testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory"));
+    }
+    records::OpenEyeChoice = nullptr;
+}
