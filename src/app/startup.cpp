@@ -58,6 +58,20 @@ bool askCreateDatabase()
                                 platform::Icon::None) == platform::Answer::Ok;
 }
 
+void showCopyFailure(const QString &reason)
+{
+    QString text = QStringLiteral("Unable to create the new database! The copy of the template could not be "
+                                  "written:") +
+                   LF + LF + QDir::toNativeSeparators(app::DatabasePath) + LF + LF;
+    if (!reason.isEmpty())
+        text += reason + LF + LF;
+    platform::messageBox(text +
+                             QStringLiteral("Make room on the disk of the program folder (or have it checked) and "
+                                            "start the program again.") +
+                             LF + LF + QStringLiteral("Click OK to exit."),
+                         platform::Buttons::Ok, QStringLiteral("Disk Error"), platform::Icon::Critical);
+}
+
 void showDatabaseError(const QString &text)
 {
     platform::messageBox(text, platform::Buttons::Ok, QStringLiteral("Database Error"), platform::Icon::Critical);
@@ -240,8 +254,13 @@ StartupResult Main(const QString &programFolder, const QStringList &arguments, c
             return endEarly();
         }
         app::showHourglass();
-        // A failed copy leaves no file: the open below reports it.
-        services.copyTemplate(app::TemplateDbPath, app::DatabasePath);
+        // A failed copy leaves no file, so the next start asks again.
+        if (QString error; !services.copyTemplate(app::TemplateDbPath, app::DatabasePath, &error)) {
+            mod_Quarn_RegionalSettings::RestoreLocale();
+            showCopyFailure(error);
+            app::showDefaultPointer();
+            return endEarly();
+        }
     }
 
     // Everything up to the login or the job's editor waits for another

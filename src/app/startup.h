@@ -20,8 +20,9 @@ namespace mod_Quarn_Config {
 struct StartupServices {
     // The database engine's version text; "0" when there is none.
     std::function<QString()> engineVersion;
-    // Creates the database file as a copy of the template; false when not copied.
-    std::function<bool(const QString &templatePath, const QString &databasePath)> copyTemplate;
+    // Creates the database file as a copy of the template; false when not
+    // copied, with the reason in `error`.
+    std::function<bool(const QString &templatePath, const QString &databasePath, QString *error)> copyTemplate;
     // Brings the closed database file to the template's schema; false when it failed.
     std::function<bool(const QString &databasePath, const QString &templatePath)> upgradeDatabase;
     // Housekeeping on the open database; `progress` is told how far a

@@ -368,6 +368,19 @@ WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const Q
 namespace
 {
 
+// Writes all of `bytes`. A write cut short (a full disk) is followed by one
+// for the rest, which fails with the reason.
+bool writeAll(QIODevice &out, const QByteArray &bytes)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = out.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 // Copies `in` to `out` in pieces; false when a read or write fails or more
 // than `maxBytes` (when not negative) would be copied.
 bool copyInPieces(QFile &in, QIODevice &out, qint64 maxBytes = -1)
@@ -377,7 +390,7 @@ bool copyInPieces(QFile &in, QIODevice &out, qint64 maxBytes = -1)
     while (!in.atEnd()) {
         const QByteArray bytes = in.read(Chunk);
         copied += bytes.size();
-        if (bytes.isEmpty() || (maxBytes >= 0 && copied > maxBytes) || out.write(bytes) != bytes.size())
+        if (bytes.isEmpty() || (maxBytes >= 0 && copied > maxBytes) || !writeAll(out, bytes))
             return false;
     }
     return in.error() == QFileDevice::NoError;
@@ -403,23 +416,25 @@ bool CopyFileOver(const QString &source, const QString &target, qint64 maxBytes)
     return out.commit();
 }
 
-bool CopyToNewFile(const QString &source, const QString &target)
+bool CopyToNewFile(const QString &source, const QString &target, QString *error)
 {
-    if (!mod_Quarn_DataGridPrinter::FileExists(source) || target.isEmpty() || QFileInfo::exists(target))
-        return false;
+    if (!mod_Quarn_DataGridPrinter::FileExists(source))
+        return failWith(error, QStringLiteral("The file to copy does not exist: ") + QDir::toNativeSeparators(source));
+    if (target.isEmpty() || QFileInfo::exists(target))
+        return failWith(error, QStringLiteral("The file exists already: ") + QDir::toNativeSeparators(target));
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return failWith(error, in.errorString());
     const QFileInfo targetInfo(target);
     QTemporaryFile out(targetInfo.absoluteDir().filePath(targetInfo.fileName() + QStringLiteral(".XXXXXX")));
     if (!out.open())
-        return false;
+        return failWith(error, out.errorString());
     if (!copyInPieces(in, out) || !out.flush())
-        return false;
+        return failWith(error, in.error() != QFileDevice::NoError ? in.errorString() : out.errorString());
     out.setPermissions(in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // rename() refuses an existing target; on success the file is no longer temporary.
     if (!out.rename(target))
-        return false;
+        return failWith(error, out.errorString());
     out.setAutoRemove(false);
     return true;
 }

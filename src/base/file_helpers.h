@@ -63,8 +63,10 @@ WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const Q
 bool CopyFileOver(const QString &source, const QString &target, qint64 maxBytes = -1);
 // Copies a file to a new file: the bytes go to a temporary file beside the
 // target, which is renamed into place only when complete. An existing target
-// is never replaced. False when not copied; nothing is then left behind.
-bool CopyToNewFile(const QString &source, const QString &target);
+// is never replaced. False when not copied; nothing is then left behind, and
+// `error`, when given, receives the reason (the system's, such as "No space
+// left on device", where it gave one).
+bool CopyToNewFile(const QString &source, const QString &target, QString *error = nullptr);
 
 // Turns (x, y) about (cx, cy) by `angle` degrees counter-clockwise (Y up);
 // results rounded to 12 places. rx/ry may alias x/y.

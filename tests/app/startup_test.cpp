@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace mod_Quarn_Config;
@@ -61,9 +63,9 @@ protected:
 
         services = coreStartupServices();
         services.engineVersion = [this] { return engine; };
-        services.copyTemplate = [this](const QString &from, const QString &to) {
+        services.copyTemplate = [this](const QString &from, const QString &to, QString *error) {
             events << QStringLiteral("copy");
-            const bool copied = copyFails ? false : mod_Quarn_DB::CopyToNewFile(from, to);
+            const bool copied = mod_Quarn_DB::CopyToNewFile(from, to, error);
             copiedBytes = testsupport::readFile(to);
             return copied;
         };
@@ -159,7 +161,6 @@ protected:
     platform::ScopedScriptedPrompt prompt;
     StartupServices services;
     QString engine = QStringLiteral("3.40.1");
-    bool copyFails = false;
     bool upgradeSucceeds = true;
     bool upgradeBreaksFile = false;
     std::optional<int> mainWindowEnds;
@@ -238,19 +239,39 @@ TEST_F(Startup, NeitherDatabaseFileEndsWithTheMissingFilesMessage)
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(Startup, AFailedCopyEndsByTheOpenRoad)
+// The first start on a full disk: the copy says that it failed and why,
+// once, and leaves nothing, so the next start asks again.
+TEST_F(Startup, ACopyTheDiskRefusesIsNamedWithItsCause)
 {
-    putTemplate();
-    prompt->answers.push_back(platform::Answer::Ok);
-    copyFails = true;
-    expectEndedEarly(run());
-    // The question, the engine's error, then the open road's message.
-    ASSERT_EQ(prompt->shown.size(), 3u);
-    EXPECT_TRUE(prompt->shown[1].title.startsWith(QStringLiteral("System Error: ")));
-    expectMessage(prompt->shown[2], QStringLiteral("Unable to find or open the database!"),
-                  QStringLiteral("Database Error"), platform::Buttons::Ok, platform::Icon::Critical);
-    EXPECT_EQ(events, QStringList{"copy"});
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Master.bdm")});
+    const struct {
+        const char *name;
+        qint64 room; // -1: no new file at all
+    } cases[] = {{"no room for a new file", -1}, {"room for part of the copy", 5000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        putTemplate();
+        prompt->answers.push_back(platform::Answer::Ok);
+        std::optional<testsupport::NoNewFilesIn> noNewFile;
+        std::optional<testsupport::DiskFullIn> full;
+        if (c.room < 0)
+            noNewFile.emplace(folder());
+        else
+            full.emplace(folder(), c.room);
+        const StartupResult result = run();
+        noNewFile.reset();
+        full.reset();
+        expectEndedEarly(result);
+        ASSERT_EQ(prompt->shown.size(), 2u);
+        const platform::MessageRequest &said = prompt->shown[1];
+        EXPECT_EQ(said.title, QStringLiteral("Disk Error"));
+        EXPECT_EQ(said.icon, platform::Icon::Critical);
+        EXPECT_TRUE(said.text.startsWith(QStringLiteral("Unable to create the new database!"))) << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(QDir::toNativeSeparators(file(QStringLiteral("Frames.mdb")))));
+        EXPECT_TRUE(said.text.contains(QStringLiteral("No space left on device"))) << said.text.toStdString();
+        EXPECT_EQ(events, QStringList{"copy"});
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Master.bdm")});
+    }
 }
 
 TEST_F(Startup, ADatabaseThatCannotBeOpenedEndsByTheOpenRoad)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -335,6 +336,86 @@ template <class Function> Function nextFunction(const char *name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// ---- a full disk -------------------------------------------------------------
+
+struct FullDisk {
+    std::mutex mutex;
+    std::string folder; // absolute, without a trailing "/"; empty: off
+    qint64 room = 0;
+    std::set<int> files; // descriptors opened for writing in the folder
+};
+
+FullDisk &fullDisk()
+{
+    static FullDisk d;
+    return d;
+}
+
+// The file `path` names lies in the folder (an unnamed file: `path` is it).
+bool inFullFolder(const FullDisk &d, const char *path, bool unnamed)
+{
+    std::string full = absolutePath(AT_FDCWD, path);
+    if (!unnamed)
+        full = full.substr(0, full.rfind('/'));
+    while (full.size() > 1 && full.back() == '/')
+        full.pop_back();
+    return !d.folder.empty() && full == d.folder;
+}
+
+void noteOpened(int fd, const char *path, int flags)
+{
+    FullDisk &d = fullDisk();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (fd < 0 || !path || (flags & O_ACCMODE) == O_RDONLY)
+        return;
+#ifdef O_TMPFILE
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+#else
+    const bool unnamed = false;
+#endif
+    if (inFullFolder(d, path, unnamed))
+        d.files.insert(fd);
+}
+
+// How many of `size` bytes a write to `fd` may write; -1 (errno ENOSPC) when
+// none.
+ssize_t roomFor(int fd, size_t size)
+{
+    FullDisk &d = fullDisk();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.folder.empty() || !d.files.count(fd))
+        return static_cast<ssize_t>(size);
+    if (size > 0 && d.room == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const auto fits = static_cast<ssize_t>(std::min<qint64>(d.room, static_cast<qint64>(size)));
+    d.room -= fits;
+    return fits;
+}
+
+void noteClosed(int fd)
+{
+    FullDisk &d = fullDisk();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.files.erase(fd);
+}
+
+// The size of the regular file `path` names, -1 for none.
+qint64 sizeOf(const char *path)
+{
+    struct stat info {};
+    return path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+}
+
+void noteRemoved(const char *path, qint64 size)
+{
+    FullDisk &d = fullDisk();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (size > 0 && inFullFolder(d, path, false))
+        d.room += size;
+}
+
 // ---- no new files ------------------------------------------------------------
 
 struct CreateFault {
@@ -406,7 +487,9 @@ int forwardOpen(const char *symbol, const char *path, int flags, mode_t mode)
     if ((creates || (flags & O_ACCMODE) != O_RDONLY) && pathFault(FileCall::Change, "open", AT_FDCWD, path))
         return -1;
     const OpenFunction next = std::strcmp(symbol, "open64") == 0 ? open64Next : openNext;
-    return next(path, flags, mode);
+    const int fd = next(path, flags, mode);
+    noteOpened(fd, path, flags);
+    return fd;
 }
 
 } // namespace
@@ -717,6 +800,23 @@ QStringList FileCallFaults::counted() const
     return out;
 }
 
+DiskFullIn::DiskFullIn(const QString &folder, qint64 room)
+{
+    FullDisk &d = fullDisk();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.folder = QFile::encodeName(QDir(QFileInfo(folder).absoluteFilePath()).canonicalPath()).toStdString();
+    d.room = room;
+    d.files.clear();
+}
+
+DiskFullIn::~DiskFullIn()
+{
+    FullDisk &d = fullDisk();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.folder.clear();
+    d.files.clear();
+}
+
 } // namespace testsupport
 
 // Every open of the test process passes here; NoNewFilesIn decides.
@@ -744,23 +844,40 @@ extern "C" int open64(const char *path, int flags, ...)
     return testsupport::forwardOpen("open64", path, flags, mode);
 }
 
-// The calls that change files pass here; FileCallFaults decides.
+// The calls that change files pass here; FileCallFaults decides, and
+// DiskFullIn how much a write may write.
 extern "C" ssize_t write(int fd, const void *buffer, size_t size)
 {
     static const auto next = testsupport::nextFunction<ssize_t (*)(int, const void *, size_t)>("write");
-    return testsupport::descriptorFault("write", fd) ? -1 : next(fd, buffer, size);
+    if (testsupport::descriptorFault("write", fd))
+        return -1;
+    const ssize_t fits = testsupport::roomFor(fd, size);
+    return fits < 0 ? -1 : next(fd, buffer, static_cast<size_t>(fits));
 }
 
 extern "C" ssize_t pwrite(int fd, const void *buffer, size_t size, off_t offset)
 {
     static const auto next = testsupport::nextFunction<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
-    return testsupport::descriptorFault("pwrite", fd) ? -1 : next(fd, buffer, size, offset);
+    if (testsupport::descriptorFault("pwrite", fd))
+        return -1;
+    const ssize_t fits = testsupport::roomFor(fd, size);
+    return fits < 0 ? -1 : next(fd, buffer, static_cast<size_t>(fits), offset);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void *buffer, size_t size, off64_t offset)
 {
     static const auto next = testsupport::nextFunction<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
-    return testsupport::descriptorFault("pwrite", fd) ? -1 : next(fd, buffer, size, offset);
+    if (testsupport::descriptorFault("pwrite", fd))
+        return -1;
+    const ssize_t fits = testsupport::roomFor(fd, size);
+    return fits < 0 ? -1 : next(fd, buffer, static_cast<size_t>(fits), offset);
+}
+
+extern "C" int close(int fd)
+{
+    static const auto next = testsupport::nextFunction<int (*)(int)>("close");
+    testsupport::noteClosed(fd);
+    return next(fd);
 }
 
 extern "C" int ftruncate(int fd, off_t size) noexcept
@@ -843,7 +960,13 @@ extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *t
 extern "C" int unlink(const char *path) noexcept
 {
     static const auto next = testsupport::nextFunction<int (*)(const char *)>("unlink");
-    return testsupport::pathFault(testsupport::FileCall::Change, "unlink", AT_FDCWD, path) ? -1 : next(path);
+    if (testsupport::pathFault(testsupport::FileCall::Change, "unlink", AT_FDCWD, path))
+        return -1;
+    const qint64 size = testsupport::sizeOf(path);
+    const int result = next(path);
+    if (result == 0)
+        testsupport::noteRemoved(path, size);
+    return result;
 }
 
 extern "C" int unlinkat(int dir, const char *path, int flags) noexcept

@@ -1,7 +1,8 @@
 #pragma once
 // Faults on demand for tests of write paths: an SQLite VFS that fails the Nth
 // read, write, sync or lock call, a second connection that holds a lock, a
-// folder that takes no new file, and the checks a fault test makes afterwards.
+// folder that takes no new file, a folder on a full disk, and the checks a
+// fault test makes afterwards.
 //
 //     testsupport::FaultVfs vfs;                 // before the database opens
 //     testsupport::TestDatabase db;
@@ -177,6 +178,20 @@ public:
     bool fired() const;
     // The calls counted since arm() or count(): "rename job.vca", ...
     QStringList counted() const;
+};
+
+// While it lives, the files of `folder` opened for writing from then on share
+// `room` bytes, as on a disk with that much room left: a write beyond it
+// writes what fits and the next one fails with ENOSPC; a file of the folder
+// that is removed gives its room back. It acts in write(), pwrite() and
+// pwrite64(), so it reaches the database engine's files too.
+class DiskFullIn
+{
+public:
+    explicit DiskFullIn(const QString &folder, qint64 room = 0);
+    ~DiskFullIn();
+    DiskFullIn(const DiskFullIn &) = delete;
+    DiskFullIn &operator=(const DiskFullIn &) = delete;
 };
 
 } // namespace testsupport
