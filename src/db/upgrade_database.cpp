@@ -148,19 +148,20 @@ void showError(const char *prefix, const EngineError &error)
                          platform::Buttons::Ok, error.description, platform::Icon::Critical);
 }
 
-// A step of the upgrade itself: tried again after each failure's message, at
-// most Attempts times; then the whole upgrade fails.
+// A step of the upgrade itself: tried at most Attempts times; a step that
+// keeps failing is told of once, and the whole upgrade fails.
 bool ownStep(const std::function<bool(EngineError &)> &step)
 {
     State &s = state();
     if (s.failed)
         return false;
+    EngineError error;
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
-        EngineError error;
+        error = EngineError();
         if (step(error))
             return true;
-        showError("UpgradeDatabase error #", error);
     }
+    showError("UpgradeDatabase error #", error);
     s.failed = true;
     return false;
 }
@@ -662,14 +663,28 @@ void closeDatabases()
 // run that was killed: before its commit the copy equals the file (same
 // schema) and is removed, after it the copy is kept under its own name.
 const QString PendingSuffix = QStringLiteral(".pending");
+// The engine's rollback journal beside a copy it writes: while it exists the
+// copy is unfinished.
+const QString JournalSuffix = QStringLiteral("-journal");
+
+// Removes a pending copy with its journal.
+void removePendingCopy(const QString &pendingPath)
+{
+    QFile::remove(pendingPath);
+    QFile::remove(pendingPath + JournalSuffix);
+}
 
 QString freeBackupPath(const QString &companyPath)
 {
     const QFileInfo info(companyPath);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const auto taken = [](const QString &path) {
+        return QFileInfo::exists(path) || QFileInfo::exists(path + PendingSuffix) ||
+               QFileInfo::exists(path + PendingSuffix + JournalSuffix);
+    };
     QString path = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp + suffix);
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + PendingSuffix); ++n)
+    for (int n = 2; taken(path); ++n)
         path = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + stamp + QLatin1Char('-') +
                                    QString::number(n) + suffix);
     return path;
@@ -681,7 +696,8 @@ bool writeBackup(EngineError &error)
     s.backupPath = freeBackupPath(s.companyPath);
     if (runSql(QStringLiteral("VACUUM main INTO ?"), {s.backupPath + PendingSuffix}, &error))
         return true;
-    QFile::remove(s.backupPath + PendingSuffix);
+    // A copy the disk refused leaves its journal too.
+    removePendingCopy(s.backupPath + PendingSuffix);
     s.backupPath.clear();
     return false;
 }
@@ -709,20 +725,25 @@ QStringList schemaOf(const QString &schema)
     return lines;
 }
 
-// Settles the copies of earlier runs that were killed (see PendingSuffix).
+// Settles the copies of earlier runs that were killed (see PendingSuffix). A
+// copy with a journal beside it, or a journal alone, was being written when
+// its run ended: both go.
 void settleKilledRunCopies()
 {
     const State &s = state();
     const QFileInfo info(s.companyPath);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QStringList pending =
-        info.dir().entryList({info.completeBaseName() + QStringLiteral("-*") + suffix + PendingSuffix}, QDir::Files);
+    const QString copies = info.completeBaseName() + QStringLiteral("-*") + suffix + PendingSuffix;
+    const QDir dir = info.dir();
+    for (const QString &journal : dir.entryList({copies + JournalSuffix}, QDir::Files))
+        removePendingCopy(dir.filePath(journal.chopped(JournalSuffix.size())));
+    const QStringList pending = dir.entryList({copies}, QDir::Files);
     if (pending.isEmpty())
         return;
     const QStringList current = schemaOf(Company);
     const QString alias = QStringLiteral("vantrel_copy");
     for (const QString &name : pending) {
-        const QString path = info.dir().filePath(name);
+        const QString path = dir.filePath(name);
         QStringList copied;
         if (runSql(QStringLiteral("ATTACH DATABASE ? AS ") + db::QuoteIdentifier(alias), {databaseUri(path, "ro")})) {
             copied = schemaOf(alias);
@@ -857,7 +878,7 @@ bool UpgradeDatabase(const QString &companyPath, const QString &templatePath)
     if (!ok || !s.modified) {
         if (!s.backupPath.isEmpty()) {
             QFile::remove(s.backupPath);
-            QFile::remove(s.backupPath + PendingSuffix);
+            removePendingCopy(s.backupPath + PendingSuffix);
         }
         s.backupPath.clear();
     }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace mod_Quarn_UpgradeDatabase;
 
 namespace
@@ -339,22 +341,70 @@ TEST_F(Upgrade, RelationsAreTheTemplates)
     EXPECT_EQ(UpgradeLogLines(), QStringList{QString()});
 }
 
+// The backup copy cannot be written (no new file, or a disk that fills while
+// it is written): no run starts without it, nothing is left in the folder,
+// and the failure is told once.
 TEST_F(Upgrade, AFailedStepOfItsOwnLeavesTheFileAsItWas)
+{
+    const struct {
+        const char *name;
+        qint64 diskRoom; // room left on the disk, -1: no new file at all
+    } cases[] = {{"no new file", -1}, {"a full disk", 0}, {"a disk that fills", 1000000}};
+    makeFiles(TemplateScript, CompanyScript);
+    // Larger than the engine's page cache: the copy is written, with its
+    // journal, while it is made.
+    ASSERT_EQ(testsupport::DumpRows(companyPath, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                                "FROM n WHERE i < 3000) INSERT INTO \"Mine\" "
+                                                                "SELECT printf('%.1000c', 'x') FROM n")),
+              QStringList());
+    const QByteArray before = testsupport::readFile(companyPath);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->shown.clear();
+        {
+            std::optional<testsupport::NoNewFilesIn> noNewFile;
+            std::optional<testsupport::DiskFullIn> full;
+            if (c.diskRoom < 0)
+                noNewFile.emplace(folder.path());
+            else
+                full.emplace(folder.path(), c.diskRoom);
+            EXPECT_FALSE(upgrade());
+        }
+        EXPECT_EQ(testsupport::readFile(companyPath), before);
+        EXPECT_EQ(folderFiles(), lines({"Frames.mdb", "Master.bdm"}));
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_TRUE(prompt->shown[0].text.startsWith(QStringLiteral("UpgradeDatabase error #")))
+            << prompt->shown[0].text.toStdString();
+        EXPECT_EQ(prompt->shown[0].icon, platform::Icon::Critical);
+    }
+}
+
+// A run killed while the engine writes the backup copy leaves the copy and
+// its journal; the next run removes both and goes on.
+TEST_F(Upgrade, ACopyKilledWhileWrittenGoesAtTheNextRun)
 {
     makeFiles(TemplateScript, CompanyScript);
     const QByteArray before = testsupport::readFile(companyPath);
-    {
-        // The backup copy cannot be written: no run starts without it.
-        testsupport::NoNewFilesIn full(folder.path());
-        EXPECT_FALSE(upgrade());
+    for (const int write : {1, 2, 5}) {
+        SCOPED_TRACE(write);
+        const int status = testsupport::RunInChild([&] {
+            testsupport::FaultVfs vfs;
+            vfs.arm({testsupport::FaultCall::Write, write, testsupport::KillProcess});
+            upgrade();
+        });
+        ASSERT_EQ(status, 137);
+        EXPECT_EQ(testsupport::readFile(companyPath), before);
     }
-    EXPECT_EQ(testsupport::readFile(companyPath), before);
-    EXPECT_EQ(folderFiles(), lines({"Frames.mdb", "Master.bdm"}));
-    ASSERT_EQ(prompt->shown.size(), 3u);
-    for (const platform::MessageRequest &box : prompt->shown) {
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("UpgradeDatabase error #"))) << box.text.toStdString();
-        EXPECT_EQ(box.icon, platform::Icon::Critical);
-    }
+    QStringList left = folderFiles();
+    EXPECT_FALSE(left.filter(QStringLiteral(".pending-journal")).isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+
+    ASSERT_TRUE(upgrade());
+    left = folderFiles();
+    ASSERT_EQ(left.size(), 4) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Frames-\\d{8}-\\d{6}(-\\d+)?\\.mdb$")).match(left[0]).hasMatch())
+        << left[0].toStdString();
+    EXPECT_EQ(left.mid(1), lines({"Frames.mdb", "Master.bdm", "dbupgrade.log"}));
+    EXPECT_TRUE(prompt->shown.empty());
 }
 
 TEST_F(Upgrade, TheLogTellsOnlyOfCommittedRuns)
@@ -380,7 +430,7 @@ TEST_F(Upgrade, TheLogTellsOnlyOfCommittedRuns)
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dbupgrade.log")));
     EXPECT_TRUE(upgrade());
     EXPECT_NE(testsupport::readFile(companyPath), before);
-    EXPECT_EQ(prompt->shown.size(), 3u);
+    EXPECT_EQ(prompt->shown.size(), 1u);
 }
 
 TEST_F(Upgrade, AKilledRunLeavesNoCopyAndNoLogBehind)
@@ -434,7 +484,7 @@ TEST_F(Upgrade, ATemplateThatIsNoDatabaseChangesNothing)
 
     EXPECT_FALSE(upgrade());
     EXPECT_EQ(testsupport::readFile(companyPath), before);
-    ASSERT_EQ(prompt->shown.size(), 3u);
+    ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_TRUE(prompt->shown[0].text.startsWith(QStringLiteral("UpgradeDatabase error #26 ")))
         << prompt->shown[0].text.toStdString();
     EXPECT_EQ(folderFiles(), lines({"Frames.mdb", "Master.bdm"}));
