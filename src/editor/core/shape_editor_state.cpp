@@ -107,12 +107,58 @@ void popSnapshot(UndoList &stack)
 
 void ShapeEditorState::BackupRadius()
 {
-    if (RedoStack.size() > 1) {
-        RedoSetAside = std::exchange(RedoStack, EmptyUndoList());
-        RedoSetAsideAt = UndoStack.size();
-        UpdateRedoButton();
-    }
+    SettleUndoPoint(true);
+    const bool unchanged = ShapeUnchanged;
+    const qsizetype before = UndoStack.size();
     pushUndoPoint();
+    if (UndoStack.size() > before) {
+        PendingUndoAt = before;
+        PendingShapeUnchanged = unchanged;
+    } else {
+        setRedoAside(before);
+    }
+}
+
+void ShapeEditorState::setRedoAside(qsizetype undoIndex)
+{
+    if (RedoStack.size() <= 1)
+        return;
+    RedoSetAside = std::exchange(RedoStack, EmptyUndoList());
+    RedoSetAsideAt = undoIndex;
+    UpdateRedoButton();
+}
+
+bool ShapeEditorState::changedSince(const UndoSnapshot &snapshot) const
+{
+    // A selection alone is no change.
+    UndoSnapshot now = TakeSnapshot();
+    now.SelectedDrill = snapshot.SelectedDrill;
+    now.SelectedSegment = snapshot.SelectedSegment;
+    return !(now == snapshot);
+}
+
+void ShapeEditorState::SettleUndoPoint(bool commandEnded)
+{
+    // Only the newest point is pending.
+    if (PendingUndoAt < 1 || PendingUndoAt != UndoStack.size() - 1) {
+        PendingUndoAt = 0;
+        return;
+    }
+    if (changedSince(UndoStack[PendingUndoAt])) {
+        setRedoAside(PendingUndoAt);
+        PendingUndoAt = 0;
+    } else if (commandEnded) {
+        popSnapshot(UndoStack);
+        ShapeUnchanged = ShapeUnchanged || PendingShapeUnchanged;
+        PendingUndoAt = 0;
+    } else {
+        // The lists as they were before the point.
+        Command5Enabled = UndoStack.size() > 2;
+        UpdateRedoButton();
+        return;
+    }
+    UpdateRedoButton();
+    UpdateUndoButton();
 }
 
 void ShapeEditorState::pushUndoPoint()
@@ -136,6 +182,7 @@ void ShapeEditorState::BackupRadiusRedo()
 void ShapeEditorState::RestoreRadius(ShapeEditorHost &host)
 {
     EditorBusyGuard busy(host);
+    SettleUndoPoint(true);
     RedoSetAside = EmptyUndoList();
     const qsizetype n = UndoStack.size() - 1;
     if (n < 1) {
@@ -156,12 +203,18 @@ void ShapeEditorState::RestoreRadius(ShapeEditorHost &host)
 void ShapeEditorState::WithdrawRefusedChange(ShapeEditorHost &host)
 {
     EditorBusyGuard busy(host);
+    // The refused change is the newest point, pending or not: it is taken back
+    // even when it changed nothing.
+    SettleUndoPoint(false);
     const qsizetype n = UndoStack.size() - 1;
     if (n < 1) {
         UpdateUndoButton();
         UpdateRedoButton();
         return;
     }
+    if (PendingUndoAt == n)
+        ShapeUnchanged = ShapeUnchanged || PendingShapeUnchanged;
+    PendingUndoAt = 0;
     const UndoSnapshot before = UndoStack[n];
     ApplySnapshot(before);
     popSnapshot(UndoStack);
@@ -184,6 +237,7 @@ void ShapeEditorState::WithdrawRefusedChange(ShapeEditorHost &host)
 void ShapeEditorState::RestoreRadiusRedo(ShapeEditorHost &host)
 {
     EditorBusyGuard busy(host);
+    SettleUndoPoint(true);
     RedoSetAside = EmptyUndoList();
     ShapeUnchanged = false;
     const qsizetype n = RedoStack.size() - 1;

@@ -117,6 +117,10 @@ public:
     // snapshot that change took: a refusal of that change gives it back.
     UndoList RedoSetAside;
     qsizetype RedoSetAsideAt = 0;
+    // The newest undo point while the command that took it has changed
+    // nothing yet: its index in UndoStack (0 none), and ShapeUnchanged before it.
+    qsizetype PendingUndoAt = 0;
+    bool PendingShapeUnchanged = false;
     bool Command5Enabled = false;  // the "Undo" button
     bool Command12Enabled = false; // the "Redo" button
     // Nothing has changed since the load: every undo point and every redo clears it.
@@ -229,10 +233,18 @@ public:
     bool IsShelfUnevenlySpaced() const;
 
     // ---- Undo and redo ----
-    // An undo point of a new change: clears ShapeUnchanged, enables Undo and
-    // empties the redo list; with an outline of at least 4 points pushes a
-    // snapshot and updates both buttons.
+    // An undo point of a new change: clears ShapeUnchanged and enables Undo;
+    // with an outline of at least 4 points pushes a snapshot and updates both
+    // buttons. The snapshot stays pending until the state differs from it:
+    // then the change empties the redo list; a command that ends with nothing
+    // changed leaves Undo and Redo as they were (SettleUndoPoint). Without a
+    // snapshot the redo list is emptied at once.
     void BackupRadius();
+    // Settles the pending undo point: a change since it empties the redo list
+    // (the point stays); with nothing changed the buttons show the lists
+    // without it, and once `commandEnded` it is dropped and ShapeUnchanged is
+    // given back. Every undo, redo and new undo point settles the one before.
+    void SettleUndoPoint(bool commandEnded);
     // The undo point of BackupRadius without touching the redo list (redo takes it).
     void pushUndoPoint();
     // Pushes the current state onto the redo stack (used by RestoreRadius).
@@ -251,6 +263,11 @@ public:
     // A deep copy of the values an undo point saves, and back.
     UndoSnapshot TakeSnapshot() const;
     void ApplySnapshot(const UndoSnapshot &snapshot);
+
+private:
+    // Moves a non-empty redo list aside for a change whose undo point is at `undoIndex`.
+    void setRedoAside(qsizetype undoIndex);
+    bool changedSince(const UndoSnapshot &snapshot) const;
 };
 
 // A 1-based list reduced to its placeholder element 0.

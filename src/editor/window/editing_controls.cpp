@@ -298,6 +298,9 @@ void frmShapeScannerEditor::applyControlStates(const ControlStates &c)
 
 void frmShapeScannerEditor::showUndoButtons()
 {
+    // A command's change ends the redo list once it shows; until then the
+    // buttons show the lists as they were.
+    state.SettleUndoPoint(false);
     Command5->setEnabled(state.Command5Enabled);
     Command12->setEnabled(state.Command12Enabled);
 }

@@ -126,7 +126,7 @@ void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     host.RemoveMultipleShelves();
     app::TracePointCount = int(state.TraceRadii.size());
     host.ApplyBoxSizeAdjustment();
-    state.BackupRadius();
+    state.pushUndoPoint();
     host.RefreshShape();
     hideSelection(state, controls);
     state.ShapeUnchanged = true;
@@ -310,6 +310,7 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.UndoStack = EmptyUndoList();
     state.RedoStack = EmptyUndoList();
     state.RedoSetAside = EmptyUndoList();
+    state.PendingUndoAt = 0;
     for (std::size_t i = 0; i < state.LoadedFrameTexts.size(); ++i)
         state.LoadedFrameTexts[i] = record.FieldText(records::exchange::FrameTexts[i]);
     state.CentreDrills = EmptyDrillList();
@@ -452,6 +453,8 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
     // The hand-over's reads and the job's store answer within one wait for
     // another workstation's lock.
     const mod_Quarn_DB::OneLockWait once;
+    // The last command has ended: one that changed nothing leaves the shape unchanged.
+    state.SettleUndoPoint(true);
     records::RecordEditorLink &record = host.RecordEditor();
     // Drill rows are handed beside those handed before: a job save that
     // fails puts them back, so that the next save hands them once.
@@ -491,6 +494,7 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
 
 bool DiscardShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
 {
+    state.SettleUndoPoint(true);
     // What the "Edit Frame" dialog wrote into the record goes back as well.
     records::RecordEditorLink &record = host.RecordEditor();
     const auto &fields = records::exchange::FrameTexts;

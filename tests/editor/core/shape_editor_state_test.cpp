@@ -98,7 +98,7 @@ TEST(ShapeEditorStateTest, AngleListRule)
 
 TEST_F(UndoTest, ChangeUndoChangeRedoUndoFollowsTheStacks)
 {
-    state.BackupRadius(); // the load's undo point
+    state.pushUndoPoint(); // the load's undo point
     state.ShapeUnchanged = true;
 
     state.BackupRadius(); // change A
@@ -112,8 +112,9 @@ TEST_F(UndoTest, ChangeUndoChangeRedoUndoFollowsTheStacks)
     EXPECT_EQ(state.TraceRadii, circle(400, 26));
     state.RestoreRadius(host);
 
-    state.BackupRadius(); // change B ends the redo history
+    state.BackupRadius(); // change B ends the redo history once it shows
     state.TraceRadii = circle(400, 27);
+    state.SettleUndoPoint(false);
     EXPECT_EQ(state.RedoStack.size(), 1);
     EXPECT_FALSE(state.Command12Enabled);
     state.RestoreRadiusRedo(host);
@@ -127,7 +128,7 @@ TEST_F(UndoTest, ChangeUndoChangeRedoUndoFollowsTheStacks)
 
 TEST_F(UndoTest, UndoRightAfterTheLoadEnablesRedoAndDisablesUndo)
 {
-    state.BackupRadius();
+    state.pushUndoPoint();
     state.ShapeUnchanged = true;
     EXPECT_TRUE(state.Command5Enabled);
 
@@ -138,6 +139,50 @@ TEST_F(UndoTest, UndoRightAfterTheLoadEnablesRedoAndDisablesUndo)
     EXPECT_TRUE(state.Command12Enabled);
     EXPECT_EQ(state.UndoStack.size(), 1);
     EXPECT_TRUE(state.ShapeUnchanged); // undo alone does not mark a change
+}
+
+// A command's undo point counts once the state differs from it; a selection
+// alone is no change. Until then the buttons show the lists as they were, and
+// a command that ends with nothing changed leaves them so.
+TEST_F(UndoTest, ACommandThatChangesNothingLeavesUndoAndRedoAsTheyWere)
+{
+    enum class Change { None, SelectionOnly, Outline };
+    for (const Change change : {Change::None, Change::SelectionOnly, Change::Outline}) {
+        SCOPED_TRACE(int(change));
+        state = ShapeEditorState();
+        state.TraceRadii = circle(400, 25);
+        state.CentreDrills.append(hole(1, 1));
+        state.EdgeDrills.append(hole(1, 1));
+        state.BoxDrills.append(hole(1, 1));
+        state.ShapeUnchanged = true;
+        state.BackupRadius(); // change A, undone
+        state.TraceRadii = circle(400, 26);
+        state.RestoreRadius(host);
+        const UndoList undo = state.UndoStack, redo = state.RedoStack;
+        ASSERT_EQ(redo.size(), 2);
+        state.ShapeUnchanged = true;
+
+        state.BackupRadius();
+        if (change == Change::SelectionOnly)
+            state.SelectedDrill = 1;
+        if (change == Change::Outline)
+            state.TraceRadii[0] = 30;
+        state.SettleUndoPoint(false); // a redraw while the command runs
+        EXPECT_EQ(state.Command12Enabled, change != Change::Outline);
+        EXPECT_EQ(state.Command5Enabled, change == Change::Outline);
+        state.SettleUndoPoint(true); // the next command
+        if (change == Change::Outline) {
+            EXPECT_EQ(state.RedoStack.size(), 1);
+            EXPECT_EQ(state.UndoStack.size(), 2);
+            EXPECT_FALSE(state.ShapeUnchanged);
+            continue;
+        }
+        EXPECT_TRUE(state.UndoStack == undo);
+        EXPECT_TRUE(state.RedoStack == redo);
+        EXPECT_TRUE(state.ShapeUnchanged);
+        state.RestoreRadiusRedo(host);
+        EXPECT_EQ(state.TraceRadii, circle(400, 26));
+    }
 }
 
 TEST_F(UndoTest, AnAbsentOutlineEnablesUndoWithoutASnapshot)

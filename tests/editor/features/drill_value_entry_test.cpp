@@ -110,7 +110,7 @@ TEST_F(DrillValueEntry, KeypadClosedWithoutEnterStillTakesTheUndoPoint)
     EXPECT_TRUE(khost.log.contains(QStringLiteral("ShowSelectedDrillFeature")));
 }
 
-TEST_F(DrillValueEntry, WidthHasALeastValueNoSignAndTwoUndoPoints)
+TEST_F(DrillValueEntry, WidthHasALeastValueNoSignAndOneUndoPoint)
 {
     testsupport::ScriptedKeypad keypad({".5\n"});
     const int before = undoPoints();
@@ -119,7 +119,7 @@ TEST_F(DrillValueEntry, WidthHasALeastValueNoSignAndTwoUndoPoints)
     EXPECT_EQ(texts.value(1), QStringLiteral("0.8"));
     for (const DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
         EXPECT_EQ((*list)[1].Diameter, 0.8);
-    EXPECT_EQ(undoPoints(), before + 2);
+    EXPECT_EQ(undoPoints(), before + 1); // the point taken before the keypad changed nothing
     EXPECT_TRUE(khost.log.contains(QStringLiteral("DrawDrillFeatures")));
 
     state.RestoreRadius(khost);

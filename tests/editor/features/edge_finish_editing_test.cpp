@@ -251,7 +251,7 @@ TEST_F(EdgeFinishEditing, LegendCommands)
         {LegendBevel, {{G, 10, 20}, {B, 20, 30}}, 1, {{B, 10, 20}, {B, 20, 30}}, 1, true}, // no merge
         {LegendGroove, {{B, 10, 20}}, 1, {{G, 10, 20}}, 1, true},
         {LegendBevel, {{B, 10, 20}}, 1, {{B, 10, 20}}, 0, true},
-        {LegendRimless, {{B, 10, 20}, {G, 30, 40}}, 1, {{G, 30, 40}}, 2, true},
+        {LegendRimless, {{B, 10, 20}, {G, 30, 40}}, 1, {{G, 30, 40}}, 1, true}, // one point for the command
         {LegendBevel, {{G, 10, 20}}, 0, {{G, 10, 20}}, 0, false}, // no box, no selection
         {LegendRimless, {{G, 10, 20}}, 5, {{G, 10, 20}}, 0, false},
     };
@@ -281,7 +281,7 @@ TEST_F(EdgeFinishEditing, LegendCommandsWorkOnTheSelectionBox)
     select();
     BevelLabel_Click(state, host, LegendRimless, centres);
     EXPECT_EQ(list(), (std::vector<Seg>{{B, 0, 90}, {B, 135, 360}}));
-    EXPECT_EQ(undoPoints(), 2);
+    EXPECT_EQ(undoPoints(), 1); // one point for the command
     EXPECT_EQ(host.log, (QStringList{QStringLiteral("cmdSelectArea_Click"), QStringLiteral("RefreshShape"),
                                      QStringLiteral("RefreshShape")}));
 
@@ -290,7 +290,7 @@ TEST_F(EdgeFinishEditing, LegendCommandsWorkOnTheSelectionBox)
     BevelLabel_Click(state, host, LegendGroove, centres);
     EXPECT_EQ(list(), (std::vector<Seg>{{G, 90, 135}}));
     EXPECT_EQ(state.SelectedSegment, 1);
-    EXPECT_EQ(undoPoints(), 2);
+    EXPECT_EQ(undoPoints(), 1); // one point for the command
 }
 
 TEST_F(EdgeFinishEditing, PanelFollowsTheSelection)

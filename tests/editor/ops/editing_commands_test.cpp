@@ -119,7 +119,7 @@ TEST_F(EditingCommandsTest, ResolutionDoublesAndHalvesAfterOkOnly)
     EXPECT_EQ(state.GrabbedTracePoint, -1);
     EXPECT_EQ(state.GrabbedShelfPoint, -1);
     EXPECT_TRUE(state.Command5Enabled);
-    state.TraceRadii.assign(400, 25.0);
+    state.TraceRadii.assign(400, 24.0); // not the state the doubling started from
     EXPECT_TRUE(ChangeResolution(state, host, false, 1));
     EXPECT_EQ(state.TraceRadii.size(), 200u);
     EXPECT_EQ(app::TracePointCount, 200);

@@ -338,12 +338,14 @@ TEST_F(Smoothing, AutoBlendSmoothsTheTraceAtEveryShelfEnd)
     for (std::size_t far : {0u, 15u, 30u, 45u, 60u})
         EXPECT_EQ(state.TraceRadii[far], bumpy[far]) << far;
 
-    // "Shape" unchecked: the undo point, nothing blended.
-    const int undo = int(state.UndoStack.size());
+    // "Shape" unchecked: nothing blended, and no undo point once the next command comes.
     state.TraceRadii = bumpy;
+    state.SettleUndoPoint(true);
+    const int undo = int(state.UndoStack.size());
     state.ApplyChangeCheck[0] = 0;
     AutoBlend(state, host);
-    EXPECT_EQ(int(state.UndoStack.size()), undo + 1);
+    state.SettleUndoPoint(true);
+    EXPECT_EQ(int(state.UndoStack.size()), undo);
     EXPECT_EQ(state.TraceRadii, bumpy);
 }
 

@@ -65,6 +65,7 @@ TEST_F(ContextMenuCommandsTest, EachPointCommandTakesOneUndoPointAndOneBusyRedra
         state.ShelfPointSelected.assign(4, false);
         mhost.log.clear();
         mhost.refreshStates.clear();
+        state.SettleUndoPoint(true); // the command before has ended
         const auto undo = state.UndoStack.size();
         run();
         EXPECT_EQ(state.UndoStack.size(), undo + 1) << name;

@@ -280,12 +280,12 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     // After a change it asks; No keeps the edit and its undo, and undoing it all still asks.
     ASSERT_TRUE(load(QStringLiteral("EDIT")));
     state.BackupRadius();
-    state.TraceRadii[0] = 30;
+    state.TraceRadii[0] = 31; // the save above stored 30
     prompt->answers = {platform::Answer::No};
     EXPECT_FALSE(DiscardShapeAndExit(state, controls, host));
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Discard All Changes?"));
-    EXPECT_EQ(state.TraceRadii[0], 30);
+    EXPECT_EQ(state.TraceRadii[0], 31);
     EXPECT_EQ(state.UndoStack.size(), 3);
     state.RestoreRadius(host);
     prompt->answers = {platform::Answer::Yes};

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -53,6 +55,58 @@ TEST_F(MagnifiedMouseWindow, DraggingAHandleChangesItsRadius)
     EXPECT_EQ(s.GrabbedTracePoint, -1);
     EXPECT_TRUE(editor.EditPositionlbl[0]->text().isEmpty());
     EXPECT_TRUE(editor.EditPositionlbl[1]->text().isEmpty());
+}
+
+// A command that changes nothing leaves Undo and Redo as they were: after
+// five moves undone, a move arrow with "Shape" cleared or a handle pressed and
+// let go where it was, Redo brings all five back and Undo takes them again.
+TEST_F(MagnifiedMouseWindow, ACommandThatChangesNothingKeepsUndoAndRedo)
+{
+    enum class Road { ArrowWithShapeCleared, HandlePressedInPlace };
+    for (const Road road : {Road::ArrowWithShapeCleared, Road::HandlePressedInPlace}) {
+        SCOPED_TRACE(road == Road::ArrowWithShapeCleared ? "arrow" : "handle");
+        const auto window = open(2);
+        frmShapeScannerEditor &editor = *window;
+        ShapeEditorState &s = editor.state;
+        std::fill(s.TracePointSelected.begin(), s.TracePointSelected.end(), false);
+        const std::vector<double> loaded = s.TraceRadii;
+        for (int i = 0; i < 5; ++i)
+            editor.RightCmd->click();
+        const std::vector<double> moved = s.TraceRadii;
+        ASSERT_NE(moved, loaded);
+        for (int i = 0; i < 5; ++i)
+            editor.Command5->click();
+        ASSERT_EQ(s.TraceRadii, loaded);
+        const bool undoShown = editor.Command5->isEnabled();
+        ASSERT_TRUE(editor.Command12->isEnabled());
+
+        if (road == Road::ArrowWithShapeCleared) {
+            editor.ApplyChangeCheck[0]->click(); // "Shape" off, and no shelf to move
+            ASSERT_EQ(s.ApplyChangeCheck[0], 0);
+            editor.UpCmd->click();
+        } else {
+            const HandleShape &h = editor.handles.Pointshape[0];
+            const QPoint at(int(std::lround((h.Left + h.Width / 2) * app::HBias)),
+                            int(std::lround((h.Top + h.Height / 2) * app::VBias)));
+            QTest::mousePress(editor.TracePicMagnified, Qt::LeftButton, {}, at);
+            ASSERT_EQ(s.GrabbedTracePoint, 0);
+            QTest::mouseRelease(editor.TracePicMagnified, Qt::LeftButton, {}, at);
+        }
+        editor.Timer1_Timer(); // the state timer shows the buttons
+        EXPECT_EQ(s.TraceRadii, loaded);
+        EXPECT_EQ(editor.Command5->isEnabled(), undoShown);
+        EXPECT_TRUE(editor.Command12->isEnabled());
+
+        for (int i = 0; i < 5; ++i)
+            editor.Command12->click();
+        EXPECT_EQ(s.TraceRadii, moved);
+        EXPECT_FALSE(editor.Command12->isEnabled());
+        for (int i = 0; i < 5; ++i)
+            editor.Command5->click();
+        EXPECT_EQ(s.TraceRadii, loaded);
+        EXPECT_EQ(editor.Command5->isEnabled(), undoShown);
+        s.ShapeUnchanged = true;
+    }
 }
 
 TEST_F(MagnifiedMouseWindow, CrossHairLeavesWithTheFocusAndTheCountsFollowTheTabs)
