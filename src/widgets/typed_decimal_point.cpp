@@ -31,4 +31,22 @@ protected:
 };
 } // namespace
 
-void TakeTypedDecimalComma(QLineEdit *box) { box->installEventFilter(new TypedDecimalPoint(box)); }
+void TakeTypedDecimalComma(QLineEdit *box)
+{
+    box->installEventFilter(new TypedDecimalPoint(box));
+    // A paste or a drop puts in text without keys: its commas become points
+    // in place, the caret and the selection where they were.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString pointed = textbox::typedDecimalPoint(text);
+        if (pointed == text)
+            return;
+        const int caret = box->cursorPosition();
+        const int start = box->selectionStart();
+        const int length = static_cast<int>(box->selectedText().size());
+        box->setText(pointed);
+        if (start >= 0 && length > 0)
+            box->setSelection(start, length);
+        else
+            box->setCursorPosition(caret);
+    });
+}

@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -201,6 +202,40 @@ TEST_F(SaveRoadsTest, ACommaTypedIntoANumberBoxIsTheDecimalPoint)
     }
 }
 
+
+// A paste into a number box is read as the same keys typed.
+TEST_F(SaveRoadsTest, ACommaPastedIntoANumberBoxIsTheDecimalPoint)
+{
+    const struct {
+        int field;
+        const char *pasted;
+        const char *shown; // after leaving the box
+        const char *column;
+        double stored;
+    } cases[] = {
+        {jobs::field::DBL, "18,5", "18.5", "DBL", 18.5},
+        {jobs::field::RShelfModifier, "-1,25", "-1.25", "R-SHLFM", -1.25},
+        {jobs::field::RFrameCurve, "4,75 D", "4.75", "R-FCRV", 4.75},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"R-SHLFP", 1}});
+        open(QString::number(id));
+        auto *box = qobject_cast<QLineEdit *>(window->txtFields[c.field]);
+        ASSERT_NE(box, nullptr);
+        focus(box);
+        box->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(keyboard(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(window->fieldWidgetText(c.field), QString::fromLatin1(c.shown));
+        take(Road::SaveButton);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_DOUBLE_EQ(stored(id, QString::fromLatin1(c.column)).toDouble(), c.stored);
+        window.reset();
+    }
+}
 TEST_F(SaveRoadsTest, AFailedSaveNamesTheFieldAndFocusesIt)
 {
     for (const Road road : Roads) {

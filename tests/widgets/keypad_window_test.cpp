@@ -2,6 +2,8 @@
 #include "platform/modal.h"
 #include "widgets/frm_keypad.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,3 +103,39 @@ TEST_F(KeypadWindow, ATypedCommaIsTheDecimalPoint)
 }
 
 } // namespace
+
+// A pasted text is taken as the same keys typed: a comma is the decimal
+// point, and what is no number comes to what typing it comes to.
+TEST_F(KeypadWindow, APastedTextIsTakenAsTheSameKeysTyped)
+{
+    struct Case {
+        short allowNegative;
+        const char *text, *shown, *value;
+    } cases[] = {
+        {0, "1,5", "1.5", "1.50"},
+        {0, "53,35", "53.35", "53.35"},
+        {-1, "-0,75", "-0.75", "-.75"},
+        {0, "1,2,3", "1.2.3", "1.20"},
+        {0, "abc", "abc", "0"},
+        {0, "2,5 mm", "2.5 mm", "2.50"},
+    };
+    for (const Case &c : cases) {
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.text << (pasted ? " pasted" : " typed"));
+            hand("7", c.allowNegative, 6, "###.00");
+            frmKeypad keypad;
+            keypad.show();
+            // The whole text is selected on opening: the paste replaces it.
+            if (pasted) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.text));
+                QTest::keyClick(keypad.NumberTxt, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(keypad.NumberTxt, QString::fromLatin1(c.text));
+            }
+            EXPECT_EQ(keypad.NumberTxt->text(), QString::fromLatin1(c.shown));
+            QTest::mouseClick(keypad.cmdEnter, Qt::LeftButton);
+            EXPECT_EQ(keypad.result(), QDialog::Accepted);
+            EXPECT_EQ(app::KeypadExchange.Value, QString::fromLatin1(c.value));
+        }
+    }
+}

@@ -74,10 +74,11 @@ void EdgeFinishBinding::buildPanel()
         box->installEventFilter(this);
         TakeTypedDecimalComma(box);
     }
+    // The box's text: a pasted comma has become the point by now.
     QObject::connect(BevelStartAngletxt, &QLineEdit::textEdited, this,
-                     [this](const QString &t) { panel.BevelStartAngletxt = t; });
+                     [this] { panel.BevelStartAngletxt = BevelStartAngletxt->text(); });
     QObject::connect(BevelEndAngletxt, &QLineEdit::textEdited, this,
-                     [this](const QString &t) { panel.BevelEndAngletxt = t; });
+                     [this] { panel.BevelEndAngletxt = BevelEndAngletxt->text(); });
 
     auto *ends = new QHBoxLayout;
     ApplyToBevelStartCheck = new QCheckBox(QStringLiteral("Apply to Start"), page);

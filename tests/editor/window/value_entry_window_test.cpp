@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -133,6 +134,34 @@ TEST_F(ValueEntryWindow, ACommaTypedIntoANumberBoxIsTheDecimalPoint)
         QTest::keyClicks(box, QStringLiteral("2,25"));
         EXPECT_EQ(box->text(), QStringLiteral("2.25"));
     }
+}
+
+// A paste takes the keys' rule: its comma is the point, in the size box and
+// in the shelf and edge-finish boxes, whose readers see the box's text.
+TEST_F(ValueEntryWindow, ACommaPastedIntoANumberBoxIsTheDecimalPoint)
+{
+    auto editor = open(36, false);
+    QLineEdit *size = editor->NewValuetxt;
+    QTest::mouseClick(size, Qt::LeftButton);
+    settle();
+    QApplication::clipboard()->setText(QStringLiteral("53,5"));
+    QTest::keyClick(size, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(size->text(), QStringLiteral("53.5"));
+    QTest::mouseClick(editor->cmdShapeChange[SizeA], Qt::LeftButton);
+    settle();
+    EXPECT_NEAR(editor->state.ShapeA, 53.5, 1e-6);
+
+    for (QLineEdit *box : {editor->ShelfWidthtxt, editor->ShelfDisttxt[0], editor->ShelfDisttxt[1],
+                           editor->edgeFinish->BevelStartAngletxt, editor->edgeFinish->BevelEndAngletxt}) {
+        box->setEnabled(true);
+        box->setText(QStringLiteral("7"));
+        box->setSelection(0, 1);
+        box->insert(QStringLiteral("12,25")); // as a paste puts it in
+        EXPECT_EQ(box->text(), QStringLiteral("12.25"));
+        EXPECT_EQ(box->cursorPosition(), 5);
+    }
+    EXPECT_EQ(editor->edgeFinish->panel.BevelStartAngletxt, QStringLiteral("12.25"));
+    EXPECT_EQ(editor->edgeFinish->panel.BevelEndAngletxt, QStringLiteral("12.25"));
 }
 
 TEST_F(ValueEntryWindow, RightPressOpensTheMenuAndAddsTheNearestTracePoint)
