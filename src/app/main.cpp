@@ -15,9 +15,13 @@ int main(int argc, char *argv[])
     // Working folders left by runs that were killed.
     app::removeStaleRunFolders();
 
-    const mod_Quarn_Config::StartupResult started =
-        mod_Quarn_Config::Main(QApplication::applicationDirPath(), QApplication::arguments().mid(1),
-                               mod_Quarn_Config::programStartupServices());
+    // The arguments as given, Qt's own options taken out: a job's name stays
+    // the file system's bytes.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    const mod_Quarn_Config::StartupResult started = mod_Quarn_Config::Main(
+        QApplication::applicationDirPath(), arguments, mod_Quarn_Config::programStartupServices());
     if (!started.keepRunning)
         return started.exitCode;
     const int exitCode = QApplication::exec();

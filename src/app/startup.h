@@ -7,6 +7,8 @@
 #include "base/config_helpers.h"
 #include "db/clean_database.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -52,9 +54,11 @@ struct StartupResult {
 };
 
 // The whole start-up in this process: `programFolder` is the folder of the
-// program file, `arguments` the command-line arguments without the program.
+// program file, `arguments` the command-line arguments without the program,
+// as the system gave them (a file name in the file system's own bytes).
 // It never ends the process itself; the caller does what the result says.
-StartupResult Main(const QString &programFolder, const QStringList &arguments, const StartupServices &services);
+StartupResult Main(const QString &programFolder, const QList<QByteArray> &arguments,
+                   const StartupServices &services);
 
 // Run by Main right after the database is open: upgrades a database that
 // another program version left (stamped only after a successful upgrade),

@@ -338,6 +338,11 @@ void ShowJobDatabaseBusy(const QString &job)
         platform::Icon::Exclamation);
 }
 
+void ShowJobNotOpened(const QString &job, const QString &reason)
+{
+    failure("Import Failed", {reason, keptText(job)});
+}
+
 bool EditCommandLineJob(const CommandLineJobServices &services)
 {
     const QString job = CommandLineJobPath(app::CommandLineJobFile, app::StartFolder);

@@ -90,6 +90,9 @@ bool IsProgramFile(const QString &path);
 // Tells that the job in `job` was not edited because another workstation
 // holds the database, and that the file was kept.
 void ShowJobDatabaseBusy(const QString &job);
+// Tells that the job file `job` (its name as shown) could not be opened, why,
+// and that it was kept.
+void ShowJobNotOpened(const QString &job, const QString &reason);
 
 // How the record editor's command-line run ended, from what it kept.
 template <class RecordEditor> JobEdit JobEditOf(const RecordEditor &editor)

@@ -9,6 +9,7 @@
 #include "db/frm_upgrade_database.h"
 #include "db/integrity_check.h"
 #include "db/recordset.h"
+#include "inventory/command_line_job.h"
 #include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/qt_prompt.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,15 @@ using namespace mod_Quarn_Config;
 using namespace mod_Quarn_RegionalSettings;
 
 namespace {
+
+// Arguments as the system gives them.
+QList<QByteArray> systemArguments(const QStringList &texts)
+{
+    QList<QByteArray> arguments;
+    for (const QString &text : texts)
+        arguments.append(QFile::encodeName(text));
+    return arguments;
+}
 
 const QString ThisVersion =
     app::versionText(VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR, VANTREL_VERSION_PATCH);
@@ -144,7 +155,7 @@ protected:
 
     StartupResult run(const QStringList &arguments = {})
     {
-        return Main(m_folder.path(), arguments, services);
+        return Main(m_folder.path(), systemArguments(arguments), services);
     }
 
     // An early end: exit code 3, the user's regional values back, no main window.
@@ -274,6 +285,62 @@ TEST_F(Startup, ACopyTheDiskRefusesIsNamedWithItsCause)
     }
 }
 
+// The edger names its job in the file system's bytes. A name that is UTF-8
+// reaches the job road; one whose bytes are no UTF-8 cannot be opened by
+// name: the start says so, naming it, and keeps the file; a name of no file
+// starts as usual.
+TEST_F(Startup, AJobIsNamedInTheFileSystemsBytes)
+{
+    putDatabase(ThisVersion);
+    const QTemporaryDir jobs;
+    const QByteArray sent = "REQ=FIL\r\nJOB=7\r\n";
+    const struct {
+        QByteArray name;
+        bool exists;
+        const char *shown; // nullptr: no message, the main window shows
+    } cases[] = {
+        {"j\xc3\xb6" "b 7.vca", true, nullptr},
+        {"job\xff.vca", true, "job\\xFF.vca"},
+        {"\xe9t\xe9 \xc3\xa9t\xc3\xa9.vca", true, "\\xE9t\\xE9 \xc3\xa9t\xc3\xa9.vca"},
+        {"gone\xff.vca", false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toHex().toStdString());
+        mod_Quarn_DB::CloseDatabase();
+        events.clear();
+        prompt->shown.clear();
+        const QByteArray path = QFile::encodeName(jobs.path()) + '/' + c.name;
+        if (c.exists) {
+            FILE *file = std::fopen(path.constData(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(sent.constData(), 1, static_cast<size_t>(sent.size()), file);
+            std::fclose(file);
+        }
+        QDir::setCurrent(jobs.path());
+        const StartupResult result = Main(folder(), c.name.split(' '), services);
+        if (!c.shown) {
+            EXPECT_TRUE(prompt->shown.empty());
+            EXPECT_TRUE(events.contains(QStringLiteral("main window")));
+            EXPECT_EQ(!inventory::CommandLineJobPath(app::CommandLine, app::StartFolder).isEmpty(), c.exists);
+            continue;
+        }
+        expectEndedEarly(result);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        expectMessage(prompt->shown[0],
+                      QStringLiteral("Unable to edit this job!\n\nThe name of the job file is not UTF-8 text, so the "
+                                     "program cannot open it.\n\nThe job file was kept as it was: ") +
+                          QDir::toNativeSeparators(QDir(jobs.path()).filePath(QString::fromUtf8(c.shown))),
+                      QStringLiteral("Import Failed"), platform::Buttons::Ok, platform::Icon::Critical);
+        EXPECT_TRUE(events.isEmpty());
+        FILE *file = std::fopen(path.constData(), "rb");
+        ASSERT_NE(file, nullptr);
+        char kept[64] = {};
+        EXPECT_EQ(std::fread(kept, 1, sizeof kept, file), static_cast<size_t>(sent.size()));
+        std::fclose(file);
+        EXPECT_EQ(QByteArray(kept), sent);
+    }
+}
+
 TEST_F(Startup, ADatabaseThatCannotBeOpenedEndsByTheOpenRoad)
 {
     putTemplate();
@@ -334,8 +401,7 @@ TEST_F(Startup, ABusyDatabaseAtTheStartIsWaitedForOnceAndNamed)
         ASSERT_TRUE(other.isHeld());
         const int waitsBefore = mod_Quarn_DB::LockWaits();
         const StartupResult result =
-            Main(folder(), c.withJob ? QStringList{QStringLiteral("job"), QStringLiteral("7.vca")} : QStringList{},
-                 services);
+            Main(folder(), c.withJob ? QList<QByteArray>{"job", "7.vca"} : QList<QByteArray>{}, services);
         EXPECT_EQ(mod_Quarn_DB::LockWaits() - waitsBefore, 1);
         if (c.withJob) {
             // The end of a job asks the event loops to quit, as the process
