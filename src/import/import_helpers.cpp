@@ -115,7 +115,13 @@ bool carriesDrillRecords(const clsVCATrace &packet, int side)
 
 bool carriesLabel(const clsVCATrace &packet, const char *label)
 {
-    return packettext::containsCaseless(packet.EntirePacket, label);
+    // Where the look-ups find it: not inside a longer label ("LABJOB=").
+    const QByteArrayView text(packet.EntirePacket);
+    for (qsizetype at = packettext::indexOfCaseless(text, label); at >= 0;
+         at = packettext::indexOfCaseless(text, label, at + 1))
+        if (at == 0 || !packettext::isWordByte(text[at - 1]))
+            return true;
+    return false;
 }
 
 bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes)

@@ -233,11 +233,21 @@ TEST_F(JobOwnership, WhichPacketIsTheRowsOwnJob)
         const char *record;    // the packet's JOB= record, none for nullptr
         bool own;
     } cases[] = {
-        {"J700", "", "JOB=J700", true},  {"J700", "", "JOB=j700", true},  {"12-3", "", "JOB=12/3", true},
-        {"12-3", "", "JOB= 12-3", true}, {"J700", "", "JOB=J800", false}, {"J700", "", "JOB=?", false},
-        {"J700", "", "JOB=", false},     {"J700", "", nullptr, true},     {"", "", "JOB=?", true},
-        {"", "", "JOB=", true},          {"", "", nullptr, true},         {"", "0123", "JOB=0123", true},
-        {"", "0123", "JOB=J800", false}, {"", "", "JOB=J800", false},
+        {"J700", "", "JOB=J700", true},
+        {"J700", "", "JOB=j700", true},
+        {"12-3", "", "JOB=12/3", true},
+        {"12-3", "", "JOB= 12-3", true},
+        {"J700", "", "JOB=J800", false},
+        {"J700", "", "JOB=?", false},
+        {"J700", "", "JOB=", false},
+        {"J700", "", nullptr, true},
+        {"J700", "", "LABJOB=77-5900", true},
+        {"", "", "JOB=?", true},
+        {"", "", "JOB=", true},
+        {"", "", nullptr, true},
+        {"", "0123", "JOB=0123", true},
+        {"", "0123", "JOB=J800", false},
+        {"", "", "JOB=J800", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.job) + "/" + c.upc + " " + (c.record ? c.record : "no JOB="));
