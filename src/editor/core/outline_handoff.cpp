@@ -412,10 +412,10 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     const int mode = app::EyeEditMode;
     const bool left = mode == 1;
     // The edited eye's lists: those the run changed are stored to 2 places and
-    // the editor keeps the stored values. An eye's Z data goes with a
-    // rewritten outline; an outline kept as stored keeps its own. No outline
-    // or shelf is written only over one: a stored text the editor reads as
-    // none (too few points, no shelf) keeps its text.
+    // the editor keeps the stored values. An eye's Z data and its angles go
+    // with a rewritten outline; an outline kept as stored keeps its own. No
+    // outline or shelf is written only over one: a stored text the editor
+    // reads as none (too few points, no shelf) keeps its text.
     const bool shelf = holdsShelf(state.ShelfRadii);
     if (mode == 0 || mode == 1 || mode == 3) {
         const int outlineField = left ? ex::LTraceData : ex::RTraceData;
@@ -428,8 +428,10 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
         if (shelf || holdsShelf(record.FieldText(shelfField)))
             storeOutline(record, shelfField, left ? ex::LShelfAngles : ex::RShelfAngles, state.ShelfRadii,
                          state.ShelfAngles, shelf);
-        if (outlineWritten && mode != 3)
+        if (outlineWritten && mode != 3) {
             record.SetFieldText(left ? ex::LZData : ex::RZData, QString());
+            record.SetFieldText(left ? ex::LZAngles : ex::RZAngles, QString());
+        }
     }
 
     // The measures of the outline as stored, as the record measures it.

@@ -317,6 +317,8 @@ TEST_F(SaveTest, FieldsWrittenPerEyeMode)
         SCOPED_TRACE(mode);
         SetUp();
         app::EyeEditMode = mode;
+        if (mode == 0)
+            field(ex::RZAngles) = QStringLiteral("0;90;180;270");
         const auto old = host.record.fields;
 
         SaveOMATrace(state, host);
@@ -329,14 +331,17 @@ TEST_F(SaveTest, FieldsWrittenPerEyeMode)
             put(ex::RShelfData, "");
             put(ex::RShelfAngles, "");
         }
-        if (mode == 0)
-            put(ex::RZData, "");
+        if (mode == 0) {
+            put(ex::RZData, ""); // the Z heights of the old outline, with their angles
+            put(ex::RZAngles, "");
+        }
         if (mode == 1) {
             put(ex::LTraceData, "10.00;20.00;30.00;40.00");
             put(ex::LTraceAngles, "");
             put(ex::LShelfData, "");
             put(ex::LShelfAngles, "");
             put(ex::LZData, "");
+            put(ex::LZAngles, "");
         }
         if (mode == 3) {
             put(ex::LTraceData, "30.00;20.00;10.00;40.00");
