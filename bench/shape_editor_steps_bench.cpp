@@ -3,9 +3,6 @@
 // The "median_us" counter is the median step (the machine may be loaded).
 #include "base/app_globals.h"
 #include "editor/window/frm_shape_scanner_editor.h"
-#include "platform/modal.h"
-#include "platform/settings_store.h"
-#include "platform/wait.h"
 #include "support/fake_shape_editor.h"
 
 #include <QApplication>
@@ -208,19 +205,3 @@ BENCHMARK(BM_WholeOutlineDragMove)->Arg(400)->Arg(2400)->UseManualTime()->Unit(b
 BENCHMARK(BM_HoverMove)->Arg(400)->Arg(2400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QTemporaryDir settings;
-    platform::setSettingsFolder(settings.path());
-    platform::setWaitOverride([](double) { platform::processEvents(); });
-    // A modal dialog would wait for ever: it is refused.
-    platform::setDialogRunner([](QDialog &) { return int(QDialog::Rejected); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
