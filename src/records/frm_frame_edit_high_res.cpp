@@ -19,6 +19,7 @@
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture_box.h"
 #include "widgets/center_window.h"
+#include "widgets/coloured_list.h"
 #include "widgets/focus_guard.h"
 #include "widgets/typed_length.h"
 #include "widgets/print_form.h"
@@ -305,7 +306,7 @@ QWidget *frmFrameEditHighRes::buildJobTab()
         return box;
     };
     const auto combo = [this, page](int index) {
-        auto *box = new QComboBox(page);
+        auto *box = new ColouredList(page);
         box->setObjectName(QStringLiteral("ComboFields%1").arg(index));
         ComboFields[index] = box;
         return box;

@@ -9,12 +9,17 @@
 #include "records_fixture.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStyleOptionComplex>
+#include <QStyleFactory>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -216,4 +221,57 @@ TEST_F(RecordEditorWindowTest, TheCommandLineRunStaysHiddenAndUnloads)
     EXPECT_TRUE(window.CommandLineSaved());
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("from the shape editor"));
+}
+
+namespace
+{
+// Notes the palette each list is drawn with (the style keys its kept pictures
+// of a list by it) and any list drawn in colours other than its own.
+class ListPaletteStyle : public QProxyStyle
+{
+public:
+    ListPaletteStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control == CC_ComboBox && widget) {
+            drawn.insert(option->palette.cacheKey());
+            if (option->palette != widget->palette())
+                wrongColours << widget->objectName();
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable QSet<qint64> drawn;
+    mutable QStringList wrongColours;
+};
+} // namespace
+
+TEST_F(RecordEditorWindowTest, AnotherShowingDrawsItsListsFromThePicturesTheFirstLeft)
+{
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}});
+    ListPaletteStyle style;
+    QSet<qint64> drawn[2];
+    for (QSet<qint64> &showing : drawn) {
+        app::CurrentRecordId = QString::number(id);
+        frmFrameEditHighRes window;
+        ASSERT_TRUE(window.Form_Load());
+        window.Timer1->stop();
+        for (QComboBox *list : window.findChildren<QComboBox *>())
+            list->setStyle(&style);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        style.drawn.clear();
+        window.grab();
+        // A focused list takes the focus colours and is coloured again at each redraw.
+        window.ComboFields[jobs::FrameTypeList]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        window.showModel();
+        window.grab();
+        showing = style.drawn;
+    }
+    EXPECT_GE(drawn[0].size(), 2);
+    EXPECT_TRUE(drawn[0].contains(drawn[1])) << drawn[1].size() << " palettes drawn, "
+                                             << (drawn[1] - drawn[0]).size() << " new";
+    EXPECT_TRUE(style.wrongColours.isEmpty()) << style.wrongColours.join(QLatin1Char(' ')).toStdString();
 }
