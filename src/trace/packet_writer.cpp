@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -129,6 +130,7 @@ private:
     static bool holdsRecord(const QByteArray &lines, const char *label);
     std::optional<double> boxSize(int eye) const;
     void settleBoxSize(QByteArray &kept) const;
+    void settleHeights(const QByteArray &kept);
     void putBoxSize();
     void putFrameData();
     void putTypes();
@@ -151,6 +153,8 @@ private:
     QString m_out;
     QString m_etyp[2];  // each eye's ETYP code, before segments turn it into "?"
     QString m_drill[2]; // each eye's drill records, as written
+    std::array<bool, 2> m_keptHeights{}; // each eye's kept Z blocks go out
+    bool m_ownHeights = true;            // the writer writes the row's Z blocks
 };
 
 QString PacketBuilder::build()
@@ -158,6 +162,7 @@ QString PacketBuilder::build()
     putHeader();
     const qsizetype keptAt = m_out.size();
     const QByteArray kept = storedKeptLines();
+    settleHeights(kept);
     putFrameData();
     putTypes();
     if (!m_jobMode) {
@@ -210,6 +215,7 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
     // home; a record the packet holds already (a job's DBL=) goes out once:
     // the writer's.
     OwnedAsSent asSent;
+    asSent.heights = m_keptHeights;
     const QByteArray reference = cp1252::encode(m_row.text(QStringLiteral("Data2")));
     for (int eye = 0; eye < 2; ++eye)
         asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, m_drill[eye]);
@@ -264,6 +270,31 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
     }
     if (changed)
         kept = lines.join('\n');
+}
+
+// Each eye's Z goes out once, with the outline it was measured on: a kept Z
+// block goes out only while the row's Z of its eye is the one it gives. A
+// job's kept blocks go or stay home eye by eye (the writer writes no Z for
+// a job). Otherwise the kept blocks go only when they carry the row's whole
+// Z, and then the writer writes none; else the writer writes each eye's Z
+// from the row, so that the packet holds one kind of Z block and the
+// program's reader takes every eye's.
+void PacketBuilder::settleHeights(const QByteArray &kept)
+{
+    std::array<EyeHeights, 2> row;
+    for (int eye = 0; eye < 2; ++eye)
+        row[std::size_t(eye)] = {m_row.eyeText(eye, "ZData"), m_row.eyeText(eye, "ZUnevenAngles")};
+    const KeptHeights heights = HeightsOf(kept, row);
+    if (m_jobMode) {
+        m_keptHeights = heights.asSent;
+        return;
+    }
+    bool whole = true;
+    for (std::size_t e = 0; e < 2; ++e)
+        whole = whole && (heights.block[e] ? heights.asSent[e]
+                                           : mod_Quarn_NewOMAcode::SplitValueList(row[e].values).size() < 2);
+    m_keptHeights = {whole, whole};
+    m_ownHeights = !whole;
 }
 
 // A box size the row holds without a kept line of the edger's: one record,
@@ -394,7 +425,7 @@ void PacketBuilder::putBlocks()
         const bool traceHigh = high || m_row.eyeText(eye, "TRCFMT").contains(QLatin1String("TRCFMT=5"));
         const bool shelfHigh = high || m_row.eyeText(eye, "SHLFFMT").contains(QLatin1String("SHLFFMT=5"));
         putBlock(eye, "TRCFMT=", traceHigh ? 5 : 1, "R=", "A=", "TraceData", "TraceUnevenAngles");
-        if (!m_jobMode)
+        if (!m_jobMode && m_ownHeights)
             putBlock(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles");
         putBlock(eye, "_SHLFFMT=", shelfHigh ? 5 : 1, "_S=", "_SA=", "ShelfData", "ShelfUnevenAngles");
     }

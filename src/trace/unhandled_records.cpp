@@ -3,6 +3,8 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "trace/packet_text.h"
+#include "trace/value_lists.h"
+#include "trace/vca_trace.h"
 
 #include <QByteArrayList>
 #include <QCryptographicHash>
@@ -68,7 +70,7 @@ const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "
 // Labels of the value lines of a block (a header such as "TRCFMT=" and the
 // lines after it). They are read only in a block whose header is read: the
 // "R=" lines of a thickness block ("STHKFMT=") are not the outline's.
-const char *const BlockValueLabels[] = {"R=", "A=", "_S=", "_SA=", "S=", "SA=", "Z=", "ZA="};
+const char *const BlockValueLabels[] = {"R=", "A=", "_S=", "_SA=", "S=", "SA=", "Z=", "ZA=", "_Z=", "_ZA="};
 
 template <std::size_t N> const char *labelOf(QByteArrayView line, const char *const (&labels)[N])
 {
@@ -309,6 +311,33 @@ char holeRecordEye(QByteArrayView line)
     return ends && (eye == 'R' || eye == 'L' || eye == 'B') ? eye : 0;
 }
 
+// The eye of a Z block's header ("_ZFMT=1;400;E;R;F", or "ZFMT="): 0 right
+// (and "B"), 1 left; -1 for any other line.
+int heightsBlockEye(QByteArrayView line)
+{
+    if (!packettext::startsWithCaseless(line, "_ZFMT=") && !packettext::startsWithCaseless(line, "ZFMT="))
+        return -1;
+    const QList<QByteArrayView> fields = packettext::splitFields(line.trimmed());
+    if (fields.size() < 4)
+        return -1;
+    const QByteArray eye = packettext::toUpperAscii(fields[3].trimmed());
+    return eye == "L" ? 1 : eye == "R" || eye == "B" ? 0 : -1;
+}
+
+// True when a list of the reader's hundredths holds the row's values.
+bool sameHundredths(const QString &hundredths, const QString &rowValues)
+{
+    const QStringList read = mod_Quarn_NewOMAcode::SplitValueList(hundredths);
+    const QStringList row = mod_Quarn_NewOMAcode::SplitValueList(rowValues);
+    if (read.size() != row.size())
+        return false;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        if (numtext::roundToInteger(numtext::leadingNumber(read[i])) !=
+            numtext::roundToInteger(numtext::leadingNumber(row[i]) * 100.0))
+            return false;
+    return true;
+}
+
 // The line of a Data2 reference for an eye's hole records.
 QByteArray holesLine(int eye, const QString &records)
 {
@@ -367,9 +396,32 @@ bool HolesAsSent(QByteArrayView reference, int eye, const QString &records)
     return anyLine(reference, [&line](QByteArrayView stored) { return stored == line; });
 }
 
+KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row)
+{
+    KeptHeights heights;
+    anyLine(kept, [&heights](QByteArrayView line) {
+        if (const int eye = heightsBlockEye(line); eye >= 0)
+            heights.block[std::size_t(eye)] = true;
+        return false;
+    });
+    if (!heights.block[0] && !heights.block[1])
+        return heights;
+    // The kept text ends without a line end; its last record is whole.
+    clsVCATrace reader;
+    reader.ProcessTrace(kept + "\r\n");
+    for (int eye = 0; eye < 2; ++eye) {
+        const auto e = std::size_t(eye);
+        heights.asSent[e] = heights.block[e] && sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
+                            sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);
+    }
+    return heights;
+}
+
 QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent)
 {
     return keptWithout(kept, [&asSent](QByteArrayView line) {
+        if (const int eye = heightsBlockEye(line); eye >= 0)
+            return !asSent.heights[std::size_t(eye)];
         switch (holeRecordEye(line)) {
         case 'R':
             return !asSent.holes[0];

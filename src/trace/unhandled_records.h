@@ -62,10 +62,29 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 // only while that eye's holes go out as the packet sent them. The import
 // keeps, in Data2 beside the kept lines of Data1, a print of each eye's hole
 // records as it stored them; the writer compares it with the records it
-// writes.
+// writes. A Z block ("_ZFMT=", or in a job's kept lines "ZFMT=", with its
+// value lines) describes an eye's Z heights: it goes out only while the
+// row's Z of that eye is the one the block gives, and then the writer writes
+// no Z block of its own beside it.
 struct OwnedAsSent {
-    std::array<bool, 2> holes{}; // each eye's holes go out as the packet sent them
+    std::array<bool, 2> holes{};   // each eye's holes go out as the packet sent them
+    std::array<bool, 2> heights{}; // each eye's Z is as its kept Z block gives it
 };
+
+// An eye's Z as a row holds it (R-ZData, R-ZUnevenAngles): millimetres and
+// degrees, ";" between values.
+struct EyeHeights {
+    QString values, angles;
+};
+// What the kept lines say of each eye's Z: whether they hold a Z block of
+// that eye ("B" counts as the right's), and whether the Z the program's
+// reader takes from them for the eye is the row's, value for value in
+// hundredths.
+struct KeptHeights {
+    std::array<bool, 2> block{};
+    std::array<bool, 2> asSent{};
+};
+KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row);
 
 // True when the text holds a record that describes the program's holes.
 bool HoldsHoleRecord(QByteArrayView text);
@@ -76,7 +95,8 @@ QByteArray HolesReference(const std::array<QString, 2> &records, const std::arra
 // True when `reference` (Data2) holds the print of `records` for `eye`.
 bool HolesAsSent(QByteArrayView reference, int eye, const QString &records);
 // The kept lines without the records that describe what is no longer as
-// sent: the hole records of an eye whose holes are not ("B": of either eye).
+// sent: the hole records of an eye whose holes are not ("B": of either eye),
+// the Z blocks of an eye whose Z is not (a "B" block is the right's).
 // The other lines keep their bytes and order.
 QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent);
 

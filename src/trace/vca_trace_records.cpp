@@ -410,6 +410,7 @@ struct clsVCATrace::OutlineRecords {
     PerSideText clsVCATrace::*angles;
     PerSideText clsVCATrace::*outValues;
     PerSideText clsVCATrace::*outAngles;
+    std::array<bool, 2> mayDerive{true, true}; // an eye without a block may take the other's mirrored
 };
 
 void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
@@ -461,11 +462,11 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     for (std::size_t s = 0; s < 2; ++s)
         formatLines[s] = cp1252::decode(format.lines[s]);
 
-    if (values[1].isEmpty() && !unreadable[1]) {
+    if (values[1].isEmpty() && !unreadable[1] && kind.mayDerive[1]) {
         formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
         DeriveEye(1, formatLines, values, angles, counts);
     }
-    if (values[0].isEmpty() && !unreadable[0]) {
+    if (values[0].isEmpty() && !unreadable[0] && kind.mayDerive[0]) {
         formatLines[0] = QString(formatLines[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
         DeriveEye(0, formatLines, values, angles, counts);
     }
@@ -481,18 +482,23 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
 {
     // The underscore labels when the packet has them, else the plain ones.
     const bool underscore = IndexOf(T).find("_ZFMT=") >= 0;
-    const OutlineRecords z{Block::Z,
-                           underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
-                           underscore ? QByteArray("_Z=") : QByteArray("Z="),
-                           underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
-                           true,
-                           false,
-                           &clsVCATrace::ZFormatLine,
-                           &clsVCATrace::ZValueCount,
-                           &clsVCATrace::RxZData,
-                           &clsVCATrace::RxZAngles,
-                           &clsVCATrace::VcaZData,
-                           &clsVCATrace::VcaZAngles};
+    OutlineRecords z{Block::Z,
+                     underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
+                     underscore ? QByteArray("_Z=") : QByteArray("Z="),
+                     underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
+                     true,
+                     false,
+                     &clsVCATrace::ZFormatLine,
+                     &clsVCATrace::ZValueCount,
+                     &clsVCATrace::RxZData,
+                     &clsVCATrace::RxZAngles,
+                     &clsVCATrace::VcaZData,
+                     &clsVCATrace::VcaZAngles};
+    // Z heights belong to the outline they were measured on: an eye the
+    // packet gives an outline of its own takes only its own Z block.
+    std::array<int, 2> traceCounts{};
+    const FormatBlocks trace = findFormatBlocks(T, IndexOf(T), "TRCFMT=", traceCounts);
+    z.mayDerive = {trace.lines[0].isEmpty(), trace.lines[1].isEmpty()};
     ParseOutlineRecords(T, z);
 }
 

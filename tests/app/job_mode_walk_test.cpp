@@ -548,9 +548,15 @@ QByteArrayList unreadRecords(const QByteArray &packet)
 const QByteArray SameHoleRecords = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\n"
                                    "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;\r\nDRILL=L;-10.00;3.25;1.60;;;.00;F;;\r\n";
 
+// Z heights of both eyes under the edger's labels and under the program's
+// own, each eye's the other's mirror image.
+const QByteArray EdgerHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;150;150;150\r\n_ZFMT=1;4;E;L;F\r\n_Z=150;150;150;150\r\n";
+const QByteArray OwnHeights = "ZFMT=1;4;E;R;F\r\nZ=150;150;150;150\r\nZFMT=1;4;E;L;F\r\nZ=150;150;150;150\r\n";
+
 // Made jobs: a thickness block per eye before the outlines, an older drill
-// record, older drill records of the same holes as the DRILLE= records, one
-// eye's edge-finish segments, rimless segments, a box size.
+// record, older drill records of the same holes as the DRILLE= records, Z
+// heights under each label, one eye's edge-finish segments, rimless
+// segments, a box size.
 std::vector<std::pair<QString, QByteArray>> madeJobs()
 {
     const QByteArray head = "REQ=FIL\r\nJOB=M1\r\nFMFR=Public\r\nFRAM=Made\r\nEYESIZ=52\r\nDBL=17.5\r\n";
@@ -573,6 +579,8 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
              "DRILL=R;22.50;3.25;1.60;;;.00;F;;\r\nDRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n"
              "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;\r\n"},
         {QStringLiteral("older drill records of the same holes"), head + oval + SameHoleRecords},
+        {QStringLiteral("the edger's Z heights"), head + oval + EdgerHeights},
+        {QStringLiteral("the program's Z heights"), head + oval + OwnHeights},
         {QStringLiteral("one eye's segments"),
          head + "FTYP=1\r\nETYP=1\r\n" + oval + "_BEVEL=L;1;0;9000\r\n_BEVEL=L;2;9000;36000\r\n"},
         {QStringLiteral("rimless segments"),
@@ -582,6 +590,22 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
 }
 
 double number(const QString &text) { return numtext::leadingNumber(text); }
+
+// The Z block lines (headers and value lines) of one eye, in their order.
+QByteArrayList eyeHeights(const QByteArray &packet, int eye)
+{
+    QByteArrayList out;
+    int blockEye = -1;
+    for (const QByteArray &line : packetLines(packet)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).toUpper().endsWith("FMT"))
+            blockEye = !startsWithAny(line, {"ZFMT=", "_ZFMT="}) ? -1 : line.contains(";L;") ? 1 : 0;
+        if (blockEye == eye && startsWithAny(line, {"ZFMT=", "_ZFMT=", "Z=", "_Z=", "ZA=", "_ZA="}))
+            out << line;
+    }
+    return out;
+}
+
 
 } // namespace
 
@@ -609,7 +633,20 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
             ++runs;
             const QByteArray back = testsupport::readFile(jobPath);
-            EXPECT_EQ(unreadRecords(back), unreadRecords(packet)) << back.toStdString();
+            // Edit Both gives the left the right's Z mirrored: its own Z
+            // block goes back only while it reads as that mirror.
+            const auto unread = [eyeEditMode](const QByteArray &text) {
+                if (eyeEditMode != 3)
+                    return unreadRecords(text);
+                QByteArrayList lines = packetLines(text);
+                const QByteArrayList left = eyeHeights(text, 1);
+                if (!left.isEmpty()) {
+                    const qsizetype at = lines.indexOf(left.first());
+                    lines.remove(at, left.size());
+                }
+                return unreadRecords(lines.join("\r\n"));
+            };
+            EXPECT_EQ(unread(back), unread(packet)) << back.toStdString();
 
             clsVCATrace sent, got;
             sent.ProcessTrace(packet);
@@ -667,7 +704,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 17u);
-    EXPECT_EQ(runs, 69);
+    EXPECT_EQ(runs, 75);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -773,15 +810,17 @@ QByteArrayList eyeRecords(const QByteArray &packet, const QByteArray &label, int
 
 } // namespace
 
-// A job whose records describe what the program owns, edited with each eye
-// choice (its holes, its outline, or both) and saved as a job: a record that
-// describes the row's holes goes back as sent only while those go back as
-// they came in; otherwise the edger gets the holes only as the program
-// writes them.
+// A job whose records describe what the program owns (older drill records,
+// Z heights under either label), edited with each eye choice (its holes, its
+// outline, or both) and saved as a job: a record that describes the row's
+// holes goes back as sent only while those go back as they came in, an eye's
+// Z block only while its outline does (Edit Both keeps the right's Z, the
+// left taking its mirror); otherwise the edger gets what the program writes.
 TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
 {
-    const QByteArray job = "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" +
-                           testsupport::ovalTraces(360) + SameHoleRecords;
+    const QByteArray head = "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" +
+                            testsupport::ovalTraces(360) + SameHoleRecords;
+    for (const QByteArray &job : {head, head + EdgerHeights, head + OwnHeights}) {
     enum Edit { Holes = 1, Outline = 2 };
     const auto edit = [](int what) {
         return [what](frmShapeScannerEditor &editor) {
@@ -808,6 +847,9 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 EXPECT_EQ(eyeRecords(back, "DRILL=", eye),
                           asSent ? eyeRecords(job, "DRILL=", eye) : QByteArrayList())
                     << back.toStdString();
+                const bool outlineEdited = (what & Outline) && eyeEditMode == eye;
+                EXPECT_EQ(eyeHeights(back, eye), outlineEdited ? QByteArrayList() : eyeHeights(job, eye))
+                    << back.toStdString();
             }
             // The right's hole went with the edit (a left without holes of
             // its own is drilled with the right's, mirrored, as it came in).
@@ -815,5 +857,6 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 EXPECT_TRUE(eyeRecords(back, "DRILLE=", 0).isEmpty());
             }
         }
+    }
     }
 }

@@ -18,6 +18,7 @@
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/edger_import.h"
+#include "import/frames/frames_import.h"
 #include "platform/modal.h"
 #include "platform/wait.h"
 #include "records/eye_choice.h"
@@ -1392,4 +1393,98 @@ TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
         db::Execute(QStringLiteral("delete from FrameInventory"));
         db::Execute(QStringLiteral("delete from VCADrillData"));
     }
+}
+
+namespace
+{
+
+// The Z block lines (headers and values, both kinds) of a packet, in order.
+QByteArrayList heightLines(const QByteArray &packet)
+{
+    QByteArrayList out;
+    for (const QByteArray &line : packet.split('\n'))
+        if (line.startsWith("_Z") || line.startsWith("Z"))
+            out << line.trimmed();
+    return out;
+}
+
+QByteArray jobExport(const QString &id, const QString &file)
+{
+    EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(file, mod_Quarn_DB::JobFileExport, id,
+                                           mod_Quarn_NewOMAcode::BuildDrillRecords));
+    return testsupport::readFile(file);
+}
+
+const QByteArray RightHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n";
+const QByteArray LeftHeights = "_ZFMT=1;4;E;L;F\r\n_Z=250;260;270;280\r\n";
+
+} // namespace
+
+// Each eye's Z heights go out once and only with the outline they were
+// measured on: as sent while the row holds them, never beside the writer's
+// own block; a Right Only edit of the outline empties the right's Z, so no
+// Z block of the right goes out, and the edger import of that export gives
+// the right no Z (not the left's mirrored). A packet that gives both
+// outlines and only the left's Z gives the right none.
+TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
+{
+    {
+        const QString leftOnly = db.file(QStringLiteral("left.vca"));
+        testsupport::writeFile(leftOnly, ovalPacket() + LeftHeights);
+        edgerimport::ImportContext context;
+        ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(leftOnly, QStringLiteral("left.vca"), context).outcome,
+                  importing::Outcome::Added);
+        const QString id = app::CurrentRecordId;
+        EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
+        EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
+        walkOnce(id, 1, false, {}, true);
+        EXPECT_EQ(heightLines(jobExport(id, db.file(QStringLiteral("left.Job")))), heightLines(LeftHeights));
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        db::Execute(QStringLiteral("delete from VCADrillData"));
+    }
+
+    const QString packet = db.file(QStringLiteral("z.vca"));
+    testsupport::writeFile(packet, ovalPacket() + RightHeights + LeftHeights);
+    edgerimport::ImportContext context;
+    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("z.vca"), context).outcome,
+              importing::Outcome::Added);
+    const QString id = app::CurrentRecordId;
+    const QString file = db.file(QStringLiteral("z.Job"));
+    walkOnce(id, 1, false, {}, true);
+    EXPECT_EQ(heightLines(jobExport(id, file)), heightLines(RightHeights + LeftHeights));
+
+    walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) { shape.RightCmd->click(); }, true);
+    EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
+    const QByteArray sent = jobExport(id, file);
+    EXPECT_EQ(heightLines(sent), (QByteArrayList{"ZFMT=1;4;E;L;F", "Z=250;260;270;280"})) << sent.toStdString();
+
+    edgerimport::ImportContext again;
+    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(file, QStringLiteral("z.Job"), again).outcome,
+              importing::Outcome::Updated);
+    EXPECT_EQ(app::CurrentRecordId, id);
+    EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
+    EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
+}
+
+// A FRAMES re-import with "Overwrite existing trace data" cleared keeps the
+// row's outlines and their Z; the new file's own Z block is not sent beside
+// them: Job Export sends each eye's Z once, the row's.
+TEST_F(RecordShapeWalk, AKeptOutlineSendsItsOwnZAfterAFramesReImport)
+{
+    const QString path = db.file(QStringLiteral("Z1.vca"));
+    const QByteArray head = "JOB=Z1\r\nFMFR=Walk\r\nFRAM=Oval\r\nEYESIZ=50\r\n" + testsupport::ovalTraces(400);
+    testsupport::writeFile(path, head + RightHeights + LeftHeights);
+    framesimport::FramesImportContext context;
+    framesimport::SaveThisFrameTP(path, QString(), framesimport::Variant::Tracing, context);
+    ASSERT_EQ(context.TotalImported, 1) << context.SkippedFiles.join(QLatin1Char('\n')).toStdString();
+    const QString id = app::CurrentRecordId;
+
+    testsupport::writeFile(path, head + "_ZFMT=1;4;E;R;F\r\n_Z=900;900;900;900\r\n_ZFMT=1;4;E;L;F\r\n"
+                                        "_Z=800;800;800;800\r\n");
+    context.OverwriteTraceCheck = false;
+    framesimport::SaveThisFrameTP(path, QString(), framesimport::Variant::Tracing, context);
+    ASSERT_EQ(context.TotalUpdated, 1);
+    EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QStringLiteral("1.50;1.60;1.70;1.80"));
+    EXPECT_EQ(heightLines(jobExport(id, db.file(QStringLiteral("Z1.Job")))),
+              (QByteArrayList{"ZFMT=1;4;E;R;F", "Z=150;160;170;180", "ZFMT=1;4;E;L;F", "Z=250;260;270;280"}));
 }

@@ -23,6 +23,7 @@
 #include "trace/packet_types.h"
 #include "trace/packet_writer.h"
 #include "trace/value_lists.h"
+#include "trace/vca_trace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,6 +211,7 @@ public:
              const QString &exportName = {}, bool afterEdit = false)
         : w(window), packet(packet), exportName(exportName), exported(!packet.isEmpty()), afterEdit(afterEdit)
     {
+        readBack.ProcessTrace(packet);
         rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id});
     }
 
@@ -252,7 +254,7 @@ public:
         }
         for (int eye = 0; exported && eye < 2; ++eye) {
             outlineBlock("TRCFMT=", eye, eye ? 33 : 32, eye ? 18 : 17, "R=", "A=");
-            outlineBlock("ZFMT=", eye, eye ? 35 : 34, eye ? 19 : 20, "Z=", "ZA=");
+            heights(eye);
             outlineBlock("_SHLFFMT=", eye, eye ? 37 : 36, eye ? 21 : 23, "_S=", "_SA=");
             const QString detail = text(eye ? 30 : 29);
             if (segments(eye)) {
@@ -588,8 +590,39 @@ private:
         compare(values.size() >= 2 && angles.size() == values.size() ? angles : QStringList(), angleLabel);
     }
 
+    // An eye's Z heights and their angles against what the program's reader
+    // takes from the packet (whichever of its Z blocks it reads), converted
+    // as the import stores them. On either side, angles count only one per
+    // value.
+    void heights(int eye)
+    {
+        const auto list = [](const QString &text) { return mod_Quarn_NewOMAcode::SplitValueList(text); };
+        const auto readList = [](const QString &hundredths) {
+            return mod_Quarn_NewOMAcode::SplitValueList(
+                mod_Quarn_NewOMAcode::ConvertValueList(hundredths, 1, mod_Quarn_NewOMAcode::ListForward));
+        };
+        const auto anglesOf = [](const QStringList &values, const QStringList &angles) {
+            return values.size() >= 2 && angles.size() == values.size() ? angles : QStringList();
+        };
+        const QStringList values = list(text(eye ? 35 : 34));
+        const QStringList readValues = readList(readBack.Rx_ZDataString(eye));
+        const auto compare = [&](const QStringList &shownList, const QStringList &back, const char *what) {
+            bool same = back.size() == shownList.size();
+            for (qsizetype i = 0; same && i < shownList.size(); ++i)
+                same = numtext::roundTo(numtext::leadingNumber(shownList[i]) * 100, 0) ==
+                       numtext::roundTo(numtext::leadingNumber(back[i]) * 100, 0);
+            if (!same)
+                mismatch(QLatin1String(eye ? "L-" : "R-") + QLatin1String(what) + " against the Z read back",
+                         shownList.join(';'), back.join(';'));
+        };
+        compare(values.size() >= 2 ? values : QStringList(), readValues, "ZData");
+        compare(anglesOf(values, list(text(eye ? 19 : 20))),
+                anglesOf(readValues, readList(readBack.Rx_ZAngleString(eye))), "ZUnevenAngles");
+    }
+
     frmFrameEditHighRes &w;
     Packet packet;
+    clsVCATrace readBack; // the packet as the program reads it
     QString exportName;
     bool exported;
     bool afterEdit;

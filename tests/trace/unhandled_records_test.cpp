@@ -240,3 +240,48 @@ TEST(HolesReference, TellsWhetherAnEyesRecordsAreAsSent)
     EXPECT_FALSE(HolesAsSent(rightOnly, 1, QString()));
     EXPECT_FALSE(HolesAsSent(QByteArray(), 0, QString()));
 }
+
+// A kept Z block (a job keeps its ZFMT= blocks), its value lines with it,
+// goes out only while its eye's Z is the row's, compared in hundredths,
+// angles included.
+TEST(WithoutStaleRecords, AZBlockGoesOnlyWithTheHeightsItGives)
+{
+    const QByteArray kept = "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\nX=1\r\n"
+                            "ZFMT=1;4;U;L;F\r\nZ=200;210;220;230\r\nZA=0;9000;18000;27000\r\nLAST=1";
+    const EyeHeights right{QStringLiteral("1.00;1.10;1.20;1.30"), QString()};
+    const EyeHeights left{QStringLiteral("2;2.1;2.2;2.3"), QStringLiteral("0;90;180;270")};
+    const struct {
+        const char *name;
+        std::array<EyeHeights, 2> row;
+        std::array<bool, 2> asSent;
+        QByteArray back;
+    } cases[] = {
+        {"as sent", {right, left}, {true, true}, kept},
+        {"the right emptied",
+         {EyeHeights{}, left},
+         {false, true},
+         "X=1\r\nZFMT=1;4;U;L;F\r\nZ=200;210;220;230\r\nZA=0;9000;18000;27000\r\nLAST=1"},
+        {"the left's angles changed",
+         {right, EyeHeights{left.values, QStringLiteral("0;90;180;271")}},
+         {true, false},
+         "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\nX=1\r\nLAST=1"},
+        {"a value changed", {EyeHeights{QStringLiteral("1.00;1.10;1.20;1.31"), QString()}, left},
+         {false, true},
+         "X=1\r\nZFMT=1;4;U;L;F\r\nZ=200;210;220;230\r\nZA=0;9000;18000;27000\r\nLAST=1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeptHeights heights = HeightsOf(kept, c.row);
+        EXPECT_EQ(heights.block, (std::array<bool, 2>{true, true}));
+        EXPECT_EQ(heights.asSent, c.asSent);
+        OwnedAsSent asSent;
+        asSent.holes = {true, true};
+        asSent.heights = heights.asSent;
+        EXPECT_EQ(WithoutStaleRecords(kept, asSent), c.back);
+    }
+    EXPECT_EQ(HeightsOf("X=1\r\nSTHKFMT=1;1;E;R;F\r\nR=1", {right, left}).block, (std::array<bool, 2>{}));
+    // The edger's own labels: the right's block as sent, the left without one.
+    const KeptHeights underscore = HeightsOf("_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130", {right, EyeHeights{}});
+    EXPECT_EQ(underscore.block, (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(underscore.asSent, (std::array<bool, 2>{true, false}));
+}

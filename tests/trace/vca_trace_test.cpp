@@ -650,14 +650,16 @@ TEST(VcaTraceBroken, EveryCountedBlockFollowsTheTracesRule)
             for (int side : {0, 1})
                 EXPECT_EQ(t.Fault(kind, side), kind == c.kind && side == c.side ? c.fault : Fault::None);
         // The broken eye reads as one without the block: the other eye's
-        // mirror image, never a shorter list.
+        // mirror image, never a shorter list; Z heights belong to the
+        // outline, so an eye with its own outline takes none.
         const auto lists = [&](const clsVCATrace &p, int side) {
             return c.kind == Block::Trace   ? p.Rx_RadianString(side) + '|' + p.Rx_AngleString(side)
                    : c.kind == Block::Shelf ? p.Rx_ShelfDataString(side) + '|' + p.Rx_ShelfAngleString(side)
                                             : p.Rx_ZDataString(side) + '|' + p.Rx_ZAngleString(side);
         };
         EXPECT_EQ(lists(t, c.side), lists(without, c.side));
-        EXPECT_EQ(lists(t, c.side).section(QLatin1Char('|'), 0, 0).count(QLatin1Char(';')), 3);
+        EXPECT_EQ(lists(t, c.side).section(QLatin1Char('|'), 0, 0).count(QLatin1Char(';')),
+                  c.kind == Block::Z ? 0 : 3);
     }
     // Both eyes broken: nothing of that kind is left.
     const clsVCATrace none =
