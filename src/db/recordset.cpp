@@ -102,7 +102,8 @@ void noteUndo(const QSqlDatabase &database, std::function<void()> undo)
 std::size_t undoMark(const QSqlDatabase &database)
 {
     QMutexLocker lock(&undoMutex());
-    return undoActions().value(database.connectionName()).size();
+    const auto held = undoActions().constFind(database.connectionName());
+    return held == undoActions().cend() ? 0 : held->size();
 }
 
 // Runs, newest first, the actions kept since `mark`.
