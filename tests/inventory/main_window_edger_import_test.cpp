@@ -33,15 +33,8 @@ protected:
         platform::SaveSetting(QStringLiteral("LastJobImportDir"), in.path());
         platform::SaveSetting(QStringLiteral("LastJobExportDir"), out.path());
         runner.emplace([this](QDialog &dialog) {
-            if (auto *import = qobject_cast<frmImportQuarnTraceData *>(&dialog)) {
-                import->CmdSelectAll_Click();
-                import->Command1_Click();
-                return dialog.result();
-            }
-            if (auto *folder = qobject_cast<frmSelectFolder *>(&dialog)) {
-                folder->Command1->click();
-                return dialog.result();
-            }
+            if (const std::optional<int> result = importAllOrChooseFolder(dialog))
+                return *result;
             if (auto *record = qobject_cast<frmFrameEditHighRes *>(&dialog)) {
                 if (editor)
                     editor(*record);

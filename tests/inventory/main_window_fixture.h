@@ -5,6 +5,7 @@
 #include "inventory/frm_frame_inventory.h"
 #include "inventory_fixture.h"
 
+#include "import/edger/frm_import_quarn_trace_data.h"
 #include "inventory/frame_list_model.h"
 
 #include "platform/modal.h"
@@ -13,8 +14,12 @@
 #include "users/frm_get_password.h"
 #include "users/password_hash.h"
 #include "widgets/frm_eyes_splash.h"
+#include "widgets/frm_select_folder.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
 
 class MainWindow : public InventoryTest
 {
@@ -56,6 +61,22 @@ protected:
             }
             return dialog.result();
         };
+    }
+
+    // The edger import window imports every listed file; the folder chooser
+    // takes the folder it shows. Nothing for another dialog.
+    static std::optional<int> importAllOrChooseFolder(QDialog &dialog)
+    {
+        if (auto *import = qobject_cast<frmImportQuarnTraceData *>(&dialog)) {
+            import->CmdSelectAll_Click();
+            import->Command1_Click();
+            return dialog.result();
+        }
+        if (auto *folder = qobject_cast<frmSelectFolder *>(&dialog)) {
+            folder->Command1->click();
+            return dialog.result();
+        }
+        return std::nullopt;
     }
 
     QString user(const QString &column) const
