@@ -18,8 +18,10 @@
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/edger_import.h"
-#include "import/frames/frames_import.h"
+#include "import/edger/frm_import_quarn_trace_data.h"
+#include "import/frames/frm_import_vca_points.h"
 #include "platform/modal.h"
+#include "platform/settings_store.h"
 #include "platform/wait.h"
 #include "records/eye_choice.h"
 #include "records/frm_choose_side.h"
@@ -36,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +47,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -1415,6 +1421,30 @@ QByteArray jobExport(const QString &id, const QString &file)
     return testsupport::readFile(file);
 }
 
+// "Import Job Data" of one file, as its window opens ("Overwrite existing
+// data" ticked), every file of the folder chosen; the imported row's ID.
+QString edgerImport(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/edger");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QFile::copy(file, folder + QLatin1Char('/') + QFileInfo(file).fileName()));
+    platform::SaveSetting(QStringLiteral("LastJobImportDir"), folder);
+    platform::ScopedScriptedPrompt prompt;
+    platform::ScopedDialogRunner runner([](QDialog &dialog) {
+        auto &w = static_cast<frmImportQuarnTraceData &>(dialog);
+        EXPECT_TRUE(w.OverwriteTraceCheck->isChecked());
+        w.CmdSelectAll_Click();
+        w.Command1_Click();
+        return dialog.result();
+    });
+    app::CurrentRecordId = QStringLiteral("-1");
+    app::ImportMode = 2; // job files, as the main window's menu sets it
+    frmImportQuarnTraceData::ShowImport(nullptr);
+    EXPECT_EQ(prompt->shown.size(), 1u); // the import's totals
+    return app::CurrentRecordId;
+}
+
 const QByteArray RightHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n";
 const QByteArray LeftHeights = "_ZFMT=1;4;E;L;F\r\n_Z=250;260;270;280\r\n";
 
@@ -1431,10 +1461,8 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
     {
         const QString leftOnly = db.file(QStringLiteral("left.vca"));
         testsupport::writeFile(leftOnly, ovalPacket() + LeftHeights);
-        edgerimport::ImportContext context;
-        ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(leftOnly, QStringLiteral("left.vca"), context).outcome,
-                  importing::Outcome::Added);
-        const QString id = app::CurrentRecordId;
+        const QString id = edgerImport(leftOnly);
+        ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
         EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
         EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
         walkOnce(id, 1, false, {}, true);
@@ -1445,10 +1473,8 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
 
     const QString packet = db.file(QStringLiteral("z.vca"));
     testsupport::writeFile(packet, ovalPacket() + RightHeights + LeftHeights);
-    edgerimport::ImportContext context;
-    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("z.vca"), context).outcome,
-              importing::Outcome::Added);
-    const QString id = app::CurrentRecordId;
+    const QString id = edgerImport(packet);
+    ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     const QString file = db.file(QStringLiteral("z.Job"));
     walkOnce(id, 1, false, {}, true);
     EXPECT_EQ(heightLines(jobExport(id, file)), heightLines(RightHeights + LeftHeights));
@@ -1458,32 +1484,53 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
     const QByteArray sent = jobExport(id, file);
     EXPECT_EQ(heightLines(sent), (QByteArrayList{"ZFMT=1;4;E;L;F", "Z=250;260;270;280"})) << sent.toStdString();
 
-    edgerimport::ImportContext again;
-    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(file, QStringLiteral("z.Job"), again).outcome,
-              importing::Outcome::Updated);
-    EXPECT_EQ(app::CurrentRecordId, id);
+    EXPECT_EQ(edgerImport(file), id);
+    ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
     EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
 }
 
-// A FRAMES re-import with "Overwrite existing trace data" cleared keeps the
-// row's outlines and their Z; the new file's own Z block is not sent beside
-// them: Job Export sends each eye's Z once, the row's.
+// A FRAMES re-import with "Overwrite existing trace data" cleared, from the
+// tracing CD window, keeps the row's outlines and their Z; the new file's
+// own Z block is not sent beside them: Job Export sends each eye's Z once,
+// the row's.
 TEST_F(RecordShapeWalk, AKeptOutlineSendsItsOwnZAfterAFramesReImport)
 {
-    const QString path = db.file(QStringLiteral("Z1.vca"));
+    QTemporaryDir cd;
+    const QString index = testsupport::writeFile(QDir(cd.path()).filePath("DISK_DIR.txt"), "Walk\tWalk Optics\r\n");
+    const QString style = QDir(cd.path()).filePath("Walk/z1.txt");
     const QByteArray head = "JOB=Z1\r\nFMFR=Walk\r\nFRAM=Oval\r\nEYESIZ=50\r\n" + testsupport::ovalTraces(400);
-    testsupport::writeFile(path, head + RightHeights + LeftHeights);
-    framesimport::FramesImportContext context;
-    framesimport::SaveThisFrameTP(path, QString(), framesimport::Variant::Tracing, context);
-    ASSERT_EQ(context.TotalImported, 1) << context.SkippedFiles.join(QLatin1Char('\n')).toStdString();
+    // The window as it opens, "Overwrite existing trace data" cleared or not.
+    const auto importCd = [&](bool overwrite) {
+        platform::ScopedScriptedPrompt prompt;
+        prompt->answers = {Answer::No};
+        prompt->files = {index};
+        bool ticked = false;
+        platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+            auto &w = static_cast<FramesCdImportWindow &>(dialog);
+            ticked = w.OverwriteTraceCheck->isChecked();
+            if (!overwrite)
+                QTest::mouseClick(w.OverwriteTraceCheck, Qt::LeftButton, {}, QPoint(8, w.OverwriteTraceCheck->height() / 2));
+            EXPECT_EQ(w.OverwriteTraceCheck->isChecked(), overwrite);
+            w.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            QTest::mouseClick(w.Command2, Qt::LeftButton);
+            return w.result();
+        });
+        frmImportVCATracingPoints::ShowImport(nullptr);
+        EXPECT_TRUE(ticked) << "ticked as the window opens";
+    };
+    testsupport::writeFile(style, head + RightHeights + LeftHeights);
+    importCd(true);
+    ASSERT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
     const QString id = app::CurrentRecordId;
 
-    testsupport::writeFile(path, head + "_ZFMT=1;4;E;R;F\r\n_Z=900;900;900;900\r\n_ZFMT=1;4;E;L;F\r\n"
-                                        "_Z=800;800;800;800\r\n");
-    context.OverwriteTraceCheck = false;
-    framesimport::SaveThisFrameTP(path, QString(), framesimport::Variant::Tracing, context);
-    ASSERT_EQ(context.TotalUpdated, 1);
+    testsupport::writeFile(style, head + "_ZFMT=1;4;E;R;F\r\n_Z=900;900;900;900\r\n_ZFMT=1;4;E;L;F\r\n"
+                                         "_Z=800;800;800;800\r\n");
+    importCd(false);
+    ASSERT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
+    // The kept lines took the new file's block; the row kept its Z.
+    EXPECT_TRUE(stored(id.toLongLong(), "Data1").toString().contains(QStringLiteral("_Z=900;900")));
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QStringLiteral("1.50;1.60;1.70;1.80"));
     EXPECT_EQ(heightLines(jobExport(id, db.file(QStringLiteral("Z1.Job")))),
               (QByteArrayList{"ZFMT=1;4;E;R;F", "Z=150;160;170;180", "ZFMT=1;4;E;L;F", "Z=250;260;270;280"}));
