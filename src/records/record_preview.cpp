@@ -128,8 +128,12 @@ void RecordPreview::DrawShape(int eye)
     const EyeLists &lists = Lists[eye];
     const QStringList radii = SplitList(m_model.FieldText(lists.radii));
     if (radii.size() < app::MinTracePoints) {
+        // Too few points to draw, yet measured as the import measures them:
+        // the measures stored and sent beside them are theirs.
         picture.setBackColor(Qt::white);
         picture.clear();
+        MeasureTrace(eye, radii, SplitList(m_model.FieldText(lists.angles)), PreviewMeasures[0],
+                     PreviewMeasures[1], PreviewMeasures[2], PreviewMeasures[3], PreviewMeasures[4]);
     } else {
         const long back = PrintOnWhite ? White : mod_Quarn_Config::GetTraceBackColor();
         picture.setBackColor(mod_Quarn_Config::colorFromNumber(back));

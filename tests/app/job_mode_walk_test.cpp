@@ -6,6 +6,7 @@
 #include "support/window_walk.h"
 
 #include "oval_packet.h"
+#include "sent_measures.h"
 
 #include "base/config_helpers.h"
 #include "base/illegal_chars.h"
@@ -433,27 +434,24 @@ TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
 
 // A job the program wrote, opened and saved as a job without an edit, comes
 // back byte for byte, whichever eyes are chosen: no record is written twice
-// (the DBL= the writer writes and the job's own kept line among them).
+// (the DBL= the writer writes and the job's own kept line among them), and
+// each eye's measures are those of the outline written beside them.
 TEST_F(JobModeWalk, AJobWrittenBackIsWrittenAgainUnchangedWithoutAnEdit)
 {
     const std::vector<std::pair<QString, QByteArray>> jobs = sampleJobs();
     ASSERT_GE(jobs.size(), 10u);
-    int eyes = 0;
     for (const auto &[name, packet] : jobs) {
-        const int eyeEditMode = std::array{0, 1, 3}[std::size_t(eyes++ % 3)];
-        // Known fault, still open: Edit Both over a packet whose left trace has
-        // skipped radii writes the left's measures as 0 the first time and the
-        // mirror's measures the second time.
-        if (name == QLatin1String("skipped_radii.vca") && eyeEditMode == 3)
-            continue;
-        SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
-        testsupport::writeFile(jobPath, packet);
-        ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
-        const QByteArray first = testsupport::readFile(jobPath);
-        EXPECT_LE(linesOf(first, "DBL=").size(), 1) << first.toStdString();
-        EXPECT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
-        EXPECT_EQ(testsupport::readFile(jobPath), first);
-        EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+        for (const int eyeEditMode : {0, 1, 3}) {
+            SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
+            testsupport::writeFile(jobPath, packet);
+            ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+            const QByteArray first = testsupport::readFile(jobPath);
+            EXPECT_LE(linesOf(first, "DBL=").size(), 1) << first.toStdString();
+            EXPECT_EQ(testsupport::MeasuresNotOfTheOutlineSent(first), QStringList());
+            EXPECT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+            EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), first.toStdString());
+            EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+        }
     }
 }
 

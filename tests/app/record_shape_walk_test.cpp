@@ -6,6 +6,7 @@
 #include "support/window_walk.h"
 
 #include "oval_packet.h"
+#include "sent_measures.h"
 
 #include "base/config_helpers.h"
 #include "db/db_connection.h"
@@ -822,6 +823,15 @@ QStringList storedColumns(const QString &id)
     return out;
 }
 
+// Where Job Export of the frame sends measures that are not those of the
+// outline it sends beside them.
+QStringList measuresNotOfTheOutlineSent(const QString &id, const QString &path)
+{
+    EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, mod_Quarn_DB::JobFileExport, id,
+                                           mod_Quarn_NewOMAcode::BuildDrillRecords));
+    return testsupport::MeasuresNotOfTheOutlineSent(testsupport::readFile(path));
+}
+
 // What "Edit Both" may rewrite on a frame whose eyes differ: the left eye's
 // columns and drill rows, which become the right eye's mirror image.
 bool leftEye(const QString &line)
@@ -899,11 +909,14 @@ TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
                     if (run == BothFirst) {
                         kept.removeIf(leftEye);
                         now.removeIf(leftEye);
-                        // An outline too short to measure keeps the measures stored with it.
+                        // An odd count of points mirrors to the nearest ones: the
+                        // mirror of a right too short to draw measures apart from it.
                         if (measured) {
                             EXPECT_TRUE(records::AreEyesTheSame(editor.model(),
                                                                 records::LoadDrillRowsOfCurrentRecord));
                         }
+                        EXPECT_EQ(measuresNotOfTheOutlineSent(id, db.file(QStringLiteral("both.Job"))),
+                                  QStringList());
                     }
                     EXPECT_EQ(now.size(), kept.size());
                     for (qsizetype c = 0; c < std::min(now.size(), kept.size()); ++c)

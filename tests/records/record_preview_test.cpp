@@ -7,9 +7,12 @@
 #include "records_fixture.h"
 #include "trace/trace_drawing.h"
 #include "trace/trace_picture.h"
+#include "trace/vca_trace.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <utility>
 
 using records::RecordModel;
 using records::RecordPreview;
@@ -94,7 +97,10 @@ protected:
     RecordPreview preview{model, right, left};
 };
 
-TEST_F(RecordPreviewTest, AnEyeWithoutOutlineIsWhiteWithZeroMeasures)
+// An outline of fewer points than an outline needs is not drawn; it is
+// measured as the import measures it, so that the measures stored and sent
+// beside it are its own and the row's export read back changes none.
+TEST_F(RecordPreviewTest, AnOutlineTooShortToDrawIsWhiteAndMeasuredAsTheImportMeasuresIt)
 {
     const qlonglong id = testsupport::addFrame({{"JOB", "J"}, {"R-TraceData", "20;20;20"}, {"L-TraceData", Square}});
     open(QString::number(id));
@@ -114,12 +120,29 @@ TEST_F(RecordPreviewTest, AnEyeWithoutOutlineIsWhiteWithZeroMeasures)
     EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QString());
     model.SetFieldText(records::exchange::RTraceData, QStringLiteral("20;20;20"));
     preview.RefreshBoth();
-    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QStringLiteral("0.00"));
+    EXPECT_TRUE(allOf(render(right), qRgb(255, 255, 255)));
+    clsVCATrace imported;
+    imported.ProcessTrace("TRCFMT=1;3;E;R;F\r\nR=2000;2000;2000\r\n");
+    const std::pair<records::Measure, double> measures[] = {{records::Measure::A, imported.A(0)},
+                                                            {records::Measure::B, imported.B(0)},
+                                                            {records::Measure::C, imported.c(0)},
+                                                            {records::Measure::ED, imported.ED(0)},
+                                                            {records::Measure::EDA, imported.EDA(0)}};
+    for (const auto &[measure, value] : measures)
+        EXPECT_EQ(model.MeasureText(measure, 0).toDouble(), value) << int(measure);
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QStringLiteral("30.00"));
     EXPECT_EQ(model.MeasureText(records::Measure::EDA, 0), QStringLiteral("0.0"));
     ASSERT_TRUE(model.SaveRecord());
     EXPECT_EQ(stored(id, "L-A").toDouble(), 40.0);
-    EXPECT_EQ(stored(id, "R-A").toDouble(), 0.0);
+    EXPECT_EQ(stored(id, "R-A").toDouble(), 30.0);
     EXPECT_EQ(model.MeasureText(records::Measure::A, 1), QStringLiteral("40.00"));
+    // No outline at all measures 0.
+    model.SetFieldText(records::exchange::RTraceData, QString());
+    preview.RefreshBoth();
+    EXPECT_EQ(model.MeasureText(records::Measure::A, 0), QStringLiteral("0.00"));
+    EXPECT_EQ(model.MeasureText(records::Measure::EDA, 0), QStringLiteral("0.0"));
+    ASSERT_TRUE(model.SaveRecord());
+    EXPECT_EQ(stored(id, "R-A").toDouble(), 0.0);
 
     // An angle list of another length counts as evenly spaced points.
     const QImage even = render(left);
