@@ -20,7 +20,6 @@
 #include <QStorageInfo>
 
 #include <cmath>
-#include <sys/stat.h>
 
 namespace mod_Quarn_Config {
 
@@ -83,39 +82,6 @@ void showDatabaseBusy()
 {
     platform::messageBox(mod_Quarn_DB::DatabaseBusyText() + LF + LF + QStringLiteral("Click OK to exit."),
                          platform::Buttons::Ok, QStringLiteral("Database Busy"), platform::Icon::Exclamation);
-}
-
-// A file name's bytes as text: UTF-8 where they are, "\xFF" for each byte
-// that is not.
-QString shownFileName(const QByteArray &bytes)
-{
-    QString shown;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        const QByteArray piece = bytes.mid(i, length);
-        if (length > 0 && piece.size() == length && QString::fromUtf8(piece).toUtf8() == piece) {
-            shown += QString::fromUtf8(piece);
-            i += length;
-        } else {
-            shown += QString::asprintf("\\x%02X", lead);
-            ++i;
-        }
-    }
-    return shown;
-}
-
-// The command line names, in the file system's bytes, a job file that no
-// text names (its bytes are no UTF-8), so it cannot be opened by its name.
-// Read before the current folder changes: a relative name is of the folder
-// the program was started in.
-bool isUnnamableJob(const QByteArray &named)
-{
-    if (named.isEmpty() || QFile::encodeName(QFile::decodeName(named)) == named)
-        return false;
-    struct stat info {};
-    const QByteArray fileName = named.mid(named.lastIndexOf('/') + 1);
-    return ::stat(named.constData(), &info) == 0 && S_ISREG(info.st_mode) && !fileName.startsWith('.');
 }
 
 // The start's one wait for another workstation's lock, ended however the
@@ -258,7 +224,7 @@ StartupResult Main(const QString &programFolder, const QList<QByteArray> &argume
     QStringList texts;
     for (const QByteArray &argument : arguments)
         texts.append(QFile::decodeName(argument));
-    app::CommandLine = texts.join(QLatin1Char(' '));
+    app::CommandLine = app::NativePath::fromBytes(arguments.join(' '));
     app::CommandLineArguments = texts;
 
     mod_Quarn_RegionalSettings::CheckRegionalSettings();
@@ -268,14 +234,6 @@ StartupResult Main(const QString &programFolder, const QList<QByteArray> &argume
     // A relative job file on the command line names a file of the folder
     // the program was started in.
     app::StartFolder = QDir::currentPath();
-    if (const QByteArray named = arguments.join(' '); isUnnamableJob(named)) {
-        mod_Quarn_RegionalSettings::RestoreLocale();
-        inventory::ShowJobNotOpened(
-            QDir(app::StartFolder).filePath(shownFileName(named)),
-            QStringLiteral("The name of the job file is not UTF-8 text, so the program cannot open it."));
-        app::showDefaultPointer();
-        return endEarly();
-    }
     QDir::setCurrent(programFolder);
 
     if (numtext::leadingNumber(services.engineVersion()) < 2.8) {
@@ -316,7 +274,7 @@ StartupResult Main(const QString &programFolder, const QList<QByteArray> &argume
         mod_Quarn_RegionalSettings::RestoreLocale();
         // A job the edger sent while another workstation holds the database
         // stays as it was sent.
-        const QString job = inventory::CommandLineJobPath(app::CommandLine, app::StartFolder);
+        const app::NativePath job = inventory::CommandLineJobPath(app::CommandLine, app::StartFolder);
         if (db::IsLockedOut(mod_Quarn_DB::EnginePrimaryCode(error))) {
             if (job.isEmpty())
                 showDatabaseBusy();

@@ -2,6 +2,8 @@
 // Process-wide values with their defaults. Their owners set them; logic reads
 // them from here or takes them as arguments, so tests can set them.
 
+#include "base/native_path.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,10 @@ inline constexpr int MinTracePointsDefault = 4;
 
 // Start-up
 inline int MinTracePoints = MinTracePointsDefault;
-inline QString CommandLine;          // argument text, the program's own path not included
-inline QStringList CommandLineArguments; // the same arguments, one by one
+// The arguments joined by blanks, the program's own path not included, in the
+// file system's bytes as the system gave them (they name the job file).
+inline NativePath CommandLine;
+inline QStringList CommandLineArguments; // the same arguments as text, one by one
 inline QString StartFolder;          // the working folder the program was started in ("": the current one)
 inline QString AppPath;              // program folder, no trailing separator (except "/")
 inline QString ToolsIniPath;         // AppPath + "/Tools.ini"
@@ -35,7 +39,7 @@ inline QString CurrentRecordId = QStringLiteral("-1");
 inline int EyeEditMode = 3;          // 0 right only, 1 left only, 3 both
 inline int ShapeEditorResult = 3;    // 1 frame, 0 job, 3 discarded
 inline bool CommandLineJobMode = false;
-inline QString CommandLineJobFile;
+inline NativePath CommandLineJobFile;
 inline int InstalledEdgerSoftware = 0; // 0 none, 1 Quarn edger only, 2 Tavix
 inline bool ExportHighResolution = false;
 inline int TracePointCount = 400;

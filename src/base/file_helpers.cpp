@@ -12,10 +12,15 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,19 +120,49 @@ bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error
     return true;
 }
 
-FileIdentity IdentityOf(const QString &path)
+bool OpenForReading(QFile &file, const app::NativePath &path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(path.data(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Never waits for a FIFO put in the file's place meanwhile.
+    const int fd = ::open(path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const app::NativePath &path)
+{
+    return !path.isEmpty() && ::unlink(path.data()) == 0;
+}
+
+app::NativePath CanonicalPath(const app::NativePath &path)
+{
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.data(), nullptr), &::free);
+    return resolved ? app::NativePath::fromBytes(QByteArray(resolved.get())) : app::NativePath();
+}
+
+FileIdentity IdentityOf(const app::NativePath &path)
 {
     FileIdentity identity;
-    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (path.isEmpty() || ::lstat(name.constData(), &info) != 0)
+    if (path.isEmpty() || ::lstat(path.data(), &info) != 0)
         return identity;
     identity.link = S_ISLNK(info.st_mode);
-    if (identity.link && ::stat(name.constData(), &info) != 0)
+    if (identity.link && ::stat(path.data(), &info) != 0)
         return identity;
     identity.found = true;
     identity.device = info.st_dev;
     identity.inode = info.st_ino;
+    identity.size = info.st_size;
     return identity;
 }
 
@@ -214,17 +249,24 @@ bool leadsToFileRead(const QByteArray &name, const FileIdentity &asRead, struct 
 // letters or digits, beside the file.
 const char TemporaryMark[] = ".vantrel-";
 
-// Creates a temporary file beside `fileName` in `folder`, for writing; -1
-// with errno set when the folder takes none.
-int createTemporary(const QString &folder, const QString &fileName, QByteArray &tempName)
+// Creates a temporary file beside the file `path`, for writing; -1 with
+// errno set when the folder takes none.
+int createTemporary(const app::NativePath &path, QByteArray &tempName)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // At most 64 bytes of the name, not cut inside a UTF-8 character.
+    QByteArray name = path.fileName();
+    if (name.size() > 64) {
+        qsizetype cut = 64;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
     for (int attempt = 0; attempt < 64; ++attempt) {
-        QString suffix;
+        QByteArray suffix;
         for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-        tempName = QFile::encodeName(folder + QStringLiteral("/.") + fileName.left(64) +
-                                     QLatin1String(TemporaryMark) + suffix);
+            suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        tempName = path.folder().bytes() + "/." + name + TemporaryMark + suffix;
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST)
             return fd;
@@ -238,17 +280,32 @@ int createTemporary(const QString &folder, const QString &fileName, QByteArray &
     return -1;
 }
 
+// A name a write-back gives its temporary file: "." and any name, the mark
+// and six letters or digits.
+bool isTemporaryName(const QByteArray &name)
+{
+    const qsizetype mark = qsizetype(sizeof TemporaryMark - 1);
+    if (!name.startsWith('.') || name.size() < 1 + mark + 6 ||
+        name.mid(name.size() - 6 - mark, mark) != TemporaryMark)
+        return false;
+    return std::all_of(name.end() - 6, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // Removes the temporary files of earlier write-backs in `folder` (those of a
 // process killed before its rename): the user's own, and only those nobody
 // holds.
-void removeLeftovers(const QString &folder)
+void removeLeftovers(const app::NativePath &folder)
 {
-    const QDir dir(folder);
-    const QStringList leftovers =
-        dir.entryList({QStringLiteral(".*") + QLatin1String(TemporaryMark) + QStringLiteral("??????")},
-                      QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
-    for (const QString &leftover : leftovers) {
-        const QByteArray name = QFile::encodeName(dir.filePath(leftover));
+    QList<QByteArray> leftovers;
+    if (DIR *dir = ::opendir(folder.data())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (isTemporaryName(entry->d_name))
+                leftovers.append(entry->d_name);
+        ::closedir(dir);
+    }
+    for (const QByteArray &leftover : leftovers) {
+        const QByteArray name = folder.bytes() + '/' + leftover;
         const Descriptor file(::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         struct stat held {}, now {};
         if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
@@ -305,22 +362,21 @@ WriteBack writeInPlace(const QByteArray &name, const FileIdentity &asRead, const
 
 } // namespace
 
-WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const QByteArray &bytes, FileReplace how,
-                        QString *error)
+WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead, const QByteArray &bytes,
+                        FileReplace how, QString *error)
 {
     if (path.isEmpty())
         return failedWith(error, QStringLiteral("No file name"));
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray &name = path.bytes();
     struct stat now {};
     if (!leadsToFileRead(name, asRead, now))
         return WriteBack::NotTheFileRead;
     // A read-only file stays as it is: a rename would replace it all the same.
     if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
         return failedWith(error, modTranslate::Translate(QStringLiteral("The file is read-only.")));
-    const QFileInfo info(path);
-    removeLeftovers(info.absolutePath());
+    removeLeftovers(path.folder());
     QByteArray tempName;
-    const Descriptor temp(createTemporary(info.absolutePath(), info.fileName(), tempName));
+    const Descriptor temp(createTemporary(path, tempName));
     if (temp.get() < 0) {
         const int refused = errno;
         if (how == FileReplace::InPlaceWhenNotReplaced)
@@ -358,8 +414,7 @@ WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const Q
         return failedWith(error, systemError(refused));
     }
     // The new name on the disk, too.
-    const Descriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(::open(path.folder().data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
     return WriteBack::Written;
@@ -398,12 +453,10 @@ bool copyInPieces(QFile &in, QIODevice &out, qint64 maxBytes = -1)
 
 } // namespace
 
-bool CopyFileOver(const QString &source, const QString &target, qint64 maxBytes)
+bool CopyFileOver(const app::NativePath &source, const QString &target, qint64 maxBytes)
 {
-    if (!mod_Quarn_DataGridPrinter::FileExists(source) || target.isEmpty())
-        return false;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly) || (maxBytes >= 0 && in.size() > maxBytes))
+    QFile in;
+    if (target.isEmpty() || !OpenForReading(in, source) || (maxBytes >= 0 && in.size() > maxBytes))
         return false;
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
@@ -462,11 +515,9 @@ void RotatePoint(double x, double y, double cx, double cy, double angle, double 
 } // namespace mod_Quarn_DB
 
 namespace mod_Quarn_DataGridPrinter {
-bool FileExists(const QString &path)
+bool FileExists(const app::NativePath &path)
 {
-    if (path.isEmpty())
-        return false;
-    QFileInfo info(path);
-    return info.exists() && info.isFile();
+    struct stat info {};
+    return !path.isEmpty() && ::stat(path.data(), &info) == 0 && S_ISREG(info.st_mode);
 }
 } // namespace mod_Quarn_DataGridPrinter

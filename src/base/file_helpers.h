@@ -1,7 +1,12 @@
 #pragma once
-// File and text helpers of the database module that need no database.
+// File and text helpers of the database module that need no database. A
+// file named by an app::NativePath (a QString converts) is reached by its
+// bytes, so a name that is no UTF-8 works too.
+
+#include "base/native_path.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +29,17 @@ bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *error);
 // given, then receives the reason.
 bool WriteFileBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// The file a name leads to (links followed): its device and inode, and
+// Opens the regular file `path` (links followed) into `file` for reading;
+// false for no file, another kind of file (a folder, a FIFO, a device) or
+// one that cannot be opened.
+bool OpenForReading(QFile &file, const app::NativePath &path);
+// Removes the file; false when it could not.
+bool RemoveFile(const app::NativePath &path);
+// The path with every link, "." and ".." resolved; empty when it leads to
+// no file.
+app::NativePath CanonicalPath(const app::NativePath &path);
+
+// The file a name leads to (links followed): its device, inode and size, and
 // whether the name itself is a symbolic link. `found` is false when the name
 // leads to no file.
 struct FileIdentity {
@@ -32,8 +47,9 @@ struct FileIdentity {
     bool link = false;
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 size = 0;
 };
-FileIdentity IdentityOf(const QString &path);
+FileIdentity IdentityOf(const app::NativePath &path);
 
 // How WriteBackFile replaces the file.
 enum class FileReplace {
@@ -54,13 +70,13 @@ enum class WriteBack {
 // written. The temporary file beside it (".<name>.vantrel-" and six letters
 // or digits) that a killed write-back left is removed by the next one in that
 // folder. `error`, when given, receives the reason of a failure.
-WriteBack WriteBackFile(const QString &path, const FileIdentity &asRead, const QByteArray &bytes, FileReplace how,
-                        QString *error = nullptr);
+WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead, const QByteArray &bytes,
+                        FileReplace how, QString *error = nullptr);
 
 // Copies a file over `target` in pieces, through a temporary file and a
 // rename; a source larger than `maxBytes` (when not negative) is not copied.
 // False when not copied; the target is then as it was.
-bool CopyFileOver(const QString &source, const QString &target, qint64 maxBytes = -1);
+bool CopyFileOver(const app::NativePath &source, const QString &target, qint64 maxBytes = -1);
 // Copies a file to a new file: the bytes go to a temporary file beside the
 // target, which is renamed into place only when complete. An existing target
 // is never replaced. False when not copied; nothing is then left behind, and
@@ -76,5 +92,6 @@ double DegreesToRadians(double degrees);
 } // namespace mod_Quarn_DB
 
 namespace mod_Quarn_DataGridPrinter {
-bool FileExists(const QString &path);
+// True for a regular file (links followed).
+bool FileExists(const app::NativePath &path);
 } // namespace mod_Quarn_DataGridPrinter

@@ -224,11 +224,12 @@ QString packetSizeRefusal(qint64 size)
         .arg(byteCount(size), byteCount(MaxPacketFileBytes));
 }
 
-PacketFile readPacketFile(const QString &path, const std::function<QByteArray(const QString &)> &readWhole)
+PacketFile readPacketFile(const app::NativePath &path,
+                          const std::function<QByteArray(const QString &)> &readWhole)
 {
     PacketFile file;
-    QFile device(path);
-    if (mod_Quarn_DataGridPrinter::FileExists(path) && device.open(QIODevice::ReadOnly)) {
+    QFile device;
+    if (mod_Quarn_DB::OpenForReading(device, path)) {
         const QByteArray start = device.read(mod_Quarn_DB::PacketStartBytes);
         if (QString refusal = startRefusal(start, device.size()); !refusal.isEmpty())
             return {QByteArray(), refusal};
@@ -237,7 +238,7 @@ PacketFile readPacketFile(const QString &path, const std::function<QByteArray(co
             file.bytes = start + device.read(MaxPacketFileBytes + 1 - start.size());
     }
     if (readWhole)
-        file.bytes = readWhole(path);
+        file.bytes = readWhole(path.shown());
     file.refusal = startRefusal(file.bytes, file.bytes.size());
     if (!file.refusal.isEmpty())
         file.bytes.clear();

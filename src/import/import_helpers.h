@@ -3,6 +3,7 @@
 // writes of one file with their outcome, and the job settings that every
 // import reads from a packet in the same way.
 
+#include "base/native_path.h"
 #include "db/recordset.h"
 #include "trace/vca_trace.h"
 
@@ -86,9 +87,9 @@ struct PacketFile {
 // record the reader knows (mod_Quarn_DB::StartsWithKnownRecord) and a file
 // larger than MaxPacketFileBytes (the refusal gives its size) are refused.
 // `readWhole`, when set, reads the whole file instead of the import (its
-// bytes are judged by the same rules). A file that cannot be opened gives
-// no bytes.
-PacketFile readPacketFile(const QString &path,
+// bytes are judged by the same rules; it is given the name as shown). A file
+// that cannot be opened gives no bytes.
+PacketFile readPacketFile(const app::NativePath &path,
                           const std::function<QByteArray(const QString &)> &readWhole = {});
 
 // Why a parsed packet makes no frame row, translated; "" when it makes one.

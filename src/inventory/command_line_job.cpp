@@ -19,7 +19,6 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -134,10 +133,10 @@ QString notEdited(const QStringList &reasons)
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-QString keptText(const QString &job)
+QString keptText(const app::NativePath &job)
 {
     return modTranslate::Translate(QStringLiteral("The job file was kept as it was:")) + QLatin1Char(' ') +
-           QDir::toNativeSeparators(job);
+           QDir::toNativeSeparators(job.shown());
 }
 
 void failure(const char *title, const QStringList &reasons)
@@ -159,7 +158,8 @@ bool samePath(const QString &a, const QString &b)
 // file that cannot be written (a full disk) may be tried again. False when
 // the user gives up, and when the job's name leads to another file now: the
 // file stays as it was sent.
-bool writeBack(const CommandLineJobServices &services, const QString &job, const mod_Quarn_DB::FileIdentity &asRead)
+bool writeBack(const CommandLineJobServices &services, const app::NativePath &job,
+               const mod_Quarn_DB::FileIdentity &asRead)
 {
     for (;;) {
         QString error;
@@ -172,7 +172,7 @@ bool writeBack(const CommandLineJobServices &services, const QString &job, const
             return true;
         QString text =
             modTranslate::Translate(QStringLiteral("The edited job could not be written to the job file:")) +
-            QLatin1Char(' ') + QDir::toNativeSeparators(job) + QStringLiteral("\n\n");
+            QLatin1Char(' ') + QDir::toNativeSeparators(job.shown()) + QStringLiteral("\n\n");
         if (!error.isEmpty())
             text += error;
         if (written == mod_Quarn_DB::WriteBack::NotTheFileRead) {
@@ -225,13 +225,14 @@ QString notTheFileRead(bool kept, const QString &keptError)
 CommandLineJobServices DefaultJobServices()
 {
     CommandLineJobServices services;
-    services.importJob = [](const QString &file) {
+    services.importJob = [](const app::NativePath &file) {
         edgerimport::ImportContext context;
         context.CommandLineJobMode = true;
         context.SkippedFiles = nullptr;
-        return edgerimport::ImportThisQuarnJobFile(file, file, context);
+        return edgerimport::ImportThisQuarnJobFile(file, file.shown(), context);
     };
-    services.writeJob = [](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+    services.writeJob = [](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                           QString &error) {
         const std::optional<QByteArray> packet = mod_Quarn_DB::PacketOf(
             mod_Quarn_DB::FrameFileExport, app::CurrentRecordId, mod_Quarn_NewOMAcode::BuildDrillRecords);
         if (!packet) {
@@ -240,10 +241,10 @@ CommandLineJobServices DefaultJobServices()
         }
         // A job file that was a link when it was read is written where the
         // link leads now: the edger's own set-up.
-        QString target = file;
+        app::NativePath target = file;
         mod_Quarn_DB::FileIdentity expected = asRead;
         if (asRead.link) {
-            target = QFileInfo(file).canonicalFilePath();
+            target = mod_Quarn_DB::CanonicalPath(file);
             expected = mod_Quarn_DB::IdentityOf(target);
         }
         // The edit is kept beside the program first, so that it is never only
@@ -299,18 +300,26 @@ void RemoveUnfinishedJobRows()
         });
 }
 
-QString CommandLineJobPath(const QString &commandLine, const QString &folder)
+app::NativePath CommandLineJobPath(const app::NativePath &commandLine, const QString &folder)
 {
     if (commandLine.isEmpty())
         return {};
-    const QFileInfo info(QDir(folder), commandLine);
-    if (!info.exists() || !info.isFile() || info.fileName().startsWith(QLatin1Char('.')))
+    const app::NativePath path = commandLine.absoluteIn(folder);
+    if (!mod_Quarn_DataGridPrinter::FileExists(path) || path.fileName().startsWith('.'))
         return {};
-    return info.absoluteFilePath();
+    return path;
 }
 
-bool IsProgramFile(const QString &path)
+bool IsProgramFile(const app::NativePath &named)
 {
+    // Every program file has a name that is text; a name that is none may be
+    // a link that leads to one.
+    std::optional<QString> text = named.text();
+    if (!text)
+        text = mod_Quarn_DB::CanonicalPath(named).text();
+    if (!text)
+        return false;
+    const QString &path = *text;
     const QFileInfo file(path);
     if (QCoreApplication::instance()) {
         if (samePath(file.absoluteFilePath(), QCoreApplication::applicationFilePath()))
@@ -330,7 +339,7 @@ bool IsProgramFile(const QString &path)
     return std::find(std::begin(kept), std::end(kept), name) != std::end(kept);
 }
 
-void ShowJobDatabaseBusy(const QString &job)
+void ShowJobDatabaseBusy(const app::NativePath &job)
 {
     platform::messageBox(
         notEdited({mod_Quarn_DB::DatabaseBusyText(), keptText(job)}),
@@ -338,14 +347,9 @@ void ShowJobDatabaseBusy(const QString &job)
         platform::Icon::Exclamation);
 }
 
-void ShowJobNotOpened(const QString &job, const QString &reason)
-{
-    failure("Import Failed", {reason, keptText(job)});
-}
-
 bool EditCommandLineJob(const CommandLineJobServices &services)
 {
-    const QString job = CommandLineJobPath(app::CommandLineJobFile, app::StartFolder);
+    const app::NativePath job = CommandLineJobPath(app::CommandLineJobFile, app::StartFolder);
     if (job.isEmpty()) {
         app::CommandLineJobMode = false;
         return false;
@@ -358,7 +362,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     app::CurrentRecordId = QStringLiteral("-1");
     app::ShapeEditorResult = 0;
     // A file larger than any packet is no job: refused before it is read.
-    if (const QString tooLarge = importing::packetSizeRefusal(QFileInfo(job).size()); !tooLarge.isEmpty()) {
+    if (const QString tooLarge = importing::packetSizeRefusal(asRead.size); !tooLarge.isEmpty()) {
         mod_Quarn_DB::EndStartLockWait();
         failure("Import Failed", {tooLarge, keptText(job)});
         app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
@@ -394,18 +398,18 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         // A file that is no packet was never a job (a photo, the database),
         // and after a failure of the database the edger keeps its job.
         const bool deleted = imported.outcome == importing::Outcome::Refused && imported.brokenPacket &&
-                             !IsProgramFile(job) && QFile::remove(job);
+                             !IsProgramFile(job) && mod_Quarn_DB::RemoveFile(job);
         failure("Import Failed",
-                {imported.reason,
-                 deleted ? modTranslate::Translate(QStringLiteral("The job file was deleted:")) + QLatin1Char(' ') +
-                               QDir::toNativeSeparators(job)
-                         : keptText(job)});
+                {imported.reason, deleted
+                                      ? modTranslate::Translate(QStringLiteral("The job file was deleted:")) +
+                                            QLatin1Char(' ') + QDir::toNativeSeparators(job.shown())
+                                      : keptText(job)});
         app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
         return true;
     }
     const QString row = app::CurrentRecordId;
     if (!imported.notes.isEmpty())
-        platform::messageBox(QFileInfo(job).fileName() + QStringLiteral(":\n\n") +
+        platform::messageBox(app::NativePath::fromBytes(job.fileName()).shown() + QStringLiteral(":\n\n") +
                                  imported.notes.join(QLatin1Char('\n')),
                              platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Incomplete Job")),
                              platform::Icon::Exclamation);
@@ -420,7 +424,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     case JobEdit::Discarded:
         app::ShapeEditorResult = 3;
         if (!IsProgramFile(job))
-            QFile::remove(job);
+            mod_Quarn_DB::RemoveFile(job);
         break;
     case JobEdit::Stored:
     case JobEdit::StoredOverOtherChange:

@@ -11,7 +11,9 @@
 // edit stays in LastFileToTavix.txt). The temporary row goes only while it is
 // as this job left it: one another workstation changed stays. A row that
 // cannot be removed (the database busy, the process killed) is removed by the
-// next job while it is still as this job left it.
+// next job while it is still as this job left it. The job file is reached
+// by its name's bytes (app::NativePath), so a name that is no UTF-8 goes the
+// same road; messages show it with each such byte as "\xFF".
 
 #include "base/file_helpers.h"
 #include "import/import_helpers.h"
@@ -38,7 +40,7 @@ struct CommandLineJobServices {
     // Imports the job file into a fresh row (app::CurrentRecordId names it
     // when stored). Outcome::Refused with brokenPacket: a job that makes no
     // row; any other failure leaves the file to the edger.
-    std::function<importing::FileResult(const QString &file)> importJob;
+    std::function<importing::FileResult(const app::NativePath &file)> importJob;
     // Makes the main list show the current row.
     std::function<void()> findEditId;
     // Runs the record editor on the current row in job mode.
@@ -47,8 +49,8 @@ struct CommandLineJobServices {
     // leads to the file read as `asRead`, then to LastFileToTavix.txt;
     // otherwise the reason in `error` (for NotTheFileRead, where the edit is
     // kept).
-    std::function<mod_Quarn_DB::WriteBack(const QString &file, const mod_Quarn_DB::FileIdentity &asRead,
-                                          QString &error)>
+    std::function<mod_Quarn_DB::WriteBack(const app::NativePath &file,
+                                          const mod_Quarn_DB::FileIdentity &asRead, QString &error)>
         writeJob;
     // Removes the temporary row with its drill rows; true when it is gone.
     std::function<bool(const QString &id)> deleteRow;
@@ -79,20 +81,18 @@ void RemoveUnfinishedJobRows();
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an
 // existing regular file whose name does not begin with "."; empty otherwise.
-QString CommandLineJobPath(const QString &commandLine, const QString &folder);
+app::NativePath CommandLineJobPath(const app::NativePath &commandLine, const QString &folder);
 
 // True for a file the program keeps in its program folder: the database with
 // its journal and backup copies, the template, Tools.ini, a language file,
 // the copies of the last job received and sent, and the program itself. Job
-// mode never deletes one.
-bool IsProgramFile(const QString &path);
+// mode never deletes one. A name that is no UTF-8 is no program file's,
+// unless it is a link that leads to one.
+bool IsProgramFile(const app::NativePath &path);
 
 // Tells that the job in `job` was not edited because another workstation
 // holds the database, and that the file was kept.
-void ShowJobDatabaseBusy(const QString &job);
-// Tells that the job file `job` (its name as shown) could not be opened, why,
-// and that it was kept.
-void ShowJobNotOpened(const QString &job, const QString &reason);
+void ShowJobDatabaseBusy(const app::NativePath &job);
 
 // How the record editor's command-line run ended, from what it kept.
 template <class RecordEditor> JobEdit JobEditOf(const RecordEditor &editor)

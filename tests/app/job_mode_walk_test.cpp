@@ -26,14 +26,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <map>
 
 using platform::Answer;
 using testsupport::LockKind;
@@ -299,8 +302,9 @@ TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
         testsupport::writeFile(jobPath, sent);
         std::unique_ptr<testsupport::LockHolder> other;
         frmFrameInventory::adjustJobServices = [&](inventory::CommandLineJobServices &s) {
-            s.writeJob = [&other, write = s.writeJob, this](const QString &file,
-                                                             const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+            s.writeJob = [&other, write = s.writeJob, this](const app::NativePath &file,
+                                                            const mod_Quarn_DB::FileIdentity &asRead,
+                                                            QString &error) {
                 const mod_Quarn_DB::WriteBack written = write(file, asRead, error);
                 other = std::make_unique<testsupport::LockHolder>(db.databasePath(), LockKind::Exclusive);
                 return written;
@@ -430,6 +434,77 @@ TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
     ASSERT_EQ(messages(), QStringList{QStringLiteral("Export Errors")});
     EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(jobPath)));
     EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("no longer the file that was read")));
+}
+
+// The edger names its job in the file system's bytes, which need not be
+// UTF-8 (Qt would read "job\xff.vca" as "job\uFFFD.vca"). Such a job goes the
+// road a UTF-8 name goes: edited and saved (Edit Right Only, a move), saved
+// without an edit, or cancelled at the eye choice, it ends as the job with a
+// plain name ends, in the very file named: the same exit, the same bytes
+// written back, the same copies beside the program, the same messages, and no
+// other file in the job folder (none named with U+FFFD in its place).
+TEST_F(JobModeWalk, AJobNamedInBytesThatAreNoUtf8GoesThePlainRoad)
+{
+    const QTemporaryDir jobs;
+    enum End { Edited, Unedited, Cancelled };
+    struct Ending {
+        std::optional<int> exitCode;
+        QByteArray job, fromEdger, toEdger;
+        QStringList messages;
+        bool operator==(const Ending &) const = default;
+    };
+    std::map<End, Ending> plain;
+    for (const QByteArray &name : {QByteArray("L419413101.Job"), QByteArray("job\xff.vca"),
+                                   QByteArray("\xe9t\xe9 \xc3\xa9t\xc3\xa9.vca")}) {
+        const app::NativePath path = app::NativePath::fromBytes(QFile::encodeName(jobs.path()) + '/' + name);
+        app::CommandLine = path;
+        for (const End end : {Edited, Unedited, Cancelled}) {
+            SCOPED_TRACE(name.toHex().toStdString() + " end " + std::to_string(end));
+            for (const char *copy : {"LastFileFromTavix.txt", "LastFileToTavix.txt"})
+                QFile::remove(db.file(QLatin1String(copy)));
+            testsupport::writeFile(path, sent);
+            prompt->shown.clear();
+            Ending ending;
+            if (end == Cancelled) {
+                cancelJob();
+                ending.exitCode = 3;
+            } else {
+                const auto move = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
+                ending.exitCode =
+                    saveJob(0, end == Edited ? move : std::function<void(frmShapeScannerEditor &)>());
+            }
+            EXPECT_EQ(testsupport::fileNamesIn(jobs.path()),
+                      end == Cancelled ? QList<QByteArray>() : QList<QByteArray>{name});
+            ending.job = testsupport::readFile(path);
+            ending.fromEdger = testsupport::readFile(db.file(QStringLiteral("LastFileFromTavix.txt")));
+            ending.toEdger = testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt")));
+            ending.messages = messages();
+            EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+            if (!plain.count(end)) {
+                plain[end] = ending;
+                continue;
+            }
+            EXPECT_EQ(ending.exitCode, plain[end].exitCode);
+            EXPECT_TRUE(ending == plain[end]) << ending.job.left(200).toStdString();
+        }
+    }
+    // What the plain name's road did.
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[Edited].exitCode, std::optional<int>(0));
+    EXPECT_EQ(plain[Unedited].exitCode, std::optional<int>(0));
+    clsVCATrace edited, before;
+    edited.ProcessTrace(plain[Edited].job);
+    before.ProcessTrace(sent);
+    EXPECT_NE(edited.Rx_RadianString(0), before.Rx_RadianString(0));
+    EXPECT_EQ(edited.Rx_RadianString(1), before.Rx_RadianString(1));
+    EXPECT_EQ(plain[Edited].toEdger, plain[Edited].job);
+    EXPECT_EQ(plain[Unedited].toEdger, plain[Unedited].job);
+    EXPECT_TRUE(plain[Cancelled].job.isEmpty());
+    for (const End end : {Edited, Unedited, Cancelled}) {
+        EXPECT_EQ(plain[end].fromEdger, sent);
+        EXPECT_TRUE(plain[end].messages.isEmpty())
+            << plain[end].messages.join(QLatin1Char(',')).toStdString();
+    }
 }
 
 // A job the program wrote, opened and saved as a job without an edit, comes

@@ -213,7 +213,7 @@ TEST_F(Startup, FirstStartCreatesTheDatabaseFromTheTemplate)
                                    "main window"}));
     EXPECT_EQ(storedVersion().toString(), ThisVersion);
 
-    EXPECT_EQ(app::CommandLine, QStringLiteral("/jobs/job 1.vca x"));
+    EXPECT_EQ(app::CommandLine.shown(), QStringLiteral("/jobs/job 1.vca x"));
     EXPECT_EQ(app::CommandLineArguments, (QStringList{"/jobs/job 1.vca", "x"}));
     EXPECT_EQ(app::MinTracePoints, 4);
     EXPECT_EQ(app::AppPath, folder());
@@ -285,10 +285,9 @@ TEST_F(Startup, ACopyTheDiskRefusesIsNamedWithItsCause)
     }
 }
 
-// The edger names its job in the file system's bytes. A name that is UTF-8
-// reaches the job road; one whose bytes are no UTF-8 cannot be opened by
-// name: the start says so, naming it, and keeps the file; a name of no file
-// starts as usual.
+// The edger names its job in the file system's bytes, UTF-8 or not. Every
+// name of a file reaches the job road as that file's own bytes, nothing said
+// at the start; a name of no file starts as usual.
 TEST_F(Startup, AJobIsNamedInTheFileSystemsBytes)
 {
     putDatabase(ThisVersion);
@@ -297,47 +296,31 @@ TEST_F(Startup, AJobIsNamedInTheFileSystemsBytes)
     const struct {
         QByteArray name;
         bool exists;
-        const char *shown; // nullptr: no message, the main window shows
     } cases[] = {
-        {"j\xc3\xb6" "b 7.vca", true, nullptr},
-        {"job\xff.vca", true, "job\\xFF.vca"},
-        {"\xe9t\xe9 \xc3\xa9t\xc3\xa9.vca", true, "\\xE9t\\xE9 \xc3\xa9t\xc3\xa9.vca"},
-        {"gone\xff.vca", false, nullptr},
+        {QByteArray("j\xc3\xb6") + "b 7.vca", true},
+        {"job\xff.vca", true},
+        {"\xe9t\xe9 \xc3\xa9t\xc3\xa9.vca", true},
+        {"gone\xff.vca", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toHex().toStdString());
         mod_Quarn_DB::CloseDatabase();
         events.clear();
         prompt->shown.clear();
-        const QByteArray path = QFile::encodeName(jobs.path()) + '/' + c.name;
-        if (c.exists) {
-            FILE *file = std::fopen(path.constData(), "wb");
-            ASSERT_NE(file, nullptr);
-            std::fwrite(sent.constData(), 1, static_cast<size_t>(sent.size()), file);
-            std::fclose(file);
-        }
+        const app::NativePath path =
+            app::NativePath::fromBytes(QFile::encodeName(jobs.path()) + '/' + c.name);
+        if (c.exists)
+            testsupport::writeFile(path, sent);
         QDir::setCurrent(jobs.path());
         const StartupResult result = Main(folder(), c.name.split(' '), services);
-        if (!c.shown) {
-            EXPECT_TRUE(prompt->shown.empty());
-            EXPECT_TRUE(events.contains(QStringLiteral("main window")));
-            EXPECT_EQ(!inventory::CommandLineJobPath(app::CommandLine, app::StartFolder).isEmpty(), c.exists);
-            continue;
-        }
-        expectEndedEarly(result);
-        ASSERT_EQ(prompt->shown.size(), 1u);
-        expectMessage(prompt->shown[0],
-                      QStringLiteral("Unable to edit this job!\n\nThe name of the job file is not UTF-8 text, so the "
-                                     "program cannot open it.\n\nThe job file was kept as it was: ") +
-                          QDir::toNativeSeparators(QDir(jobs.path()).filePath(QString::fromUtf8(c.shown))),
-                      QStringLiteral("Import Failed"), platform::Buttons::Ok, platform::Icon::Critical);
-        EXPECT_TRUE(events.isEmpty());
-        FILE *file = std::fopen(path.constData(), "rb");
-        ASSERT_NE(file, nullptr);
-        char kept[64] = {};
-        EXPECT_EQ(std::fread(kept, 1, sizeof kept, file), static_cast<size_t>(sent.size()));
-        std::fclose(file);
-        EXPECT_EQ(QByteArray(kept), sent);
+        EXPECT_TRUE(result.keepRunning);
+        EXPECT_TRUE(prompt->shown.empty()) << prompt->shown[0].text.toStdString();
+        EXPECT_TRUE(events.contains(QStringLiteral("main window")));
+        EXPECT_EQ(app::CommandLine.bytes(), c.name);
+        EXPECT_EQ(inventory::CommandLineJobPath(app::CommandLine, app::StartFolder).bytes(),
+                  c.exists ? path.bytes() : QByteArray());
+        EXPECT_EQ(testsupport::readFile(path), c.exists ? sent : QByteArray());
+        mod_Quarn_DB::RemoveFile(path); // a name the temporary folder's removal does not reach
     }
 }
 

@@ -55,7 +55,7 @@ protected:
         platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
         InventoryTest::TearDown();
     }
-    bool run(const QString &commandLine)
+    bool run(const app::NativePath &commandLine)
     {
         app::CommandLineJobFile = commandLine;
         return inventory::EditCommandLineJob(services);
@@ -148,7 +148,7 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
         testsupport::writeFile(jobPath, job);
         editorStored = c.stored;
         bool wrote = false;
-        services.writeJob = [&](const QString &, const mod_Quarn_DB::FileIdentity &, QString &error) {
+        services.writeJob = [&](const app::NativePath &, const mod_Quarn_DB::FileIdentity &, QString &error) {
             error = QStringLiteral("No space left on device");
             wrote = c.written;
             return c.written ? mod_Quarn_DB::WriteBack::Written : mod_Quarn_DB::WriteBack::Failed;
@@ -205,7 +205,8 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
         prompt->answers = c.answers;
         int tries = 0;
         QList<int> rowsAtTry;
-        services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+        services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                                QString &error) {
             rowsAtTry << rows("FrameInventory");
             if (++tries > c.refusedTries)
                 return write(file, asRead, error);
@@ -345,7 +346,8 @@ TEST_F(CommandLineJob, AJobInAStickySharedFolderIsWrittenInPlace)
     // The program folder is the other user's to write in (LastFileToTavix.txt).
     ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0777), 0);
     const auto write = services.writeJob;
-    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+    services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                            QString &error) {
         // The write-back runs as the other user.
         if (::setgroups(0, nullptr) != 0 || ::setgid(Program) != 0 || ::setuid(Program) != 0)
             _exit(90);
@@ -371,32 +373,23 @@ TEST_F(CommandLineJob, AJobInAStickySharedFolderIsWrittenInPlace)
 }
 
 // The write-back killed at each call that changes a file, on the usual road
-// and in place (a job folder that takes no new file). The job file holds the
-// bytes sent or the new packet, or, in place only, nothing or the new packet
-// with NUL bytes for its first line (never a packet with a tail of the old
-// file); whenever it is not as sent, LastFileToTavix.txt holds the new packet.
+// and in place (a job folder that takes no new file), for a job named in
+// UTF-8 and one whose name's bytes are no UTF-8. The job file holds the bytes
+// sent or the new packet, or, in place only, nothing or the new packet with
+// NUL bytes for its first line (never a packet with a tail of the old file);
+// whenever it is not as sent, LastFileToTavix.txt holds the new packet.
 // Beside it at most the write-back's own temporary file is left.
 TEST_F(CommandLineJob, TheWriteBackKilledAtEveryCall)
 {
     const QTemporaryDir jobs;
-    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
     const QString copy = db.file(QStringLiteral("LastFileToTavix.txt"));
     const QByteArray earlier = "REQ=FIL\r\nJOB=earlier\r\n";
-    // The packet this job's write-back writes.
-    testsupport::writeFile(path, job);
-    ASSERT_TRUE(run(path));
-    const QByteArray written = testsupport::readFile(path);
-    ASSERT_TRUE(written.contains("TRCFMT=1;"));
-    ASSERT_GT(written.size(), job.size() / 2);
-    const qsizetype head = written.indexOf('\n') + 1;
-    const QByteArray blankHead = QByteArray(head, '\0') + written.mid(head);
-    const QRegularExpression temporary(QStringLiteral("^\\.job 1\\.vca\\.vantrel-[A-Za-z0-9]{6}$"));
-
     testsupport::FileCallFaults faults({jobs.path(), db.folder()});
     bool inPlace = false;
     std::optional<testsupport::FileFault> fault;
     const auto write = services.writeJob;
-    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+    services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                            QString &error) {
         std::optional<testsupport::NoNewFilesIn> refusing;
         if (inPlace)
             refusing.emplace(jobs.path(), ENOSPC);
@@ -405,99 +398,134 @@ TEST_F(CommandLineJob, TheWriteBackKilledAtEveryCall)
         faults.disarm();
         return result;
     };
-    const auto prepare = [&] {
-        for (const QString &name : QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(QDir(jobs.path()).filePath(name));
-        testsupport::writeFile(path, job);
-        testsupport::writeFile(copy, earlier);
-    };
     int kills = 0;
-    for (const bool road : {false, true}) {
-        inPlace = road;
-        SCOPED_TRACE(inPlace ? "in place" : "usual");
-        prepare();
+    for (const QByteArray &name : {QByteArray("job 1.vca"), QByteArray("job\xff 1.vca")}) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const app::NativePath path = app::NativePath::fromBytes(QFile::encodeName(jobs.path()) + '/' + name);
+        const auto prepare = [&] {
+            for (const QByteArray &left : testsupport::fileNamesIn(jobs.path()))
+                ASSERT_TRUE(
+                    mod_Quarn_DB::RemoveFile(app::NativePath::fromBytes(path.folder().bytes() + '/' + left)));
+            testsupport::writeFile(path, job);
+            testsupport::writeFile(copy, earlier);
+        };
+        // The packet this job's write-back writes.
+        inPlace = false;
         fault.reset();
+        prepare();
         ASSERT_TRUE(run(path));
-        ASSERT_EQ(testsupport::readFile(path), written);
-        const int calls = faults.calls();
-        const QStringList counted = faults.counted();
-        ASSERT_GT(calls, 3) << counted.join(QStringLiteral(", ")).toStdString();
-        for (int nth = 1; nth <= calls; ++nth) {
-            SCOPED_TRACE("killed at " + counted.value(nth - 1).toStdString());
+        const QByteArray written = testsupport::readFile(path);
+        ASSERT_TRUE(written.contains("TRCFMT=1;"));
+        ASSERT_GT(written.size(), job.size() / 2);
+        const qsizetype head = written.indexOf('\n') + 1;
+        const QByteArray blankHead = QByteArray(head, '\0') + written.mid(head);
+        const QRegularExpression temporary(QStringLiteral("^\\.%1\\.vantrel-[A-Za-z0-9]{6}$")
+                                               .arg(QRegularExpression::escape(QString::fromLatin1(name))));
+        for (const bool road : {false, true}) {
+            inPlace = road;
+            SCOPED_TRACE(inPlace ? "in place" : "usual");
             prepare();
-            fault = testsupport::FileFault{testsupport::FileCall::Change, nth, testsupport::KillProcess};
-            EXPECT_EQ(testsupport::RunInChild([&] { run(path); }), 137);
-            ++kills;
-            const QByteArray after = testsupport::readFile(path);
-            const bool cut = inPlace && (after.isEmpty() || after == blankHead);
-            EXPECT_TRUE(after == job || after == written || cut) << after.left(60).toStdString();
-            if (after != job) {
-                EXPECT_EQ(testsupport::readFile(copy), written);
+            fault.reset();
+            ASSERT_TRUE(run(path));
+            ASSERT_EQ(testsupport::readFile(path), written);
+            const int calls = faults.calls();
+            const QStringList counted = faults.counted();
+            ASSERT_GT(calls, 3) << counted.join(QStringLiteral(", ")).toStdString();
+            for (int nth = 1; nth <= calls; ++nth) {
+                SCOPED_TRACE("killed at " + counted.value(nth - 1).toStdString());
+                prepare();
+                fault = testsupport::FileFault{testsupport::FileCall::Change, nth, testsupport::KillProcess};
+                EXPECT_EQ(testsupport::RunInChild([&] { run(path); }), 137);
+                ++kills;
+                const QByteArray after = testsupport::readFile(path);
+                const bool cut = inPlace && (after.isEmpty() || after == blankHead);
+                EXPECT_TRUE(after == job || after == written || cut) << after.left(60).toStdString();
+                if (after != job) {
+                    EXPECT_EQ(testsupport::readFile(copy), written);
+                }
+                QList<QByteArray> left = testsupport::fileNamesIn(jobs.path());
+                EXPECT_TRUE(left.removeOne(name));
+                EXPECT_LE(left.size(), 1);
+                for (const QByteArray &other : left)
+                    EXPECT_TRUE(temporary.match(QString::fromLatin1(other)).hasMatch())
+                        << other.toStdString();
             }
-            QStringList left = QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden);
-            EXPECT_TRUE(left.removeOne(QStringLiteral("job 1.vca")));
-            EXPECT_LE(left.size(), 1);
-            for (const QString &name : left)
-                EXPECT_TRUE(temporary.match(name).hasMatch()) << name.toStdString();
         }
+        prepare(); // a name the temporary folder's removal does not reach
+        mod_Quarn_DB::RemoveFile(path);
     }
     std::printf("write-back killed at %d calls\n", kills);
 }
 
 // A job file that cannot be written is said for what it is: a read-only file
 // in a folder that takes new files, and a write in place cut short by a full
-// disk. The file stays as it was sent.
+// disk, for a job named in UTF-8 and one whose name's bytes are no UTF-8 (shown
+// as "\xFF"). The file stays as it was sent.
 TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
 {
     const QTemporaryDir jobs;
-    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
     testsupport::FileCallFaults faults({jobs.path()});
     const struct {
         const char *name;
         bool noNewFile;
         testsupport::FileCall call;
-        const char *failing; // the counted call that fails
+        const char *failing; // the counted call that fails, on the job file
         int error;
         QString said;
     } cases[] = {
-        {"a read-only file", false, testsupport::FileCall::WriteCheck, "access job 1.vca", EACCES,
+        {"a read-only file", false, testsupport::FileCall::WriteCheck, "access", EACCES,
          QStringLiteral("The file is read-only.")},
-        {"in place, a full disk", true, testsupport::FileCall::Change, "pwrite job 1.vca", ENOSPC,
-         QStringLiteral("The folder takes no new file, and the file itself could not be written: No space left on "
-                        "device")},
+        {"in place, a full disk", true, testsupport::FileCall::Change, "pwrite", ENOSPC,
+         QStringLiteral(
+             "The folder takes no new file, and the file itself could not be written: No space left on "
+             "device")},
     };
+    const struct {
+        QByteArray name;
+        const char *shown;
+    } names[] = {{"job 1.vca", "job 1.vca"}, {"job\xff 1.vca", "job\\xFF 1.vca"}};
     const auto write = services.writeJob;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<testsupport::FileFault> fault;
-        services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
-            std::optional<testsupport::NoNewFilesIn> refusing;
-            if (c.noNewFile)
-                refusing.emplace(jobs.path(), EACCES);
-            fault ? faults.arm(*fault) : faults.count(c.call);
-            const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
-            faults.disarm();
-            return result;
-        };
-        // Where the call falls, from a run without the fault.
-        testsupport::writeFile(path, job);
-        ASSERT_TRUE(run(path));
-        const int nth = int(faults.counted().indexOf(QLatin1String(c.failing))) + 1;
-        ASSERT_GT(nth, 0) << faults.counted().join(QStringLiteral(", ")).toStdString();
-        fault = testsupport::FileFault{c.call, nth, c.error};
-        testsupport::writeFile(path, job);
-        prompt->shown.clear();
-        ASSERT_TRUE(run(path));
-        EXPECT_TRUE(faults.fired());
-        EXPECT_EQ(app::ShapeEditorResult, 3);
-        EXPECT_EQ(testsupport::readFile(path), job);
-        ASSERT_EQ(prompt->shown.size(), 1u);
-        EXPECT_EQ(prompt->shown[0].text,
-                  QStringLiteral("The edited job could not be written to the job file: ") +
-                      QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + c.said +
-                      QStringLiteral("\n\nChoose Retry to try again, or Cancel to give up the edit and leave the job "
-                                     "file as it was sent."));
-        EXPECT_EQ(QDir(jobs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job 1.vca")});
+    for (const auto &n : names) {
+        const app::NativePath path =
+            app::NativePath::fromBytes(QFile::encodeName(jobs.path()) + '/' + n.name);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + n.shown);
+            std::optional<testsupport::FileFault> fault;
+            services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                                    QString &error) {
+                std::optional<testsupport::NoNewFilesIn> refusing;
+                if (c.noNewFile)
+                    refusing.emplace(jobs.path(), EACCES);
+                fault ? faults.arm(*fault) : faults.count(c.call);
+                const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+                faults.disarm();
+                return result;
+            };
+            // Where the call falls, from a run without the fault.
+            testsupport::writeFile(path, job);
+            ASSERT_TRUE(run(path));
+            const int nth = int(faults.counted().indexOf(QLatin1String(c.failing) + QLatin1Char(' ') +
+                                                         QFile::decodeName(n.name))) +
+                            1;
+            ASSERT_GT(nth, 0) << faults.counted().join(QStringLiteral(", ")).toStdString();
+            fault = testsupport::FileFault{c.call, nth, c.error};
+            testsupport::writeFile(path, job);
+            prompt->shown.clear();
+            ASSERT_TRUE(run(path));
+            EXPECT_TRUE(faults.fired());
+            EXPECT_EQ(app::ShapeEditorResult, 3);
+            EXPECT_EQ(testsupport::readFile(path), job);
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].text,
+                      QStringLiteral("The edited job could not be written to the job file: ") +
+                          QDir(jobs.path()).filePath(QString::fromUtf8(n.shown)) + QStringLiteral("\n\n") +
+                          c.said +
+                          QStringLiteral(
+                              "\n\nChoose Retry to try again, or Cancel to give up the edit and leave the "
+                              "job file as it was sent."));
+            EXPECT_EQ(testsupport::fileNamesIn(jobs.path()), QList<QByteArray>{n.name});
+        }
+        ASSERT_TRUE(mod_Quarn_DB::RemoveFile(path));
     }
 }
 
@@ -512,7 +540,8 @@ TEST_F(CommandLineJob, ALeftoverOfAKilledWriteBackGoesWithTheNextOne)
     testsupport::FileCallFaults faults({jobs.path()});
     std::optional<testsupport::FileFault> fault;
     const auto write = services.writeJob;
-    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+    services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                            QString &error) {
         fault ? faults.arm(*fault) : faults.count();
         const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
         faults.disarm();
@@ -560,7 +589,7 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
     const importing::FileResult imported = services.importJob(path);
     ASSERT_EQ(imported.outcome, importing::Outcome::Added);
     const QString row = app::CurrentRecordId;
-    services.importJob = [&](const QString &) {
+    services.importJob = [&](const app::NativePath &) {
         app::CurrentRecordId = row;
         return imported;
     };
@@ -568,7 +597,8 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
     const QByteArray pristine = testsupport::readFile(db.databasePath());
     const auto write = services.writeJob;
     int tries = 0;
-    services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead, QString &error) {
+    services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                            QString &error) {
         if (++tries > 1)
             return write(file, asRead, error);
         const testsupport::NoNewFilesIn full(jobs.path(), ENOSPC, testsupport::ExistingFiles::ReadOnly);
@@ -696,7 +726,7 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
         const QByteArray sent = testsupport::readFile(path);
         prompt->shown.clear();
         app::StartFolder = c.folder;
-        ASSERT_TRUE(run(QLatin1String(c.name)));
+        ASSERT_TRUE(run(QString::fromLatin1(c.name)));
         EXPECT_EQ(app::ShapeEditorResult, 3);
         EXPECT_EQ(edits, 0);
         EXPECT_EQ(QFile::exists(path), !c.deleted);
@@ -731,7 +761,7 @@ TEST_F(CommandLineJob, AFileLargerThanAPacketIsRefusedBeforeItIsCopied)
     ASSERT_TRUE(QFile::resize(path, Size)); // a packet's start, then zeros
     int imports = 0;
     const auto import = services.importJob;
-    services.importJob = [&](const QString &file) {
+    services.importJob = [&](const app::NativePath &file) {
         ++imports;
         return import(file);
     };
@@ -767,7 +797,7 @@ TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)
         EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(result));
     }
     frmFrameInventory::adjustJobServices = [](inventory::CommandLineJobServices &s) {
-        s.importJob = [](const QString &) {
+        s.importJob = [](const app::NativePath &) {
             return importing::FileResult{importing::Outcome::Refused, 0, QString(), {}};
         };
     };
@@ -976,7 +1006,7 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
                 theySave();
             app::ShapeEditorResult = c.result;
         };
-        services.writeJob = [&](const QString &file, const mod_Quarn_DB::FileIdentity &asRead,
+        services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
                                 QString &error) {
             if (c.theirs == TheirSave::WhileWritingBack)
                 theySave();

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <dirent.h>
 #include <sys/resource.h>
 
 namespace testsupport {
@@ -26,6 +29,39 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void writeFile(const app::NativePath &path, const QByteArray &bytes)
+{
+    if (FILE *file = std::fopen(path.data(), "wb")) {
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
+        std::fclose(file);
+    }
+}
+
+QByteArray readFile(const app::NativePath &path)
+{
+    QByteArray bytes;
+    if (FILE *file = std::fopen(path.data(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, static_cast<qsizetype>(n));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+QList<QByteArray> fileNamesIn(const QString &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (QByteArray name(entry->d_name); name != "." && name != "..")
+                names.append(name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TempAppFolder::TempAppFolder() : m_oldAppPath(app::AppPath) { app::setAppPath(m_dir.path()); }

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include "base/native_path.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,6 +15,13 @@ namespace testsupport {
 // Writes bytes to a file, creating folders; returns the path.
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+// The same for a file named by its bytes (a name that need not be UTF-8);
+// the folder must exist.
+void writeFile(const app::NativePath &path, const QByteArray &bytes);
+QByteArray readFile(const app::NativePath &path);
+// The names in a folder as the file system holds them, hidden ones included,
+// sorted.
+QList<QByteArray> fileNamesIn(const QString &folder);
 
 // Packet text: one line per entry, each ended by CR LF.
 inline QByteArray packet(std::initializer_list<const char *> lines)

@@ -216,10 +216,12 @@ FileResult writeFailed(ImportContext &context, const QString &file, const QStrin
 
 } // namespace
 
-FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName, ImportContext &context)
+FileResult ImportThisQuarnJobFile(const app::NativePath &File, const QString &JobFileName,
+                                  ImportContext &context)
 {
     Q_UNUSED(JobFileName);
-    importing::PacketFile file = importing::readPacketFile(FileName, context.readFile);
+    importing::PacketFile file = importing::readPacketFile(File, context.readFile);
+    const QString FileName = File.shown();
     if (!file.refusal.isEmpty())
         return refused(context, FileName, file.refusal);
     QByteArray &text = file.bytes;

@@ -45,11 +45,12 @@ struct ImportContext {
     std::function<QByteArray(const QString &)> readFile;
 };
 
-// Imports one file. `JobFileName` (the listed name) is not used. Sets
-// app::CurrentRecordId to the row written; a skipped, refused or failed file
-// leaves it, and the result's reason tells why. A stored file's notes tell
-// which broken blocks the other eye's mirror image replaced.
-importing::FileResult ImportThisQuarnJobFile(const QString &FileName, const QString &JobFileName,
+// Imports one file, reached by its name's bytes; messages show the name with
+// each byte that is no UTF-8 as "\xFF". `JobFileName` (the listed name) is
+// not used. Sets app::CurrentRecordId to the row written; a skipped, refused
+// or failed file leaves it, and the result's reason tells why. A stored
+// file's notes tell which broken blocks the other eye's mirror image replaced.
+importing::FileResult ImportThisQuarnJobFile(const app::NativePath &File, const QString &JobFileName,
                                              ImportContext &context);
 
 // The bevel and edge-angle settings of both eyes: BEVC, BEVM, Bevel, BEVP,
