@@ -31,6 +31,7 @@
 #include "support/fault_injection.h"
 #include "support/picture_pixels.h"
 #include "support/test_support.h"
+#include "trace/packet_types.h"
 #include "trace/packet_writer.h"
 #include "trace/trace_picture_box.h"
 #include "trace/value_lists.h"
@@ -841,6 +842,15 @@ bool leftEye(const QString &line)
             line.contains(QLatin1String(", Side QString [L],")));
 }
 
+// The right eye's columns its shelf rule chooses.
+bool rightShelfChoice(const QString &line)
+{
+    static const QStringList columns{
+        QStringLiteral("FrameInventory R-SHLFM "), QStringLiteral("FrameInventory R-SHLFP "),
+        QStringLiteral("FrameInventory R-ShelfTool "), QStringLiteral("FrameInventory R-ShelfToolID ")};
+    return std::any_of(columns.begin(), columns.end(), [&](const QString &c) { return line.startsWith(c); });
+}
+
 } // namespace
 
 // Every file under tests/data brought in as "Import Edger Frame Data" takes
@@ -848,8 +858,9 @@ bool leftEye(const QString &line)
 // Shape and Drill Features", "Edit Right Only" or "Edit Left Only", "Save
 // Exit" without an edit and the record's Save leave every column of the
 // frame's row and of its drill rows as they were. "Edit Both" makes the left
-// eye the right's mirror image and changes nothing else; chosen again, it
-// changes nothing. A frame without a right outline is asked about and,
+// eye the right's mirror image and changes nothing else but a right eye
+// without a shelf, stored as the window shows it; chosen again, it changes
+// nothing. A frame without a right outline is asked about and,
 // answered No, kept. Each packet is walked as soon as it is stored, before a
 // later file of the same job overwrites its row; a file the import refuses is
 // skipped with its reason.
@@ -902,6 +913,9 @@ TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
                 [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
                 [&, run] {
                     SCOPED_TRACE(run == Right ? "Right Only" : run == Left ? "Left Only" : "Both");
+                    // The state timer restarts with the window; a technician's
+                    // window has ticked by the time Save is clicked.
+                    editor.Timer1_Timer();
                     EXPECT_TRUE(editor.cmdUpdate_Click());
                     ++runs;
                     QStringList kept = before, now = storedColumns(id);
@@ -909,6 +923,18 @@ TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
                     if (run == BothFirst) {
                         kept.removeIf(leftEye);
                         now.removeIf(leftEye);
+                        // A save after an edit stores what the window shows: a
+                        // right eye without a shelf at "None", with no tool.
+                        if (changed && !mod_Quarn_DB::EyeHasShelf(
+                                           editor.model().FieldText(records::exchange::RShelfData))) {
+                            for (const char *line : {"R-SHLFM NULL []", "R-SHLFP qlonglong [0]",
+                                                     "R-ShelfTool QString []", "R-ShelfToolID qlonglong [0]"})
+                                EXPECT_TRUE(
+                                    now.contains(QStringLiteral("FrameInventory ") + QLatin1String(line)))
+                                    << line;
+                            kept.removeIf(rightShelfChoice);
+                            now.removeIf(rightShelfChoice);
+                        }
                         // An odd count of points mirrors to the nearest ones: the
                         // mirror of a right too short to draw measures apart from it.
                         if (measured) {
