@@ -32,6 +32,19 @@ protected:
         app::resetToDefaults();
     }
 
+    // The database file put back to `fixture` and opened, and `frame` opened
+    // in a new record model.
+    void reopenRecord(std::unique_ptr<records::RecordModel> &model, const QByteArray &fixture, qlonglong frame)
+    {
+        model.reset();
+        mod_Quarn_DB::CloseDatabase();
+        testsupport::writeFile(database.databasePath(), fixture);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        app::CurrentRecordId = QString::number(frame);
+        model = std::make_unique<records::RecordModel>();
+        model->OpenFrameRecord();
+    }
+
     // Runs `save` on the file as it stands, checks `stored` of its result,
     // then once per I/O call with that call failing: the file stays sound and
     // holds the rows of `table` (and the frames with an ID above `framesAbove`)
@@ -191,13 +204,7 @@ TEST_F(RecordSaveFaults, ADiskThatRefusesTheSaveIsNamedAndTheEditStays)
     const int runs = testsupport::ForEachFault(
         vfs,
         [&] {
-            model.reset();
-            mod_Quarn_DB::CloseDatabase();
-            testsupport::writeFile(path, fixture);
-            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
-            app::CurrentRecordId = QString::number(frame);
-            model = std::make_unique<records::RecordModel>();
-            model->OpenFrameRecord();
+            ASSERT_NO_FATAL_FAILURE(reopenRecord(model, fixture, frame));
             model->SetFieldText(2, QStringLiteral("Acme"));
             prompt->shown.clear();
         },
@@ -245,13 +252,7 @@ TEST_F(RecordSaveFaults, EveryRefusedSaveIsStoredWhenSavedAgain)
     const int runs = testsupport::ForEachFault(
         vfs,
         [&] {
-            model.reset();
-            mod_Quarn_DB::CloseDatabase();
-            testsupport::writeFile(path, fixture);
-            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
-            app::CurrentRecordId = QString::number(frame);
-            model = std::make_unique<records::RecordModel>();
-            model->OpenFrameRecord();
+            ASSERT_NO_FATAL_FAILURE(reopenRecord(model, fixture, frame));
             model->SetFieldText(2, QStringLiteral("Acme"));
             model->SetFieldText(3, QStringLiteral("Round"));
             model->ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
