@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mod_Quarn_DB {
 
@@ -180,6 +181,11 @@ WriteBack failedWith(QString *error, const QString &reason)
     return WriteBack::Failed;
 }
 
+QString readOnly()
+{
+    return modTranslate::Translate(QStringLiteral("The file is read-only."));
+}
+
 class Descriptor
 {
 public:
@@ -243,6 +249,26 @@ bool isFileRead(const struct stat &info, const FileIdentity &asRead)
 bool leadsToFileRead(const QByteArray &name, const FileIdentity &asRead, struct stat &now)
 {
     return asRead.found && !asRead.link && ::lstat(name.constData(), &now) == 0 && isFileRead(now, asRead);
+}
+
+// Whether the file's permission bits let this process write it, read as the
+// system reads them for any user but root: the owner's bit for the owner, the
+// group's for a member of the file's group, the others' for everyone else.
+// Root counts as the owner, so a file nobody may write (0444) is read-only
+// for root too.
+bool writableByMode(const struct stat &info)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0 || info.st_uid == user)
+        return info.st_mode & S_IWUSR;
+    bool member = info.st_gid == ::getegid();
+    if (!member) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(std::max(count, 0));
+        if (count > 0 && ::getgroups(count, groups.data()) == count)
+            member = std::find(groups.begin(), groups.end(), info.st_gid) != groups.end();
+    }
+    return info.st_mode & (member ? S_IWGRP : S_IWOTH);
 }
 
 // Marks the temporary files of a write-back: ".<name>.vantrel-" and six
@@ -336,6 +362,8 @@ WriteBack writeInPlace(const QByteArray &name, const FileIdentity &asRead, const
         return failedWith(error, cannot + QLatin1Char(' ') + systemError(errno));
     if (!isFileRead(info, asRead))
         return WriteBack::NotTheFileRead;
+    if (!writableByMode(info))
+        return failedWith(error, readOnly());
     QByteArray old;
     if (const int failed = readAll(file.get(), info.st_size, old))
         return failedWith(error, cannot + QLatin1Char(' ') + systemError(failed));
@@ -372,8 +400,8 @@ WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead,
     if (!leadsToFileRead(name, asRead, now))
         return WriteBack::NotTheFileRead;
     // A read-only file stays as it is: a rename would replace it all the same.
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
-        return failedWith(error, modTranslate::Translate(QStringLiteral("The file is read-only.")));
+    if (!writableByMode(now))
+        return failedWith(error, readOnly());
     removeLeftovers(path.folder());
     QByteArray tempName;
     const Descriptor temp(createTemporary(path, tempName));
@@ -399,6 +427,10 @@ WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead,
     if (!leadsToFileRead(name, asRead, now)) {
         ::unlink(tempName.constData());
         return WriteBack::NotTheFileRead;
+    }
+    if (!writableByMode(now)) {
+        ::unlink(tempName.constData());
+        return failedWith(error, readOnly());
     }
     if (::rename(tempName.constData(), name.constData()) != 0) {
         // A file that may be written but not replaced (a sticky shared folder

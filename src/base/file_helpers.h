@@ -67,9 +67,11 @@ enum class WriteBack {
 // Writes `bytes` as the whole of the file `path`, and only while the name
 // leads to the file `asRead` (same device and inode, the name itself no
 // link): the name is never followed to another file. A read-only file is not
-// written. The temporary file beside it (".<name>.vantrel-" and six letters
-// or digits) that a killed write-back left is removed by the next one in that
-// folder. `error`, when given, receives the reason of a failure.
+// written, whoever runs the program: its permission bits decide, as the
+// system reads them for the program's user, root read as the owner. The
+// temporary file beside it (".<name>.vantrel-" and six letters or digits)
+// that a killed write-back left is removed by the next one in that folder.
+// `error`, when given, receives the reason of a failure.
 WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead, const QByteArray &bytes,
                         FileReplace how, QString *error = nullptr);
 

@@ -37,6 +37,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <sys/stat.h>
 
 using platform::Answer;
 using testsupport::LockKind;
@@ -434,6 +435,78 @@ TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
     ASSERT_EQ(messages(), QStringList{QStringLiteral("Export Errors")});
     EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(jobPath)));
     EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("no longer the file that was read")));
+}
+
+// The end of a job through the windows writes no read-only job file. A job
+// file of mode 0444, edited and saved, is not written whoever runs the
+// program: "Export Errors" says it is read-only and offers Retry; Cancel ends
+// with 3, the file as sent and the edit in LastFileToTavix.txt.
+TEST_F(JobModeWalk, TheEndOfAJobTouchesOnlyTheWritableFileThatWasRead)
+{
+    const QByteArray next = "REQ=FIL\r\nJOB=next\r\n";
+    enum class End { Cancel, Discard, Save };
+    const struct {
+        const char *name;
+        End end;
+        bool nextJob; // renamed onto the job's name at the eye choice
+        mode_t mode;
+        QStringList asked;
+    } cases[] = {
+        {"saved, read-only", End::Save, false, 0444, {QStringLiteral("Export Errors")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(jobPath);
+        QFile::remove(db.file(QStringLiteral("LastFileToTavix.txt")));
+        testsupport::writeFile(jobPath, sent);
+        ASSERT_EQ(::chmod(QFile::encodeName(jobPath).constData(), c.mode), 0);
+        prompt->shown.clear();
+        WindowWalk walk;
+        walk.then(
+            QStringLiteral("eye choice"), [] { return WindowWalk::modal<frmChooseSide>(); },
+            [&] {
+                if (c.nextJob) {
+                    testsupport::writeFile(jobPath + QStringLiteral(".new"), next);
+                    ASSERT_EQ(::rename(QFile::encodeName(jobPath + QStringLiteral(".new")).constData(),
+                                       QFile::encodeName(jobPath).constData()),
+                              0);
+                }
+                auto *choice = WindowWalk::modal<frmChooseSide>();
+                (c.end == End::Cancel ? choice->Command3 : choice->Command2[0])->click();
+            });
+        if (c.end != End::Cancel)
+            walk.then(
+                QStringLiteral("shape editor"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+                [&] {
+                    auto *editor = WindowWalk::modal<frmShapeScannerEditor>();
+                    editor->RightCmd->click(); // the outline moves 0.1 mm
+                    prompt->answers = {c.end == End::Discard ? Answer::Yes : Answer::Cancel};
+                    (c.end == End::Discard ? editor->Command11 : editor->Command10)->click();
+                });
+        walk.start();
+        EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
+        endOfJob();
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        EXPECT_EQ(messages(), c.asked);
+        EXPECT_EQ(testsupport::readFile(jobPath), c.nextJob ? next : sent);
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(jobPath).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(QDir(db.folder()).entryList({QStringLiteral("*.Job*"), QStringLiteral(".*.Job*")},
+                                              QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("L419413101.Job")});
+        const QByteArray kept = testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt")));
+        if (c.end == End::Save) {
+            EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("\n\nThe file is read-only.\n\n")))
+                << prompt->shown[0].text.toStdString();
+            EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::RetryCancel);
+            EXPECT_TRUE(kept.contains("JOB=L419413101") && kept.contains("TRCFMT=1;"));
+            EXPECT_NE(kept, sent);
+        } else {
+            EXPECT_TRUE(kept.isEmpty());
+        }
+        EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+    }
 }
 
 // The edger names its job in the file system's bytes, which need not be

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <grp.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,64 @@ TEST(FileHelpers, WriteBackFileInPlaceWhereTheFolderTakesNoNewFile)
                   WriteBack::NotTheFileRead);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.vca")});
+}
+
+// A read-only file is never written, whoever runs the program: the permission
+// bits decide as the system reads them for the program's user (the owner's,
+// the group's for a member of the file's group, the others'), root read as
+// the owner. Users other than the file's owner need root to be made.
+TEST(FileHelpers, WriteBackFileGoesByThePermissionBits)
+{
+    constexpr uid_t Owner = 1;       // daemon
+    constexpr uid_t Program = 65534; // nobody
+    enum class User { Self, Other, GroupMember };
+    const struct {
+        User user;
+        mode_t mode;
+        bool written;
+    } cases[] = {
+        {User::Self, 0444, false},        {User::Self, 0644, true},  {User::Other, 0644, false},
+        {User::Other, 0664, false},       {User::Other, 0646, true}, {User::GroupMember, 0664, true},
+        {User::GroupMember, 0646, false},
+    };
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("job.vca"));
+    const QByteArray sent = "REQ=FIL\r\nJOB=1\r\n", edited = "REQ=FIL\r\nJOB=1\r\nDBL=18\r\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.user)) + " " + std::to_string(c.mode));
+        if (c.user != User::Self && ::geteuid() != 0)
+            continue;
+        QFile::remove(path);
+        testsupport::writeFile(path, sent);
+        if (c.user != User::Self) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), Owner, Owner), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        const auto write = [&] {
+            QString error;
+            const WriteBack written =
+                WriteBackFile(path, IdentityOf(path), edited, FileReplace::Whole, &error);
+            return written == WriteBack::Written                       ? 0
+                   : error == QStringLiteral("The file is read-only.") ? 1
+                                                                       : 2;
+        };
+        int result = -1;
+        if (c.user == User::Self) {
+            result = write();
+        } else {
+            result = testsupport::RunInChild([&] {
+                const gid_t member[] = {Owner};
+                if (::setgroups(c.user == User::GroupMember ? 1 : 0, member) != 0 || ::setgid(Program) != 0 ||
+                    ::setuid(Program) != 0)
+                    _exit(90);
+                _exit(write());
+            });
+        }
+        EXPECT_EQ(result, c.written ? 0 : 1);
+        EXPECT_EQ(testsupport::readFile(path), c.written ? edited : sent);
+        EXPECT_EQ(testsupport::fileNamesIn(dir.path()), QList<QByteArray>{"job.vca"});
+    }
 }
 
 TEST(FileHelpers, WriteFileBytesNamesWhyItFailed)

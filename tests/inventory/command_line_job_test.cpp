@@ -458,9 +458,10 @@ TEST_F(CommandLineJob, TheWriteBackKilledAtEveryCall)
 }
 
 // A job file that cannot be written is said for what it is: a read-only file
-// in a folder that takes new files, and a write in place cut short by a full
+// (mode 0444, whoever runs the program, root too) in a folder that takes new
+// files and in one that takes none, and a write in place cut short by a full
 // disk, for a job named in UTF-8 and one whose name's bytes are no UTF-8 (shown
-// as "\xFF"). The file stays as it was sent.
+// as "\xFF"). The file stays as it was sent, the edit in LastFileToTavix.txt.
 TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
 {
     const QTemporaryDir jobs;
@@ -468,14 +469,14 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
     const struct {
         const char *name;
         bool noNewFile;
-        testsupport::FileCall call;
-        const char *failing; // the counted call that fails, on the job file
+        mode_t mode;
+        const char *failing; // the counted call that fails, on the job file; none: no fault
         int error;
         QString said;
     } cases[] = {
-        {"a read-only file", false, testsupport::FileCall::WriteCheck, "access", EACCES,
-         QStringLiteral("The file is read-only.")},
-        {"in place, a full disk", true, testsupport::FileCall::Change, "pwrite", ENOSPC,
+        {"a read-only file", false, 0444, nullptr, 0, QStringLiteral("The file is read-only.")},
+        {"a read-only file, in place", true, 0444, nullptr, 0, QStringLiteral("The file is read-only.")},
+        {"in place, a full disk", true, 0644, "pwrite", ENOSPC,
          QStringLiteral(
              "The folder takes no new file, and the file itself could not be written: No space left on "
              "device")},
@@ -496,25 +497,35 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
                 std::optional<testsupport::NoNewFilesIn> refusing;
                 if (c.noNewFile)
                     refusing.emplace(jobs.path(), EACCES);
-                fault ? faults.arm(*fault) : faults.count(c.call);
+                fault ? faults.arm(*fault) : faults.count();
                 const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
                 faults.disarm();
                 return result;
             };
-            // Where the call falls, from a run without the fault.
+            if (c.failing) {
+                // Where the call falls, from a run without the fault.
+                testsupport::writeFile(path, job);
+                ASSERT_TRUE(run(path));
+                const int nth = int(faults.counted().indexOf(QLatin1String(c.failing) + QLatin1Char(' ') +
+                                                             QFile::decodeName(n.name))) +
+                                1;
+                ASSERT_GT(nth, 0) << faults.counted().join(QStringLiteral(", ")).toStdString();
+                fault = testsupport::FileFault{testsupport::FileCall::Change, nth, c.error};
+            }
             testsupport::writeFile(path, job);
-            ASSERT_TRUE(run(path));
-            const int nth = int(faults.counted().indexOf(QLatin1String(c.failing) + QLatin1Char(' ') +
-                                                         QFile::decodeName(n.name))) +
-                            1;
-            ASSERT_GT(nth, 0) << faults.counted().join(QStringLiteral(", ")).toStdString();
-            fault = testsupport::FileFault{c.call, nth, c.error};
-            testsupport::writeFile(path, job);
+            ASSERT_EQ(::chmod(path.data(), c.mode), 0);
+            QFile::remove(db.file(QStringLiteral("LastFileToTavix.txt")));
             prompt->shown.clear();
             ASSERT_TRUE(run(path));
-            EXPECT_TRUE(faults.fired());
+            EXPECT_EQ(faults.fired(), c.failing != nullptr);
             EXPECT_EQ(app::ShapeEditorResult, 3);
             EXPECT_EQ(testsupport::readFile(path), job);
+            struct stat info {};
+            ASSERT_EQ(::stat(path.data(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+            ASSERT_EQ(::chmod(path.data(), 0644), 0);
+            EXPECT_TRUE(
+                testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt"))).contains("TRCFMT=1;"));
             ASSERT_EQ(prompt->shown.size(), 1u);
             EXPECT_EQ(prompt->shown[0].text,
                       QStringLiteral("The edited job could not be written to the job file: ") +
