@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -245,10 +246,19 @@ bool isFileRead(const struct stat &info, const FileIdentity &asRead)
     return S_ISREG(info.st_mode) && info.st_dev == asRead.device && info.st_ino == asRead.inode;
 }
 
+// The name leads to the file read as it did when read: itself, or through a
+// link when it was a link then. `now` receives the file.
+bool namesFileRead(const QByteArray &name, const FileIdentity &asRead, struct stat &now)
+{
+    if (!asRead.found || ::lstat(name.constData(), &now) != 0 || S_ISLNK(now.st_mode) != asRead.link)
+        return false;
+    return (!asRead.link || ::stat(name.constData(), &now) == 0) && isFileRead(now, asRead);
+}
+
 // The name leads, without a link, to the file read; `now` receives it.
 bool leadsToFileRead(const QByteArray &name, const FileIdentity &asRead, struct stat &now)
 {
-    return asRead.found && !asRead.link && ::lstat(name.constData(), &now) == 0 && isFileRead(now, asRead);
+    return !asRead.link && namesFileRead(name, asRead, now);
 }
 
 // Whether the file's permission bits let this process write it, read as the
@@ -275,12 +285,15 @@ bool writableByMode(const struct stat &info)
 // letters or digits, beside the file.
 const char TemporaryMark[] = ".vantrel-";
 
-// Creates a temporary file beside the file `path`, for writing; -1 with
-// errno set when the folder takes none.
-int createTemporary(const app::NativePath &path, QByteArray &tempName)
+// Marks a file moved aside to be removed: ".<name>.vantrel-aside-" and six
+// letters or digits. No write-back takes it for a leftover of its own.
+const char AsideMark[] = ".vantrel-aside-";
+
+// A fresh name beside the file `path`: "." and its name (at most 64 bytes,
+// not cut inside a UTF-8 character), `mark`, and six letters or digits.
+QByteArray nameBeside(const app::NativePath &path, const char *mark)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // At most 64 bytes of the name, not cut inside a UTF-8 character.
     QByteArray name = path.fileName();
     if (name.size() > 64) {
         qsizetype cut = 64;
@@ -288,11 +301,18 @@ int createTemporary(const app::NativePath &path, QByteArray &tempName)
             --cut;
         name.truncate(cut);
     }
+    QByteArray suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return path.folder().bytes() + "/." + name + mark + suffix;
+}
+
+// Creates a temporary file beside the file `path`, for writing; -1 with
+// errno set when the folder takes none.
+int createTemporary(const app::NativePath &path, QByteArray &tempName)
+{
     for (int attempt = 0; attempt < 64; ++attempt) {
-        QByteArray suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        tempName = path.folder().bytes() + "/." + name + TemporaryMark + suffix;
+        tempName = nameBeside(path, TemporaryMark);
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST)
             return fd;
@@ -450,6 +470,37 @@ WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead,
     if (folder.get() >= 0)
         ::fsync(folder.get());
     return WriteBack::Written;
+}
+
+bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray &name = path.bytes();
+    struct stat now {};
+    if (!namesFileRead(name, asRead, now))
+        return false;
+    // Moved aside under a fresh name, checked there and only then removed: a
+    // file renamed onto the name after the check above is never the one
+    // removed. A file system without RENAME_NOREPLACE (some network ones)
+    // gets the check and the removal by name.
+    QByteArray aside;
+    int moved = -1;
+    for (int attempt = 0; attempt < 64 && moved != 0; ++attempt) {
+        aside = nameBeside(path, AsideMark);
+        moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno != EEXIST)
+            break;
+    }
+    if (moved != 0)
+        return errno == EINVAL && namesFileRead(name, asRead, now) && ::unlink(name.constData()) == 0;
+    if (namesFileRead(aside, asRead, now) && ::unlink(aside.constData()) == 0)
+        return true;
+    // Another file (or the file read, which could not be removed) goes back
+    // to its name; where yet another file has taken the name meanwhile, it
+    // stays aside rather than replace that one.
+    ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+    return false;
 }
 
 namespace

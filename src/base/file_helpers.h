@@ -75,6 +75,12 @@ enum class WriteBack {
 WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead, const QByteArray &bytes,
                         FileReplace how, QString *error = nullptr);
 
+// Removes the file `path`, and only while the name leads to the file `asRead`
+// as it did when read (same device and inode; a link then is a link to it
+// now, and the link is what goes). Another file that has taken the name is
+// left as it is. True when removed.
+bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead);
+
 // Copies a file over `target` in pieces, through a temporary file and a
 // rename; a source larger than `maxBytes` (when not negative) is not copied.
 // False when not copied; the target is then as it was.

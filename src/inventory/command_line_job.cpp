@@ -398,7 +398,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         // A file that is no packet was never a job (a photo, the database),
         // and after a failure of the database the edger keeps its job.
         const bool deleted = imported.outcome == importing::Outcome::Refused && imported.brokenPacket &&
-                             !IsProgramFile(job) && mod_Quarn_DB::RemoveFile(job);
+                             !IsProgramFile(job) && mod_Quarn_DB::RemoveFileRead(job, asRead);
         failure("Import Failed",
                 {imported.reason, deleted
                                       ? modTranslate::Translate(QStringLiteral("The job file was deleted:")) +
@@ -424,7 +424,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     case JobEdit::Discarded:
         app::ShapeEditorResult = 3;
         if (!IsProgramFile(job))
-            mod_Quarn_DB::RemoveFile(job);
+            mod_Quarn_DB::RemoveFileRead(job, asRead);
         break;
     case JobEdit::Stored:
     case JobEdit::StoredOverOtherChange:

@@ -8,7 +8,7 @@
 // sent and the process ends with 3. A job file that cannot be written back
 // may be tried again (Retry/Cancel) before the row goes; one whose name now
 // leads to another file, or to a file of the program, is not written (the
-// edit stays in LastFileToTavix.txt). The temporary row goes only while it is
+// edit stays in LastFileToTavix.txt), nor deleted. The temporary row goes only while it is
 // as this job left it: one another workstation changed stays. A row that
 // cannot be removed (the database busy, the process killed) is removed by the
 // next job while it is still as this job left it. The job file is reached

@@ -437,8 +437,11 @@ TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
     EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("no longer the file that was read")));
 }
 
-// The end of a job through the windows writes no read-only job file. A job
-// file of mode 0444, edited and saved, is not written whoever runs the
+// The end of a job through the windows touches no file but the one read, and
+// writes no read-only one. The edger renames its next job onto the job's
+// name while the eye choice is open: Cancel there, or Edit Right Only, a
+// move and Discard Changes and Exit, leaves that next job byte for byte. A
+// job file of mode 0444, edited and saved, is not written whoever runs the
 // program: "Export Errors" says it is read-only and offers Retry; Cancel ends
 // with 3, the file as sent and the edit in LastFileToTavix.txt.
 TEST_F(JobModeWalk, TheEndOfAJobTouchesOnlyTheWritableFileThatWasRead)
@@ -452,6 +455,9 @@ TEST_F(JobModeWalk, TheEndOfAJobTouchesOnlyTheWritableFileThatWasRead)
         mode_t mode;
         QStringList asked;
     } cases[] = {
+        {"cancelled, the next job in its place", End::Cancel, true, 0644, {}},
+        {"discarded, the next job in its place", End::Discard, true, 0644,
+         {QStringLiteral("Discard All Changes?")}},
         {"saved, read-only", End::Save, false, 0444, {QStringLiteral("Export Errors")}},
     };
     for (const auto &c : cases) {

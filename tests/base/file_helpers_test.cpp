@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <grp.h>
 #include <optional>
 #include <sys/stat.h>
@@ -144,6 +145,154 @@ TEST(FileHelpers, WriteBackFileInPlaceWhereTheFolderTakesNoNewFile)
                   WriteBack::NotTheFileRead);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.vca")});
+}
+
+namespace
+{
+// Puts `bytes` at `path` by a rename, as an edger puts its next job.
+void renameOnto(const QString &path, const QByteArray &bytes)
+{
+    testsupport::writeFile(path + QStringLiteral(".new"), bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                       QFile::encodeName(path).constData()),
+              0);
+}
+
+// The hidden file a removal moved aside, if any.
+QString movedAside(const QString &folder)
+{
+    for (const QByteArray &name : testsupport::fileNamesIn(folder))
+        if (name.startsWith(".job.vca.vantrel-aside-"))
+            return QDir(folder).filePath(QString::fromLatin1(name));
+    return {};
+}
+} // namespace
+
+// A file is removed only while its name leads to the file read. One that has
+// taken the name before the removal (the edger's next job, a FIFO) stays; so
+// does one renamed onto the name at the very moment the removal moves the
+// name aside, and one displaced from the name by yet another file meanwhile
+// (kept aside, never removed).
+TEST(FileHelpers, RemoveFileReadRemovesNothingElse)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString path = dir.filePath(QStringLiteral("job.vca"));
+    const QString linked = elsewhere.filePath(QStringLiteral("job.vca"));
+    const QByteArray sent = "REQ=FIL\r\nJOB=1\r\n", next = "REQ=FIL\r\nJOB=2\r\n",
+                     third = "REQ=FIL\r\nJOB=3\r\n";
+    testsupport::FileCallFaults faults({dir.path()});
+    enum class Swap { None, Next, Fifo, Gone, NextAsMovedAside, NextThenThirdAsPutBack };
+    const struct {
+        const char *name;
+        bool link; // the name was a link to the file when read
+        Swap swap;
+        bool removed;
+        QByteArray atName; // empty: no regular file
+        QByteArray aside;  // empty: nothing moved aside is left
+    } cases[] = {
+        {"as read", false, Swap::None, true, {}, {}},
+        {"a link when read", true, Swap::None, true, {}, {}},
+        {"the next job renamed onto it", false, Swap::Next, false, next, {}},
+        {"a FIFO in its place", false, Swap::Fifo, false, {}, {}},
+        {"gone", false, Swap::Gone, false, {}, {}},
+        {"the next job renamed onto it as it is moved aside", false, Swap::NextAsMovedAside, false, next, {}},
+        {"and a third as the next is put back", false, Swap::NextThenThirdAsPutBack, false, third, next},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QByteArray &left : testsupport::fileNamesIn(dir.path()))
+            ASSERT_TRUE(QFile::remove(dir.filePath(QString::fromLatin1(left))));
+        testsupport::writeFile(c.link ? linked : path, sent);
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(linked, path));
+        }
+        const FileIdentity asRead = IdentityOf(path);
+        if (c.swap == Swap::Next)
+            renameOnto(path, next);
+        if (c.swap == Swap::Fifo || c.swap == Swap::Gone) {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        if (c.swap == Swap::Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        int arrivals = 0;
+        const auto arrive = [&] {
+            ++arrivals;
+            if (arrivals == 1 || (arrivals == 2 && c.swap == Swap::NextThenThirdAsPutBack))
+                renameOnto(path, arrivals == 1 ? next : third);
+        };
+        if (c.swap == Swap::NextAsMovedAside || c.swap == Swap::NextThenThirdAsPutBack)
+            faults.arm({testsupport::FileCall::Change, 1, 0, true, arrive});
+        EXPECT_EQ(RemoveFileRead(path, asRead), c.removed);
+        faults.disarm();
+        EXPECT_EQ(QFileInfo(path).isFile() ? testsupport::readFile(path) : QByteArray(), c.atName);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.link && !c.removed);
+        struct stat info {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode),
+                  c.swap == Swap::Fifo);
+        const QString aside = movedAside(dir.path());
+        EXPECT_EQ(aside.isEmpty() ? QByteArray() : testsupport::readFile(aside), c.aside);
+        EXPECT_EQ(testsupport::fileNamesIn(dir.path()).size(),
+                  qsizetype(c.atName.isEmpty() && c.swap != Swap::Fifo ? 0 : 1) +
+                      (c.aside.isEmpty() ? 0 : 1));
+        if (c.link) {
+            EXPECT_EQ(testsupport::readFile(linked), sent);
+        }
+    }
+}
+
+// The removal under a fault at each call that changes the folder. An error
+// leaves the file at its name, except that a file system without
+// RENAME_NOREPLACE (EINVAL at the move aside) has it removed by name; a kill
+// leaves it whole at its name or moved aside.
+TEST(FileHelpers, RemoveFileReadUnderAFaultAtEveryCall)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.vca"));
+    const QByteArray sent = "REQ=FIL\r\nJOB=1\r\n";
+    testsupport::FileCallFaults faults({dir.path()});
+    const auto prepare = [&] {
+        for (const QByteArray &left : testsupport::fileNamesIn(dir.path()))
+            ASSERT_TRUE(QFile::remove(dir.filePath(QString::fromLatin1(left))));
+        testsupport::writeFile(path, sent);
+    };
+    prepare();
+    faults.count();
+    EXPECT_TRUE(RemoveFileRead(path, IdentityOf(path)));
+    faults.disarm();
+    const QStringList counted = faults.counted();
+    ASSERT_EQ(counted.size(), 2);
+    EXPECT_TRUE(counted[0].startsWith(QStringLiteral("rename .job.vca.vantrel-aside-")))
+        << counted[0].toStdString();
+    EXPECT_TRUE(counted[1].startsWith(QStringLiteral("unlink .job.vca.vantrel-aside-")))
+        << counted[1].toStdString();
+    for (int nth = 1; nth <= counted.size(); ++nth)
+        for (const int error : {EIO, EINVAL, testsupport::KillProcess}) {
+            SCOPED_TRACE(counted[nth - 1].toStdString() + " " + std::to_string(error));
+            prepare();
+            const testsupport::FileFault fault{testsupport::FileCall::Change, nth, error};
+            if (error == testsupport::KillProcess) {
+                EXPECT_EQ(testsupport::RunInChild([&] {
+                              faults.arm(fault);
+                              RemoveFileRead(path, IdentityOf(path));
+                          }),
+                          137);
+                const QString aside = movedAside(dir.path());
+                EXPECT_EQ(testsupport::fileNamesIn(dir.path()).size(), 1);
+                EXPECT_EQ(testsupport::readFile(aside.isEmpty() ? path : aside), sent);
+                continue;
+            }
+            faults.arm(fault);
+            const bool removed = RemoveFileRead(path, IdentityOf(path));
+            faults.disarm();
+            EXPECT_TRUE(faults.fired());
+            EXPECT_EQ(removed, nth == 1 && error == EINVAL);
+            EXPECT_EQ(testsupport::fileNamesIn(dir.path()),
+                      removed ? QList<QByteArray>() : QList<QByteArray>{"job.vca"});
+            if (!removed) {
+                EXPECT_EQ(testsupport::readFile(path), sent);
+            }
+        }
 }
 
 // A read-only file is never written, whoever runs the program: the permission

@@ -239,93 +239,110 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
     }
 }
 
-// The write-back writes the file that was read and nothing else. A job whose
-// name leads elsewhere at the end (the database through a link, a new file,
-// none) is not written there: the run ends with 3, the edit is in
-// LastFileToTavix.txt and the message names the job file. A job that was a
-// link when read is written where the link leads, the edger's own set-up,
-// unless that is a file of the program.
-TEST_F(CommandLineJob, TheWriteBackWritesOnlyTheFileThatWasRead)
+// The end of a job acts on the file that was read and nothing else. A job
+// whose name leads elsewhere at the end (the database through a link, a new
+// file, a FIFO, none) is neither written nor deleted: a save ends with 3, the
+// edit in LastFileToTavix.txt and a message naming the job file; a discard
+// ends with 3 and says nothing. A job that was a link when read is written
+// where the link leads, the edger's own set-up, unless that is a file of the
+// program; discarded, the link goes and the file it leads to stays.
+TEST_F(CommandLineJob, TheEndOfAJobActsOnlyOnTheFileThatWasRead)
 {
     const QTemporaryDir jobs, elsewhere;
     const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
     const QString linked = QDir(elsewhere.path()).filePath(QStringLiteral("job 1.vca"));
     const QByteArray other = "REQ=FIL\r\nJOB=other\r\n";
     enum class Sent { File, Link };
-    enum class Swap { None, LinkToDatabase, OtherFile, Gone, LinkNowToDatabase };
+    enum class Swap { None, LinkToDatabase, OtherFile, Fifo, Gone, LinkNowToDatabase };
     const struct {
         const char *name;
         Sent sent;
         Swap swap;
-        bool written;
+        bool asRead; // the name leads to the file read at the end
     } cases[] = {
         {"as read", Sent::File, Swap::None, true},
         {"swapped for a link to the database", Sent::File, Swap::LinkToDatabase, false},
         {"swapped for another file", Sent::File, Swap::OtherFile, false},
+        {"swapped for a FIFO", Sent::File, Swap::Fifo, false},
         {"gone", Sent::File, Swap::Gone, false},
         {"a link when read", Sent::Link, Swap::None, true},
         {"a link that now leads to the database", Sent::Link, Swap::LinkNowToDatabase, false},
     };
     const auto edit = services.editRecord;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(path);
-        testsupport::writeFile(c.sent == Sent::Link ? linked : path, job);
-        if (c.sent == Sent::Link) {
-            ASSERT_TRUE(QFile::link(linked, path));
-        }
-        QFile::remove(db.file(QStringLiteral("LastFileToTavix.txt")));
-        prompt->shown.clear();
-        services.editRecord = [&] {
-            const inventory::JobEdit edited = edit();
+    for (const auto &c : cases)
+        for (const bool discard : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (discard ? ", discarded" : ", saved"));
+            for (const QByteArray &left : testsupport::fileNamesIn(jobs.path()))
+                ASSERT_TRUE(mod_Quarn_DB::RemoveFile(
+                    app::NativePath::fromBytes(QFile::encodeName(jobs.path()) + '/' + left)));
+            testsupport::writeFile(c.sent == Sent::Link ? linked : path, job);
+            if (c.sent == Sent::Link) {
+                ASSERT_TRUE(QFile::link(linked, path));
+            }
+            QFile::remove(db.file(QStringLiteral("LastFileToTavix.txt")));
+            prompt->shown.clear();
+            editorResult = discard ? 3 : 1;
+            services.editRecord = [&] {
+                const inventory::JobEdit edited = edit();
+                if (c.swap == Swap::OtherFile) {
+                    // Made beside it and renamed over it, as an edger replaces a file.
+                    testsupport::writeFile(path + QStringLiteral(".new"), other);
+                    EXPECT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                                       QFile::encodeName(path).constData()),
+                              0);
+                } else if (c.swap != Swap::None) {
+                    QFile::remove(path);
+                }
+                if (c.swap == Swap::LinkToDatabase || c.swap == Swap::LinkNowToDatabase) {
+                    EXPECT_TRUE(QFile::link(db.databasePath(), path));
+                }
+                if (c.swap == Swap::Fifo) {
+                    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+                }
+                return edited;
+            };
+            ASSERT_TRUE(run(path));
+            EXPECT_EQ(app::ShapeEditorResult, c.asRead && !discard ? editorResult : 3);
+            EXPECT_EQ(QFileInfo(path).isSymLink(),
+                      (c.sent == Sent::Link && !(discard && c.asRead)) || c.swap == Swap::LinkToDatabase);
+            EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+            EXPECT_TRUE(testsupport::readFile(db.databasePath()).startsWith("SQLite format 3"));
+            EXPECT_EQ(rows("FrameInventory"), 0);
+            if (c.sent == Sent::Link && (discard || !c.asRead)) {
+                EXPECT_EQ(testsupport::readFile(linked), job);
+            }
             if (c.swap == Swap::OtherFile) {
-                // Made beside it and renamed over it, as an edger replaces a file.
-                testsupport::writeFile(path + QStringLiteral(".new"), other);
-                EXPECT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
-                                   QFile::encodeName(path).constData()),
-                          0);
-            } else if (c.swap != Swap::None) {
-                QFile::remove(path);
+                EXPECT_EQ(testsupport::readFile(path), other);
             }
-            if (c.swap == Swap::LinkToDatabase || c.swap == Swap::LinkNowToDatabase) {
-                EXPECT_TRUE(QFile::link(db.databasePath(), path));
+            // Nothing is left beside it.
+            EXPECT_EQ(testsupport::fileNamesIn(jobs.path()), (discard && c.asRead) || c.swap == Swap::Gone
+                                                                 ? QList<QByteArray>()
+                                                                 : QList<QByteArray>{"job 1.vca"});
+            if (discard) {
+                EXPECT_FALSE(QFile::exists(db.file(QStringLiteral("LastFileToTavix.txt"))));
+                EXPECT_TRUE(prompt->shown.empty());
+                continue;
             }
-            return edited;
-        };
-        ASSERT_TRUE(run(path));
-        const QByteArray sentTo = testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt")));
-        EXPECT_TRUE(sentTo.contains("TRCFMT=1;")) << "the edit is kept";
-        EXPECT_EQ(QFileInfo(path).isSymLink(), c.sent == Sent::Link || c.swap == Swap::LinkToDatabase);
-        EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
-        EXPECT_TRUE(testsupport::readFile(db.databasePath()).startsWith("SQLite format 3"));
-        if (c.written) {
-            EXPECT_EQ(app::ShapeEditorResult, editorResult);
-            EXPECT_EQ(testsupport::readFile(c.sent == Sent::Link ? linked : path), sentTo);
-            EXPECT_TRUE(prompt->shown.empty());
-            continue;
+            const QByteArray sentTo = testsupport::readFile(db.file(QStringLiteral("LastFileToTavix.txt")));
+            EXPECT_TRUE(sentTo.contains("TRCFMT=1;")) << "the edit is kept";
+            if (c.asRead) {
+                EXPECT_EQ(testsupport::readFile(c.sent == Sent::Link ? linked : path), sentTo);
+                EXPECT_TRUE(prompt->shown.empty());
+                continue;
+            }
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+            EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::Ok);
+            EXPECT_EQ(
+                prompt->shown[0].text,
+                QStringLiteral("The edited job could not be written to the job file: ") +
+                    QDir::toNativeSeparators(path) +
+                    QStringLiteral(
+                        "\n\nThe job file is no longer the file that was read: its name now leads to "
+                        "another file, or to none. Nothing was written there.\n\nThe edited job is kept "
+                        "in: ") +
+                    QDir::toNativeSeparators(db.file(QStringLiteral("LastFileToTavix.txt"))));
         }
-        EXPECT_EQ(app::ShapeEditorResult, 3);
-        EXPECT_EQ(QFile::exists(path), c.swap != Swap::Gone);
-        if (c.swap == Swap::OtherFile) {
-            EXPECT_EQ(testsupport::readFile(path), other);
-        }
-        if (c.sent == Sent::Link) {
-            EXPECT_EQ(testsupport::readFile(linked), job);
-        }
-        ASSERT_EQ(prompt->shown.size(), 1u);
-        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
-        EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::Ok);
-        EXPECT_EQ(prompt->shown[0].text,
-                  QStringLiteral("The edited job could not be written to the job file: ") +
-                      QDir::toNativeSeparators(path) +
-                      QStringLiteral("\n\nThe job file is no longer the file that was read: its name now leads to "
-                                     "another file, or to none. Nothing was written there.\n\nThe edited job is kept "
-                                     "in: ") +
-                      QDir::toNativeSeparators(db.file(QStringLiteral("LastFileToTavix.txt"))));
-        EXPECT_EQ(rows("FrameInventory"), 0);
-        EXPECT_EQ(QDir(jobs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
-                  c.swap == Swap::Gone ? QStringList() : QStringList{QStringLiteral("job 1.vca")});
-    }
 }
 
 // A shared job folder with the sticky bit (mode 1777, root's), the job file
@@ -691,9 +708,11 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
 }
 
 // A refused file is deleted only when it was read as a job that makes no
-// row. A file that is no packet (a photo, a copy of the database, the
-// database named from the program folder) and a file the program keeps in
-// its folder stay byte for byte, the database whole, and the message says so.
+// row, and only while its name leads to that file. A file that is no packet
+// (a photo, a copy of the database, the database named from the program
+// folder), a file the program keeps in its folder and a file renamed onto
+// the job's name after it was read stay byte for byte, the database whole,
+// and the message says so.
 TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
 {
     const QByteArray broken = "REQ=FIL\r\nJOB=9\r\nTRCFMT=1;12;E;R;F\r\nR=2500;2450;2300\r\n";
@@ -716,8 +735,10 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
         QByteArray bytes; // empty: the file as it is
         QString reason;
         bool deleted;
+        QByteArray next = {}; // renamed onto the name once the job was read
     } cases[] = {
         {other, "job.vca", broken, cutShort, true},
+        {other, "job.vca", broken, cutShort, false, "REQ=FIL\r\nJOB=next\r\n"},
         {other, "photo.jpg", photo, noPacket, false},
         {other, "Frames copy.mdb", testsupport::readFile(db.databasePath()), noPacket, false},
         {programFolder, "Frames.mdb", {}, noPacket, false},
@@ -734,9 +755,20 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
         const QString path = QDir(c.folder).filePath(QLatin1String(c.name));
         if (!c.bytes.isEmpty())
             testsupport::writeFile(path, c.bytes);
-        const QByteArray sent = testsupport::readFile(path);
+        const QByteArray sent = c.next.isEmpty() ? testsupport::readFile(path) : c.next;
         prompt->shown.clear();
         app::StartFolder = c.folder;
+        services.importJob = [&, import =
+                                     inventory::DefaultJobServices().importJob](const app::NativePath &file) {
+            const importing::FileResult result = import(file);
+            if (!c.next.isEmpty()) {
+                testsupport::writeFile(path + QStringLiteral(".new"), c.next);
+                EXPECT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                                   QFile::encodeName(path).constData()),
+                          0);
+            }
+            return result;
+        };
         ASSERT_TRUE(run(QString::fromLatin1(c.name)));
         EXPECT_EQ(app::ShapeEditorResult, 3);
         EXPECT_EQ(edits, 0);

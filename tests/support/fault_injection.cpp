@@ -315,6 +315,12 @@ bool fileFault(FileCall call, const char *what, const std::string &path)
     if (!s.armed || n < s.fault.nth || (n > s.fault.nth && !s.fault.persistent))
         return false;
     s.fired = true;
+    if (s.fault.before) {
+        s.counting = false;
+        s.fault.before();
+        s.counting = true;
+        return false;
+    }
     if (s.fault.error == KillProcess)
         _exit(137);
     errno = s.fault.error;

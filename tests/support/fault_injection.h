@@ -161,6 +161,9 @@ struct FileFault {
     int nth = 1;             // the nth counted call (from 1) after arm() fails
     int error = EIO;         // an errno, or KillProcess
     bool persistent = false; // every counted call after the nth fails too
+    // Set: runs just before the call (uncounted), which then runs instead of
+    // failing: another process acting at that very moment.
+    std::function<void()> before = {};
 };
 class FileCallFaults
 {
