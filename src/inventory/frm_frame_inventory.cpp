@@ -36,6 +36,7 @@
 #include "users/frm_change_password.h"
 #include "users/frm_get_password.h"
 #include "users/user_session.h"
+#include "widgets/bounded_text_delegate.h"
 #include "widgets/center_window.h"
 #include "widgets/frm_eyes_splash.h"
 #include "widgets/frm_select_folder.h"
@@ -155,6 +156,8 @@ void frmFrameInventory::buildControls()
     DataGrid1 = new QTableView(inside);
     DataGrid1->setGeometry(grid.x(), grid.y() + captionHeight, grid.width(), grid.height() - captionHeight);
     DataGrid1->setModel(m_model);
+    // Kept packet lines may run to megabytes: a cell lays out only what it can show.
+    DataGrid1->setItemDelegate(new BoundedTextDelegate(DataGrid1));
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -9,10 +9,19 @@
 #include "widgets/frm_select_folder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
 
 namespace
 {
@@ -21,6 +30,27 @@ using testsupport::packet;
 
 const QByteArray Trace = packet({"TRCFMT=1;8;E;R;F", "R=2500;2400;2300;2400;2500;2400;2300;2400",
                                  "TRCFMT=1;8;E;L;F", "R=2500;2400;2300;2400;2500;2400;2300;2400"});
+
+// The text of each cell a view draws, by row and column.
+class DrawnCells : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (element == CE_ItemViewItem && item)
+            texts[{item->index.row(), item->index.column()}] = item->text;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable std::map<std::pair<int, int>, QString> texts;
+};
+
+// A cell's text with its line breaks as a view draws them.
+QString asDrawn(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
 
 } // namespace
 
@@ -188,5 +218,49 @@ TEST_F(EdgerImportWindow, ALongUnreadTextIsKeptAndSentWhole)
     ASSERT_EQ(w.frrs().text(QStringLiteral("JOB")), QStringLiteral("T5900"));
     const qlonglong id = w.frrs().value(QStringLiteral("ID")).toLongLong();
     EXPECT_EQ(stored(id, QStringLiteral("Data1")).toLatin1() + "\r\n", unread);
+    EXPECT_TRUE(jobExport().contains(unread));
+}
+
+// A kept text far longer than a cell shows: the list draws its beginning (the
+// whole text took the list half a minute), while the row, a copy of the cell
+// and Job Export keep it whole. Every other cell is drawn as it stands.
+TEST_F(EdgerImportWindow, TheListDrawsTheBeginningOfALongUnreadText)
+{
+    QByteArray unread;
+    for (int i = 0; unread.size() < 200000; ++i)
+        unread += "LAB=" + QByteArray::number(i) + ";THKP;1.85;2.10;2.45;3.05;3.60;4.15\r\n";
+    importJob(packet({"REQ=FIL", "JOB=J77", "FMFR=Acme", "FRAM=Nova", "EYESIZ=52"}) + unread + Trace);
+    ASSERT_EQ(w.frrs().text(QStringLiteral("JOB")), QStringLiteral("J77"));
+    const qlonglong id = w.frrs().value(QStringLiteral("ID")).toLongLong();
+    const QString kept = QString::fromLatin1(unread.chopped(2));
+    ASSERT_EQ(stored(id, QStringLiteral("Data1")), kept);
+
+    QTableView &grid = *w.DataGrid1;
+    const QModelIndex cell =
+        w.listModel()->index(w.frrs().position(), w.frrs().fieldIndex(QStringLiteral("Data1")));
+    DrawnCells drawn;
+    grid.setStyle(&drawn);
+    const auto restore = qScopeGuard([&grid] { grid.setStyle(nullptr); });
+    w.show();
+    grid.scrollTo(cell);
+    grid.viewport()->grab();
+
+    ASSERT_TRUE(drawn.texts.count({cell.row(), cell.column()}));
+    const QString shown = drawn.texts.at({cell.row(), cell.column()});
+    EXPECT_GE(shown.size(), 400) << "as much as the widest cell shows";
+    EXPECT_LE(shown.size(), 1001);
+    EXPECT_TRUE(shown == asDrawn(kept.left(shown.size() - 1)) + QChar(0x2026));
+    for (const auto &[at, text] : drawn.texts) {
+        if (at != std::pair(cell.row(), cell.column())) {
+            EXPECT_EQ(text, asDrawn(w.listModel()->index(at.first, at.second).data().toString()))
+                << at.first << ", " << at.second;
+        }
+    }
+    EXPECT_TRUE(cell.data().toString() == kept);
+
+    grid.setCurrentIndex(cell);
+    QTest::keySequence(&grid, QKeySequence::Copy);
+    EXPECT_TRUE(QApplication::clipboard()->text() == kept);
+    EXPECT_EQ(w.frrs().value(QStringLiteral("ID")).toLongLong(), id);
     EXPECT_TRUE(jobExport().contains(unread));
 }
