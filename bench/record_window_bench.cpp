@@ -10,19 +10,18 @@
 // The platform is offscreen unless QT_QPA_PLATFORM names another (xcb on an
 // X server).
 
+#include "bench_program_folder.h"
+
 #include "base/app_globals.h"
-#include "db/db_connection.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
 #include "records/frm_frame_edit_high_res.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -76,17 +75,11 @@ QByteArray lensPicture()
 }
 
 // A program folder with Frames.mdb made from the template and one stored row.
-struct Database {
-    QTemporaryDir folder;
+struct Database : BenchProgramFolder {
     qlonglong id = 0;
 
     Database()
     {
-        app::setAppPath(folder.path());
-        QFile::copy(QStringLiteral(VANTREL_TEMPLATE_DB), app::TemplateDbPath);
-        QFile::copy(QStringLiteral(VANTREL_TEMPLATE_DB), app::DatabasePath);
-        QFile::setPermissions(app::DatabasePath, QFile::ReadOwner | QFile::WriteOwner);
-        mod_Quarn_DB::OpenDatabase();
         db::Recordset rs;
         rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = -1"));
         rs.addNew();
@@ -115,7 +108,6 @@ struct Database {
             hole.update();
         }
     }
-    ~Database() { mod_Quarn_DB::CloseDatabase(); }
 };
 
 // One day's use of the window: open the row, show it, change a field, save, exit.
