@@ -4,6 +4,8 @@
 #include "base/app_globals.h"
 #include "trace/unhandled_records.h"
 
+#include <array>
+
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -15,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         mod_Quarn_DB::WithoutRecordsOf(mod_Quarn_DB::GetUnhandledOMARecords(packet), packet);
     }
     app::CommandLineJobMode = false;
+    // The records that describe what a row owns, settled against it: the
+    // packet as kept lines.
+    const std::array<mod_Quarn_DB::EyeHeights, 2> row{
+        mod_Quarn_DB::EyeHeights{QStringLiteral("1.50;1.60"), QString()}, mod_Quarn_DB::EyeHeights{}};
+    mod_Quarn_DB::OwnedAsSent asSent;
+    asSent.heights = mod_Quarn_DB::HeightsOf(packet, row).asSent;
+    asSent.holes = {true, false};
+    asSent.rowHeights = {QByteArray("ZFMT=1;2;E;R;F\r\nZ=150;160\r\n"),
+                         QByteArray("ZFMT=1;2;E;L;F\r\nZ=1;2\r\n")};
+    mod_Quarn_DB::WithoutStaleRecords(packet, asSent);
     // What makes a file a packet: its first lines, and the records naming it.
     mod_Quarn_DB::StartsWithKnownRecord(packet);
     mod_Quarn_DB::HoldsKnownRecord(packet);

@@ -137,8 +137,17 @@ private:
     void putBevelParameters();
     void putLensRecords();
     void putBoxRecords();
+    QString block(int eye, const char *header, int format, const char *valueLabel, const char *angleLabel,
+                  const char *valueColumn, const char *angleColumn) const;
     void putBlock(int eye, const char *header, int format, const char *valueLabel, const char *angleLabel,
-                  const char *valueColumn, const char *angleColumn);
+                  const char *valueColumn, const char *angleColumn)
+    {
+        m_out += block(eye, header, format, valueLabel, angleLabel, valueColumn, angleColumn);
+    }
+    QString heightsBlock(int eye) const
+    {
+        return block(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles");
+    }
     void putBlocks();
     void putSegments();
     void putShelfParameters();
@@ -155,6 +164,7 @@ private:
     QString m_drill[2]; // each eye's drill records, as written
     std::array<bool, 2> m_keptHeights{}; // each eye's kept Z blocks go out
     bool m_ownHeights = true;            // the writer writes the row's Z blocks
+    std::array<QByteArray, 2> m_jobHeights{}; // a job's Z blocks the kept lines take from the row
 };
 
 QString PacketBuilder::build()
@@ -216,6 +226,7 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
     // the writer's.
     OwnedAsSent asSent;
     asSent.heights = m_keptHeights;
+    asSent.rowHeights = m_jobHeights;
     const QByteArray reference = cp1252::encode(m_row.text(QStringLiteral("Data2")));
     for (int eye = 0; eye < 2; ++eye)
         asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, m_drill[eye]);
@@ -274,11 +285,13 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
 
 // Each eye's Z goes out once, with the outline it was measured on: a kept Z
 // block goes out only while the row's Z of its eye is the one it gives. A
-// job's kept blocks go or stay home eye by eye (the writer writes no Z for
-// a job). Otherwise the kept blocks go only when they carry the row's whole
-// Z, and then the writer writes none; else the writer writes each eye's Z
-// from the row, so that the packet holds one kind of Z block and the
-// program's reader takes every eye's.
+// job's kept blocks go or stay home eye by eye, and an eye whose row holds
+// other heights than its kept blocks (Edit Both gives the left the right's
+// mirrored) sends the row's among the kept lines. Otherwise the kept blocks
+// go only when they carry the row's whole Z, and then the writer writes
+// none; else the writer writes each eye's Z from the row, so that the
+// packet holds one kind of Z block and the program's reader takes every
+// eye's.
 void PacketBuilder::settleHeights(const QByteArray &kept)
 {
     std::array<EyeHeights, 2> row;
@@ -287,6 +300,9 @@ void PacketBuilder::settleHeights(const QByteArray &kept)
     const KeptHeights heights = HeightsOf(kept, row);
     if (m_jobMode) {
         m_keptHeights = heights.asSent;
+        for (int eye = 0; eye < 2; ++eye)
+            if (!heights.asSent[std::size_t(eye)])
+                m_jobHeights[std::size_t(eye)] = cp1252::encode(heightsBlock(eye));
         return;
     }
     bool whole = true;
@@ -399,23 +415,26 @@ void PacketBuilder::putBoxRecords()
     }
 }
 
-void PacketBuilder::putBlock(int eye, const char *header, int format, const char *valueLabel,
-                             const char *angleLabel, const char *valueColumn, const char *angleColumn)
+// An eye's block of a list of the row (outline, Z or shelf), CR LF after each
+// line; none when the list holds fewer than two values.
+QString PacketBuilder::block(int eye, const char *header, int format, const char *valueLabel,
+                             const char *angleLabel, const char *valueColumn, const char *angleColumn) const
 {
     const QStringList entries = mod_Quarn_NewOMAcode::SplitValueList(m_row.eyeText(eye, valueColumn));
     if (entries.size() < 2)
-        return;
+        return {};
     const QStringList angles = mod_Quarn_NewOMAcode::SplitValueList(m_row.eyeText(eye, angleColumn));
     const bool ownAngles = angles.size() == entries.size();
-    put(QLatin1String(header) + numtext::shortest(format) + QLatin1Char(';') +
-        numtext::shortest(double(entries.size())) + QLatin1String(ownAngles ? ";U;" : ";E;") +
-        QLatin1String(eye == 0 ? "R" : "L") + QLatin1String(";F"));
+    QString out = QLatin1String(header) + numtext::shortest(format) + QLatin1Char(';') +
+                  numtext::shortest(double(entries.size())) + QLatin1String(ownAngles ? ";U;" : ";E;") +
+                  QLatin1String(eye == 0 ? "R" : "L") + QLatin1String(";F") + CrLf;
     QString label = QLatin1String(valueLabel);
-    put(FormatOMAValues(label, packetValues(entries, format), CrLf));
+    out += FormatOMAValues(label, packetValues(entries, format), CrLf) + CrLf;
     if (ownAngles) {
         label = QLatin1String(angleLabel);
-        put(FormatOMAValues(label, packetValues(angles, format), CrLf));
+        out += FormatOMAValues(label, packetValues(angles, format), CrLf) + CrLf;
     }
+    return out;
 }
 
 void PacketBuilder::putBlocks()
@@ -426,7 +445,7 @@ void PacketBuilder::putBlocks()
         const bool shelfHigh = high || m_row.eyeText(eye, "SHLFFMT").contains(QLatin1String("SHLFFMT=5"));
         putBlock(eye, "TRCFMT=", traceHigh ? 5 : 1, "R=", "A=", "TraceData", "TraceUnevenAngles");
         if (!m_jobMode && m_ownHeights)
-            putBlock(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles");
+            m_out += heightsBlock(eye);
         putBlock(eye, "_SHLFFMT=", shelfHigh ? 5 : 1, "_S=", "_SA=", "ShelfData", "ShelfUnevenAngles");
     }
 }

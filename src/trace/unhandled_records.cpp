@@ -267,8 +267,10 @@ namespace
 
 // `kept` without the lines `drops` names. A block goes or stays whole, as its
 // header does: its value lines are never judged on their own. The other
-// lines keep their bytes, line ends included.
-template <typename Drops> QByteArray keptWithout(const QByteArray &kept, Drops drops)
+// lines keep their bytes, line ends included. `seen` learns of each line,
+// whether it went, and the length of the text kept so far.
+template <typename Drops, typename Seen>
+QByteArray keptWithout(const QByteArray &kept, Drops drops, Seen seen)
 {
     QByteArray out;
     bool dropped = false;
@@ -288,6 +290,7 @@ template <typename Drops> QByteArray keptWithout(const QByteArray &kept, Drops d
             dropped = true;
         else
             out += line;
+        seen(line, goes, out.size());
         start = end;
     }
     if (!dropped)
@@ -346,6 +349,23 @@ QByteArray holesLine(int eye, const QString &records)
     return QByteArray(eye == 0 ? "HOLES=R;" : "HOLES=L;") + print;
 }
 
+
+// A Z block header of either kind, whatever its eye.
+bool isHeightsHeader(QByteArrayView line)
+{
+    return packettext::startsWithCaseless(line, "_ZFMT=") || packettext::startsWithCaseless(line, "ZFMT=");
+}
+
+// A Z block of the plain kind, each line ended, under the edger's labels:
+// "_" before each line.
+QByteArray underscored(const QByteArray &block)
+{
+    QByteArray out = '_' + block;
+    out.replace("\n", "\n_");
+    out.chop(1);
+    return out;
+}
+
 } // namespace
 
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
@@ -370,10 +390,14 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
             note(line.first(equals + 1));
     }
 
-    return keptWithout(kept, [&written](QByteArrayView line) {
-        return std::any_of(written.begin(), written.end(),
-                           [line](const QByteArray &label) { return packettext::startsWithCaseless(line, label); });
-    });
+    return keptWithout(
+        kept,
+        [&written](QByteArrayView line) {
+            return std::any_of(written.begin(), written.end(), [line](const QByteArray &label) {
+                return packettext::startsWithCaseless(line, label);
+            });
+        },
+        [](QByteArrayView, bool, qsizetype) {});
 }
 
 bool HoldsHoleRecord(QByteArrayView text)
@@ -419,20 +443,67 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
 
 QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent)
 {
-    return keptWithout(kept, [&asSent](QByteArrayView line) {
-        if (const int eye = heightsBlockEye(line); eye >= 0)
-            return !asSent.heights[std::size_t(eye)];
-        switch (holeRecordEye(line)) {
-        case 'R':
-            return !asSent.holes[0];
-        case 'L':
-            return !asSent.holes[1];
-        case 'B':
-            return !asSent.holes[0] || !asSent.holes[1];
-        default:
-            return false;
+    // Every line ends while the blocks are placed; the last one goes back
+    // without its line end as it came.
+    const bool open = !kept.isEmpty() && !kept.endsWith('\n');
+    const QByteArray lines = open ? kept + "\r\n" : kept;
+    std::array<qsizetype, 2> stale{-1, -1}, blockEnd{-1, -1};
+    std::array<bool, 2> staleUnderscore{};
+    bool staysUnderscore = false, staysPlain = false;
+    int blockEye = -1;
+    const auto seen = [&](QByteArrayView line, bool goes, qsizetype keptSoFar) {
+        if (isHeightsHeader(line)) {
+            const bool underscore = line.startsWith('_');
+            if (!goes)
+                (underscore ? staysUnderscore : staysPlain) = true;
+            blockEye = heightsBlockEye(line);
+            if (blockEye >= 0 && goes && stale[std::size_t(blockEye)] < 0) {
+                stale[std::size_t(blockEye)] = keptSoFar;
+                staleUnderscore[std::size_t(blockEye)] = underscore;
+            }
+        } else if (blockEye >= 0 && !LineRule::isValueLine(line)) {
+            blockEye = -1;
         }
-    });
+        if (blockEye >= 0 && !goes)
+            blockEnd[std::size_t(blockEye)] = keptSoFar;
+    };
+    QByteArray out = keptWithout(
+        lines,
+        [&asSent](QByteArrayView line) {
+            if (const int eye = heightsBlockEye(line); eye >= 0)
+                return !asSent.heights[std::size_t(eye)];
+            switch (holeRecordEye(line)) {
+            case 'R':
+                return !asSent.holes[0];
+            case 'L':
+                return !asSent.holes[1];
+            case 'B':
+                return !asSent.holes[0] || !asSent.holes[1];
+            default:
+                return false;
+            }
+        },
+        seen);
+
+    // The row's blocks, placed from the last place back; at one place the
+    // right's comes first.
+    std::array<qsizetype, 2> at{-1, -1};
+    for (std::size_t e = 0; e < 2; ++e)
+        if (!asSent.rowHeights[e].isEmpty())
+            at[e] = stale[e] >= 0 ? stale[e] : blockEnd[1 - e] >= 0 ? blockEnd[1 - e] : out.size();
+    for (const std::size_t e :
+         at[0] > at[1] ? std::array<std::size_t, 2>{0, 1} : std::array<std::size_t, 2>{1, 0}) {
+        if (at[e] < 0)
+            continue;
+        const bool underscore = staysUnderscore || (!staysPlain && stale[e] >= 0 && staleUnderscore[e]);
+        out.insert(at[e], underscore ? underscored(asSent.rowHeights[e]) : asSent.rowHeights[e]);
+    }
+    if (open && out.endsWith('\n')) {
+        out.chop(1);
+        if (out.endsWith('\r'))
+            out.chop(1);
+    }
+    return out;
 }
 
 QString NormalizeNumberText(const QString &text)

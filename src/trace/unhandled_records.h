@@ -69,6 +69,10 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 struct OwnedAsSent {
     std::array<bool, 2> holes{};   // each eye's holes go out as the packet sent them
     std::array<bool, 2> heights{}; // each eye's Z is as its kept Z block gives it
+    // Each eye's Z block as the writer writes it from the row ("ZFMT=" with
+    // its "Z=" and "ZA=" lines, CR LF after each), to go out among the kept
+    // lines in place of the eye's stale block; none when empty.
+    std::array<QByteArray, 2> rowHeights{};
 };
 
 // An eye's Z as a row holds it (R-ZData, R-ZUnevenAngles): millimetres and
@@ -96,8 +100,12 @@ QByteArray HolesReference(const std::array<QString, 2> &records, const std::arra
 bool HolesAsSent(QByteArrayView reference, int eye, const QString &records);
 // The kept lines without the records that describe what is no longer as
 // sent: the hole records of an eye whose holes are not ("B": of either eye),
-// the Z blocks of an eye whose Z is not (a "B" block is the right's).
-// The other lines keep their bytes and order.
+// the Z blocks of an eye whose Z is not (a "B" block is the right's). An
+// eye's Z block from the row goes where its stale block stood, else after
+// the other eye's Z block, else after the last kept line, labelled as the Z
+// blocks that stay are ("_ZFMT=" when one of them is, else as the stale
+// block was), so that the program's reader takes every eye's Z. The other
+// lines keep their bytes and order.
 QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent);
 
 // The whole-number part of a text written as a number ("12345.vca" ->

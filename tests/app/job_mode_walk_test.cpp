@@ -12,6 +12,7 @@
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
+#include "drill/drill_records.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/command_line_job.h"
 #include "inventory/frm_frame_inventory.h"
@@ -22,6 +23,7 @@
 #include "support/fault_injection.h"
 #include "support/picture_pixels.h"
 #include "support/test_support.h"
+#include "trace/value_lists.h"
 #include "trace/vca_trace.h"
 
 #include <QApplication>
@@ -85,6 +87,7 @@ protected:
     }
     void TearDown() override
     {
+        frmFrameInventory::adjustJobServices = nullptr;
         mod_Quarn_DB::SetBusyTimeout(busyTimeout);
         platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
         platform::setWaitOverride({});
@@ -134,6 +137,37 @@ protected:
         endOfJob();
         EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         return exitCode;
+    }
+
+    // What the job's row holds when the job file is written back: each eye's
+    // Z heights and their angles as stored, and its holes as older drill
+    // records (for the left, the right's mirrored when it has none).
+    struct RowAtWriteBack {
+        QString heights[2], angles[2];
+        QByteArrayList holes[2];
+    };
+    static void watchWriteBack(RowAtWriteBack &row)
+    {
+        frmFrameInventory::adjustJobServices = [&row](inventory::CommandLineJobServices &s) {
+            s.writeJob = [&row, write = s.writeJob](const app::NativePath &file,
+                                                    const mod_Quarn_DB::FileIdentity &asRead,
+                                                    QString &error) {
+                const qlonglong id = app::CurrentRecordId.toLongLong();
+                for (short eye = 0; eye < 2; ++eye) {
+                    const QString side = QLatin1String(eye == 0 ? "R-" : "L-");
+                    row.heights[eye] = stored(id, side + QStringLiteral("ZData")).toString();
+                    row.angles[eye] = stored(id, side + QStringLiteral("ZUnevenAngles")).toString();
+                    QString label = QStringLiteral("DRILL=");
+                    bool preferred = true;
+                    const QString holes =
+                        mod_Quarn_NewOMAcode::BuildDrillRecords(label, eye, qint32(id), 0, preferred);
+                    row.holes[eye] = holes.isEmpty() ? QByteArrayList() : holes.toLatin1().split('\n');
+                    for (QByteArray &hole : row.holes[eye])
+                        hole = hole.trimmed();
+                }
+                return write(file, asRead, error);
+            };
+        };
     }
 
     // One run of the program on the job file, cancelled at the eye choice.
@@ -704,11 +738,17 @@ const QByteArray SameHoleRecords = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\nD
 // own, each eye's the other's mirror image.
 const QByteArray EdgerHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;150;150;150\r\n_ZFMT=1;4;E;L;F\r\n_Z=150;150;150;150\r\n";
 const QByteArray OwnHeights = "ZFMT=1;4;E;R;F\r\nZ=150;150;150;150\r\nZFMT=1;4;E;L;F\r\nZ=150;150;150;150\r\n";
+// Z heights of each eye its own, under each label: Edit Both gives the left
+// the right's mirrored.
+const QByteArray EyesOwnEdgerHeights =
+    "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n_ZFMT=1;4;E;L;F\r\n_Z=250;260;270;280\r\n";
+const QByteArray EyesOwnHeights =
+    "ZFMT=1;4;E;R;F\r\nZ=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n";
 
 // Made jobs: a thickness block per eye before the outlines, an older drill
 // record, older drill records of the same holes as the DRILLE= records, Z
-// heights under each label, one eye's edge-finish segments, rimless
-// segments, a box size.
+// heights under each label (the same on both eyes, and each eye's own), one
+// eye's edge-finish segments, rimless segments, a box size.
 std::vector<std::pair<QString, QByteArray>> madeJobs()
 {
     const QByteArray head = "REQ=FIL\r\nJOB=M1\r\nFMFR=Public\r\nFRAM=Made\r\nEYESIZ=52\r\nDBL=17.5\r\n";
@@ -733,6 +773,8 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
         {QStringLiteral("older drill records of the same holes"), head + oval + SameHoleRecords},
         {QStringLiteral("the edger's Z heights"), head + oval + EdgerHeights},
         {QStringLiteral("the program's Z heights"), head + oval + OwnHeights},
+        {QStringLiteral("each eye's own Z heights, the edger's labels"), head + oval + EyesOwnEdgerHeights},
+        {QStringLiteral("each eye's own Z heights, the program's labels"), head + oval + EyesOwnHeights},
         {QStringLiteral("one eye's segments"),
          head + "FTYP=1\r\nETYP=1\r\n" + oval + "_BEVEL=L;1;0;9000\r\n_BEVEL=L;2;9000;36000\r\n"},
         {QStringLiteral("rimless segments"),
@@ -758,6 +800,35 @@ QByteArrayList eyeHeights(const QByteArray &packet, int eye)
     return out;
 }
 
+// The Z block headers of one eye a packet holds.
+int heightBlocks(const QByteArray &packet, int eye)
+{
+    const QByteArrayList lines = eyeHeights(packet, eye);
+    return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray &line) {
+        return startsWithAny(line, {"ZFMT=", "_ZFMT="});
+    }));
+}
+
+// True when the program's reader takes from `packet` the eye's Z heights the
+// row held (hundredths of its millimetres), and its angles when the row held
+// one per height.
+bool readsRowHeights(const QByteArray &packet, int eye, const QString &heights, const QString &angles)
+{
+    clsVCATrace trace;
+    trace.ProcessTrace(packet);
+    const auto hundredths = [](const QString &text, double scale) {
+        QList<long long> out;
+        for (const QString &value : mod_Quarn_NewOMAcode::SplitValueList(text))
+            out << numtext::roundToInteger(numtext::leadingNumber(value) * scale);
+        return out;
+    };
+    const QStringList rowHeights = mod_Quarn_NewOMAcode::SplitValueList(heights);
+    const bool ownAngles =
+        rowHeights.size() > 1 && mod_Quarn_NewOMAcode::SplitValueList(angles).size() == rowHeights.size();
+    return hundredths(trace.Rx_ZDataString(eye), 1) ==
+               (rowHeights.size() > 1 ? hundredths(heights, 100) : QList<long long>()) &&
+           (!ownAngles || hundredths(trace.Rx_ZAngleString(eye), 1) == hundredths(angles, 100));
+}
 
 } // namespace
 
@@ -777,6 +848,8 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
     const std::size_t samples = jobs.size();
     for (auto &made : madeJobs())
         jobs.push_back(std::move(made));
+    RowAtWriteBack row;
+    watchWriteBack(row);
     int runs = 0;
     for (const auto &[name, packet] : jobs) {
         for (const int eyeEditMode : {0, 1, 3}) {
@@ -785,6 +858,18 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
             ++runs;
             const QByteArray back = testsupport::readFile(jobPath);
+            // Each eye sends the Z its row holds (Edit Both: the left the
+            // right's mirrored), in one block unless its blocks go as sent.
+            for (int eye = 0; eye < 2; ++eye) {
+                EXPECT_TRUE(readsRowHeights(back, eye, row.heights[eye], row.angles[eye]))
+                    << "eye " << eye << ": " << row.heights[eye].toStdString() << "\n"
+                    << back.toStdString();
+                if (eyeHeights(back, eye) != eyeHeights(packet, eye)) {
+                    EXPECT_EQ(heightBlocks(back, eye),
+                              mod_Quarn_NewOMAcode::SplitValueList(row.heights[eye]).size() > 1 ? 1 : 0)
+                        << "eye " << eye;
+                }
+            }
             // Edit Both gives the left the right's Z mirrored: its own Z
             // block goes back only while it reads as that mirror.
             const auto unread = [eyeEditMode](const QByteArray &text) {
@@ -856,7 +941,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 17u);
-    EXPECT_EQ(runs, 75);
+    EXPECT_EQ(runs, 81);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -962,17 +1047,25 @@ QByteArrayList eyeRecords(const QByteArray &packet, const QByteArray &label, int
 
 } // namespace
 
-// A job whose records describe what the program owns (older drill records,
-// Z heights under either label), edited with each eye choice (its holes, its
-// outline, or both) and saved as a job: a record that describes the row's
-// holes goes back as sent only while those go back as they came in, an eye's
-// Z block only while its outline does (Edit Both keeps the right's Z, the
-// left taking its mirror); otherwise the edger gets what the program writes.
+// A job whose records describe what the program owns (older drill records
+// beside the DRILLE= records of the same holes, Z heights under either
+// label, the same on both eyes or each eye's own), edited with each eye
+// choice (its holes, its outline, or both) and saved as a job. An older
+// drill record goes back as sent only while its eye's holes go back as they
+// came in. Each eye sends the Z its row holds: its own block as sent while
+// the row holds those heights, else one block of the row's (Edit Both gives
+// the left the right's mirrored); an outline edit of one eye empties its Z.
+// Otherwise the edger gets what the program writes.
 TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
 {
-    const QByteArray head = "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" +
-                            testsupport::ovalTraces(360) + SameHoleRecords;
-    for (const QByteArray &job : {head, head + EdgerHeights, head + OwnHeights}) {
+    const QByteArray head =
+        "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" + testsupport::ovalTraces(360);
+    const QByteArray holes = head + SameHoleRecords;
+    const QByteArray jobs[] = {holes,
+                               holes + EdgerHeights,
+                               holes + OwnHeights,
+                               holes + EyesOwnEdgerHeights,
+                               holes + EyesOwnHeights};
     enum Edit { Holes = 1, Outline = 2 };
     const auto edit = [](int what) {
         return [what](frmShapeScannerEditor &editor) {
@@ -987,28 +1080,41 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 editor.RightCmd->click();
         };
     };
-    for (const int eyeEditMode : {0, 1, 3}) {
-        for (const int what : {int(Holes), int(Outline), Holes | Outline}) {
-            SCOPED_TRACE("eye mode " + std::to_string(eyeEditMode) + " edit " + std::to_string(what));
-            testsupport::writeFile(jobPath, job);
-            ASSERT_EQ(saveJob(eyeEditMode, edit(what)), std::optional<int>(0));
-            const QByteArray back = testsupport::readFile(jobPath);
-            for (int eye = 0; eye < 2; ++eye) {
-                SCOPED_TRACE(eye);
-                const bool asSent = eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye);
-                EXPECT_EQ(eyeRecords(back, "DRILL=", eye),
-                          asSent ? eyeRecords(job, "DRILL=", eye) : QByteArrayList())
-                    << back.toStdString();
-                const bool outlineEdited = (what & Outline) && eyeEditMode == eye;
-                EXPECT_EQ(eyeHeights(back, eye), outlineEdited ? QByteArrayList() : eyeHeights(job, eye))
-                    << back.toStdString();
-            }
-            // The right's hole went with the edit (a left without holes of
-            // its own is drilled with the right's, mirrored, as it came in).
-            if ((what & Holes) && eyeEditMode != 1) {
-                EXPECT_TRUE(eyeRecords(back, "DRILLE=", 0).isEmpty());
+    RowAtWriteBack row;
+    watchWriteBack(row);
+    for (const QByteArray &job : jobs) {
+        for (const int eyeEditMode : {0, 1, 3}) {
+            for (const int what : {int(Holes), int(Outline), Holes | Outline}) {
+                SCOPED_TRACE(job.mid(job.lastIndexOf("\nR=") + 1).toStdString() + "\neye mode " +
+                             std::to_string(eyeEditMode) + " edit " + std::to_string(what));
+                testsupport::writeFile(jobPath, job);
+                ASSERT_EQ(saveJob(eyeEditMode, edit(what)), std::optional<int>(0));
+                const QByteArray back = testsupport::readFile(jobPath);
+                for (int eye = 0; eye < 2; ++eye) {
+                    SCOPED_TRACE(eye);
+                    const bool holesAsSent = eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye);
+                    EXPECT_EQ(eyeRecords(back, "DRILL=", eye),
+                              holesAsSent ? eyeRecords(job, "DRILL=", eye) : QByteArrayList())
+                        << back.toStdString();
+
+                    EXPECT_TRUE(readsRowHeights(back, eye, row.heights[eye], row.angles[eye]))
+                        << row.heights[eye].toStdString() << "\n"
+                        << back.toStdString();
+                    const bool outlineEdited = (what & Outline) && eyeEditMode == eye;
+                    if (outlineEdited)
+                        EXPECT_EQ(eyeHeights(back, eye), QByteArrayList()) << back.toStdString();
+                    else if (eyeEditMode != 3 || eye == 0)
+                        EXPECT_EQ(eyeHeights(back, eye), eyeHeights(job, eye)) << back.toStdString();
+                    else
+                        EXPECT_EQ(heightBlocks(back, eye), eyeHeights(job, 0).isEmpty() ? 0 : 1)
+                            << back.toStdString();
+                }
+                // The right's hole went with the edit (a left without holes of
+                // its own is drilled with the right's, mirrored, as it came in).
+                if ((what & Holes) && eyeEditMode != 1) {
+                    EXPECT_TRUE(eyeRecords(back, "DRILLE=", 0).isEmpty());
+                }
             }
         }
-    }
     }
 }

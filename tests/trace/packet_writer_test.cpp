@@ -256,15 +256,19 @@ TEST_F(PacketWriterTest, VcaFileTakesTheUpcWhenTheJobIsEmpty)
     }
 }
 
+// A job's row sends its Z among the job's kept lines: the row's own Z
+// here, as no kept block gives it.
 TEST_F(PacketWriterTest, JobModeWritesTheReducedSet)
 {
     useFakeDrillRecords();
     app::CommandLineJobMode = true;
     const QString id = addRow(fullRow());
     // No "JOB=" either.
-    const QByteArray expected = fullFramePacket(true);
-    EXPECT_TRUE(expected.startsWith("XYZ=1\r\nQQQ=2\r\nFMFR="));
-    EXPECT_EQ(write(id, VcaFileExport), expected);
+    QByteArray expected = fullFramePacket(true);
+    const QByteArray kept = "XYZ=1\r\nQQQ=2\r\n";
+    ASSERT_TRUE(expected.startsWith(kept + "FMFR="));
+    expected.insert(kept.size(), "ZFMT=1;3;U;R;F\r\nZ=-26;50;100\r\nZA=0;12000;24000\r\n");
+    EXPECT_EQ(write(id, VcaFileExport).toStdString(), expected.toStdString());
 }
 
 TEST_F(PacketWriterTest, AllNullRowWritesPlaceholdersAndNoDrillRows)

@@ -285,3 +285,59 @@ TEST(WithoutStaleRecords, AZBlockGoesOnlyWithTheHeightsItGives)
     EXPECT_EQ(underscore.block, (std::array<bool, 2>{true, false}));
     EXPECT_EQ(underscore.asSent, (std::array<bool, 2>{true, false}));
 }
+
+// A job's eye whose row holds other heights than its kept block sends the
+// row's block in that block's place, else after the other eye's block, else
+// after the last kept line; it takes the label of the blocks that stay, or
+// of the block it replaces.
+TEST(WithoutStaleRecords, AnEyesRowHeightsTakeTheirPlaceAmongTheKeptLines)
+{
+    const QByteArray rowLeft = "ZFMT=1;2;E;L;F\r\nZ=170;160\r\n";
+    const QByteArray rowRight = "ZFMT=1;2;E;R;F\r\nZ=150;160\r\n";
+    const struct {
+        const char *name;
+        QByteArray kept;
+        std::array<bool, 2> asSent;
+        std::array<QByteArray, 2> row;
+        QByteArray back;
+    } cases[] = {
+        {"in place of the left's stale block",
+         "_ZFMT=1;2;E;R;F\r\n_Z=150;160\r\nX=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=250;260\r\nLAST=1",
+         {true, false},
+         {QByteArray(), rowLeft},
+         "_ZFMT=1;2;E;R;F\r\n_Z=150;160\r\nX=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=170;160\r\nLAST=1"},
+        {"the plain labels, the stale block last",
+         "ZFMT=1;2;E;R;F\r\nZ=150;160\r\nX=1\r\nZFMT=1;2;E;L;F\r\nZ=250;260",
+         {true, false},
+         {QByteArray(), rowLeft},
+         "ZFMT=1;2;E;R;F\r\nZ=150;160\r\nX=1\r\nZFMT=1;2;E;L;F\r\nZ=170;160"},
+        {"after the right's block, the left without one",
+         "X=1\r\n_ZFMT=1;2;E;R;F\r\n_Z=150;160\r\nLAST=1",
+         {true, false},
+         {QByteArray(), rowLeft},
+         "X=1\r\n_ZFMT=1;2;E;R;F\r\n_Z=150;160\r\n_ZFMT=1;2;E;L;F\r\n_Z=170;160\r\nLAST=1"},
+        {"both stale, each in its place, the stale block's label",
+         "_ZFMT=1;2;E;R;F\r\n_Z=1;2\r\nX=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=3;4\r\n",
+         {false, false},
+         {rowRight, rowLeft},
+         "_ZFMT=1;2;E;R;F\r\n_Z=150;160\r\nX=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=170;160\r\n"},
+        {"no Z block kept: after the last line, the right first",
+         "X=1",
+         {false, false},
+         {rowRight, rowLeft},
+         "X=1\r\nZFMT=1;2;E;R;F\r\nZ=150;160\r\nZFMT=1;2;E;L;F\r\nZ=170;160"},
+        {"the left's heights emptied",
+         "X=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=250;260\r\nLAST=1",
+         {true, false},
+         {QByteArray(), QByteArray()},
+         "X=1\r\nLAST=1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedAsSent asSent;
+        asSent.holes = {true, true};
+        asSent.heights = c.asSent;
+        asSent.rowHeights = c.row;
+        EXPECT_EQ(WithoutStaleRecords(c.kept, asSent).toStdString(), c.back.toStdString());
+    }
+}
