@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     app::CommandLineJobMode = false;
     // The records that describe what a row owns, settled against it: the
-    // packet as kept lines.
+    // packet as kept lines and as a Data2 reference.
     const std::array<mod_Quarn_DB::EyeHeights, 2> row{
         mod_Quarn_DB::EyeHeights{QStringLiteral("1.50;1.60"), QString()}, mod_Quarn_DB::EyeHeights{}};
     mod_Quarn_DB::OwnedAsSent asSent;
@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     asSent.rowHeights = {QByteArray("ZFMT=1;2;E;R;F\r\nZ=150;160\r\n"),
                          QByteArray("ZFMT=1;2;E;L;F\r\nZ=1;2\r\n")};
     mod_Quarn_DB::WithoutStaleRecords(packet, asSent);
+    mod_Quarn_DB::HolesAsSent(
+        packet, 0, mod_Quarn_DB::EyeHoles{QStringLiteral("DRILLE=R;1"), QString(), QString()}, true);
     // What makes a file a packet: its first lines, and the records naming it.
     mod_Quarn_DB::StartsWithKnownRecord(packet);
     mod_Quarn_DB::HoldsKnownRecord(packet);

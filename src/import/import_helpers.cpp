@@ -143,22 +143,34 @@ bool storeDrillRecords(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes
 namespace
 {
 
-// A packet that carries an older hole record: Data2 takes the print of the
-// hole records each eye whose holes the packet gave now goes out with, so
-// that the record travels only while they stay as sent. A packet without
-// one leaves Data2 (and the kept lines it may keep) as stored.
+// A packet that carries an older hole record: Data2 takes, for each eye
+// whose holes the packet gave, the print of what the eye now goes out with
+// (its hole records, and its outline when its holes came as no records of
+// its own), so that the record travels only while that stays as sent. A
+// packet without one leaves Data2 (and the kept lines it may keep) as stored.
 bool storeHolesReference(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes)
 {
     if (!mod_Quarn_DB::HoldsHoleRecord(packet.EntirePacket))
         return true;
-    std::array<QString, 2> records;
+    db::Recordset outlines;
+    if (!outlines.open(QStringLiteral("select [R-TraceData], [R-TraceUnevenAngles], [L-TraceData], "
+                                      "[L-TraceUnevenAngles] from [FrameInventory] where [ID] = ?"),
+                       {frameId}) ||
+        outlines.isEmpty())
+        return false;
+    std::array<mod_Quarn_DB::EyeHoles, 2> sent;
+    std::array<bool, 2> ownRecords{};
     for (short eye = 0; eye < 2; ++eye) {
+        const auto e = std::size_t(eye);
         QString label = QStringLiteral("DRILLE=");
         bool preferredReference = true;
-        records[std::size_t(eye)] =
-            mod_Quarn_NewOMAcode::BuildDrillRecords(label, eye, frameId, 0, preferredReference);
+        const QString side = QLatin1String(eye == 0 ? "R-" : "L-");
+        sent[e] = {mod_Quarn_NewOMAcode::BuildDrillRecords(label, eye, frameId, 0, preferredReference),
+                   outlines.text(side + QStringLiteral("TraceData")),
+                   outlines.text(side + QStringLiteral("TraceUnevenAngles"))};
+        ownRecords[e] = carriesDrillRecords(packet, eye);
     }
-    const QByteArray reference = mod_Quarn_DB::HolesReference(records, eyes);
+    const QByteArray reference = mod_Quarn_DB::HolesReference(sent, eyes, ownRecords);
     return db::Execute(QStringLiteral("update [FrameInventory] set [Data2] = ? where [ID] = ?"),
                        {QString::fromLatin1(reference), frameId}) == 1;
 }

@@ -228,8 +228,11 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
     asSent.heights = m_keptHeights;
     asSent.rowHeights = m_jobHeights;
     const QByteArray reference = cp1252::encode(m_row.text(QStringLiteral("Data2")));
-    for (int eye = 0; eye < 2; ++eye)
-        asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, m_drill[eye]);
+    for (int eye = 0; eye < 2; ++eye) {
+        const EyeHoles now{m_drill[eye], m_row.eyeText(eye, "TraceData"),
+                           m_row.eyeText(eye, "TraceUnevenAngles")};
+        asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, now, m_jobMode);
+    }
     const QByteArray kept = WithoutRecordsOf(WithoutStaleRecords(stored, asSent), cp1252::encode(m_out));
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }

@@ -341,14 +341,30 @@ bool sameHundredths(const QString &hundredths, const QString &rowValues)
     return true;
 }
 
-// The line of a Data2 reference for an eye's hole records.
-QByteArray holesLine(int eye, const QString &records)
+QByteArray print(const QString &text)
 {
-    const QByteArray print =
-        QCryptographicHash::hash(records.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QByteArray(eye == 0 ? "HOLES=R;" : "HOLES=L;") + print;
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
 }
 
+// The line of a Data2 reference for an eye's hole records of its own.
+QByteArray holesLine(int eye, const QString &records)
+{
+    return QByteArray(eye == 0 ? "HOLES=R;" : "HOLES=L;") + print(records);
+}
+
+// The line of a Data2 reference for the holes and outline of an eye that
+// came without hole records of its own.
+QByteArray outlineLine(int eye, const EyeHoles &holes)
+{
+    const QChar end(QLatin1Char('\n'));
+    return QByteArray(eye == 0 ? "OUTLINE=R;" : "OUTLINE=L;") +
+           print(holes.records + end + holes.outline + end + holes.angles);
+}
+
+bool holdsLine(QByteArrayView reference, const QByteArray &line)
+{
+    return anyLine(reference, [&line](QByteArrayView stored) { return stored == line; });
+}
 
 // A Z block header of either kind, whatever its eye.
 bool isHeightsHeader(QByteArrayView line)
@@ -405,19 +421,23 @@ bool HoldsHoleRecord(QByteArrayView text)
     return anyLine(text, [](QByteArrayView line) { return holeRecordEye(line) != 0; });
 }
 
-QByteArray HolesReference(const std::array<QString, 2> &records, const std::array<bool, 2> &given)
+QByteArray HolesReference(const std::array<EyeHoles, 2> &eyes, const std::array<bool, 2> &given,
+                          const std::array<bool, 2> &ownRecords)
 {
     QByteArrayList lines;
-    for (int eye = 0; eye < 2; ++eye)
-        if (given[std::size_t(eye)])
-            lines << holesLine(eye, records[std::size_t(eye)]);
+    for (int eye = 0; eye < 2; ++eye) {
+        const auto e = std::size_t(eye);
+        if (given[e])
+            lines << (ownRecords[e] ? holesLine(eye, eyes[e].records) : outlineLine(eye, eyes[e]));
+    }
     return lines.join("\r\n");
 }
 
-bool HolesAsSent(QByteArrayView reference, int eye, const QString &records)
+bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool job)
 {
-    const QByteArray line = holesLine(eye, records);
-    return anyLine(reference, [&line](QByteArrayView stored) { return stored == line; });
+    if (!now.records.isEmpty() && holdsLine(reference, holesLine(eye, now.records)))
+        return true;
+    return job && holdsLine(reference, outlineLine(eye, now));
 }
 
 KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row)

@@ -60,12 +60,12 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 // An older hole record ("DRILL=" and the eye letter R, L or B) describes an
 // eye's holes, which the program writes as "DRILLE=" records: it goes out
 // only while that eye's holes go out as the packet sent them. The import
-// keeps, in Data2 beside the kept lines of Data1, a print of each eye's hole
-// records as it stored them; the writer compares it with the records it
-// writes. A Z block ("_ZFMT=", or in a job's kept lines "ZFMT=", with its
-// value lines) describes an eye's Z heights: it goes out only while the
-// row's Z of that eye is the one the block gives, and then the writer writes
-// no Z block of its own beside it.
+// keeps, in Data2 beside the kept lines of Data1, a print of what each eye
+// sent as it stored it; the writer compares it with what it writes. A Z
+// block ("_ZFMT=", or in a job's kept lines "ZFMT=", with its value lines)
+// describes an eye's Z heights: it goes out only while the row's Z of that
+// eye is the one the block gives, and then the writer writes no Z block of
+// its own beside it.
 struct OwnedAsSent {
     std::array<bool, 2> holes{};   // each eye's holes go out as the packet sent them
     std::array<bool, 2> heights{}; // each eye's Z is as its kept Z block gives it
@@ -90,14 +90,28 @@ struct KeptHeights {
 };
 KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row);
 
+// What an eye sends that an older hole record may describe: its hole
+// records as the writer writes them (a left without holes of its own sends
+// the right's mirrored) and its outline as the row holds it (TraceData and
+// TraceUnevenAngles).
+struct EyeHoles {
+    QString records, outline, angles;
+};
+
 // True when the text holds a record that describes the program's holes.
 bool HoldsHoleRecord(QByteArrayView text);
-// The Data2 text for the eyes `given` names: a line "HOLES=R;" or "HOLES=L;"
-// and a print of that eye's hole records (`records`, as the writer writes
-// them) for each.
-QByteArray HolesReference(const std::array<QString, 2> &records, const std::array<bool, 2> &given);
-// True when `reference` (Data2) holds the print of `records` for `eye`.
-bool HolesAsSent(QByteArrayView reference, int eye, const QString &records);
+// The Data2 text for the eyes `given` names, a line an eye: for an eye whose
+// holes came as hole records of its own (`ownRecords`), "HOLES=R;" (or "L")
+// and a print of those records; for another, "OUTLINE=R;" and a print of its
+// records and outline.
+QByteArray HolesReference(const std::array<EyeHoles, 2> &eyes, const std::array<bool, 2> &given,
+                          const std::array<bool, 2> &ownRecords);
+// True when `reference` (Data2) says the eye's older hole records go out
+// with what it sends now: only when the eye's holes came as records of its
+// own and are as they came in; in a job (`job`), which comes back as it was
+// sent until it is edited, also when an eye that came without records of
+// its own has its outline and holes as they came in.
+bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool job);
 // The kept lines without the records that describe what is no longer as
 // sent: the hole records of an eye whose holes are not ("B": of either eye),
 // the Z blocks of an eye whose Z is not (a "B" block is the right's). An

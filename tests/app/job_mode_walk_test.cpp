@@ -744,11 +744,15 @@ const QByteArray EyesOwnEdgerHeights =
     "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n_ZFMT=1;4;E;L;F\r\n_Z=250;260;270;280\r\n";
 const QByteArray EyesOwnHeights =
     "ZFMT=1;4;E;R;F\r\nZ=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n";
+// A hole on each eye given only by an older drill record, which no window shows.
+const QByteArray OlderHoleRecordsOnly =
+    "DRILL=R;10.00;3.25;1.60;;;.00;F;;\r\nDRILL=L;-10.00;3.25;1.60;;;.00;F;;\r\n";
 
 // Made jobs: a thickness block per eye before the outlines, an older drill
-// record, older drill records of the same holes as the DRILLE= records, Z
-// heights under each label (the same on both eyes, and each eye's own), one
-// eye's edge-finish segments, rimless segments, a box size.
+// record, older drill records of the same holes as the DRILLE= records,
+// holes only as older drill records, Z heights under each label (the same
+// on both eyes, and each eye's own), one eye's edge-finish segments,
+// rimless segments, a box size.
 std::vector<std::pair<QString, QByteArray>> madeJobs()
 {
     const QByteArray head = "REQ=FIL\r\nJOB=M1\r\nFMFR=Public\r\nFRAM=Made\r\nEYESIZ=52\r\nDBL=17.5\r\n";
@@ -775,6 +779,7 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
         {QStringLiteral("the program's Z heights"), head + oval + OwnHeights},
         {QStringLiteral("each eye's own Z heights, the edger's labels"), head + oval + EyesOwnEdgerHeights},
         {QStringLiteral("each eye's own Z heights, the program's labels"), head + oval + EyesOwnHeights},
+        {QStringLiteral("holes only as older drill records"), head + oval + OlderHoleRecordsOnly},
         {QStringLiteral("one eye's segments"),
          head + "FTYP=1\r\nETYP=1\r\n" + oval + "_BEVEL=L;1;0;9000\r\n_BEVEL=L;2;9000;36000\r\n"},
         {QStringLiteral("rimless segments"),
@@ -941,7 +946,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 17u);
-    EXPECT_EQ(runs, 81);
+    EXPECT_EQ(runs, 84);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -1048,14 +1053,15 @@ QByteArrayList eyeRecords(const QByteArray &packet, const QByteArray &label, int
 } // namespace
 
 // A job whose records describe what the program owns (older drill records
-// beside the DRILLE= records of the same holes, Z heights under either
-// label, the same on both eyes or each eye's own), edited with each eye
-// choice (its holes, its outline, or both) and saved as a job. An older
+// beside the DRILLE= records of the same holes or alone, Z heights under
+// either label, the same on both eyes or each eye's own), edited with each
+// eye choice (its holes, its outline, or both) and saved as a job. An older
 // drill record goes back as sent only while its eye's holes go back as they
-// came in. Each eye sends the Z its row holds: its own block as sent while
-// the row holds those heights, else one block of the row's (Edit Both gives
-// the left the right's mirrored); an outline edit of one eye empties its Z.
-// Otherwise the edger gets what the program writes.
+// came in, and, for an eye whose holes came only as older records, its
+// outline too. Each eye sends the Z its row holds: its own block as sent
+// while the row holds those heights, else one block of the row's (Edit Both
+// gives the left the right's mirrored); an outline edit of one eye empties
+// its Z. Otherwise the edger gets what the program writes.
 TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
 {
     const QByteArray head =
@@ -1065,16 +1071,23 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                                holes + EdgerHeights,
                                holes + OwnHeights,
                                holes + EyesOwnEdgerHeights,
-                               holes + EyesOwnHeights};
+                               holes + EyesOwnHeights,
+                               head + OlderHoleRecordsOnly};
     enum Edit { Holes = 1, Outline = 2 };
+    // A hole edit removes the eye's hole, or adds one to an eye without.
     const auto edit = [](int what) {
         return [what](frmShapeScannerEditor &editor) {
-            if (what & Holes) {
-                ASSERT_GE(editor.state.CentreDrills.size(), 2);
-                editor.state.SelectedDrill = 1;
+            auto &s = editor.state;
+            if ((what & Holes) && s.CentreDrills.size() >= 2) {
+                s.SelectedDrill = 1;
                 editor.ShowSelectedDrillFeature();
                 editor.Timer1_Timer();
                 editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
+            } else if (what & Holes) {
+                s.RightClickX = int(s.MagnifiedWidth / 2.0 - 12 * s.ViewScale);
+                s.RightClickY = int(s.MagnifiedHeight / 2.0);
+                editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+                ASSERT_EQ(s.CentreDrills.size(), 2);
             }
             if (what & Outline)
                 editor.RightCmd->click();
@@ -1083,6 +1096,8 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
     RowAtWriteBack row;
     watchWriteBack(row);
     for (const QByteArray &job : jobs) {
+        clsVCATrace sent;
+        sent.ProcessTrace(job);
         for (const int eyeEditMode : {0, 1, 3}) {
             for (const int what : {int(Holes), int(Outline), Holes | Outline}) {
                 SCOPED_TRACE(job.mid(job.lastIndexOf("\nR=") + 1).toStdString() + "\neye mode " +
@@ -1090,9 +1105,14 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 testsupport::writeFile(jobPath, job);
                 ASSERT_EQ(saveJob(eyeEditMode, edit(what)), std::optional<int>(0));
                 const QByteArray back = testsupport::readFile(jobPath);
+                clsVCATrace got;
+                got.ProcessTrace(back);
                 for (int eye = 0; eye < 2; ++eye) {
                     SCOPED_TRACE(eye);
-                    const bool holesAsSent = eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye);
+                    const bool ownRecords = !eyeRecords(job, "DRILLE=", eye).isEmpty();
+                    const bool holesAsSent =
+                        eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye) &&
+                        (ownRecords || got.Rx_RadianString(eye) == sent.Rx_RadianString(eye));
                     EXPECT_EQ(eyeRecords(back, "DRILL=", eye),
                               holesAsSent ? eyeRecords(job, "DRILL=", eye) : QByteArrayList())
                         << back.toStdString();
@@ -1111,7 +1131,7 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 }
                 // The right's hole went with the edit (a left without holes of
                 // its own is drilled with the right's, mirrored, as it came in).
-                if ((what & Holes) && eyeEditMode != 1) {
+                if ((what & Holes) && eyeEditMode != 1 && !eyeRecords(job, "DRILLE=", 0).isEmpty()) {
                     EXPECT_TRUE(eyeRecords(back, "DRILLE=", 0).isEmpty());
                 }
             }

@@ -5,6 +5,8 @@
 
 #include "main_window_fixture.h"
 
+#include "app/oval_packet.h"
+
 #include "db/db_connection.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/import_run.h"
@@ -472,4 +474,63 @@ TEST_F(InventoryRoundTrip, EditBothThenEveryExportAllAndBackFollowsTheRules)
 TEST_F(InventoryRoundTrip, EditRightOnlyThenEveryExportAllAndBackFollowsTheRules)
 {
     roundTrip(Eyes::RightOnly);
+}
+
+// An older hole record (DRILL=) travels only with the DRILLE= records of its
+// eye that came in the same packet: a hole that comes only as DRILL= is
+// shown by no window and cannot be removed, so no export of the inventory
+// sends it, nor one of a left eye that came without DRILLE= records and is
+// sent the right's holes mirrored. Every other unread line goes as sent.
+TEST_F(InventoryRoundTrip, AHoleNoWindowShowsGoesOutWithNoExport)
+{
+    const QByteArray head = "JOB=OH1\r\nFMFR=Older\r\nFRAM=Holes\r\nEYESIZ=52\r\nXSTATION=7\r\n";
+    const QByteArray rightOld = "DRILL=R;10.00;3.25;1.60;;;.00;F;;",
+                     leftOld = "DRILL=L;-10.00;3.25;1.60;;;.00;F;;";
+    const struct {
+        const char *name;
+        QByteArray records;
+        QByteArrayList sent; // DRILL= lines every export sends
+    } cases[] = {
+        {"holes only as older records", rightOld + "\r\n" + leftOld + "\r\n", {}},
+        {"the right's hole in both forms, the left's only as an older record",
+         "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n" + rightOld + "\r\n" + leftOld + "\r\n",
+         {rightOld}},
+    };
+    const struct {
+        const char *name;
+        void (frmFrameInventory::*exportAll)();
+    } kinds[] = {{"Export All Frames", &frmFrameInventory::mnuQuarnExportAllFrames_Click},
+                 {"VCA Export All Frames", &frmFrameInventory::mnuExportVCATraceData_Click},
+                 {"Export All Jobs", &frmFrameInventory::mnuQuarnExportAllJobs_Click}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        QTemporaryDir in;
+        testsupport::writeFile(QDir(in.path()).filePath(QStringLiteral("older.vca")),
+                               head + testsupport::ovalTraces(360) + c.records);
+        prompt->shown.clear();
+        importFolder(in.path(), 0);
+        ASSERT_EQ(frameCount(), 1);
+        for (const auto &kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            QDir(out.path()).removeRecursively();
+            QDir().mkpath(out.path());
+            prompt->shown.clear();
+            (w.*kind.exportAll)();
+            EXPECT_TRUE(prompt->shown.empty()) << prompt->shown[0].text.toStdString();
+            const QStringList files = QDir(out.path()).entryList(QDir::Files);
+            ASSERT_EQ(files.size(), 1);
+            QByteArrayList drill, kept;
+            for (const QByteArray &line :
+                 testsupport::readFile(QDir(out.path()).filePath(files[0])).split('\n')) {
+                if (line.startsWith("DRILL="))
+                    drill << line.trimmed();
+                if (line.startsWith("XSTATION="))
+                    kept << line.trimmed();
+            }
+            EXPECT_EQ(drill.join('\n').toStdString(), c.sent.join('\n').toStdString());
+            EXPECT_EQ(kept, QByteArrayList{"XSTATION=7"});
+        }
+    }
 }

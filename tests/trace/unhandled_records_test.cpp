@@ -225,20 +225,58 @@ TEST(WithoutStaleRecords, DropsTheHoleRecordsOfAnEyeWhoseHolesChanged)
     EXPECT_FALSE(HoldsHoleRecord("DRILL=1\nDRILLE=R;CR;1"));
 }
 
-// The reference holds a print of each eye's records the import gave: an
-// eye it did not give, or other records, are not as sent.
+// The reference holds a print of what each eye the import gave sent: its
+// hole records when they were its own, else its records and outline, which
+// count only in a job. An eye it did not give, other records, another
+// outline, or records that are none, are not as sent.
 TEST(HolesReference, TellsWhetherAnEyesRecordsAreAsSent)
 {
-    const QString right = QStringLiteral("DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;");
-    const QByteArray both = HolesReference({right, QString()}, {true, true});
-    EXPECT_TRUE(HolesAsSent(both, 0, right));
-    EXPECT_TRUE(HolesAsSent(both, 1, QString()));
-    EXPECT_FALSE(HolesAsSent(both, 0, QString()));
-    EXPECT_FALSE(HolesAsSent(both, 0, QString(right).replace(QLatin1String("10.00"), QLatin1String("11.00"))));
-    const QByteArray rightOnly = HolesReference({right, QString()}, {true, false});
-    EXPECT_TRUE(HolesAsSent(rightOnly, 0, right));
-    EXPECT_FALSE(HolesAsSent(rightOnly, 1, QString()));
-    EXPECT_FALSE(HolesAsSent(QByteArray(), 0, QString()));
+    const QString hole = QStringLiteral("DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;");
+    const QString mirrored = QStringLiteral("DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;");
+    const EyeHoles right{hole, QStringLiteral("25.10;25.00"), QString()};
+    const EyeHoles left{mirrored, QStringLiteral("25.00;25.10"), QStringLiteral("0;180")};
+    const EyeHoles bare{QString(), QStringLiteral("25.00;25.10"), QString()};
+    const QByteArray ownRight = HolesReference({right, left}, {true, true}, {true, false});
+    const QByteArray noneOwn = HolesReference({bare, bare}, {true, true}, {false, false});
+    const QByteArray rightOnly = HolesReference({right, left}, {true, false}, {true, true});
+    const auto with = [](EyeHoles eye, const char *records, const char *outline) {
+        if (records)
+            eye.records = QLatin1String(records);
+        if (outline)
+            eye.outline = QLatin1String(outline);
+        return eye;
+    };
+    const struct {
+        const char *name;
+        QByteArray reference;
+        int eye;
+        EyeHoles now;
+        bool inventory, job;
+    } cases[] = {
+        {"own records as sent", ownRight, 0, right, true, true},
+        {"own records moved", ownRight, 0, with(right, "DRILLE=R;CR;11.00;3.25;1.60;;;.00;0;F;;", nullptr),
+         false, false},
+        {"own records, the outline edited", ownRight, 0, with(right, nullptr, "25.20;25.00"), true, true},
+        {"own records removed", ownRight, 0, with(right, "", nullptr), false, false},
+        {"the right's mirrored, none of its own", ownRight, 1, left, false, true},
+        {"none of its own, its outline edited", ownRight, 1, with(left, nullptr, "25.00;25.20"), false,
+         false},
+        {"none of its own, a hole added", ownRight, 1,
+         with(left, "DRILLE=L;CR;-11.00;3.25;1.60;;;.00;0;F;;", nullptr), false, false},
+        {"no holes at all, as sent", noneOwn, 0, bare, false, true},
+        {"no holes at all, the outline edited", noneOwn, 0, with(bare, nullptr, "25.00;25.20"), false, false},
+        {"no holes at all, one added", noneOwn, 1,
+         with(bare, "DRILLE=L;CR;1.00;3.25;1.60;;;.00;0;F;;", nullptr), false, false},
+        {"an eye the import did not give", rightOnly, 1, left, false, false},
+        {"no reference", QByteArray(), 0, right, false, false},
+        // A print the import stored before the outline kind: no records.
+        {"an earlier print of no records", "HOLES=R;da39a3ee5e6b4b0d", 0, bare, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HolesAsSent(c.reference, c.eye, c.now, false), c.inventory);
+        EXPECT_EQ(HolesAsSent(c.reference, c.eye, c.now, true), c.job);
+    }
 }
 
 // A kept Z block (a job keeps its ZFMT= blocks), its value lines with it,
