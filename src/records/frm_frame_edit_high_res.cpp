@@ -1089,7 +1089,12 @@ void frmFrameEditHighRes::Command9_Click()
             return;
         }
         Create50mmCircle();
-        cmdUpdate_Click();
+        // The editor opens on the stored circle: a save declined, busy or
+        // refused opens nothing.
+        if (!cmdUpdate_Click()) {
+            Timer1->start();
+            return;
+        }
     }
     m_model.SetEditAction(tr8("EDIT"));
     runShapeWork(

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -49,6 +50,13 @@ const char *roadName(Road road)
 bool closesOnSuccess(Road road) { return road == Road::EscYes || road == Road::AltXYes || road == Road::ExitYes; }
 
 const QString Unable = QStringLiteral("Unable to save! Required data is missing or invalid.");
+
+// Another workstation's lock is waited for briefly while the object lives.
+struct ShortBusyTimeout {
+    int milliseconds = mod_Quarn_DB::BusyTimeout();
+    ShortBusyTimeout() { mod_Quarn_DB::SetBusyTimeout(50); }
+    ~ShortBusyTimeout() { mod_Quarn_DB::SetBusyTimeout(milliseconds); }
+};
 
 } // namespace
 
@@ -269,11 +277,7 @@ TEST_F(SaveRoadsTest, AFailedSaveNamesTheFieldAndFocusesIt)
 
 TEST_F(SaveRoadsTest, ABusyDatabaseSaysSoAndKeepsTheWindowAsItIs)
 {
-    struct KeepTimeout {
-        int milliseconds = mod_Quarn_DB::BusyTimeout();
-        ~KeepTimeout() { mod_Quarn_DB::SetBusyTimeout(milliseconds); }
-    } keep;
-    mod_Quarn_DB::SetBusyTimeout(50);
+    const ShortBusyTimeout shortWait;
     ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
     const struct {
         const char *name;
@@ -547,6 +551,75 @@ TEST_F(SaveRoadsTest, AFrameDeletedAtAnotherWorkstationKeepsTheEditsForSaveNew)
         take(road);
         EXPECT_EQ(messages().size(), 2u); // the two of Save New, nothing more
         EXPECT_EQ(stored(copy, "Style Name").toString(), QStringLiteral("Oval"));
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        window.reset();
+    }
+}
+
+// Edit Shape on a frame without a shape stores the new circle first: when
+// that save stores nothing (another workstation's change answered No or
+// Cancel, a busy database, a refused field) no eye choice or editor opens.
+TEST_F(SaveRoadsTest, EditShapeOpensNothingWhenItsSaveDoesNotStore)
+{
+    using platform::Answer;
+    const ShortBusyTimeout shortWait;
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    int opened = 0;
+    records::OpenEyeChoice = [&](records::RecordEditorLink &) { ++opened; };
+    std::unique_ptr<testsupport::LockHolder> holder;
+    const auto theyChange = [this](qlonglong id) {
+        ASSERT_EQ(
+            testsupport::DumpRows(
+                db.databasePath(),
+                QStringLiteral("update FrameInventory set Manufacturer = 'Theirs' where ID = %1").arg(id)),
+            QStringList());
+    };
+    const struct {
+        const char *name;
+        std::function<void(qlonglong)> meanwhile;
+        std::optional<Answer> toChange; // the answer to "Frame Changed"
+        const char *message;            // after the question; null: stored
+        const char *shown;              // Manufacturer after it
+    } cases[] = {
+        {"No to Frame Changed", theyChange, Answer::No, "Frame Changed", "Theirs"},
+        {"Cancel to Frame Changed", theyChange, Answer::Cancel, "Frame Changed", "Mine"},
+        {"busy",
+         [&](qlonglong) {
+             holder =
+                 std::make_unique<testsupport::LockHolder>(db.databasePath(), testsupport::LockKind::Write);
+         },
+         std::nullopt, "Database Busy", "Mine"},
+        {"refused", [this](qlonglong) { type(3, QString(256, QLatin1Char('n'))); }, std::nullopt,
+         "Missing Data", "Mine"},
+        {"stored", [](qlonglong) {}, std::nullopt, nullptr, "Mine"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}});
+        open(QString::number(id));
+        opened = 0;
+        type(2, QStringLiteral("Mine"));
+        c.meanwhile(id);
+        prompt->shown.clear();
+        prompt->answers = {Answer::Yes};
+        if (c.toChange)
+            prompt->answers.push_back(*c.toChange);
+        QTest::mouseClick(window->Command9, Qt::LeftButton);
+        QApplication::processEvents();
+        holder.reset();
+        QStringList titles;
+        for (const platform::MessageRequest &m : prompt->shown)
+            titles << m.title;
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Edit Shape")} +
+                              (c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList()));
+        EXPECT_EQ(opened, c.message ? 0 : 1);
+        EXPECT_EQ(stored(id, "R-TraceData").toString().isEmpty(), c.message != nullptr);
+        EXPECT_EQ(window->fieldWidgetText(2), QString::fromLatin1(c.shown));
+        if (c.toChange == Answer::No) {
+            EXPECT_TRUE(window->model().FieldText(records::exchange::RTraceData).isEmpty());
+        }
+        EXPECT_FALSE(window->Unloaded());
+        EXPECT_TRUE(window->isEnabled());
         db::Execute(QStringLiteral("delete from FrameInventory"));
         window.reset();
     }
