@@ -858,6 +858,12 @@ bool frmFrameEditHighRes::Form_KeyUp(int key, Qt::KeyboardModifiers shift)
 
 bool frmFrameEditHighRes::cmdUpdate_Click()
 {
+    const records::RecordModel::Command command(m_model);
+    return command.runs() && save();
+}
+
+bool frmFrameEditHighRes::save()
+{
     return runSave([this] { return m_model.SaveCommand(); });
 }
 
@@ -900,7 +906,8 @@ void frmFrameEditHighRes::focusAfterSave(QWidget *focused)
 
 void frmFrameEditHighRes::Command1_Click()
 {
-    if (m_unloaded)
+    const records::RecordModel::Command command(m_model);
+    if (m_unloaded || !command.runs())
         return;
     // The question is modal: the control being edited keeps the focus for the
     // checks of a save.
@@ -909,7 +916,7 @@ void frmFrameEditHighRes::Command1_Click()
     if (choice == records::RecordModel::ExitChoice::Stay)
         return;
     // A save refused or failed keeps the window open on what the user typed.
-    if (choice == records::RecordModel::ExitChoice::Save && !cmdUpdate_Click())
+    if (choice == records::RecordModel::ExitChoice::Save && !save())
         return;
     platform::processEvents();
     Form_Unload();
@@ -919,6 +926,9 @@ void frmFrameEditHighRes::Command1_Click()
 
 void frmFrameEditHighRes::cmdPrint_Click()
 {
+    const records::RecordModel::Command command(m_model);
+    if (!command.runs())
+        return;
     const std::optional<platform::PrinterChoice> choice = platform::prompt().choosePrinter();
     if (!choice)
         return;
@@ -1033,7 +1043,8 @@ void frmFrameEditHighRes::SetExportButtons()
 
 void frmFrameEditHighRes::exportRow(int exportType, bool idFromBox)
 {
-    if (!cmdUpdate_Click())
+    const records::RecordModel::Command command(m_model);
+    if (!command.runs() || !save())
         return; // the edits would not reach the file
     if (idFromBox)
         app::CurrentRecordId = m_model.FieldText(records::field::ID);
@@ -1078,6 +1089,9 @@ void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool h
 
 void frmFrameEditHighRes::Command9_Click()
 {
+    const records::RecordModel::Command command(m_model);
+    if (!command.runs())
+        return;
     Timer1->stop();
     if (m_model.FieldText(records::field::RTraceData).size() < 8) {
         const platform::Answer answer = platform::messageBox(
@@ -1091,7 +1105,7 @@ void frmFrameEditHighRes::Command9_Click()
         Create50mmCircle();
         // The editor opens on the stored circle: a save declined, busy or
         // refused opens nothing.
-        if (!cmdUpdate_Click()) {
+        if (!save()) {
             Timer1->start();
             return;
         }
@@ -1121,7 +1135,8 @@ bool replaceShape(const QString &traceData, const char *secondSentence)
 
 void frmFrameEditHighRes::openShapeEditor(const QString &action, const char *secondSentence, bool hideMeanwhile)
 {
-    if (!replaceShape(m_model.FieldText(records::field::RTraceData), secondSentence))
+    const records::RecordModel::Command command(m_model);
+    if (!command.runs() || !replaceShape(m_model.FieldText(records::field::RTraceData), secondSentence))
         return;
     m_model.SetEditAction(action);
     runShapeWork(
@@ -1145,7 +1160,8 @@ void frmFrameEditHighRes::Command7_Click()
 
 void frmFrameEditHighRes::Command8_Click()
 {
-    if (app::CurrentRecordId == QLatin1String("-1"))
+    const records::RecordModel::Command command(m_model);
+    if (!command.runs() || app::CurrentRecordId == QLatin1String("-1"))
         return;
     if (m_model.StoredRowGone()) {
         // Nothing left to copy: what the window shows becomes a new frame.
@@ -1169,7 +1185,7 @@ void frmFrameEditHighRes::Command8_Click()
             platform::Buttons::YesNoCancel, Translate(tr8("Create Duplicate Frame")),
             platform::Icon::Question) != platform::Answer::Yes)
         return;
-    if (!cmdUpdate_Click())
+    if (!save())
         return; // a copy of the stored row would drop the edits
     const int newId = mod_Quarn_DB::DuplicateFrame(static_cast<int>(numtext::leadingNumber(app::CurrentRecordId)));
     if (newId < 0) {
@@ -1194,7 +1210,8 @@ qsizetype frmFrameEditHighRes::currentEyeHoleCount()
 
 void frmFrameEditHighRes::Command4_Click()
 {
-    if (currentEyeHoleCount() == 0)
+    const records::RecordModel::Command command(m_model);
+    if (!command.runs() || currentEyeHoleCount() == 0)
         return;
     if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all the drill feature data for this frame?")),
                              platform::Buttons::YesNoCancel, Translate(tr8("Remove All Drill Data")),
@@ -1208,8 +1225,9 @@ void frmFrameEditHighRes::Command4_Click()
 
 void frmFrameEditHighRes::Command5_Click()
 {
+    const records::RecordModel::Command command(m_model);
     const QString side = m_model.CurrentEye != 0 ? tr8("L") : tr8("R");
-    if (currentEyeHoleCount() == 0)
+    if (!command.runs() || currentEyeHoleCount() == 0)
         return;
     if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all drill feature data on this side?")),
                              platform::Buttons::YesNoCancel, QString(), platform::Icon::Question) !=

@@ -85,7 +85,7 @@ public:
     void SetExportButtons();
     void UnselectComboBoxText();
 
-    // Commands.
+    // Commands. Each does nothing while another command of the window runs.
     bool cmdUpdate_Click(); // Save; true when the row was stored
     void Command1_Click();  // Exit
     void cmdPrint_Click();
@@ -203,6 +203,8 @@ private:
     // Runs the eye choice or the shape editor with the timer stopped.
     void runShapeWork(const std::function<void()> &work, bool hideMeanwhile);
     void exportRow(int exportType, bool idFromBox);
+    // The Save command's save, inside a running command.
+    bool save();
     // A save with the window disabled, after the check of the control being
     // edited; true when the row was stored.
     bool runSave(const std::function<bool()> &save);

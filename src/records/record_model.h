@@ -139,6 +139,33 @@ public:
     // on Save.
     enum class ExitChoice { Close, Save, Stay };
     ExitChoice Exit();
+
+    // One command of the window runs at a time (a save, an export, Save New,
+    // a removal of drill rows, the shape editor on the record, Print, Exit):
+    // the events a running command lets through (a held key's repeats, a
+    // second click) start no other inside it. Held while the object lives and
+    // runs() is true; released however the command ends.
+    class Command
+    {
+    public:
+        explicit Command(RecordModel &model) : m_model(model), m_runs(!model.m_commandRunning)
+        {
+            m_model.m_commandRunning = true;
+        }
+        ~Command()
+        {
+            if (m_runs)
+                m_model.m_commandRunning = false;
+        }
+        Command(const Command &) = delete;
+        Command &operator=(const Command &) = delete;
+        // False while another command runs: this one does nothing.
+        bool runs() const { return m_runs; }
+
+    private:
+        RecordModel &m_model;
+        bool m_runs;
+    };
     // The hidden run of a command-line job: the eye choice, then the save
     // unless the shape was discarded (the shape editor saves through
     // StoreJob before it closes). Returns whether the row was stored. A row
@@ -244,6 +271,7 @@ private:
     QString m_retryCommand;                            // while the shape editor saves a job: its button
     bool m_jobStored = false;
     bool m_copyAsNew = false; // the save stores the row read under a new ID
+    bool m_commandRunning = false;
     static inline QString s_editAction;
 };
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -551,6 +552,118 @@ TEST_F(SaveRoadsTest, AFrameDeletedAtAnotherWorkstationKeepsTheEditsForSaveNew)
         take(road);
         EXPECT_EQ(messages().size(), 2u); // the two of Save New, nothing more
         EXPECT_EQ(stored(copy, "Style Name").toString(), QStringLiteral("Oval"));
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        window.reset();
+    }
+}
+
+// A key held down (or pressed again) on a command that saves delivers its next
+// presses while the save lets pending events through: none of them starts a
+// command inside the running one. A save the database refuses ends its
+// command, and the next press runs it once.
+TEST_F(SaveRoadsTest, APressWhileACommandRunsIsNotActedOnInsideIt)
+{
+    using platform::Answer;
+    const ShortBusyTimeout shortWait;
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    const auto held = [](int key) {
+        return [key](QWidget *target) {
+            for (int press = 0; press < 3; ++press)
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), press > 0));
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+        };
+    };
+    const auto twice = [](int letter) {
+        return [letter](QWidget *target) {
+            for (int press = 0; press < 2; ++press) {
+                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, letter, Qt::AltModifier));
+                QCoreApplication::postEvent(target,
+                                            new QKeyEvent(QEvent::KeyRelease, letter, Qt::AltModifier));
+            }
+        };
+    };
+    // What a command does once its save stored the row.
+    enum Then { Nothing, Exports, Duplicates, OpensEyeChoice };
+    const struct {
+        const char *name;
+        std::function<QWidget *()> focused; // where the keys go
+        std::function<void(QWidget *)> keys;
+        const char *question; // asked before the save, answered Yes
+        Then then;
+    } roads[] = {
+        {"Enter on Save", [this] { return window->cmdUpdate; }, held(Qt::Key_Return), nullptr, Nothing},
+        {"Enter on Frame Export", [this] { return window->FrameExportCommand; }, held(Qt::Key_Return),
+         nullptr, Exports},
+        {"Enter on Job Export", [this] { return window->JobExportCommand; }, held(Qt::Key_Enter), nullptr,
+         Exports},
+        {"Enter on Save New", [this] { return window->Command8; }, held(Qt::Key_Return),
+         "Create Duplicate Frame", Duplicates},
+        {"Enter on Edit Shape", [this] { return window->Command9; }, held(Qt::Key_Return), "Edit Shape",
+         OpensEyeChoice},
+        {"Enter on Exit", [this] { return window->Command1; }, held(Qt::Key_Return), "Save Current Job",
+         Nothing},
+        {"Esc", [this] { return window->txtFields[3]; }, held(Qt::Key_Escape), "Save Current Job", Nothing},
+        {"Alt+V", [this] { return window->txtFields[3]; }, twice(Qt::Key_V), nullptr, Nothing},
+        {"Alt+E", [this] { return window->txtFields[3]; }, twice(Qt::Key_E), "Edit Shape", OpensEyeChoice},
+        {"Alt+X", [this] { return window->txtFields[3]; }, twice(Qt::Key_X), "Save Current Job", Nothing},
+    };
+    // The export and the eye choice let the keys waiting now through, as their windows do.
+    int running = 0, deepest = 0, exported = 0, choices = 0;
+    const auto letEventsThrough = [&](int &runs) {
+        deepest = std::max(deepest, ++running);
+        QCoreApplication::sendPostedEvents();
+        ++runs;
+        --running;
+    };
+    records::OpenEyeChoice = [&](records::RecordEditorLink &) { letEventsThrough(choices); };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}});
+        open(QString::number(id));
+        window->ExportFrameData = [&](short, int) { letEventsThrough(exported); };
+        deepest = exported = choices = 0;
+        type(2, QStringLiteral("Mine"));
+        const auto press = [&] {
+            QWidget *target = road.focused();
+            focus(target);
+            prompt->shown.clear();
+            prompt->answers.clear();
+            if (road.question)
+                prompt->answers.push_back(Answer::Yes);
+            road.keys(target);
+            for (int round = 0; round < 3; ++round)
+                QApplication::processEvents();
+            QStringList titles;
+            for (const platform::MessageRequest &m : prompt->shown)
+                titles << m.title;
+            return titles;
+        };
+        const QStringList question =
+            road.question ? QStringList{QString::fromLatin1(road.question)} : QStringList();
+
+        auto holder =
+            std::make_unique<testsupport::LockHolder>(db.databasePath(), testsupport::LockKind::Write);
+        ASSERT_TRUE(holder->isHeld());
+        EXPECT_EQ(press(), question + QStringList{QStringLiteral("Database Busy")});
+        EXPECT_EQ(exported + choices, 0);
+        ASSERT_FALSE(window->Unloaded());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Acme"));
+
+        holder.reset();
+        const QStringList titles = press();
+        // The circle the refused save left on screen is a shape: Edit Shape
+        // opens the eye choice on it without a question or a save.
+        const bool onCircle = road.then == OpensEyeChoice;
+        EXPECT_EQ(titles.count(QString::fromLatin1(road.question)), road.question && !onCircle ? 1 : 0);
+        EXPECT_FALSE(titles.contains(QStringLiteral("Database Busy")));
+        EXPECT_EQ(stored(id, "Manufacturer").toString(),
+                  onCircle ? QStringLiteral("Acme") : QStringLiteral("Mine"));
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), road.then == Duplicates ? 2 : 1);
+        EXPECT_EQ(exported, road.then == Exports ? 1 : 0);
+        EXPECT_EQ(choices, onCircle ? 1 : 0);
+        EXPECT_EQ(deepest, exported + choices);
         db::Execute(QStringLiteral("delete from FrameInventory"));
         window.reset();
     }
