@@ -658,7 +658,7 @@ RecordModel::ExitChoice RecordModel::Exit()
         job.text = upc.text;
         job.typed = true;
     }
-    if (noText(job.text) && noText(upc.text))
+    if (noText(job.text) && noText(upc.text) && !hasUnsavedEdits())
         return ExitChoice::Close;
     switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
                                  platform::Buttons::YesNoCancel, Translate(QStringLiteral("Save Current Job")),
@@ -670,6 +670,17 @@ RecordModel::ExitChoice RecordModel::Exit()
     default:
         return ExitChoice::Stay;
     }
+}
+
+bool RecordModel::hasUnsavedEdits() const
+{
+    if (!m_drillChanges.empty() || m_pictureReplaced)
+        return true;
+    for (int i = 0; i < TextFieldCount; ++i) {
+        if (i != field::ID && jobs.txtFields[i].typed && FieldText(i) != m_shownText[i])
+            return true;
+    }
+    return false;
 }
 
 bool RecordModel::StoreJob(const QString &command)

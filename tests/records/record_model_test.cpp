@@ -279,7 +279,8 @@ TEST_F(RecordModelTest, ExitAsksWhetherToSave)
         std::optional<platform::Answer> answer; // none: no question
         Choice choice;
     } cases[] = {
-        {"nothing to name the job", "", "", std::nullopt, Choice::Close},
+        {"both emptied: nothing names the job, yet the stored texts would be lost", "", "",
+         platform::Answer::No, Choice::Close},
         {"UPC fills Job #, No", "", "U9", platform::Answer::No, Choice::Close},
         {"Cancel", "J2", "U", platform::Answer::Cancel, Choice::Stay},
         {"Yes", "J3", "U", platform::Answer::Yes, Choice::Save},

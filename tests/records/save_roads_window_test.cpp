@@ -6,6 +6,7 @@
 #include "records/frm_frame_edit_high_res.h"
 
 #include "db/db_connection.h"
+#include "drill/drill_row.h"
 #include "record_window_fixture.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
@@ -331,22 +332,25 @@ TEST_F(SaveRoadsTest, ABusyDatabaseSaysSoAndKeepsTheWindowAsItIs)
     }
 }
 
-// Exit on a new record whose Job # is empty or the "?" of a visit closes
-// without the question and stores nothing; a job named there or by the UPC
-// is asked about.
-TEST_F(SaveRoadsTest, ExitOnANewRecordAsksOnlyWhenAJobIsNamed)
+// Exit on a new record whose Job # is empty or the "?" of a visit, and that
+// holds no typed text, closes without the question and stores nothing; a job
+// named there or by the UPC, or a typed text, is asked about.
+TEST_F(SaveRoadsTest, ExitOnANewRecordAsksWhenAJobIsNamedOrATextTyped)
 {
     const struct {
         const char *name;
         const char *job; // typed into Job #; null: left as the focus made it
         const char *upc; // typed into the UPC; null: never visited
+        const char *manufacturer; // typed; null: never visited
         bool asks;
     } cases[] = {
-        {"untouched", nullptr, nullptr, false},
-        {"Job # emptied", "", nullptr, false},
-        {"UPC visited, nothing typed", nullptr, "", false},
-        {"Job # typed", "J7", nullptr, true},
-        {"UPC typed", nullptr, "12345", true},
+        {"untouched", nullptr, nullptr, nullptr, false},
+        {"Job # emptied", "", nullptr, nullptr, false},
+        {"UPC visited, nothing typed", nullptr, "", nullptr, false},
+        {"Manufacturer visited, nothing typed", nullptr, nullptr, "", false},
+        {"Job # typed", "J7", nullptr, nullptr, true},
+        {"UPC typed", nullptr, "12345", nullptr, true},
+        {"Manufacturer typed", nullptr, nullptr, "Acme", true},
     };
     const struct {
         const char *name;
@@ -365,7 +369,9 @@ TEST_F(SaveRoadsTest, ExitOnANewRecordAsksOnlyWhenAJobIsNamed)
                 type(records::field::UPC, QString::fromLatin1(c.upc));
             if (c.job)
                 type(records::field::Job, QString::fromLatin1(c.job));
-            focus(window->txtFields[records::field::Manufacturer]);
+            if (c.manufacturer)
+                type(records::field::Manufacturer, QString::fromLatin1(c.manufacturer));
+            focus(window->txtFields[records::field::StyleName]);
             prompt->shown.clear();
             prompt->answers = {platform::Answer::No};
             road.exit();
@@ -735,5 +741,58 @@ TEST_F(SaveRoadsTest, EditShapeOpensNothingWhenItsSaveDoesNotStore)
         EXPECT_TRUE(window->isEnabled());
         db::Execute(QStringLiteral("delete from FrameInventory"));
         window.reset();
+    }
+}
+
+// Exit on a new frame that names no job asks before an edit is lost: a typed
+// text, holes the shape editor handed (Import Image or .DXF File). No closes
+// and stores nothing, Cancel keeps the edit on screen, Yes stores it.
+TEST_F(SaveRoadsTest, ExitAsksBeforeAnEditIsLost)
+{
+    using platform::Answer;
+    VCADrillDataRow hole;
+    hole.Sets[0] = {3.0, 1.0, 3.0, 1.0};
+    records::OpenShapeEditor = [&](records::RecordEditorLink &record) {
+        record.ChangeDrillRows(QStringLiteral("R"), {hole}, true);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> edit; // opens a new frame and edits it
+        std::function<bool()> kept; // the edit is on screen
+        QString sql;                // counts the edit as stored
+    } edits[] = {
+        {"typed", [this] { type(records::field::Manufacturer, QStringLiteral("Acme")); },
+         [this] { return window->fieldWidgetText(records::field::Manufacturer) == QLatin1String("Acme"); },
+         QStringLiteral("select * from FrameInventory where Manufacturer = 'Acme'")},
+        {"holes handed by the shape editor",
+         [this] { QTest::keyClick(keyboard(), Qt::Key_I, Qt::AltModifier); },
+         [this] { return window->model().PendingDrillRows(QStringLiteral("R")).has_value(); },
+         QStringLiteral("select * from VCADrillData")},
+    };
+    for (const auto &edit : edits) {
+        for (const Answer answer : {Answer::No, Answer::Cancel, Answer::Yes}) {
+            SCOPED_TRACE(std::string(edit.name) + (answer == Answer::No    ? ", No"
+                                                   : answer == Answer::Yes ? ", Yes"
+                                                                           : ", Cancel"));
+            open(QStringLiteral("-1"));
+            edit.edit();
+            ASSERT_TRUE(edit.kept());
+            prompt->shown.clear();
+            prompt->answers = {answer};
+            QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(prompt->shown.size(), 1u);
+            EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Do you want to save changes?"));
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Save Current Job"));
+            EXPECT_EQ(prompt->shown[0].buttons, platform::Buttons::YesNoCancel);
+            EXPECT_EQ(window->Unloaded(), answer != Answer::Cancel);
+            EXPECT_EQ(count(edit.sql), answer == Answer::Yes ? 1 : 0);
+            if (answer == Answer::Cancel) {
+                EXPECT_TRUE(edit.kept());
+            }
+            window.reset();
+            db::Execute(QStringLiteral("delete from FrameInventory"));
+            db::Execute(QStringLiteral("delete from VCADrillData"));
+        }
     }
 }
