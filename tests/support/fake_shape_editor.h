@@ -201,7 +201,14 @@ public:
     }
     void ProcessEvents() override { log << QStringLiteral("ProcessEvents"); }
     void Beep() override { log << QStringLiteral("Beep"); }
-    void cmdSelectArea_Click() override { log << QStringLiteral("cmdSelectArea_Click"); }
+    // The "Select Area" button: its click turns it over.
+    bool areaSelectionOn = false;
+    void cmdSelectArea_Click() override
+    {
+        areaSelectionOn = !areaSelectionOn;
+        log << QStringLiteral("cmdSelectArea_Click");
+    }
+    bool AreaSelectionOn() override { return areaSelectionOn; }
     void RemoveBoxSizeAdjustment() override { log << QStringLiteral("RemoveBoxSizeAdjustment"); }
     void CreateBevelOnStartup() override
     {

@@ -96,6 +96,9 @@ public:
     virtual void CheckBevelOnExit() = 0;
     // The "Select Area" button's click: toggles the area selection.
     virtual void cmdSelectArea_Click() = 0;
+    // The "Select Area" button is on ("Unselect Area"): its tag reads 1. A
+    // drawn box sets SelectionMode back to 0 while the button stays on.
+    virtual bool AreaSelectionOn() = 0;
     // Shows and enables the point items of the right-click menu for the editing state.
     virtual void EnableRightClickMenuItems() = 0;
     // The colour of the trace segment (x1, y1)-(x2, y2) seen from the centre
@@ -215,6 +218,13 @@ public:
 
     // A command runs under an EditorBusyGuard.
     bool Busy() const { return m_busyDepth > 0; }
+
+    // Ends an area selection: the "Select Area" button's click while it is on.
+    void SwitchAreaSelectionOff()
+    {
+        if (AreaSelectionOn())
+            cmdSelectArea_Click();
+    }
 
 private:
     friend class EditorBusyGuard;

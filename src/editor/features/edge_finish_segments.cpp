@@ -201,7 +201,7 @@ void AddNewBevelSegment(ShapeEditorState &state, ShapeEditorHost &host, const QS
         return std::size_t(k) < state.TracePointSelected.size() && state.TracePointSelected[std::size_t(k)];
     };
     const auto finish = [&host] {
-        host.cmdSelectArea_Click();
+        host.SwitchAreaSelectionOff();
         host.RefreshShape();
     };
     const auto wholeCircle = [&] {

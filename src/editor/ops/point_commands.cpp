@@ -58,17 +58,11 @@ void insertPoint(std::vector<double> &radii, std::vector<double> &angles, const 
     angles.insert(angles.begin() + at, p.Angle);
 }
 
-void switchAreaSelectionOff(ShapeEditorState &state, ShapeEditorHost &host)
-{
-    if (state.SelectionMode == 1)
-        host.cmdSelectArea_Click();
-}
-
 } // namespace
 
 void AddTracePoint(ShapeEditorState &state, ShapeEditorHost &host, const HandleLayout &layout)
 {
-    switchAreaSelectionOff(state, host);
+    host.SwitchAreaSelectionOff();
     if (!state.IsTraceUnevenlySpaced())
         return;
     const NewPoint p = nearestMidpoint(state, layout.TLine, state.TraceRadii.size());
@@ -78,7 +72,7 @@ void AddTracePoint(ShapeEditorState &state, ShapeEditorHost &host, const HandleL
 
 void AddShelfPointUnevenAngles(ShapeEditorState &state, ShapeEditorHost &host, const HandleLayout &layout)
 {
-    switchAreaSelectionOff(state, host);
+    host.SwitchAreaSelectionOff();
     if (!state.IsShelfUnevenlySpaced())
         return;
     NewPoint p = nearestMidpoint(state, layout.SLine, state.ShelfRadii.size());

@@ -365,7 +365,7 @@ void MagnifiedMouse::Release(MouseButton button, double x, double y)
             return;
         m_state.GrabbedTracePoint = -1;
         m_state.GrabbedShelfPoint = -1;
-        m_host.cmdSelectArea_Click();
+        m_host.SwitchAreaSelectionOff();
         return;
     }
 

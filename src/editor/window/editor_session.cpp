@@ -642,6 +642,11 @@ void ToggleSelectArea(ShapeEditorState &state, EditorControls &controls, ShapeEd
     host.ProcessEvents();
 }
 
+bool AreaSelectionOn(const EditorControls &controls)
+{
+    return numtext::leadingNumber(controls.SelectAreaTag) == 1;
+}
+
 namespace {
 
 bool anySelected(const std::vector<bool> &flags)

@@ -94,6 +94,8 @@ void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, Shap
 // "Select Area": switches the area selection on (box shown) or off (box
 // parked and hidden, the selection flags recomputed).
 void ToggleSelectArea(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host);
+// The "Select Area" button is on: the number in its tag is 1.
+bool AreaSelectionOn(const EditorControls &controls);
 // "Smooth" (1 pass) and "Blend (Sx10)" (10 passes): an undo point, then the
 // trace under "Shape" and the shelf under "Shelf", each over the whole outline
 // while the box is hidden or over its selected points while it is shown.

@@ -1403,6 +1403,8 @@ void frmShapeScannerEditor::cmdSelectArea_Click()
     TracePicMagnified->update();
 }
 
+bool frmShapeScannerEditor::AreaSelectionOn() { return ::AreaSelectionOn(controls); }
+
 void frmShapeScannerEditor::SetMainTab(int tab)
 {
     controls.SSTab2 = tab;

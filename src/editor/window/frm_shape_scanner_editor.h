@@ -156,6 +156,7 @@ public:
     void CreateBevelOnStartup() override;
     void CheckBevelOnExit() override;
     void cmdSelectArea_Click() override;
+    bool AreaSelectionOn() override;
     void SetMainTab(int tab) override;
     void SetOptionTab(int tab) override;
     void ShowSaveTraceFrame() override;

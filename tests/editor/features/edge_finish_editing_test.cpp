@@ -275,6 +275,7 @@ TEST_F(EdgeFinishEditing, LegendCommandsWorkOnTheSelectionBox)
         state.TracePointSelected.assign(8, false);
         state.TracePointSelected[2] = state.TracePointSelected[3] = true;
         state.SelectShape.Visible = true;
+        host.areaSelectionOn = true;
     };
 
     set({{B, 0, 360}}, 1);

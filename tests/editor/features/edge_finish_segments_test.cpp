@@ -24,7 +24,7 @@ protected:
         state.SelectedSegment = selected;
     }
     std::vector<Seg> list() const { return testsupport::SegmentTuples(state.EdgeFinishSegments); }
-    // An evenly spaced circle of `n` points with its handle centres and selection flags.
+    // An evenly spaced circle of `n` points with its handle centres and selection flags, boxed under "Select Area".
     std::vector<ScreenPoint> circle(std::size_t n, const std::vector<std::size_t> &selected)
     {
         state.TraceRadii = std::vector<double>(n, 20.0);
@@ -35,6 +35,7 @@ protected:
         for (std::size_t k = 0; k < n; ++k)
             centres.push_back(MagnifiedPosition(state, 20.0, double(k) * 360.0 / double(n)));
         state.SelectShape.Visible = true;
+        host.areaSelectionOn = true;
         return centres;
     }
 

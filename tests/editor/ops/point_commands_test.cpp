@@ -78,18 +78,26 @@ TEST_F(PointCommandsTest, MidpointRightOfTheCentreOnItsRowIs360OnTheTraceAnd0OnT
     EXPECT_EQ(state.ShelfAngles[1], 10);
 }
 
+// The "Select Area" button decides, not SelectionMode, which a drawn box has
+// set back to 0 while the button stays on.
 TEST_F(PointCommandsTest, AddingTurnsAreaSelectionOffAndGrowsALongTrace)
 {
     std::vector<double> a(400);
     for (std::size_t i = 0; i < a.size(); ++i)
         a[i] = double(i) * 0.9;
-    trace(a);
-    state.SelectionMode = 1;
-    rightClick(700, 498);
-    AddTracePoint(state, host, layout);
-    EXPECT_EQ(state.TraceRadii.size(), 401u);
-    EXPECT_EQ(state.TraceAngles.size(), 401u);
-    EXPECT_EQ(host.log.count(QStringLiteral("cmdSelectArea_Click")), 1);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "button on" : "button off");
+        trace(a);
+        host.log.clear();
+        host.areaSelectionOn = on;
+        state.SelectionMode = 0;
+        rightClick(700, 498);
+        AddTracePoint(state, host, layout);
+        EXPECT_EQ(state.TraceRadii.size(), 401u);
+        EXPECT_EQ(state.TraceAngles.size(), 401u);
+        EXPECT_EQ(host.log.count(QStringLiteral("cmdSelectArea_Click")), on ? 1 : 0);
+        EXPECT_FALSE(host.areaSelectionOn);
+    }
 }
 
 TEST_F(PointCommandsTest, NewPointRadiusFromTheUnroundedCentreOfAnOddPicture)

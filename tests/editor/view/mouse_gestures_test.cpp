@@ -196,6 +196,7 @@ TEST_F(Gestures, RubberBand)
     const Case cases[] = {{690, 490, 710, 510, true}, {710, 510, 690, 490, true}, {550, 550, 560, 560, false}};
     for (const Case &c : cases) {
         host.log.clear();
+        host.areaSelectionOn = true;
         s.SelectionMode = 1;
         drag(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(s.SelectShape.Left, std::min(c.x0, c.x1));

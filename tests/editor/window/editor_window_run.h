@@ -11,6 +11,11 @@ struct EditorWindowRun : EditorRun {
     std::unique_ptr<frmShapeScannerEditor> openEditor()
     {
         record(40, false, false);
+        return openRecord();
+    }
+    // The record as it stands opened for editing in a shown 1000 x 760 window.
+    std::unique_ptr<frmShapeScannerEditor> openRecord()
+    {
         host.record.editAction = QStringLiteral("EDIT");
         auto editor = std::make_unique<frmShapeScannerEditor>(host.record);
         EXPECT_TRUE(editor->Form_Load());

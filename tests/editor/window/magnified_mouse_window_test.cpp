@@ -4,26 +4,36 @@
 
 #include "editor/view/screen_magnifier.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 struct MagnifiedMouseWindow : EditorWindowRun {
     // A 40-point outline opened for editing, zoomed `zoom` times life size
     // (0 leaves the zoom), the magnified tab showing.
-    std::unique_ptr<frmShapeScannerEditor> open(double zoom = 0)
+    std::unique_ptr<frmShapeScannerEditor> open(double zoom = 0) { return onMagnifiedTab(openEditor(), zoom); }
+    static std::unique_ptr<frmShapeScannerEditor> onMagnifiedTab(std::unique_ptr<frmShapeScannerEditor> editor,
+                                                                 double zoom)
     {
-        auto editor = openEditor();
         if (zoom > 0)
             editor->state.ViewScale = std::max(editor->state.LifeSizeScale, 1.0) * zoom;
         editor->SSTab2->setCurrentIndex(1);
         return editor;
+    }
+    // A place on the magnified picture as the mouse gives it.
+    static QPoint onScreen(double x, double y)
+    {
+        return QPoint(int(std::lround(x * app::HBias)), int(std::lround(y * app::VBias)));
     }
 };
 
@@ -105,6 +115,76 @@ TEST_F(MagnifiedMouseWindow, ACommandThatChangesNothingKeepsUndoAndRedo)
             editor.Command5->click();
         EXPECT_EQ(s.TraceRadii, loaded);
         EXPECT_EQ(editor.Command5->isEnabled(), undoShown);
+        s.ShapeUnchanged = true;
+    }
+}
+
+// "Add New Trace Point", and "Add New Shelf Point" on an uneven shelf, end an
+// area selection: a box drawn over some points leaves "Select Area" on
+// (SelectionMode back at 0); after the command the button reads "Select Area",
+// the box is gone and the next Smooth works on the whole outline and shelf.
+TEST_F(MagnifiedMouseWindow, AddingAPointEndsTheAreaSelection)
+{
+    // A bumpy outline and shelf of their own angles, so that Smooth moves every point.
+    const auto bumpy = [](int points, int radius) {
+        QStringList out;
+        for (int i = 0; i < points; ++i)
+            out << QString::number(radius + (i % 2) * 2);
+        return out.join(QLatin1Char(';'));
+    };
+    const auto angles = [](int points) {
+        QStringList out;
+        for (int i = 0; i < points; ++i)
+            out << QString::number(i * 360 / points);
+        return out.join(QLatin1Char(';'));
+    };
+    for (const char *command : {"mnuAddTracePoints", "mnuAddShelfPoints"}) {
+        SCOPED_TRACE(command);
+        host.record.fields[records::exchange::RTraceData] = bumpy(40, 20);
+        host.record.fields[records::exchange::RTraceAngles] = angles(40);
+        host.record.fields[records::exchange::RShelfData] = bumpy(30, 21);
+        host.record.fields[records::exchange::RShelfAngles] = angles(30);
+        const auto window = onMagnifiedTab(openRecord(), 2);
+        frmShapeScannerEditor &editor = *window;
+        ShapeEditorState &s = editor.state;
+        ASSERT_TRUE(s.IsTraceUnevenlySpaced() && s.IsShelfUnevenlySpaced());
+        QWidget *pic = editor.TracePicMagnified;
+
+        // A box around the handle of outline point 0.
+        editor.cmdSelectArea->click();
+        const HandleShape &h = editor.handles.Pointshape[0];
+        const QPoint from = onScreen(h.Left - 20, h.Top - 20), to = onScreen(h.Left + 30, h.Top + 30);
+        QTest::mousePress(pic, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, pic->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(pic, &move);
+        QTest::mouseRelease(pic, Qt::LeftButton, {}, to);
+        ASSERT_TRUE(s.TracePointSelected[0]);
+        ASSERT_FALSE(s.TracePointSelected[20]);
+        ASSERT_EQ(editor.cmdSelectArea->text(), QStringLiteral("Unselect Area"));
+        ASSERT_EQ(s.SelectionMode, 0);
+
+        // The command from the menu of a right press on the far side.
+        const std::size_t traceBefore = s.TraceRadii.size(), shelfBefore = s.ShelfRadii.size();
+        const LayoutLine &line = editor.handles.TLine[20];
+        QTest::mousePress(pic, Qt::RightButton, {}, onScreen((line.X1 + line.X2) / 2, (line.Y1 + line.Y2) / 2));
+        QAction *item = editor.rightClickItems.at(QString::fromLatin1(command));
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        editor.mnuRightClick->hide();
+        const bool trace = std::string(command) == "mnuAddTracePoints";
+        ASSERT_EQ(s.TraceRadii.size(), traceBefore + (trace ? 1 : 0));
+        ASSERT_EQ(s.ShelfRadii.size(), shelfBefore + (trace ? 0 : 1));
+
+        EXPECT_EQ(editor.cmdSelectArea->text(), QStringLiteral("Select Area"));
+        EXPECT_FALSE(s.SelectShape.Visible);
+        EXPECT_TRUE(std::none_of(s.TracePointSelected.begin(), s.TracePointSelected.end(), [](bool b) { return b; }));
+
+        const std::vector<double> trace0 = s.TraceRadii, shelf0 = s.ShelfRadii;
+        editor.cmdSmooth->click();
+        for (std::size_t i : {std::size_t(10), std::size_t(25)}) {
+            EXPECT_NE(s.TraceRadii[i], trace0[i]) << "outline point " << i;
+            EXPECT_NE(s.ShelfRadii[i], shelf0[i]) << "shelf point " << i;
+        }
         s.ShapeUnchanged = true;
     }
 }
