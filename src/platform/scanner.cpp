@@ -153,8 +153,13 @@ public:
 
     void close() override
     {
-        if (SANE_Handle handle = m_handle.exchange(nullptr))
+        if (SANE_Handle handle = m_handle.exchange(nullptr)) {
+            // A backend may wait here for its reader thread: SANE's test
+            // backend cancels it asynchronously and may catch it holding
+            // the allocator's lock, and then waits for ever.
+            sane_cancel(handle);
             sane_close(handle);
+        }
         if (m_lock)
             m_lock.unlock();
     }
@@ -276,7 +281,6 @@ private:
             frames.push_back(std::move(f));
             last = p.last_frame;
         }
-        sane_cancel(m_handle);
         if (m_cancelled) // a cancelled read may end as if the image were whole
             return ScanStatusBase + int(SANE_STATUS_CANCELLED);
         if (status != SANE_STATUS_GOOD)
@@ -340,7 +344,7 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
     // Shared with the worker, which may outlive this call when it is cancelled.
     struct Job {
         std::unique_ptr<ScanDriver> driver;
-        std::atomic<int> stage{0}; // 1 opened, 2 done
+        std::atomic<int> stage{0}; // 1 opened, 2 result given, 3 closed
         int result = ScanNotOpened;
     };
     auto job = std::make_shared<Job>();
@@ -350,13 +354,18 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
             job->stage = 1;
             job->result = job->driver->acquire(settings, file);
         }
-        job->driver->close();
         job->stage = 2;
+        job->driver->close();
+        job->stage = 3;
     });
+    const auto waitStep = [] {
+        processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     const auto end = std::chrono::steady_clock::now() + timeLimit;
     bool told = false;
     int stopped = 0;
-    while (job->stage.load() != 2) {
+    while (job->stage.load() < 2) {
         if (!told && job->stage.load() >= 1 && opened) {
             told = true;
             opened();
@@ -370,10 +379,15 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
             worker.detach(); // it ends on its own once the driver returns
             return stopped;
         }
-        processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waitStep();
     }
-    worker.join();
+    const auto closeEnd = std::chrono::steady_clock::now() + ScanCloseWait;
+    while (job->stage.load() != 3 && std::chrono::steady_clock::now() < closeEnd)
+        waitStep();
+    if (job->stage.load() == 3)
+        worker.join();
+    else
+        worker.detach(); // the device closes on its own time
     if (!told && job->result != ScanNotOpened && opened)
         opened();
     return job->result;

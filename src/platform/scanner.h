@@ -70,10 +70,13 @@ public:
     // The device by name; an empty name opens the first device listed.
     virtual bool open(const QString &device) = 0;
     // Sets the values (a value the device lacks is passed over) and writes
-    // the image to `file`; a result code above.
+    // the image to `file`; a result code above. The device's scan is ended
+    // by close(), after the result has been told.
     virtual int acquire(const ScanSettings &settings, const QString &file) = 0;
     // Asks a running acquire to end soon; called from another thread.
     virtual void cancel() = 0;
+    // Ends the device's scan and closes it. A device may take its time here
+    // (or never return, when its own reader thread hangs).
     virtual void close() = 0;
 };
 
@@ -84,12 +87,17 @@ void setScanDriverFactory(std::function<std::unique_ptr<ScanDriver>()> factory);
 
 // How long an acquisition may take, from opening the device to the file.
 constexpr std::chrono::milliseconds ScanTimeLimit = std::chrono::minutes(3);
+// How long the result waits for the device to end its scan and close; a
+// device that takes longer closes in the background.
+constexpr std::chrono::milliseconds ScanCloseWait = std::chrono::seconds(1);
 
 // Runs one acquisition (open to close) in a worker thread while pending
-// events run here. `opened` is called here once the device has opened. When
-// `cancelled` turns true (ScanCancelled) or the time limit passes
-// (ScanTimedOut), the acquisition is cancelled and this stops waiting for
-// it; the worker closes the device when the driver returns.
+// events run here. `opened` is called here once the device has opened. The
+// result comes as soon as the device has given it, whether or not the device
+// has closed within ScanCloseWait. When `cancelled` turns true
+// (ScanCancelled) or the time limit passes (ScanTimedOut), the acquisition
+// is cancelled and this stops waiting for it; the worker closes the device
+// when the driver returns.
 int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
                  const std::function<void()> &opened = {}, const std::function<bool()> &cancelled = {},
                  std::chrono::milliseconds timeLimit = ScanTimeLimit);

@@ -1,15 +1,19 @@
 #include "platform/scanner.h"
 
+#include "support/held_thread_cancel.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <sane/sane.h>
+
+#include <optional>
 
 namespace
 {
@@ -89,14 +93,33 @@ TEST_F(SaneTestBackend, CancelAndTheTimeLimitEndTheWaitAndTheDeviceOpensAgain)
     platform::shutdownScanner();
 }
 #elif defined(SANE_READ_ERROR)
-TEST_F(SaneTestBackend, AReadErrorIsReportedWritesNothingAndTheDeviceOpensAgain)
+// The device's reason comes as soon as the read fails, also while the backend
+// still ends its scan: its cancel waits for the reader thread, held here as a
+// reader that never ends holds it. Once the scan has ended the device opens
+// again.
+TEST_F(SaneTestBackend, AReadErrorIsReportedAtOnceWritesNothingAndTheDeviceOpensAgain)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the backend's cancel held" : "the backend's cancel free");
+        std::optional<testsupport::HeldThreadCancel> hold;
+        if (held)
+            hold.emplace();
         bool opened = false;
-        const int result = platform::acquireImage(QStringLiteral("test:0"), at(100), file(), [&] { opened = true; });
+        const int result = platform::acquireImage(QStringLiteral("test:0"), at(100), file(), [&] { opened = true; },
+                                                  {}, std::chrono::seconds(30));
         EXPECT_TRUE(opened);
         EXPECT_EQ(result, platform::ScanStatusBase + int(SANE_STATUS_IO_ERROR));
         EXPECT_FALSE(QFile::exists(file()));
+        if (!held)
+            continue;
+        EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::HeldThreadCancel::waiting() == 1; }, 10000));
+        hold.reset();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                platform::shutdownScanner();
+                return !platform::scannerStarted();
+            },
+            10000));
     }
 }
 #else

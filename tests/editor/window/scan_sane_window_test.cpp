@@ -8,6 +8,7 @@
 #include "platform/scanner.h"
 #include "platform/screen_metrics.h"
 #include "session_host.h"
+#include "support/held_thread_cancel.h"
 #include "support/picture_pixels.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <dlfcn.h>
 
@@ -73,7 +75,8 @@ void expectWholeOnScreen(QWidget *panel, const QRect &free)
 // "Scan Drawing" on a 1366 x 768 screen: the calibration and a lens scan of
 // the device's grid bring the editing panel whole onto the screen with the
 // scan on "Scanned Image"; a blank page finds no lens and a jammed feeder is
-// told, both keeping the scanned shape, which Save Exit then stores.
+// told at once, also while the device still ends its scan, both keeping the
+// scanned shape, which Save Exit then stores.
 TEST_F(SaneScanWindow, TheScanRoadOnTheTestDevice)
 {
     platform::ScreenMetrics screen;
@@ -118,14 +121,25 @@ TEST_F(SaneScanWindow, TheScanRoadOnTheTestDevice)
         << prompt->shown.back().text.toStdString();
     EXPECT_EQ(editor.state.TraceRadii, grid);
 
+    // The backend's cancel held, as a reader thread that never ends holds it.
     device("Grid", "SANE_STATUS_JAMMED");
     prompt->shown.clear();
-    editor.cmdScanRightLens->click();
-    ASSERT_EQ(prompt->shown.size(), 1u);
-    EXPECT_TRUE(prompt->shown.front().text.contains(QLatin1String("The document feeder is jammed.")))
-        << prompt->shown.front().text.toStdString();
-    EXPECT_EQ(editor.state.TraceRadii, grid);
-    EXPECT_TRUE(editor.SaveTraceFrame->isVisible());
+    {
+        const testsupport::HeldThreadCancel held;
+        editor.cmdScanRightLens->click();
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_TRUE(prompt->shown.front().text.contains(QLatin1String("The document feeder is jammed.")))
+            << prompt->shown.front().text.toStdString();
+        EXPECT_EQ(editor.state.TraceRadii, grid);
+        EXPECT_TRUE(editor.SaveTraceFrame->isVisible());
+        EXPECT_EQ(testsupport::HeldThreadCancel::waiting(), 1);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            platform::shutdownScanner();
+            return !platform::scannerStarted();
+        },
+        10000));
 
     editor.Command1->click();
     ASSERT_TRUE(editor.Unloaded());
