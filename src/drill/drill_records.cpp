@@ -82,6 +82,19 @@ const std::vector<VCADrillDataRow> &LeftEyeRecordRows(const std::vector<VCADrill
     return fromRight ? right : left;
 }
 
+std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRow> &left,
+                                                const std::vector<VCADrillDataRow> &right, bool &fromRight)
+{
+    const std::vector<VCADrillDataRow> &rows = LeftEyeRecordRows(left, right, fromRight);
+    if (!fromRight)
+        return rows;
+    std::vector<VCADrillDataRow> mirrored;
+    mirrored.reserve(rows.size());
+    for (const VCADrillDataRow &row : rows)
+        mirrored.push_back(mod_ConvertDrillPoints::AsLeftEyeRow(row));
+    return mirrored;
+}
+
 QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred)
 {
     Q_UNUSED(reference)

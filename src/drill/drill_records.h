@@ -25,6 +25,11 @@ const std::vector<VCADrillDataRow> &LeftEyeRecordRows(const std::vector<VCADrill
                                                       const std::vector<VCADrillDataRow> &right,
                                                       bool &fromRight);
 
+// The rows a left eye is drilled with, as left-eye rows: its own; without
+// any, the right eye's mirrored (AsLeftEyeRow), `fromRight` set.
+std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRow> &left,
+                                                const std::vector<VCADrillDataRow> &right, bool &fromRight);
+
 // The records of one eye of a frame (BuildDrillRecord), one per row ordered by
 // N or T, then ID; CR LF between records, none after the last; "" without
 // rows. `label` is upper-cased in place ("DRILL=" gives the older kind).

@@ -150,12 +150,9 @@ void RecordPreview::DrawShape(int eye)
         // A packet sends the right eye's features for a left eye without its
         // own: they show mirrored, in a colour of their own.
         bool fromRight = false;
-        const std::vector<VCADrillDataRow> right = rowsOf(0);
-        std::vector<VCADrillDataRow> sent;
-        for (const VCADrillDataRow &row : mod_Quarn_NewOMAcode::LeftEyeRecordRows(own, right, fromRight))
-            sent.push_back(mod_ConvertDrillPoints::AsLeftEyeRow(row));
-        mod_ConvertDrillPoints::DrawDrillFeatures(picture, sent, 0.8,
-                                                  mod_ConvertDrillPoints::MirroredDrillColour);
+        mod_ConvertDrillPoints::DrawDrillFeatures(
+            picture, mod_Quarn_NewOMAcode::LeftEyeDrilledRows(own, rowsOf(0), fromRight), 0.8,
+            mod_ConvertDrillPoints::MirroredDrillColour);
     }
     picture.refresh();
     for (int m = 0; m < MeasureCount; ++m) {

@@ -5,6 +5,7 @@
 #include "records/records_fixture.h"
 #include "support/window_walk.h"
 
+#include "hole_moves.h"
 #include "oval_packet.h"
 #include "sent_measures.h"
 
@@ -1136,5 +1137,39 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 }
             }
         }
+    }
+}
+
+// A job whose left eye has no holes of its own, Left Only: the editor shows
+// the right's hole mirrored, where the left lens is drilled. Without an edit
+// of it (none, an outline edit, a hole moved and the move undone) the job goes
+// back as the first write-back sent it; a hole moved there goes back as the
+// left's own, where the editor showed it, the right's as sent.
+TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
+{
+    const QByteArray right = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;";
+    const QByteArray job = "REQ=FIL\r\nJOB=H1\r\nFMFR=Public\r\nFRAM=Holes\r\nEYESIZ=52\r\n" +
+                           testsupport::ovalTraces(360) + right + "\r\n";
+    testsupport::writeFile(jobPath, job);
+    ASSERT_EQ(saveJob(0), std::optional<int>(0));
+    const QByteArray asSent = testsupport::readFile(jobPath);
+    ASSERT_EQ(eyeRecords(asSent, "DRILLE=", 0), QByteArrayList{right});
+    ASSERT_EQ(eyeRecords(asSent, "DRILLE=", 1), QByteArrayList{"DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"});
+    for (const testsupport::HoleEdit &c : testsupport::holeEdits()) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, job);
+        DrillFeature shown;
+        ASSERT_EQ(saveJob(1, testsupport::onTheOneHole(c, -10, 3.25, shown)), std::optional<int>(0));
+        const QByteArray back = testsupport::readFile(jobPath);
+        EXPECT_EQ(eyeRecords(back, "DRILLE=", 0), QByteArrayList{right});
+        if (!c.holeEdited) {
+            EXPECT_EQ(eyeRecords(back, "DRILLE=", 1), eyeRecords(asSent, "DRILLE=", 1));
+            continue;
+        }
+        // The editor writes a round hole's end as its start.
+        const QByteArray y = numtext::format(shown.StartY, QStringLiteral("###0.00")).toLatin1();
+        EXPECT_NE(shown.StartY, 3.25);
+        EXPECT_EQ(eyeRecords(back, "DRILLE=", 1),
+                  QByteArrayList{"DRILLE=L;CR;-10.00;" + y + ";1.60;-10.00;" + y + ";.00;0;F;;"});
     }
 }

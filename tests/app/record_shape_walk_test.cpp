@@ -5,10 +5,12 @@
 #include "records/records_fixture.h"
 #include "support/window_walk.h"
 
+#include "hole_moves.h"
 #include "oval_packet.h"
 #include "sent_measures.h"
 
 #include "base/config_helpers.h"
+#include "base/number_text.h"
 #include "db/db_connection.h"
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
@@ -1225,6 +1227,48 @@ TEST_F(RecordShapeWalk, TheLeftPreviewShowsTheHolesTheExportSendsForIt)
               (QByteArrayList{"DRILLE=L;CR;-5.00;.00;1.60;;;;0;F;;"}));
 }
 
+// Left Only over a left eye without holes of its own shows the right's holes
+// mirrored, where the left lens is drilled. Saved without an edit of them (an
+// outline moved, a hole moved and the move undone) the left keeps no rows and
+// goes on taking the right's; a hole moved there is stored as the left's own,
+// where the editor showed it, and the record editor and Job Export show it so.
+TEST_F(RecordShapeWalk, LeftOnlyShowsTheHolesTheLeftLensGets)
+{
+    const QByteArray right = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;";
+    const QColor mirroredColour =
+        mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::MirroredDrillColour);
+    for (const testsupport::HoleEdit &c : testsupport::holeEdits()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        const QString id = importOval(); // a hole at (10, 3.25) on the right eye only
+        const QStringList drillRows = rows(id).mid(1);
+        DrillFeature shown;
+        walkOnce(id, 2, false, testsupport::onTheOneHole(c, -10, 3.25, shown), true);
+        if (!c.holeEdited) {
+            EXPECT_EQ(rows(id).mid(1), drillRows);
+        } else {
+            const QStringList left = testsupport::DumpRows(
+                db.databasePath(),
+                QStringLiteral("select [Hole X], [Hole Y] from VCADrillData where FrameID = %1 and Side = 'L'")
+                    .arg(id));
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_EQ(left[0].section(QLatin1Char('|'), 0, 0).toDouble(), shown.StartX);
+            EXPECT_EQ(left[0].section(QLatin1Char('|'), 1, 1).toDouble(), shown.StartY);
+            EXPECT_NE(shown.StartY, 3.25);
+        }
+        inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+            const QImage left = testsupport::render(std::as_const(*editor.TracePic[1]).picture());
+            EXPECT_EQ(testsupport::countOf(left, mirroredColour) > 0, !c.holeEdited);
+        });
+        // The editor writes a round hole's end as its start.
+        const QByteArray y = numtext::format(shown.StartY, QStringLiteral("###0.00")).toLatin1();
+        const QByteArray sentLeft = "DRILLE=L;CR;-10.00;" + y + ";1.60;" +
+                                    (c.holeEdited ? "-10.00;" + y : QByteArray(";")) + ";.00;0;F;;";
+        EXPECT_EQ(exportedRecords(id, {"DRILLE="}, db.file(QStringLiteral("77.Job"))).join('\n').toStdString(),
+                  (QByteArrayList{right, sentLeft}).join('\n').toStdString());
+    }
+}
+
 // A rectangle measured from the edge, Edit Both with an edit: the left eye's
 // record pairs each edge distance with its own height, as the right's does,
 // and Job Export changes no stored row.
@@ -1344,9 +1388,7 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
         {"moved in the shape editor",
          [&](frmShapeScannerEditor &shape) {
              selectHole(shape);
-             for (QPushButton *b : shape.SSTab1->widget(4)->findChildren<QPushButton *>())
-                 if (b->text() == QLatin1String("Up"))
-                     b->click();
+             testsupport::moveFirstHoleUp(shape);
          },
          {},
          false,

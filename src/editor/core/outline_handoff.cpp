@@ -227,6 +227,35 @@ void handMirroredLeftFeatures(records::RecordEditorLink &record)
         record.ChangeDrillRows(QStringLiteral("L"), mirrored, false);
 }
 
+// Whether the features go out as the load left them: the same features, each
+// with the fields and, in its preferred reference, the coordinates a packet
+// sends for it. The references derived beside it (which an outline change
+// re-derives) do not count.
+bool sentAsLoaded(const ShapeEditorState &state)
+{
+    const std::array<DrillList, 3> current{state.CentreDrills, state.EdgeDrills, state.BoxDrills};
+    const std::array<DrillList, 3> &loaded = state.LoadedDrills;
+    for (std::size_t r = 0; r < current.size(); ++r)
+        if (current[r].size() != loaded[r].size())
+            return false;
+    const auto sent = [](const std::array<DrillList, 3> &lists, qsizetype i) {
+        DrillFeature f = lists[0][i];
+        const int reference = f.PreferredReferenceMethod;
+        if (reference == ReferenceShapeEdge || reference == ReferenceBoxEdge) {
+            const DrillFeature &at = lists[std::size_t(reference)][i];
+            f.StartX = at.StartX;
+            f.StartY = at.StartY;
+            f.EndX = at.EndX;
+            f.EndY = at.EndY;
+        }
+        return f;
+    };
+    for (qsizetype i = 1; i < current[0].size(); ++i)
+        if (!(sent(current, i) == sent(loaded, i)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<std::vector<VCADrillDataRow>> DrillRowsAfterSave(const records::RecordEditorLink &record,
@@ -377,6 +406,10 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 {
     const bool loaded = !state.DrillFeaturesNotLoaded;
     if (!loaded && state.CentreDrills.size() <= 1)
+        return;
+    // A left eye drilled with the right's features goes on taking them until
+    // the run changes what is sent for them.
+    if (loaded && state.DrillsFromRightEye && sentAsLoaded(state))
         return;
     // A run that changed nothing leaves the edited eye's stored rows as they are.
     if (loaded && state.ShapeUnchanged &&

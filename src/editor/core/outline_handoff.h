@@ -73,7 +73,9 @@ std::optional<std::vector<VCADrillDataRow>> DrillRowsAfterSave(const records::Re
 // loaded the record's features hands them in place of the edited eyes' rows
 // (mode 3: the right eye's, and the left's mirrored); a run that did not
 // load them leaves the stored rows alone and hands only features it made,
-// to be stored beside them.
+// to be stored beside them. A left eye that loaded the right's features
+// (DrillsFromRightEye) is handed none while each goes out as loaded, in its
+// preferred reference: an outline change alone leaves it taking the right's.
 void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLink &record);
 // Writes outline, shelf, their angles, the Z lists, the measures ("###0.00",
 // both eyes) and the segments into the record editor's fields, in the order:

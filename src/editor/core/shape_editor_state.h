@@ -216,6 +216,11 @@ public:
     // run does): the save then leaves the stored ones alone and hands only
     // features made in this run, to be stored beside them.
     bool DrillFeaturesNotLoaded = true;
+    // Left Only over a left eye without drill features of its own: the lists
+    // hold the right eye's, mirrored, which the left is drilled with. A save
+    // that leaves them as the packet sends them hands the left no rows, so it
+    // goes on taking the right's.
+    bool DrillsFromRightEye = false;
     // A SCAN, IMPORT or NEW run: its outline takes the place of the record's,
     // and the stored drill features keep their places on it.
     bool OutlineReplaced = false;

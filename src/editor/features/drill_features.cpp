@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "drill/drill_records.h"
 #include "drill/drill_row.h"
 #include "drill/drill_store.h"
 #include "editor/core/outline_handoff.h"
@@ -75,13 +76,23 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     state.CentreDrills = EmptyDrillList();
     state.EdgeDrills = EmptyDrillList();
     state.BoxDrills = EmptyDrillList();
+    state.DrillsFromRightEye = false;
     const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
     if (!frameId)
         return; // no stored frame: nothing to load, and nothing stored to keep
-    const QString side = app::EyeEditMode == 1 ? QStringLiteral("L") : QStringLiteral("R");
+    const bool left = app::EyeEditMode == 1;
     // Rows handed to the record by an earlier run and not saved yet count.
-    const std::optional<std::vector<VCADrillDataRow>> rows =
-        DrillRowsAfterSave(host.RecordEditor(), *frameId, side);
+    std::optional<std::vector<VCADrillDataRow>> rows =
+        DrillRowsAfterSave(host.RecordEditor(), *frameId, left ? QStringLiteral("L") : QStringLiteral("R"));
+    if (left && rows && rows->empty()) {
+        // The left eye is drilled with the right's features, mirrored.
+        const std::optional<std::vector<VCADrillDataRow>> right =
+            DrillRowsAfterSave(host.RecordEditor(), *frameId, QStringLiteral("R"));
+        if (right)
+            rows = mod_Quarn_NewOMAcode::LeftEyeDrilledRows(*rows, *right, state.DrillsFromRightEye);
+        else
+            rows.reset();
+    }
     if (!rows) {
         state.DrillFeaturesNotLoaded = true;
         host.MessageBox(Translate(QStringLiteral("The drill features of this frame could not be loaded. They are "

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ex = records::exchange;
 
 namespace
@@ -446,6 +448,52 @@ TEST_F(SaveTest, DrillFeaturesAreHandedToTheRecord)
             EXPECT_EQ(*host.record.drillChanges[QStringLiteral("L")].rows[0].Sets[0].X, -4) << "mirrored";
         }
         EXPECT_FALSE(field(c.eyeMode == 1 ? ex::LTraceData : ex::RTraceData).isEmpty()); // written in every case
+    }
+}
+
+// Left Only over the right's features, mirrored, after an outline edit: the
+// left is handed rows only once what is sent for a feature changed, its
+// fields or the coordinates of its preferred reference; the references
+// derived beside that one do not count.
+TEST_F(SaveTest, ALeftDrilledWithTheRightsFeaturesIsHandedThemOnlyOnceTheyChange)
+{
+    const struct {
+        const char *name;
+        int reference;
+        std::function<void(ShapeEditorState &)> change;
+        bool handed;
+    } cases[] = {
+        {"nothing", ReferenceCenter, {}, false},
+        {"edge re-derived", ReferenceCenter, [](ShapeEditorState &s) { s.EdgeDrills[1].StartX += 0.1; },
+         false},
+        {"centre moved", ReferenceCenter, [](ShapeEditorState &s) { s.CentreDrills[1].StartY += 0.1; }, true},
+        {"centre re-derived", ReferenceShapeEdge, [](ShapeEditorState &s) { s.CentreDrills[1].StartX += 0.1; },
+         false},
+        {"edge moved", ReferenceShapeEdge, [](ShapeEditorState &s) { s.EdgeDrills[1].EndY += 0.1; }, true},
+        {"box moved", ReferenceBoxEdge, [](ShapeEditorState &s) { s.BoxDrills[1].StartX += 0.1; }, true},
+        {"diameter", ReferenceShapeEdge, [](ShapeEditorState &s) { s.CentreDrills[1].Diameter = 2; }, true},
+        {"reference", ReferenceCenter,
+         [](ShapeEditorState &s) { s.CentreDrills[1].PreferredReferenceMethod = ReferenceBoxEdge; }, true},
+        {"one added", ReferenceCenter, [](ShapeEditorState &s) { AppendHole(s, -8, 1); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host.log.clear();
+        app::EyeEditMode = 1;
+        state.DrillFeaturesNotLoaded = false;
+        state.DrillsFromRightEye = true;
+        state.CentreDrills = state.EdgeDrills = state.BoxDrills = EmptyDrillList();
+        AppendHole(state, -4, 1);
+        for (DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
+            (*list)[1].PreferredReferenceMethod = c.reference;
+        state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
+        state.ShapeUnchanged = false; // the outline was edited
+        if (c.change)
+            c.change(state);
+        SaveOMATrace(state, host);
+        EXPECT_EQ(host.log.filter(QStringLiteral("ChangeDrillRows")),
+                  c.handed ? QStringList{"ChangeDrillRows(L,0)"} : QStringList());
     }
 }
 

@@ -91,6 +91,33 @@ TEST_F(DrillLoading, TheEditedEyeChoosesTheSide)
     }
 }
 
+// A left eye without rows of its own is drilled with the right's, mirrored:
+// Left Only loads those, in every reference as the packet sends them.
+TEST_F(DrillLoading, ALeftEyeWithoutRowsLoadsTheRightsMirrored)
+{
+    store(row("R", {1.0, 2.0, 3.0, 4.0}));
+    for (const int mode : {1, 0, 3}) {
+        SCOPED_TRACE(mode);
+        app::EyeEditMode = mode;
+        load();
+        ASSERT_EQ(state.CentreDrills.size(), 2);
+        const DrillFeature &centre = state.CentreDrills[1];
+        EXPECT_EQ(centre.StartX, mode == 1 ? -1.0 : 1.0);
+        EXPECT_EQ(centre.EndX, mode == 1 ? -3.0 : 3.0);
+        EXPECT_EQ(centre.StartY, 2.0);
+        EXPECT_EQ(state.EdgeDrills[1].StartX, 2.0);
+        EXPECT_EQ(state.BoxDrills[1].StartX, 3.0);
+        EXPECT_EQ(state.DrillsFromRightEye, mode == 1);
+        EXPECT_FALSE(state.DrillFeaturesNotLoaded);
+    }
+    store(row("L", {-5.0, 1.0, 0.0, 0.0}));
+    app::EyeEditMode = 1;
+    load();
+    ASSERT_EQ(state.CentreDrills.size(), 2);
+    EXPECT_EQ(state.CentreDrills[1].StartX, -5.0);
+    EXPECT_FALSE(state.DrillsFromRightEye);
+}
+
 TEST_F(DrillLoading, EndsDiametersAndModes)
 {
     store(row("R", {4.0, 5.0, 0.0, 0.0}));                  // 1 round hole
