@@ -89,6 +89,14 @@ QHash<QString, std::vector<std::function<void()>>> &undoActions()
     return map;
 }
 
+// Notes the engine's primary code of a statement that failed on the
+// connection, for the Transactions open on it (Transaction::failedStatementCode).
+void noteFailure(const QSqlDatabase &database, int primaryCode);
+void noteFailure(const QSqlDatabase &database, const QSqlError &error)
+{
+    noteFailure(database, mod_Quarn_DB::EnginePrimaryCode(error));
+}
+
 // Keeps `undo` for a rollback of the connection's transaction; a write
 // outside a transaction is stored at once and needs none.
 void noteUndo(const QSqlDatabase &database, std::function<void()> undo)
@@ -223,9 +231,11 @@ struct QueryResult {
 // A statement of the engine's own interface, finalized when it goes.
 struct Statement {
     sqlite3_stmt *handle = nullptr;
+    int prepared = SQLITE_OK; // the engine's code of the preparation
     Statement(sqlite3 *db, const QString &sql)
     {
-        if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * 2), &handle, nullptr) != SQLITE_OK)
+        prepared = sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * 2), &handle, nullptr);
+        if (prepared != SQLITE_OK)
             handle = nullptr;
     }
     ~Statement() { sqlite3_finalize(handle); }
@@ -239,10 +249,12 @@ struct Statement {
 // UTF-8. nullopt where the driver must run it: a bound value the driver binds
 // in a way of its own (anything but NULL, a text, a whole number or a
 // number), a column name it would respell, or any engine error, which the
-// driver then reports as it always has.
-std::optional<QueryResult> readDirect(sqlite3 *db, const QString &sql, const QVariantList &values)
+// driver then reports as it always has (`failure` then holds its primary code).
+std::optional<QueryResult> readDirect(sqlite3 *db, const QString &sql, const QVariantList &values,
+                                      int &failure)
 {
     Statement statement(db, sql);
+    failure = statement.prepared & 0xff;
     sqlite3_stmt *st = statement.handle;
     if (!st || sqlite3_bind_parameter_count(st) != values.size())
         return std::nullopt;
@@ -313,8 +325,10 @@ std::optional<QueryResult> readDirect(sqlite3 *db, const QString &sql, const QVa
         }
         result.rows.append(std::move(row));
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        failure = rc & 0xff;
         return std::nullopt;
+    }
     return result;
 }
 
@@ -323,13 +337,20 @@ std::optional<QueryResult> readDirect(sqlite3 *db, const QString &sql, const QVa
 std::optional<QueryResult> runSelect(const QSqlDatabase &database, const QString &sql, const QVariantList &values,
                                      QSqlError &error)
 {
-    if (sqlite3 *handle = EngineHandle(database))
-        if (std::optional<QueryResult> result = readDirect(handle, sql, values))
+    if (sqlite3 *handle = EngineHandle(database)) {
+        int failure = 0;
+        if (std::optional<QueryResult> result = readDirect(handle, sql, values, failure))
             return result;
+        // The driver's second try may pass, but the engine may have given up
+        // the transaction with the first.
+        if (failure != 0)
+            noteFailure(database, failure);
+    }
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!runQuery(query, sql, values)) {
         error = query.lastError();
+        noteFailure(database, error);
         return std::nullopt;
     }
     QueryResult result;
@@ -345,6 +366,7 @@ std::optional<QueryResult> runSelect(const QSqlDatabase &database, const QString
     }
     if (query.lastError().isValid()) {
         error = query.lastError();
+        noteFailure(database, error);
         return std::nullopt;
     }
     return result;
@@ -582,7 +604,7 @@ bool Recordset::fetch(const QSqlDatabase &database, const QString &sql, const QV
     std::optional<QueryResult> result = runSelect(database, sql, values, error);
     if (!result) {
         m_lastError = mod_Quarn_DB::EngineErrorText(error);
-        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(error) & 0xff);
+        m_lastErrorCode = mod_Quarn_DB::EnginePrimaryCode(error);
         return false;
     }
 
@@ -963,7 +985,7 @@ bool Recordset::update()
     if (refusal.isValid()) {
         cancelUpdate();
         fail(mod_Quarn_DB::EngineErrorText(refusal));
-        m_lastErrorCode = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(refusal) & 0xff);
+        m_lastErrorCode = mod_Quarn_DB::EnginePrimaryCode(refusal);
         return false;
     }
 
@@ -999,8 +1021,9 @@ bool Recordset::update()
     }
     QSqlQuery &query = statement(sql);
     if (!runPrepared(query, values)) {
+        noteFailure(m_database, query.lastError());
         const QString error = mod_Quarn_DB::EngineErrorText(query.lastError());
-        const int code = static_cast<int>(mod_Quarn_DB::EngineErrorNumber(query.lastError()) & 0xff);
+        const int code = mod_Quarn_DB::EnginePrimaryCode(query.lastError());
         query.finish();
         cancelUpdate();
         fail(error);
@@ -1117,8 +1140,10 @@ bool Recordset::reloadRow(Row &row, const QList<int> &written)
                                      .arg(names.join(QLatin1Char(',')), QuoteIdentifier(m_table)));
     m_lastError.clear();
     if (!runPrepared(query, {row.rowid}) || !query.next()) {
-        if (query.lastError().isValid())
+        if (query.lastError().isValid()) {
+            noteFailure(m_database, query.lastError());
             m_lastError = mod_Quarn_DB::EngineErrorText(query.lastError());
+        }
         query.finish();
         return false;
     }
@@ -1179,6 +1204,7 @@ int executeOn(const QSqlDatabase &database, const QString &sql, const QVariantLi
     QSqlQuery query(database);
     if (!runQuery(query, sql, values)) {
         error = query.lastError();
+        noteFailure(database, error);
         return -1;
     }
     const int changed = query.numRowsAffected();
@@ -1249,6 +1275,7 @@ struct ConnectionState {
     int depth = 0;   // live Transactions that opened their savepoint
     int refused = 0; // live Transactions that could not begin
     QSqlError beginError; // why the last of them could not
+    std::vector<int> failures; // the engine's codes of the statements that failed while depth > 0
 };
 
 QMutex &statesMutex()
@@ -1261,6 +1288,26 @@ QHash<QString, ConnectionState> &states()
 {
     static QHash<QString, ConnectionState> map;
     return map;
+}
+
+// The first code noted on the connection after `mark` failures; 0 none.
+int failureSince(const QSqlDatabase &database, std::size_t mark)
+{
+    QMutexLocker lock(&statesMutex());
+    const auto state = states().constFind(database.connectionName());
+    if (state == states().cend() || state->failures.size() <= mark)
+        return 0;
+    return state->failures[mark];
+}
+
+void noteFailure(const QSqlDatabase &database, int code)
+{
+    if (code == 0)
+        return;
+    QMutexLocker lock(&statesMutex());
+    const auto state = states().find(database.connectionName());
+    if (state != states().end() && state->depth > 0)
+        state->failures.push_back(code);
 }
 
 ConnectionState stateOf(const QSqlDatabase &database)
@@ -1277,6 +1324,8 @@ void changeState(const QSqlDatabase &database, int depth, int refused, const QSq
     state.refused += refused;
     if (refused > 0)
         state.beginError = beginError;
+    if (state.depth == 0)
+        state.failures.clear();
     if (state.depth == 0 && state.refused == 0)
         states().remove(database.connectionName());
 }
@@ -1362,6 +1411,7 @@ Transaction::Transaction(const QSqlDatabase &database) : m_database(database)
     }
     if (m_active) {
         m_undoMark = undoMark(m_database);
+        m_failureMark = stateOf(m_database).failures.size();
         changeState(m_database, 1, 0);
     } else {
         m_refused = true;
@@ -1381,6 +1431,7 @@ bool Transaction::exec(const QString &sql)
     QSqlQuery query(m_database);
     const bool ok = query.exec(sql);
     if (!ok) {
+        noteFailure(m_database, query.lastError());
         m_engineError = query.lastError();
         m_error = mod_Quarn_DB::EngineErrorText(m_engineError);
     }
@@ -1399,8 +1450,14 @@ bool IsLockedOut(int primaryCode) { return primaryCode == SQLITE_BUSY || primary
 
 bool IsDiskFault(int primaryCode) { return primaryCode == SQLITE_FULL || primaryCode == SQLITE_IOERR; }
 
+int Transaction::failedStatementCode() const
+{
+    return m_active ? failureSince(m_database, m_failureMark) : m_failedStatementCode;
+}
+
 void Transaction::end()
 {
+    m_failedStatementCode = failureSince(m_database, m_failureMark);
     m_active = false;
     changeState(m_database, -1, 0);
 }

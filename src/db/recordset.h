@@ -294,6 +294,11 @@ public:
     // workstation held the lock past the busy timeout); 0 when it began and
     // committed, or the engine gave no code.
     int lastErrorCode() const;
+    // The engine's primary result code of the first statement that failed
+    // with one on the connection while it was open (a read or a write of any
+    // routine run inside it, its own savepoint commands included); 0 when
+    // none did. Kept once it ended.
+    int failedStatementCode() const;
 
 private:
     bool exec(const QString &sql);
@@ -305,6 +310,8 @@ private:
     bool m_outermost = false;
     bool m_refused = false;
     std::size_t m_undoMark = 0; // the connection's undo actions when it began
+    std::size_t m_failureMark = 0; // the connection's failed statements when it began
+    int m_failedStatementCode = 0; // failedStatementCode() when it ended
     QString m_error;
     QSqlError m_engineError;
 };

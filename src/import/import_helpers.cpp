@@ -1,5 +1,6 @@
 #include "import/import_helpers.h"
 
+#include "base/app_globals.h"
 #include "base/file_helpers.h"
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
@@ -11,6 +12,7 @@
 #include "trace/unhandled_records.h"
 #include "trace/vca_trace.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -181,8 +183,11 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
                     Outcome outcome, DrillEyes eyes)
 {
     const auto failed = [&] {
-        return rs.lastError().isEmpty() ? writeFailure(transaction.lastError(), transaction.lastErrorCode())
-                                        : writeFailure(rs.lastError(), rs.lastErrorCode());
+        const bool own = !rs.lastError().isEmpty();
+        const int code = own ? rs.lastErrorCode() : transaction.lastErrorCode();
+        // A step inside (a drill row read or written) has the engine's code.
+        return writeFailure(own ? rs.lastError() : transaction.lastError(),
+                            code != 0 ? code : transaction.failedStatementCode());
     };
     if (!transaction.isActive() || !rs.update())
         return failed();
@@ -386,7 +391,11 @@ QString writeFailureText(const QString &databaseMessage)
 
 FileResult writeFailure(const QString &databaseMessage, int engineCode)
 {
-    FileResult result{Outcome::Failed, 0, writeFailureText(databaseMessage), {}};
+    const QString disk = modTranslate::Translate(QStringLiteral(
+                             "The disk that holds the database is full or could not be written:")) +
+                         QLatin1Char(' ') + QDir::toNativeSeparators(app::DatabasePath);
+    FileResult result{
+        Outcome::Failed, 0, writeFailureText(db::IsDiskFault(engineCode) ? disk : databaseMessage), {}};
     result.databaseBusy = db::IsLockedOut(engineCode);
     return result;
 }

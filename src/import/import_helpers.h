@@ -113,7 +113,8 @@ QStringList repairNotes(const clsVCATrace &packet);
 // The translated sentence for a write that failed, with the database's message.
 QString writeFailureText(const QString &databaseMessage);
 // Outcome::Failed with writeFailureText; `engineCode`, the engine's primary
-// result code of the failure, tells a busy database.
+// result code of the failure, tells a busy database, and a disk that refused
+// the write (full, an I/O error), which the reason names with the database file.
 FileResult writeFailure(const QString &databaseMessage, int engineCode);
 
 // "name: reason" for a skipped file, and for a note on a stored one.

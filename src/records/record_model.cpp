@@ -530,6 +530,9 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
         }
         if (stored)
             return;
+        // A step that failed inside (a hole row read or written) has the engine's code.
+        if (engineCode == 0)
+            engineCode = transaction.failedStatementCode();
         m_saveFailure = db::IsLockedOut(engineCode) ? SaveFailure::Busy
                         : db::IsDiskFault(engineCode) ? SaveFailure::Disk
                                                       : SaveFailure::Other;

@@ -179,6 +179,59 @@ TEST_F(Transactions, NoWriteRunsWhileItsTransactionCouldNotBegin)
     EXPECT_EQ(framesNamed(QStringLiteral("alone")), 0);
 }
 
+// The first statement that failed inside a savepoint is known by its engine
+// code to the savepoint and to the transaction around it, also once they
+// ended: a full disk, a row the engine refused. A failure before they began
+// is not theirs.
+TEST(TransactionFailures, TheFirstStatementThatFailedInsideIsKnownByItsCode)
+{
+    FaultVfs vfs; // before the database opens
+    TestDatabase database;
+    ASSERT_GE(
+        db::Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON FrameInventory "
+                                   "WHEN NEW.UPC = 'refused' BEGIN SELECT RAISE(ABORT, 'injected'); END")),
+        0);
+    const auto insert = [](const char *upc) {
+        return db::Execute(QStringLiteral("insert into FrameInventory (UPC) values (?)"),
+                           {QLatin1String(upc)});
+    };
+    ASSERT_EQ(insert("refused"), -1); // outside any transaction
+    const struct {
+        const char *name;
+        std::function<void()> fail;
+        int code;
+    } cases[] = {
+        {"disk full",
+         [&] {
+             vfs.arm({FaultCall::Write, 1, SQLITE_FULL});
+             EXPECT_EQ(insert("full"), -1);
+             vfs.disarm();
+         },
+         SQLITE_FULL},
+        {"refused row", [&] { EXPECT_EQ(insert("refused"), -1); }, SQLITE_CONSTRAINT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Transaction outer;
+        ASSERT_TRUE(outer.isActive());
+        EXPECT_EQ(outer.failedStatementCode(), 0);
+        {
+            db::Transaction inner;
+            ASSERT_TRUE(inner.isActive());
+            c.fail();
+            insert("refused"); // a later failure does not hide the first
+            EXPECT_EQ(inner.failedStatementCode(), c.code);
+            inner.rollback();
+            EXPECT_EQ(inner.failedStatementCode(), c.code);
+        }
+        EXPECT_EQ(outer.failedStatementCode(), c.code);
+        outer.rollback();
+        EXPECT_EQ(outer.failedStatementCode(), c.code);
+    }
+    db::Transaction later;
+    EXPECT_EQ(later.failedStatementCode(), 0);
+}
+
 TEST_F(Transactions, AnUpdateWhoseReadBackFailsReportsIt)
 {
     // The stored row cannot be read back: a trigger removes it at once.

@@ -7,6 +7,7 @@
 #include "db/db_connection.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
+#include "record_window_fixture.h"
 #include "records/record_model.h"
 #include "support/fault_injection.h"
 #include "support/test_database.h"
@@ -48,7 +49,8 @@ protected:
     // Runs `save` on the file as it stands, checks `stored` of its result,
     // then once per I/O call with that call failing: the file stays sound and
     // holds the rows of `table` (and the frames with an ID above `framesAbove`)
-    // as after the whole save when it reported success, as before it when not.
+    // as after the whole save when it reported success, as before it when not;
+    // a refused save (one `save` ran, see saveRan) tells of the disk.
     void expectWholeOrAbsent(const char *table, const std::function<bool()> &save,
                              const std::function<void()> &stored, qlonglong framesAbove = 0)
     {
@@ -64,6 +66,8 @@ protected:
             mod_Quarn_DB::CloseDatabase();
             testsupport::writeFile(path, fixture);
             ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+            prompt->shown.clear();
+            saveRan = true;
         };
         prepare();
         mod_Quarn_DB::CloseDatabase();
@@ -80,9 +84,17 @@ protected:
             mod_Quarn_DB::CloseDatabase();
             EXPECT_EQ(testsupport::IntegrityCheck(path), QStringLiteral("ok"));
             EXPECT_EQ(state(), ok ? after : before);
+            if (ok) {
+                EXPECT_EQ(prompt->shown.size(), 0u);
+            } else if (saveRan) {
+                EXPECT_TRUE(testsupport::ShowsDiskRefusal(prompt->shown, path));
+            }
         });
         EXPECT_GT(runs, 0);
     }
+
+    // False when the road stopped before its save (a read that failed first).
+    bool saveRan = true;
 
     testsupport::FaultVfs vfs; // before the database, which opens through it
     testsupport::FreshSettings settings;
@@ -175,7 +187,8 @@ TEST_F(RecordSaveFaults, ARowStoredAgainUnderANewIdIsWholeOrAbsent)
         model.ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
         // The other workstation, on a connection of its own.
         testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory where ID = %1").arg(frame));
-        return model.StoredRowGone() && model.SaveAsNewRow();
+        saveRan = model.StoredRowGone();
+        return saveRan && model.SaveAsNewRow();
     };
     expectWholeOrAbsent(
         "VCADrillData", save,
@@ -256,6 +269,7 @@ TEST_F(RecordSaveFaults, EveryRefusedSaveIsStoredWhenSavedAgain)
             model->SetFieldText(2, QStringLiteral("Acme"));
             model->SetFieldText(3, QStringLiteral("Round"));
             model->ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
+            prompt->shown.clear();
         },
         [&] { return model->SaveCommand(); },
         [&](const testsupport::Fault &fault, bool ok) {
@@ -265,6 +279,9 @@ TEST_F(RecordSaveFaults, EveryRefusedSaveIsStoredWhenSavedAgain)
                 return;
             }
             ++refused;
+            EXPECT_TRUE(testsupport::ShowsDiskRefusal(prompt->shown, path));
+            EXPECT_EQ(model->FailedField(), -1);
+            prompt->shown.clear();
             EXPECT_EQ(stored(), QStringList{QStringLiteral("Old|NULL|1.0")});
             EXPECT_TRUE(model->SaveCommand());
             EXPECT_EQ(stored(), edited);
@@ -273,4 +290,62 @@ TEST_F(RecordSaveFaults, EveryRefusedSaveIsStoredWhenSavedAgain)
     EXPECT_GT(refused, 0);
     std::cout << "[ figures  ] " << runs << " faulted saves, " << refused << " refused and saved again\n";
     model.reset();
+}
+
+// The record window's Save of a stored frame with a hole the shape editor
+// handed over, refused at any I/O call: the one message names the disk and
+// the database file, the window stays as it was with the hole still handed,
+// and the next Save stores the hole.
+class RecordWindowFaults : public RecordWindowTest
+{
+protected:
+    platform::ScopedScriptedPrompt prompt;
+};
+
+TEST_F(RecordWindowFaults, ARefusedSaveOfHandedHolesNamesTheDiskAndKeepsThem)
+{
+    const qlonglong frame = addFrame({{QStringLiteral("JOB"), QStringLiteral("J1")}});
+    ASSERT_EQ(db::Execute(QStringLiteral(
+                              "insert into [VCADrillData] ([FrameID], [Side], [Hole X]) values (?, 'R', 1)"),
+                          {frame}),
+              1);
+    const QString path = db.databasePath();
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray fixture = testsupport::readFile(path);
+    testsupport::FaultVfs vfs;
+    const auto holes = [&] {
+        return testsupport::DumpRows(path,
+                                     QStringLiteral("select [Hole X] from [VCADrillData] order by [ID]"));
+    };
+    int refused = 0;
+    const int runs = testsupport::ForEachFault(
+        vfs,
+        [&] {
+            window.reset();
+            mod_Quarn_DB::CloseDatabase();
+            testsupport::writeFile(path, fixture);
+            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+            ASSERT_NO_FATAL_FAILURE(open(QString::number(frame)));
+            window->model().ChangeDrillRows(QStringLiteral("R"), {hole("R", 5)}, false);
+            prompt->shown.clear();
+        },
+        [&] { return window->cmdUpdate_Click(); },
+        [&](const testsupport::Fault &fault, bool ok) {
+            SCOPED_TRACE(fault.describe().toStdString());
+            if (ok) {
+                EXPECT_EQ(holes(), QStringList{QStringLiteral("5.0")});
+                return;
+            }
+            ++refused;
+            EXPECT_TRUE(testsupport::ShowsDiskRefusal(prompt->shown, path));
+            EXPECT_TRUE(window->isEnabled());
+            EXPECT_FALSE(window->Unloaded());
+            EXPECT_TRUE(window->model().PendingDrillRows(QStringLiteral("R")));
+            EXPECT_EQ(holes(), QStringList{QStringLiteral("1.0")});
+            EXPECT_TRUE(window->cmdUpdate_Click());
+            EXPECT_EQ(holes(), QStringList{QStringLiteral("5.0")});
+        });
+    EXPECT_GT(refused, 0);
+    std::cout << "[ figures  ] " << runs << " faulted saves, " << refused << " refused\n";
+    window.reset();
 }

@@ -592,6 +592,19 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
     return runs;
 }
 
+::testing::AssertionResult ShowsDiskRefusal(const std::vector<platform::MessageRequest> &shown,
+                                            const QString &databasePath)
+{
+    QStringList boxes;
+    for (const platform::MessageRequest &box : shown)
+        boxes << box.title + QStringLiteral(": ") + box.text;
+    const QString file = QDir::toNativeSeparators(databasePath);
+    if (shown.size() == 1 && shown[0].title == QLatin1String("Disk Error") && shown[0].text.contains(file))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shown: [" << boxes.join(QStringLiteral(" | ")).toStdString()
+                                         << "], wanted one \"Disk Error\" naming " << file.toStdString();
+}
+
 int RunInChild(const std::function<void()> &body)
 {
     const pid_t child = fork();

@@ -13,8 +13,12 @@
 // ForEachFault() runs an operation once per I/O call it makes, with that call
 // failing; see tests/db/fault_table_test.cpp for the pattern.
 
+#include "platform/prompt.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -80,6 +85,12 @@ public:
 // faulted runs (0 means the operation made no I/O call: a test should fail).
 int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std::function<bool()> &operation,
                  const std::function<void(const Fault &, bool reportedOk)> &check);
+
+// What a save the disk refused showed: one box titled "Disk Error" that
+// names the database file at `databasePath` (and so sends the user to no
+// field, as "Missing Data" would).
+::testing::AssertionResult ShowsDiskRefusal(const std::vector<platform::MessageRequest> &shown,
+                                            const QString &databasePath);
 
 // Runs `body` in a forked child process; its exit status (-1 when it could
 // not run or did not exit). The child ends with status 0 when `body` returns.

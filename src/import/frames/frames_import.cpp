@@ -213,11 +213,12 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
     db::Transaction transaction;
     db::Recordset rs;
     if (!transaction.isActive()) {
-        skip(context, path, importing::writeFailureText(transaction.lastError()));
+        skip(context, path,
+             importing::writeFailure(transaction.lastError(), transaction.lastErrorCode()).reason);
         return;
     }
     if (!importing::openFrameMatches(rs, keys)) {
-        skip(context, path, importing::writeFailureText(rs.lastError()));
+        skip(context, path, importing::writeFailure(rs.lastError(), rs.lastErrorCode()).reason);
         return;
     }
     const bool added = rs.isEmpty();

@@ -9,6 +9,7 @@
 #include "support/test_database.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -30,10 +31,11 @@ TEST(EdgerImportFaults, AFileIsStoredWholeOrNotAtAll)
         testsupport::FaultVfs vfs;
         std::unique_ptr<testsupport::TestDatabase> database;
         qint64 stored = 0;
+        importing::FileResult result;
         const auto prepare = [&] {
             database.reset();
-            database = std::make_unique<testsupport::TestDatabase>();
             app::resetToDefaults();
+            database = std::make_unique<testsupport::TestDatabase>();
             stored = testsupport::storeFrame(QStringLiteral("10442"), QStringLiteral("Acme-Optical"),
                                              QStringLiteral("Nova"), QStringLiteral("52"),
                                              QStringLiteral("stored"));
@@ -42,8 +44,8 @@ TEST(EdgerImportFaults, AFileIsStoredWholeOrNotAtAll)
         const auto operation = [&] {
             edgerimport::ImportContext context;
             context.OverwriteTraceCheck = true;
-            return edgerimport::ImportThisQuarnJobFile(path, QString(), context).outcome ==
-                   importing::Outcome::Updated;
+            result = edgerimport::ImportThisQuarnJobFile(path, QString(), context);
+            return result.outcome == importing::Outcome::Updated;
         };
         const auto scalar = [](const QString &sql) {
             QSqlQuery q(mod_Quarn_DB::DbConnection());
@@ -76,6 +78,11 @@ TEST(EdgerImportFaults, AFileIsStoredWholeOrNotAtAll)
                     EXPECT_EQ(scalar(data2), QString());
                     EXPECT_EQ(app::CurrentRecordId, QStringLiteral("-1"));
                     EXPECT_EQ(app::UpdatedCount + app::SkippedCount, 1);
+                    // The disk is named with the database's file.
+                    EXPECT_EQ(result.reason,
+                              QStringLiteral("The database could not store the file. The disk that holds the "
+                                             "database is full or could not be written: ") +
+                                  QDir::toNativeSeparators(database->databasePath()));
                 }
                 mod_Quarn_DB::CloseDatabase();
                 EXPECT_EQ(testsupport::IntegrityCheck(database->databasePath()), QStringLiteral("ok"));

@@ -11,6 +11,7 @@
 #include "support/test_database.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ TEST(FramesImportFaults, AKeepingReImportIsStoredWholeOrNotAtAll)
     testsupport::FaultVfs vfs;
     std::unique_ptr<testsupport::TestDatabase> database;
     QStringList before;
+    QStringList skipped;
     const auto dump = [&] {
         return testsupport::DumpRows(database->databasePath(),
                                      QStringLiteral("select f.[Manufacturer], f.[Remarks], f.[R-SHLFP], d.[Side], "
@@ -54,6 +56,7 @@ TEST(FramesImportFaults, AKeepingReImportIsStoredWholeOrNotAtAll)
         framesimport::FramesImportContext context;
         context.OverwriteTraceCheck = false;
         framesimport::SaveThisFrameTP(again, QString(), framesimport::Variant::Drilling, context);
+        skipped = context.SkippedFiles;
         return context.TotalUpdated == 1;
     };
     const QStringList after{"Again|Gold hinge|3|L|-6.0", "Again|Gold hinge|3|R|7.0", "Again|Gold hinge|3|R|-7.0"};
@@ -65,10 +68,17 @@ TEST(FramesImportFaults, AKeepingReImportIsStoredWholeOrNotAtAll)
     const int runs = testsupport::ForEachFault(vfs, prepare, operation, [&](const testsupport::Fault &fault, bool ok) {
         SCOPED_TRACE(fault.describe().toStdString());
         mod_Quarn_DB::CloseDatabase();
-        if (ok)
+        if (ok) {
             EXPECT_EQ(dump(), after);
-        else
+        } else {
             EXPECT_EQ(dump(), before);
+            // The disk is named with the database's file.
+            EXPECT_EQ(skipped,
+                      QStringList{QStringLiteral("again.txt: The database could not store the file. The "
+                                                 "disk that holds the database is full or could not be "
+                                                 "written: ") +
+                                  QDir::toNativeSeparators(database->databasePath())});
+        }
         EXPECT_EQ(testsupport::IntegrityCheck(database->databasePath()), QStringLiteral("ok"));
     });
     EXPECT_GT(runs, 0);
