@@ -21,16 +21,22 @@ namespace
 {
 
 using mod_ConvertDrillPoints::DrillCoordinateColumns;
+using mod_ConvertDrillPoints::DrillRowsWrite;
 
 const QString Right = QStringLiteral("R");
 const QString Left = QStringLiteral("L");
 
 // Replaces the frame's rows of one side ("" for both) with `rows`, all or
 // nothing; with `keepStored` the rows are added beside the stored ones.
-bool replaceDrillRows(qint32 frameId, const QString &side, const QVector<VCADrillDataRow> &rows,
-                      bool keepStored = false)
+DrillRowsWrite replaceDrillRows(qint32 frameId, const QString &side, const QVector<VCADrillDataRow> &rows,
+                                bool keepStored = false)
 {
     db::Transaction transaction;
+    db::Recordset frame;
+    if (!frame.open(QStringLiteral("select [ID] from [FrameInventory] where [ID] = ?"), {frameId}))
+        return DrillRowsWrite::Failed;
+    if (frame.isEmpty())
+        return DrillRowsWrite::FrameGone;
     const int deleted =
         keepStored ? 0
         : side.isEmpty()
@@ -38,16 +44,16 @@ bool replaceDrillRows(qint32 frameId, const QString &side, const QVector<VCADril
             : db::Execute(QStringLiteral("delete from [VCADrillData] where [FrameID] = ? and [Side] = ?"),
                           {frameId, side});
     if (deleted < 0)
-        return false;
+        return DrillRowsWrite::Failed;
     db::Recordset rs;
     if (!rs.open(QStringLiteral("select * from [VCADrillData] where [ID] = -1")))
-        return false;
+        return DrillRowsWrite::Failed;
     for (const VCADrillDataRow &row : rows) {
         rs.addNew();
         if (!mod_ConvertDrillPoints::WriteDrillRow(rs, row) || !rs.update())
-            return false;
+            return DrillRowsWrite::Failed;
     }
-    return transaction.commit();
+    return transaction.commit() ? DrillRowsWrite::Stored : DrillRowsWrite::Failed;
 }
 
 DrillCoordinates coordinatesOf(const DrillFeature &feature)
@@ -318,7 +324,7 @@ bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const
             applyRecord(row, CenterList[i], ReferenceCenter);
             rows.append(row);
         }
-        return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows);
+        return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows) == DrillRowsWrite::Stored;
     }
 
     // Otherwise the records are grouped by the hole they describe: each group
@@ -362,7 +368,7 @@ bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const
                 applyRecord(row, *text, reference);
         rows.append(row);
     }
-    return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows);
+    return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows) == DrillRowsWrite::Stored;
 }
 
 } // namespace mod_Quarn_Config
@@ -440,7 +446,8 @@ QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVecto
     return rows;
 }
 
-bool StoreDrillRows(qint32 frameId, const QString &side, QVector<VCADrillDataRow> rows, bool keepStored)
+DrillRowsWrite StoreDrillRows(qint32 frameId, const QString &side, QVector<VCADrillDataRow> rows,
+                              bool keepStored)
 {
     for (VCADrillDataRow &row : rows)
         row.FrameID = frameId;
@@ -457,11 +464,11 @@ bool SaveDrillFeatures(const QString &frameId, QVector<DrillFeature> &CenterDril
     const QVector<VCADrillDataRow> rows = EditedDrillRows(*id, mode, CenterDrills, EdgeDrills, BoxDrills);
     switch (mode) {
     case 0:
-        return replaceDrillRows(*id, Right, rows);
+        return replaceDrillRows(*id, Right, rows) == DrillRowsWrite::Stored;
     case 1:
-        return replaceDrillRows(*id, Left, rows);
+        return replaceDrillRows(*id, Left, rows) == DrillRowsWrite::Stored;
     case 3:
-        return replaceDrillRows(*id, QString(), rows);
+        return replaceDrillRows(*id, QString(), rows) == DrillRowsWrite::Stored;
     default:
         return true;
     }

@@ -6,7 +6,9 @@
 // Each routine that replaces rows does so in one savepoint (so it composes
 // inside a caller's transaction): the old rows are deleted and the new ones
 // written, or, on any failure, nothing changes. Each returns whether it
-// succeeded.
+// succeeded. Rows are written only under the ID of a frame row that exists
+// in that savepoint: nothing goes under the ID of a frame another
+// workstation deleted.
 
 #include "drill/drill_feature.h"
 #include "drill/drill_row.h"
@@ -16,6 +18,18 @@
 #include <QVector>
 
 #include <vector>
+
+namespace mod_ConvertDrillPoints
+{
+
+// What a write of a frame's drill rows came to.
+enum class DrillRowsWrite {
+    Stored,
+    FrameGone, // no frame row has the ID (deleted at another workstation): nothing written
+    Failed,    // a read or write failed: nothing written
+};
+
+} // namespace mod_ConvertDrillPoints
 
 namespace mod_Quarn_Config
 {
@@ -84,8 +98,9 @@ QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVecto
                                          QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills);
 // Writes `rows` under the frame's ID in one savepoint: in place of the
 // stored rows of `side` ("" every side), or beside them with `keepStored`.
-// False when a row could not be written (then nothing changes).
-bool StoreDrillRows(qint32 frameId, const QString &side, QVector<VCADrillDataRow> rows, bool keepStored);
+// Anything but Stored changes nothing.
+DrillRowsWrite StoreDrillRows(qint32 frameId, const QString &side, QVector<VCADrillDataRow> rows,
+                              bool keepStored);
 
 } // namespace mod_ConvertDrillPoints
 

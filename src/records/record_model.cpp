@@ -377,17 +377,20 @@ void RecordModel::takeAsShown()
     m_drillChanges.clear();
 }
 
-bool RecordModel::storeDrillChanges()
+mod_ConvertDrillPoints::DrillRowsWrite RecordModel::storeDrillChanges()
 {
+    using mod_ConvertDrillPoints::DrillRowsWrite;
     if (m_drillChanges.empty())
-        return true;
+        return DrillRowsWrite::Stored;
     const std::optional<qint32> id = mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
     if (!id)
-        return false;
+        return DrillRowsWrite::Failed;
     for (const auto &[side, change] : m_drillChanges)
-        if (!mod_ConvertDrillPoints::StoreDrillRows(*id, side, change.rows, change.keepStored))
-            return false;
-    return true;
+        if (const DrillRowsWrite written =
+                mod_ConvertDrillPoints::StoreDrillRows(*id, side, change.rows, change.keepStored);
+            written != DrillRowsWrite::Stored)
+            return written;
+    return DrillRowsWrite::Stored;
 }
 
 void RecordModel::noteHolesAsRead(const QString &side)
@@ -497,6 +500,7 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
     }
     bool missedRow = false;
     bool holesChanged = false;
+    bool frameGone = false;
     {
         db::Transaction transaction;
         bool stored = transaction.isActive();
@@ -522,8 +526,12 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             holesChanged = changed.value_or(false);
             stored = changed.has_value() && !holesChanged;
         }
-        if (stored)
-            stored = storeDrillChanges();
+        // The hole rows are written only while their frame row exists.
+        if (stored) {
+            const mod_ConvertDrillPoints::DrillRowsWrite holes = storeDrillChanges();
+            frameGone = holes == mod_ConvertDrillPoints::DrillRowsWrite::FrameGone;
+            stored = holes == mod_ConvertDrillPoints::DrillRowsWrite::Stored;
+        }
         if (stored && !transaction.commit()) {
             stored = false;
             engineCode = transaction.lastErrorCode();
@@ -537,10 +545,10 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
                         : db::IsDiskFault(engineCode) ? SaveFailure::Disk
                                                       : SaveFailure::Other;
     }
-    if (missedRow)
+    if (frameGone)
+        m_saveFailure = SaveFailure::Gone;
+    else if (missedRow || holesChanged)
         m_saveFailure = StoredRowGone() ? SaveFailure::Gone : SaveFailure::Changed;
-    else if (holesChanged)
-        m_saveFailure = SaveFailure::Changed;
 }
 
 platform::Answer RecordModel::askAboutOtherChange() const

@@ -15,6 +15,7 @@
 // the row afresh, so a failed save loses nothing the controls hold.
 
 #include "db/recordset.h"
+#include "drill/drill_store.h"
 #include "jobs/job_settings.h"
 #include "platform/prompt.h"
 #include "records/record_editor_link.h"
@@ -231,8 +232,8 @@ private:
     void openRow(const QString &id);
     // The question after another workstation's change: Yes, No or Cancel.
     platform::Answer askAboutOtherChange() const;
-    // Writes the handed drill rows under the row's ID; false on a failure.
-    bool storeDrillChanges();
+    // Writes the handed drill rows under the row's ID while that row exists.
+    mod_ConvertDrillPoints::DrillRowsWrite storeDrillChanges();
     // Remembers the stored drill rows of one side ("" both) as the window reads them now.
     void noteHolesAsRead(const QString &side);
     // Whether another workstation changed the stored drill rows of a side

@@ -1482,6 +1482,83 @@ TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
     }
 }
 
+// A right hole added in the shape editor and saved, then another added while
+// another workstation deletes the frame: from its list (the row goes, its
+// hole rows stay) or with its hole rows (Delete All). Save, and Save and
+// Exit, say the frame was deleted and write nothing under its ID; the window
+// stays, and Save New stores what it shows, both added holes with it, as a
+// new frame.
+TEST_F(RecordShapeWalk, HolesOfAFrameDeletedAtAnotherWorkstationAreNotWrittenUnderItsId)
+{
+    const auto addHoleAt = [](double x) {
+        return [x](frmShapeScannerEditor &shape) {
+            ShapeEditorState &s = shape.state;
+            const qsizetype holes = s.CentreDrills.size();
+            s.RightClickX = int(s.MagnifiedWidth / 2.0 + x * s.ViewScale);
+            s.RightClickY = int(s.MagnifiedHeight / 2.0);
+            shape.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+            ASSERT_EQ(s.CentreDrills.size(), holes + 1);
+        };
+    };
+    enum class Press { Save, SaveAndExit };
+    const struct {
+        Press press;
+        const char *deletedWith; // the table whose rows of the frame go with it
+    } cases[] = {
+        {Press::Save, "FrameHoleData"}, {Press::SaveAndExit, "FrameHoleData"}, {Press::Save, "VCADrillData"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.press)) + c.deletedWith);
+        const QString id = importOval(); // a hole at (10, 3.25) on the right eye
+        walkOnce(id, 1, false, addHoleAt(20), true);
+        ASSERT_EQ(centreSets(id).size(), 2u);
+        std::vector<CentreSet> left;
+        QStringList titles;
+        QString stored;
+        walkOnce(id, 1, false, addHoleAt(-15), false,
+                 [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
+                     for (const QString &rows :
+                          {QStringLiteral("FrameInventory where ID"),
+                           QLatin1String(c.deletedWith) + QStringLiteral(" where FrameID")})
+                         EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                                         QStringLiteral("delete from %1 = %2").arg(rows, id)),
+                                   QStringList());
+                     left = centreSets(id);
+                     prompt.shown.clear();
+                     if (c.press == Press::Save) {
+                         EXPECT_FALSE(record.cmdUpdate_Click());
+                     } else {
+                         prompt.answers = {Answer::Yes}; // "Do you want to save changes?"
+                         record.Command1_Click();
+                         EXPECT_TRUE(record.isVisible());
+                     }
+                     for (const platform::MessageRequest &m : prompt.shown)
+                         titles << m.title;
+                     EXPECT_EQ(record.model().LastSaveFailure(), records::RecordModel::SaveFailure::Gone);
+                     EXPECT_EQ(centreSets(id), left);
+                     // Save New: what the window shows becomes a new frame.
+                     prompt.shown.clear();
+                     prompt.answers = {Answer::Yes};
+                     record.Command8_Click();
+                     stored = app::CurrentRecordId;
+                     ASSERT_FALSE(prompt.shown.empty());
+                     EXPECT_EQ(prompt.shown.back().title, QStringLiteral("Frame Stored"));
+                 });
+        const QStringList asked = c.press == Press::Save ? QStringList{QStringLiteral("Frame Deleted")}
+                                                         : QStringList{QStringLiteral("Save Current Job"),
+                                                                       QStringLiteral("Frame Deleted")};
+        EXPECT_EQ(titles, asked);
+        EXPECT_EQ(centreSets(id), left);
+        ASSERT_NE(stored, id);
+        const std::vector<CentreSet> kept = centreSets(stored);
+        ASSERT_EQ(kept.size(), 3u);
+        EXPECT_DOUBLE_EQ(kept[0].x, 10);
+        EXPECT_NEAR(kept[1].x, 20, 0.5);
+        EXPECT_NEAR(kept[2].x, -15, 0.5);
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+        db::Execute(QStringLiteral("delete from VCADrillData"));
+    }
+}
+
 namespace
 {
 

@@ -301,6 +301,34 @@ TEST_F(DrillStore, AFailedReplaceKeepsTheOldRows)
         EXPECT_EQ(after[i].ID, before[i].ID);
 }
 
+// A frame row deleted (its drill rows left behind, as the list's delete leaves
+// them): no road writes or removes a drill row under its ID.
+TEST_F(DrillStore, NothingIsWrittenUnderTheIdOfADeletedFrame)
+{
+    using mod_ConvertDrillPoints::DrillRowsWrite;
+    const int frame = addFrame();
+    addDrillRow(drillRow(frame, "R", "N", ReferenceCenter, set(1, 1, 0, 0)));
+    ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory] where [ID] = ?"), {frame}), 1);
+    const QList<VCADrillDataRow> before = drillRowsOf(frame);
+    const VCADrillDataRow row = drillRow(frame, "R", "N", ReferenceCenter, set(5, 1, 0, 0));
+    for (const bool keepStored : {false, true})
+        EXPECT_EQ(mod_ConvertDrillPoints::StoreDrillRows(frame, QStringLiteral("R"), {row}, keepStored),
+                  DrillRowsWrite::FrameGone);
+    EXPECT_EQ(mod_ConvertDrillPoints::StoreDrillRows(frame, QString(), {}, false), DrillRowsWrite::FrameGone);
+    EXPECT_FALSE(SaveImportedDrillHoles(frame, records({"DRILLE=R;CR;5;1;1;;;;0;F;;"}), {}, {}, 0));
+    app::EyeEditMode = 0;
+    DrillFeature feature;
+    feature.Diameter = 1;
+    QVector<DrillFeature> center{{}, feature}, edge{{}, feature}, box{{}, feature};
+    EXPECT_FALSE(SaveDrillFeatures(QString::number(frame), center, edge, box));
+
+    const QList<VCADrillDataRow> after = drillRowsOf(frame);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0].ID, before[0].ID);
+    EXPECT_EQ(mod_ConvertDrillPoints::StoreDrillRows(addFrame(), QStringLiteral("R"), {row}, false),
+              DrillRowsWrite::Stored);
+}
+
 TEST_F(DrillStore, AColumnTheFileLacksIsSkipped)
 {
     // A file not yet upgraded: the rows are stored without that column.
