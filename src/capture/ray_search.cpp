@@ -17,7 +17,6 @@ constexpr double StartRadius = 20;
 constexpr double CoarseStep = 10;
 constexpr double FineStep = 1;
 constexpr double RestartFactor = 0.9;
-constexpr long FirstMissLimit = 40;
 constexpr long LaterMissLimit = 1000;
 constexpr double LensMargin = 20;
 constexpr double ShelfMargin = 250;

@@ -690,7 +690,9 @@ TEST_F(RecordShapeWalk, AnImportKeepsTheStoredDrillFeaturesWhereTheyWereShown)
                                                  {"L-A", 54.0}}));
     // A hole 6.27 mm from the centre and a notch over the nasal edge, on both
     // eyes, with all three references as a packet import completes them.
-    for (const auto &[side, sign] : {std::pair{"R", 1.0}, std::pair{"L", -1.0}}) {
+    for (const auto &eye : {std::pair{"R", 1.0}, std::pair{"L", -1.0}}) {
+        const char *side = eye.first;
+        const double sign = eye.second;
         const auto add = [&](double x, double y, double endX, double endY, double diam, int rectangle) {
             ASSERT_EQ(db::Execute(
                           QStringLiteral("insert into [VCADrillData] ([FrameID], [Side], [Hole X], [Hole Y], "

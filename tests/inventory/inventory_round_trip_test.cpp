@@ -228,7 +228,7 @@ protected:
         };
         for (const char *key : {"LastFrameExportDir", "LastJobExportDir", "LastVCAExportDir"})
             platform::SaveSetting(QLatin1String(key), out.path());
-        runner.emplace([this](QDialog &dialog) {
+        runner.emplace([](QDialog &dialog) {
             if (const std::optional<int> result = importAllOrChooseFolder(dialog))
                 return *result;
             if (qobject_cast<frmFrameEditHighRes *>(&dialog) || qobject_cast<frmChooseSide *>(&dialog) ||
