@@ -53,6 +53,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 
 using modTranslate::Translate;
@@ -378,7 +379,10 @@ void frmFrameInventory::Form_Unload(const QDateTime &now)
     mod_Security::LogOutLoggedInUser(now);
     mod_Quarn_RegionalSettings::RestoreLocale();
     app::showDefaultPointer();
-    if (app::CommandLineJobMode)
+    // A job ends the running event loop with its result. Before the loop
+    // runs, the start returns the result itself: an exit then would end
+    // nothing and only make every later modal run of the process return at once.
+    if (app::CommandLineJobMode && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(app::ShapeEditorResult);
 }
 

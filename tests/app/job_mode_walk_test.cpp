@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -95,13 +94,6 @@ protected:
         app::CommandLine.clear();
         RecordsTest::TearDown();
     }
-    // The end of a job asks the event loops to quit, as the process ends
-    // then; the next job's windows need them to run again.
-    static void endOfJob()
-    {
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
     QStringList messages()
     {
         QStringList out;
@@ -135,7 +127,6 @@ protected:
             });
         walk.start();
         const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
-        endOfJob();
         EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         return exitCode;
     }
@@ -180,7 +171,6 @@ protected:
             [] { WindowWalk::modal<frmChooseSide>()->Command3->click(); });
         cancel.start();
         EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
-        endOfJob();
         EXPECT_TRUE(cancel.finished()) << "waiting for: " << cancel.waiting().toStdString();
     }
 
@@ -242,7 +232,6 @@ TEST_F(JobModeWalk, ABusyDatabaseAtTheSaveKeepsTheEditOnScreen)
             });
         walk.start();
         const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
-        endOfJob();
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
 
         EXPECT_TRUE(openAfterFailure);
@@ -315,7 +304,6 @@ TEST_F(JobModeWalk, ABusySaveWaitsForTheLockOnce)
     walk.start();
     const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
     discardWaits = mod_Quarn_DB::LockWaits() - discardWaits;
-    endOfJob();
     EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
     other.reset();
 
@@ -526,7 +514,6 @@ TEST_F(JobModeWalk, TheEndOfAJobTouchesOnlyTheWritableFileThatWasRead)
                 });
         walk.start();
         EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
-        endOfJob();
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         EXPECT_EQ(messages(), c.asked);
         EXPECT_EQ(testsupport::readFile(jobPath), c.nextJob ? next : sent);

@@ -386,12 +386,6 @@ TEST_F(Startup, ABusyDatabaseAtTheStartIsWaitedForOnceAndNamed)
         const StartupResult result =
             Main(folder(), c.withJob ? QList<QByteArray>{"job", "7.vca"} : QList<QByteArray>{}, services);
         EXPECT_EQ(mod_Quarn_DB::LockWaits() - waitsBefore, 1);
-        if (c.withJob) {
-            // The end of a job asks the event loops to quit, as the process
-            // ends then; later windows need them to run again.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-            QCoreApplication::exec();
-        }
         EXPECT_FALSE(result.keepRunning);
         EXPECT_EQ(result.exitCode, 3);
         if (!c.said) {

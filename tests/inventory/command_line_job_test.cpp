@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -849,6 +851,22 @@ TEST_F(CommandLineJob, TheMainWindowEndsWithTheResultWithoutLoginOrList)
     frmFrameInventory::adjustJobServices = nullptr;
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
+    // The job ended before any event loop ran: a later modal run still runs.
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7);
+}
+
+// Unloaded while the program's event loop runs, the main window of a job ends
+// that loop with the editor's result.
+TEST_F(CommandLineJob, AnUnloadWhileTheProgramRunsEndsItWithTheResult)
+{
+    frmFrameInventory w;
+    app::CommandLineJobMode = true;
+    app::ShapeEditorResult = 1;
+    QTimer::singleShot(0, &w, [&] { w.Form_Unload(); });
+    QTimer::singleShot(10000, &w, [] { QCoreApplication::exit(-1); }); // never ended
+    EXPECT_EQ(QApplication::exec(), 1);
 }
 
 namespace
