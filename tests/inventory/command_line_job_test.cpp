@@ -55,6 +55,7 @@ protected:
     void TearDown() override
     {
         platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        records::OpenEyeChoice = nullptr;
         InventoryTest::TearDown();
     }
     bool run(const app::NativePath &commandLine)
@@ -1087,5 +1088,4 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
         EXPECT_EQ(titles, QStringList()) << "nothing asked";
         testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory"));
     }
-    records::OpenEyeChoice = nullptr;
 }
