@@ -87,6 +87,13 @@ inline qsizetype RowCountAfterSave(qsizetype stored, const std::optional<DrillRo
     return change ? (change->keepStored ? stored : 0) + change->rows.size() : stored;
 }
 
+// How a command-line job's save ended.
+enum class JobSave {
+    Stored,
+    Kept,    // not stored: the user was told why; the edit waits to be saved again or discarded
+    Dropped, // not stored: the user dropped the edit, and the record shows the row as stored now
+};
+
 class RecordEditorLink
 {
 public:
@@ -137,10 +144,11 @@ public:
 
     // A command-line job's save, which the shape editor runs before it closes
     // so that a failure leaves the work on screen: stores the row with what
-    // was handed to it, as the record editor's Save does. False when it was
-    // not stored; the user has then been told why, and that `command` (the
-    // caption of the button that saved) may be pressed again.
-    virtual bool StoreJob(const QString &command) = 0;
+    // was handed to it, as the record editor's Save does. Kept: the user has
+    // been told why it was not stored, and that `command` (the caption of the
+    // button that saved) may be pressed again. Dropped: the user answered
+    // that the edit goes, so the editor shows the row as the record now does.
+    virtual JobSave StoreJob(const QString &command) = 0;
 };
 
 } // namespace records

@@ -437,14 +437,17 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
         adoPrimaryRs.cancelUpdate();
         jobs.txtFields = before;
     };
+    m_editsDropped = false;
     storeRow(dropStaleHoleRows);
     bool overOtherChange = false;
     if (m_saveFailure == SaveFailure::Changed) {
         RowChangedElsewhere = true;
         undo();
         const platform::Answer answer = askAboutOtherChange();
-        if (answer == platform::Answer::No)
+        if (answer == platform::Answer::No) {
+            m_editsDropped = true;
             ReloadRecord();
+        }
         if (answer != platform::Answer::Yes)
             return false;
         overOtherChange = true;
@@ -694,13 +697,15 @@ bool RecordModel::hasUnsavedEdits() const
     return false;
 }
 
-bool RecordModel::StoreJob(const QString &command)
+JobSave RecordModel::StoreJob(const QString &command)
 {
     m_retryCommand = command;
     m_jobStored = SaveCommand();
     m_retryCommand.clear();
     JobSaveFailed = !m_jobStored;
-    return m_jobStored;
+    if (m_jobStored)
+        return JobSave::Stored;
+    return m_editsDropped ? JobSave::Dropped : JobSave::Kept;
 }
 
 bool RecordModel::CommandLineRun()

@@ -212,7 +212,7 @@ public:
     QString EditAction() const override { return s_editAction; }
     void SetEditAction(const QString &action) override { s_editAction = action; }
     void ChangeDrillRows(const QString &side, const QVector<VCADrillDataRow> &rows, bool keepStored) override;
-    bool StoreJob(const QString &command) override;
+    JobSave StoreJob(const QString &command) override;
     // Forgets the drill rows handed for one side ("" every side): its stored rows were removed.
     void DropDrillChanges(const QString &side);
     std::optional<DrillRowsChange> PendingDrillRows(const QString &side) const override;
@@ -274,6 +274,7 @@ private:
     std::map<QString, QByteArray> m_holesAsRead;       // by side: the stored drill rows the window read
     QString m_retryCommand;                            // while the shape editor saves a job: its button
     bool m_jobStored = false;
+    bool m_editsDropped = false; // the last save's question was answered No
     bool m_copyAsNew = false; // the save stores the row read under a new ID
     bool m_commandRunning = false;
     static inline QString s_editAction;

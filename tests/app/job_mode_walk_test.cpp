@@ -6,6 +6,7 @@
 #include "support/window_walk.h"
 
 #include "hole_moves.h"
+#include "other_workstation.h"
 #include "oval_packet.h"
 #include "sent_measures.h"
 
@@ -103,10 +104,11 @@ protected:
     }
 
     // One run of the program on the job file: the eye choice for `eyeEditMode`
-    // (0 right, 1 left, 3 both), `edit` in the shape editor, Save Job and Exit.
-    // `before` runs when the eye choice shows, after the main window's load.
-    std::optional<int> saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
-                               const std::function<void()> &before = {})
+    // (0 right, 1 left, 3 both), then `inEditor` in the shape editor, which
+    // ends the editor's run. `before` runs when the eye choice shows, after
+    // the main window's load.
+    std::optional<int> runJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &inEditor,
+                              const std::function<void()> &before = {})
     {
         WindowWalk walk;
         walk.then(
@@ -119,16 +121,25 @@ protected:
             });
         walk.then(
             QStringLiteral("shape editor"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
-            [&] {
-                auto *editor = WindowWalk::modal<frmShapeScannerEditor>();
-                if (edit)
-                    edit(*editor);
-                editor->Command10->click();
-            });
+            [&] { inEditor(*WindowWalk::modal<frmShapeScannerEditor>()); });
         walk.start();
         const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
         EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         return exitCode;
+    }
+
+    // The same with `edit` in the shape editor, then Save Job and Exit.
+    std::optional<int> saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
+                               const std::function<void()> &before = {})
+    {
+        return runJob(
+            eyeEditMode,
+            [&](frmShapeScannerEditor &editor) {
+                if (edit)
+                    edit(editor);
+                editor.Command10->click();
+            },
+            before);
     }
 
     // What the job's row holds when the job file is written back: each eye's
@@ -1159,4 +1170,57 @@ TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
         EXPECT_EQ(eyeRecords(back, "DRILLE=", 1),
                   QByteArrayList{"DRILLE=L;CR;-10.00;" + y + ";1.60;-10.00;" + y + ";.00;0;F;;"});
     }
+}
+
+namespace
+{
+
+// The centre X of each hole the editor shows.
+QList<double> holesShown(const frmShapeScannerEditor &editor)
+{
+    QList<double> x;
+    for (qsizetype i = 1; i < editor.state.CentreDrills.size(); ++i)
+        x << editor.state.CentreDrills[i].StartX;
+    return x;
+}
+
+} // namespace
+
+// The job's user adds a hole while another workstation stores one on the
+// job's row. Save Job and Exit asks "Frame Changed"; No shows the frame as it
+// is stored in the shape editor (their hole, without the dropped one), and
+// the next Save Job and Exit sends what the editor shows without a question.
+TEST_F(JobModeWalk, NoToFrameChangedShowsTheStoredFrameInTheEditor)
+{
+    QList<double> before, afterNo;
+    QStringList askedFirst;
+    const std::optional<int> exitCode = runJob(0, [&](frmShapeScannerEditor &editor) {
+        ShapeEditorState &s = editor.state;
+        s.RightClickX = int(s.MagnifiedWidth / 2.0 + 20 * s.ViewScale);
+        s.RightClickY = int(s.MagnifiedHeight / 2.0);
+        editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+        before = holesShown(editor);
+        testsupport::theyAddAHole(db.databasePath(), app::CurrentRecordId);
+        prompt->answers = {Answer::No};
+        editor.Command10->click();
+        askedFirst = messages();
+        ASSERT_EQ(WindowWalk::modal<frmShapeScannerEditor>(), &editor);
+        afterNo = holesShown(editor);
+        prompt->shown.clear();
+        editor.Command10->click();
+    });
+
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_GT(before[0], 10);
+    EXPECT_EQ(askedFirst, QStringList{QStringLiteral("Frame Changed")});
+    EXPECT_EQ(afterNo, QList<double>{-12});
+    EXPECT_EQ(messages(), QStringList()) << "the second save asks nothing";
+    EXPECT_EQ(exitCode, std::optional<int>(0));
+    const QByteArray back = testsupport::readFile(jobPath);
+    const QByteArrayList holes = linesOf(back, "DRILLE=R");
+    ASSERT_EQ(holes.size(), 1) << back.toStdString();
+    EXPECT_TRUE(holes[0].startsWith("DRILLE=R;CR;-12.00;4.00;")) << holes[0].toStdString();
+    // The row holds the other workstation's change: it stays.
+    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "support/window_walk.h"
 
 #include "hole_moves.h"
+#include "other_workstation.h"
 #include "oval_packet.h"
 #include "sent_measures.h"
 
@@ -1307,21 +1308,6 @@ TEST_F(RecordShapeWalk, ARectangleMirroredToTheLeftKeepsItsCorners)
     EXPECT_EQ(corners(records[1]), corners(records[0])) << records.join(' ').toStdString();
 }
 
-namespace
-{
-
-// Another workstation's hole on the right eye of the imported oval.
-void theyAddAHole(const QString &path, const QString &id)
-{
-    EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("insert into VCADrillData (FrameID, Side, [Hole X], "
-                                                         "[Hole Y], [Hole Diam], [N or T], AngleMode) values "
-                                                         "(%1, 'R', -12, 4, 1.6, 'T', '0')")
-                                              .arg(id)),
-              QStringList());
-}
-
-} // namespace
-
 // A typed field saved after another workstation added a hole: nothing is
 // asked (the save writes no hole), and the record editor shows the holes as
 // stored, as Job Export sends them.
@@ -1336,7 +1322,7 @@ TEST_F(RecordShapeWalk, AfterASaveTheRecordEditorShowsTheStoredHoles)
         };
         const int oneHole = drawn();
         ASSERT_GT(oneHole, 0);
-        theyAddAHole(db.databasePath(), id);
+        testsupport::theyAddAHole(db.databasePath(), id);
         editor.model().SetFieldText(records::field::Manufacturer, QStringLiteral("Acme"));
         ASSERT_TRUE(editor.cmdUpdate_Click()); // a question would have been declined
         EXPECT_EQ(editor.model().HoleRs.recordCount(), 2);
@@ -1458,7 +1444,7 @@ TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
                 s.RightClickY = int(s.MagnifiedHeight / 2.0);
                 shape.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
                 ASSERT_EQ(s.CentreDrills.size(), 3);
-                theyAddAHole(db.databasePath(), id);
+                testsupport::theyAddAHole(db.databasePath(), id);
             },
             false,
             [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {

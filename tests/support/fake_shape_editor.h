@@ -98,13 +98,13 @@ public:
             drillChanges.erase(side);
     }
     // The answers of the job saves to come (stored when none is left).
-    std::deque<bool> jobStores;
-    bool StoreJob(const QString &command) override
+    std::deque<records::JobSave> jobStores;
+    records::JobSave StoreJob(const QString &command) override
     {
         log(QStringLiteral("StoreJob(%1)").arg(command));
         if (jobStores.empty())
-            return true;
-        const bool stored = jobStores.front();
+            return records::JobSave::Stored;
+        const records::JobSave stored = jobStores.front();
         jobStores.pop_front();
         return stored;
     }
@@ -242,6 +242,7 @@ public:
     void SetImage1Visible(bool) override {}
     void ShowControls() override {}
     void UnloadWindow() override {}
+    void ReloadEditor() override { log << QStringLiteral("ReloadEditor"); }
     double GetScreenPixelsPerMM() override { return 0.0; }
     void ActivateMouseWheel() override {}
     void DeactivateMouseWheel() override {}

@@ -152,6 +152,9 @@ public:
     virtual void ShowControls() = 0;
     // Closes the window; the run has already taken its unload steps.
     virtual void UnloadWindow() = 0;
+    // The record was read again as stored and the run's edits dropped: the
+    // window loads afresh from it, as when it opened.
+    virtual void ReloadEditor() = 0;
     // Screen pixels per millimetre of the trace picture; 0 when unknown.
     virtual double GetScreenPixelsPerMM() = 0;
     virtual void ActivateMouseWheel() = 0;

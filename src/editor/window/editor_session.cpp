@@ -478,15 +478,23 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
     }
     host.SaveOverlayPicture();
     // A job is stored before the window closes: when that fails the work
-    // stays on screen, to be saved again or discarded.
-    if (app::CommandLineJobMode &&
-        !record.StoreJob(asFrame ? controls.Command1Caption
-                                 : Translate(QStringLiteral("Save Job and Exit")))) {
-        for (int eye = 0; eye < 2; ++eye)
-            record.RestoreDrillRows(sides[eye], pendingDrills[eye]);
-        // The hand-over drew the outline alone: the shelf and the rest come back.
-        host.RefreshShape();
-        return;
+    // stays on screen, to be saved again or discarded; an edit the user
+    // dropped goes from the screen too.
+    if (app::CommandLineJobMode) {
+        switch (record.StoreJob(asFrame ? controls.Command1Caption
+                                        : Translate(QStringLiteral("Save Job and Exit")))) {
+        case records::JobSave::Stored:
+            break;
+        case records::JobSave::Kept:
+            for (int eye = 0; eye < 2; ++eye)
+                record.RestoreDrillRows(sides[eye], pendingDrills[eye]);
+            // The hand-over drew the outline alone: the shelf and the rest come back.
+            host.RefreshShape();
+            return;
+        case records::JobSave::Dropped:
+            host.ReloadEditor();
+            return;
+        }
     }
     app::ShapeEditorResult = asFrame ? 1 : 0;
     unloadWindow(state, controls, host);

@@ -993,8 +993,6 @@ bool frmShapeScannerEditor::Form_Load()
 {
     m_unloaded = false;
     m_fittedToEditing = false;
-    state.ResetToLoadValues();
-    controls = EditorControls();
     modTranslate::TranslateForm(this, true);
     const QStringList tabs1 = SSTab1Captions();
     for (int i = 0; i < tabs1.size(); ++i) {
@@ -1007,9 +1005,21 @@ bool frmShapeScannerEditor::Form_Load()
     const QStringList tabs3 = SSTab3Captions();
     for (int i = 0; i < tabs3.size(); ++i)
         SSTab3->setTabText(i, tabs3[i]);
-    const bool loaded = LoadShapeEditor(state, controls, *this, m_importer.get(), m_runFolder.path());
+    const bool loaded = loadFromRecord();
     app::centerOnScreen(this); // at the size the loaded panels ask for
     return loaded;
+}
+
+bool frmShapeScannerEditor::loadFromRecord()
+{
+    state.ResetToLoadValues();
+    controls = EditorControls();
+    return LoadShapeEditor(state, controls, *this, m_importer.get(), m_runFolder.path());
+}
+
+void frmShapeScannerEditor::ReloadEditor()
+{
+    loadFromRecord();
 }
 
 void frmShapeScannerEditor::ShowControls()

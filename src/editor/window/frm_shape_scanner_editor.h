@@ -168,6 +168,7 @@ public:
     // The "Edge Finish" tab of SSTab1.
     static constexpr int EdgeFinishTab = 6;
     void UnloadWindow() override;
+    void ReloadEditor() override;
     double GetScreenPixelsPerMM() override;
     QImage MagnifiedBackground() const override;
     void cmdSmooth_Click() override;
@@ -437,6 +438,9 @@ private:
     void fitToScreen();
     // Save Exit and Save Job wait for a capture and for the editing panel.
     bool canSave() const;
+    // The load's state and the mode's set-up from the record; false when the
+    // window unloaded itself.
+    bool loadFromRecord();
 
     records::RecordEditorLink &m_record;
     app::RunFolder m_runFolder;

@@ -3,6 +3,7 @@
 #include "support/editor_state_fixture.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 namespace
 {
@@ -346,7 +347,8 @@ TEST_F(EditorRun, DrillFeaturesGoToTheRecordOnlyFromARunThatReadThem)
 
 // In job mode the save stores the record before the window closes. A store
 // that fails leaves the window open, the result as it was and the drill rows
-// handed put back, so that the next save hands them once.
+// handed put back, so that the next save hands them once; one whose edit the
+// user dropped leaves the window open, loaded afresh from the record.
 TEST_F(EditorRun, AJobSaveThatFailsKeepsTheWindowOpen)
 {
     record(36);
@@ -357,7 +359,7 @@ TEST_F(EditorRun, AJobSaveThatFailsKeepsTheWindowOpen)
     ASSERT_TRUE(load(QStringLiteral("NEW")));
     AppendHole(state, 5, 1.2);
     app::ShapeEditorResult = 3;
-    host.record.jobStores = {false};
+    host.record.jobStores = {records::JobSave::Kept, records::JobSave::Dropped};
     const int unloads = host.unloads;
     host.log.clear();
     SaveShapeAndExit(state, controls, host, false);
@@ -366,6 +368,15 @@ TEST_F(EditorRun, AJobSaveThatFailsKeepsTheWindowOpen)
     EXPECT_EQ(host.record.drillChanges.count(QStringLiteral("R")), 0u);
     EXPECT_EQ(host.log.filter(QStringLiteral("StoreJob")),
               QStringList{QStringLiteral("StoreJob(Save Job and Exit)")});
+    EXPECT_TRUE(host.log.filter(QStringLiteral("ReloadEditor")).isEmpty());
+
+    host.log.clear();
+    SaveShapeAndExit(state, controls, host, false);
+    EXPECT_EQ(host.unloads, unloads);
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(host.log.filter(QRegularExpression(QStringLiteral("StoreJob|ReloadEditor"))),
+              (QStringList{QStringLiteral("StoreJob(Save Job and Exit)"), QStringLiteral("ReloadEditor")}));
+    host.record.drillChanges.clear(); // as the record read afresh drops them
 
     SaveShapeAndExit(state, controls, host, true);
     EXPECT_EQ(host.unloads, unloads + 1);
