@@ -122,4 +122,54 @@ FrameDeletion DeleteFrame(qint32 frameId, FrameRowsWith with)
     return {deleted, 0, {}};
 }
 
+namespace
+{
+const QString DataLineEnd = QStringLiteral("\r\n");
+} // namespace
+
+QString JobRowMark()
+{
+    return QStringLiteral("JOBROW=TEMPORARY");
+}
+
+bool HoldsJobRowMark(const QString &data2)
+{
+    return data2.split(DataLineEnd).contains(JobRowMark());
+}
+
+QString WithJobRowMark(const QString &data2)
+{
+    if (HoldsJobRowMark(data2))
+        return data2;
+    return data2.isEmpty() ? JobRowMark() : data2 + DataLineEnd + JobRowMark();
+}
+
+QVariant WithoutJobRowMark(const QString &data2)
+{
+    QStringList lines = data2.split(DataLineEnd);
+    lines.removeAll(JobRowMark());
+    const QString rest = lines.join(DataLineEnd);
+    return rest.isEmpty() ? QVariant() : QVariant(rest);
+}
+
+QString NoJobRowMarkCondition()
+{
+    return QStringLiteral("instr(coalesce([Data2], ''), '") + JobRowMark() + QStringLiteral("') = 0");
+}
+
+bool UnmarkJobRow(qint32 frameId)
+{
+    db::Transaction transaction;
+    db::Recordset rs;
+    if (!transaction.isActive() ||
+        !rs.open(QStringLiteral("select [Data2] from [FrameInventory] where [ID] = ?"), {frameId}) ||
+        !rs.lastError().isEmpty())
+        return false;
+    if (rs.isEmpty() || !HoldsJobRowMark(rs.text(QStringLiteral("Data2"))))
+        return true;
+    return db::Execute(QStringLiteral("update [FrameInventory] set [Data2] = ? where [ID] = ?"),
+                       {WithoutJobRowMark(rs.text(QStringLiteral("Data2"))), frameId}) == 1 &&
+           transaction.commit();
+}
+
 } // namespace mod_Quarn_DB

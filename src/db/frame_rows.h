@@ -4,6 +4,7 @@
 // transaction) and tells its caller whether it succeeded.
 
 #include <QString>
+#include <QVariant>
 
 namespace mod_Quarn_DB
 {
@@ -44,5 +45,22 @@ struct FrameDeletion {
 
 // Deletes a FrameInventory row with the rows that go with it, all or nothing.
 FrameDeletion DeleteFrame(qint32 frameId, FrameRowsWith with);
+
+// The temporary row of a command-line job is the program's own while the job
+// runs, whichever workstation looks at it: a line of its Data2 (which holds
+// only the program's own references) marks it from the import on, and no
+// import takes a row so marked for a stored frame. A row that outlives its
+// job loses the mark and becomes a frame like any other.
+QString JobRowMark();
+// Data2 with the mark (once), and without it (NULL when nothing else is left).
+QString WithJobRowMark(const QString &data2);
+QVariant WithoutJobRowMark(const QString &data2);
+// True when Data2 holds the mark.
+bool HoldsJobRowMark(const QString &data2);
+// An SQL condition on FrameInventory: the row bears no mark.
+QString NoJobRowMarkCondition();
+// Takes the mark off the row, if it bears one; false when that failed (the
+// row then stays as it was).
+bool UnmarkJobRow(qint32 frameId);
 
 } // namespace mod_Quarn_DB

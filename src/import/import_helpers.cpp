@@ -5,6 +5,7 @@
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "db/frame_rows.h"
 #include "db/record_helpers.h"
 #include "drill/drill_records.h"
 #include "drill/drill_store.h"
@@ -88,8 +89,11 @@ bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys)
         where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + QLatin1Char('[') + column +
                  QStringLiteral("] in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    return openForWriting(rs, QStringLiteral("select * from [FrameInventory] where ") + where +
-                                  QStringLiteral(" order by [ID]"),
+    // A running job's temporary row is no stored frame.
+    return openForWriting(rs,
+                          QStringLiteral("select * from [FrameInventory] where ") + where +
+                              QStringLiteral(" and ") + mod_Quarn_DB::NoJobRowMarkCondition() +
+                              QStringLiteral(" order by [ID]"),
                           values);
 }
 
@@ -150,7 +154,8 @@ namespace
 // (its hole records, and its outline when its holes came as no records of
 // its own), so that the record travels only while that stays as sent. A
 // packet without one leaves Data2 (and the kept lines it may keep) as stored.
-bool storeHolesReference(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes)
+// A job's row keeps the mark of its `stored` Data2.
+bool storeHolesReference(const clsVCATrace &packet, qint32 frameId, DrillEyes eyes, const QString &stored)
 {
     if (!mod_Quarn_DB::HoldsHoleRecord(packet.EntirePacket))
         return true;
@@ -172,9 +177,11 @@ bool storeHolesReference(const clsVCATrace &packet, qint32 frameId, DrillEyes ey
                    outlines.text(side + QStringLiteral("TraceUnevenAngles"))};
         ownRecords[e] = carriesDrillRecords(packet, eye);
     }
-    const QByteArray reference = mod_Quarn_DB::HolesReference(sent, eyes, ownRecords);
+    QString reference = QString::fromLatin1(mod_Quarn_DB::HolesReference(sent, eyes, ownRecords));
+    if (mod_Quarn_DB::HoldsJobRowMark(stored))
+        reference = mod_Quarn_DB::WithJobRowMark(reference);
     return db::Execute(QStringLiteral("update [FrameInventory] set [Data2] = ? where [ID] = ?"),
-                       {QString::fromLatin1(reference), frameId}) == 1;
+                       {reference, frameId}) == 1;
 }
 
 } // namespace
@@ -196,7 +203,8 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
     if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
         return failed();
     if (!storeDrillRecords(packet, static_cast<qint32>(id), eyes) ||
-        !storeHolesReference(packet, static_cast<qint32>(id), eyes) || !transaction.commit())
+        !storeHolesReference(packet, static_cast<qint32>(id), eyes, rs.text(QStringLiteral("Data2"))) ||
+        !transaction.commit())
         return failed();
     return FileResult{outcome, static_cast<qint32>(id), QString(), {}};
 }

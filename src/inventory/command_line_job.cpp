@@ -103,11 +103,13 @@ void rememberAsLeft(qint32 id)
 // Removes the row with `remove` while it is as its job left it, and forgets
 // it when removed, gone or changed since. Only a row still as the job left it
 // goes: a row a user has changed since stays, as does one remembered without
-// a fingerprint (by an earlier version), which cannot be told from a changed
-// one; an ID that names another frame (a database put back from a copy) is
-// forgotten as well. The check and the removal share one transaction, so no
-// other workstation changes the row in between. A database that is busy, or
-// cannot read or remove the row now, leaves it remembered for the next job.
+// a fingerprint (by an earlier version, or as changed elsewhere), which
+// cannot be told from a changed one; an ID that names another frame (a
+// database put back from a copy) is forgotten as well. A row that stays
+// loses the job's mark. The check and the removal share one transaction, so
+// no other workstation changes the row in between. A database that is busy,
+// or cannot read, remove or unmark the row now, leaves it remembered for the
+// next job.
 void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
 {
     db::Transaction transaction;
@@ -116,11 +118,24 @@ void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
     const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
     if (!stored)
         return;
-    const bool asLeft = stored->has_value() && !row.fingerprint.isEmpty() &&
-                        (*stored)->fingerprint == row.fingerprint && (*stored)->job == row.job;
-    if (asLeft && (!remove() || !transaction.commit()))
-        return;
+    if (stored->has_value()) {
+        const bool asLeft = !row.fingerprint.isEmpty() && (*stored)->fingerprint == row.fingerprint &&
+                            (*stored)->job == row.job;
+        if (!(asLeft ? remove() : mod_Quarn_DB::UnmarkJobRow(row.id)) || !transaction.commit())
+            return;
+    }
     forgetRow(row.id);
+}
+
+// Remembers the row as changed at another workstation: it stays when the
+// job ends.
+void rememberAsChanged(qint32 id)
+{
+    QList<JobRow> rows = UnfinishedJobRows();
+    for (JobRow &row : rows)
+        if (row.id == id)
+            row.fingerprint.clear();
+    saveUnfinishedRows(rows);
 }
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
@@ -407,7 +422,6 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
         return true;
     }
-    const QString row = app::CurrentRecordId;
     if (!imported.notes.isEmpty())
         platform::messageBox(app::NativePath::fromBytes(job.fileName()).shown() + QStringLiteral(":\n\n") +
                                  imported.notes.join(QLatin1Char('\n')),
@@ -435,7 +449,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             if (edit == JobEdit::Stored)
                 rememberAsLeft(*rowId);
             else
-                forgetRow(*rowId);
+                rememberAsChanged(*rowId);
         }
         if (!writeBack(services, job, asRead))
             app::ShapeEditorResult = 3;
@@ -445,7 +459,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     const mod_Quarn_DB::OneLockWait once;
     for (const JobRow &left : UnfinishedJobRows())
         if (rowId && left.id == *rowId)
-            removeIfAsLeft(left, [&] { return services.deleteRow(row); });
+            removeIfAsLeft(left, [&] { return services.deleteRow(QString::number(*rowId)); });
     return true;
 }
 

@@ -11,7 +11,10 @@
 // edit stays in LastFileToTavix.txt), nor deleted. The temporary row goes only while it is
 // as this job left it: one another workstation changed stays. A row that
 // cannot be removed (the database busy, the process killed) is removed by the
-// next job while it is still as this job left it. The job file is reached
+// next job while it is still as this job left it. The temporary row bears the
+// job's mark (mod_Quarn_DB::JobRowMark) from the import on, so that no import
+// at any workstation takes it for a stored frame; a row that stays loses it.
+// The job file is reached
 // by its name's bytes (app::NativePath), so a name that is no UTF-8 goes the
 // same road; messages show it with each such byte as "\xFF".
 
@@ -64,7 +67,7 @@ CommandLineJobServices DefaultJobServices();
 // The temporary rows of jobs not yet removed, kept in the setting
 // "UnfinishedJobRows" from the import until the row is gone: ID, JOB and a
 // fingerprint of the row as the job last left it (empty in entries of earlier
-// versions).
+// versions, and for a row that holds another workstation's change).
 struct JobRow {
     qint32 id = 0;
     QString job;
@@ -75,8 +78,8 @@ void RememberUnfinishedJobRow(const JobRow &row);
 // Removes the rows of UnfinishedJobRows that are still as their job left them
 // (same ID, JOB and fingerprint), with their drill rows, and forgets those
 // removed, gone or changed since: a row a user has changed, or one remembered
-// without a fingerprint, stays. A row the database refuses to remove or read
-// now stays remembered.
+// without a fingerprint, stays and loses the job's mark. A row the database
+// refuses to remove, unmark or read now stays remembered.
 void RemoveUnfinishedJobRows();
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an

@@ -5,6 +5,7 @@
 #include "records/records_fixture.h"
 #include "support/window_walk.h"
 
+#include "edger_import_window.h"
 #include "hole_moves.h"
 #include "other_workstation.h"
 #include "oval_packet.h"
@@ -14,6 +15,7 @@
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
+#include "db/frame_rows.h"
 #include "drill/drill_records.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "inventory/command_line_job.h"
@@ -394,8 +396,13 @@ TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
         EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
         if (userSaves) {
             EXPECT_NE(before, asLeft);
-            EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")),
-                      before);
+            // Kept as the user saved it, without the mark of the job's row.
+            const QString mark = QLatin1Char('|') + mod_Quarn_DB::JobRowMark() + QLatin1Char('|');
+            ASSERT_EQ(before.size(), 1);
+            ASSERT_TRUE(before[0].contains(mark));
+            EXPECT_EQ(
+                testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")),
+                QStringList{QString(before[0]).replace(mark, QStringLiteral("|NULL|"))});
             EXPECT_EQ(stored(row, QStringLiteral("Style Name")).toString(), QStringLiteral("Mine"));
             EXPECT_EQ(stored(row, QStringLiteral("EyeSize")).toString(), QStringLiteral("57"));
             db::Execute(QStringLiteral("delete from [FrameInventory]"));
@@ -1220,7 +1227,63 @@ TEST_F(JobModeWalk, NoToFrameChangedShowsTheStoredFrameInTheEditor)
     const QByteArrayList holes = linesOf(back, "DRILLE=R");
     ASSERT_EQ(holes.size(), 1) << back.toStdString();
     EXPECT_TRUE(holes[0].startsWith("DRILLE=R;CR;-12.00;4.00;")) << holes[0].toStdString();
-    // The row holds the other workstation's change: it stays.
-    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 1);
+    // The row holds the other workstation's change: it stays, a frame like any other.
+    EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select Data2 from FrameInventory")),
+              QStringList{QStringLiteral("NULL")});
     EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// While a job is open (the eye choice, or the shape editor) another
+// workstation imports, through the edger import with "Overwrite existing
+// data" ticked, a packet of the same frame style (another job, a 26 mm
+// round outline). It shares only the database with the job: the job's
+// process-wide values are set aside meanwhile. The import stores the other
+// job as a frame of its own and leaves the job's row alone; the job, saved
+// without an edit, sends the outline its editor showed with its own job
+// number, and only the other workstation's frame is left.
+TEST_F(JobModeWalk, AnotherWorkstationsImportLeavesARunningJobsRowAlone)
+{
+    QByteArray round = "TRCFMT=1;360;E;R;F\r\n";
+    for (int i = 0; i < 36; ++i)
+        round += "R=" + QByteArrayList(10, "2600").join(';') + "\r\n";
+    const QByteArray theirs = "REQ=FIL\r\nJOB=OTHER1\r\nFMFR=Public\r\nFRAM=Sample\r\nEYESIZ=52\r\n" + round +
+                              QByteArray(round).replace(";R;F", ";L;F");
+    const QString theirFile = testsupport::writeFile(db.file(QStringLiteral("OTHER1.vca")), theirs);
+    QString jobRow, theirRow, totals;
+    const auto theyImport = [&] {
+        const QString job = jobRow = app::CurrentRecordId;
+        const bool jobMode = std::exchange(app::CommandLineJobMode, false);
+        theirRow = testsupport::edgerImport(theirFile, *prompt);
+        app::CommandLineJobMode = jobMode;
+        app::CurrentRecordId = job;
+        if (!prompt->shown.empty()) {
+            totals = prompt->shown.back().text;
+            prompt->shown.pop_back();
+        }
+    };
+    for (const bool inEditor : {false, true}) {
+        SCOPED_TRACE(inEditor ? "the shape editor open" : "the eye choice open");
+        testsupport::writeFile(jobPath, sent);
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        prompt->shown.clear();
+        const std::optional<int> exitCode = inEditor
+                                                ? saveJob(0, [&](frmShapeScannerEditor &) { theyImport(); })
+                                                : saveJob(0, {}, theyImport);
+        EXPECT_EQ(exitCode, std::optional<int>(0));
+        EXPECT_EQ(messages(), QStringList());
+        EXPECT_TRUE(totals.startsWith(QLatin1String("Total Imported: 1\nTotal Updated: 0\n")))
+            << totals.toStdString();
+        EXPECT_NE(theirRow, jobRow);
+        clsVCATrace back, before;
+        back.ProcessTrace(testsupport::readFile(jobPath));
+        before.ProcessTrace(sent);
+        EXPECT_EQ(back.Rx_RadianString(0), before.Rx_RadianString(0));
+        EXPECT_EQ(back.Rx_RadianString(1), before.Rx_RadianString(1));
+        EXPECT_EQ(back.VCALabelGetAll(QStringLiteral("JOB=")), QStringLiteral("L419413101"));
+        EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                        QStringLiteral("select ID, JOB, substr([R-TraceData], 1, 5) from "
+                                                       "FrameInventory")),
+                  QStringList{theirRow + QStringLiteral("|OTHER1|26.00")});
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+    }
 }

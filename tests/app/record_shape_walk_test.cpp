@@ -5,6 +5,7 @@
 #include "records/records_fixture.h"
 #include "support/window_walk.h"
 
+#include "edger_import_window.h"
 #include "hole_moves.h"
 #include "other_workstation.h"
 #include "oval_packet.h"
@@ -1567,30 +1568,6 @@ QByteArray jobExport(const QString &id, const QString &file)
     return testsupport::readFile(file);
 }
 
-// "Import Job Data" of one file, as its window opens ("Overwrite existing
-// data" ticked), every file of the folder chosen; the imported row's ID.
-QString edgerImport(const QString &file)
-{
-    const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/edger");
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(QFile::copy(file, folder + QLatin1Char('/') + QFileInfo(file).fileName()));
-    platform::SaveSetting(QStringLiteral("LastJobImportDir"), folder);
-    platform::ScopedScriptedPrompt prompt;
-    platform::ScopedDialogRunner runner([](QDialog &dialog) {
-        auto &w = static_cast<frmImportQuarnTraceData &>(dialog);
-        EXPECT_TRUE(w.OverwriteTraceCheck->isChecked());
-        w.CmdSelectAll_Click();
-        w.Command1_Click();
-        return dialog.result();
-    });
-    app::CurrentRecordId = QStringLiteral("-1");
-    app::ImportMode = 2; // job files, as the main window's menu sets it
-    frmImportQuarnTraceData::ShowImport(nullptr);
-    EXPECT_EQ(prompt->shown.size(), 1u); // the import's totals
-    return app::CurrentRecordId;
-}
-
 const QByteArray RightHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n";
 const QByteArray LeftHeights = "_ZFMT=1;4;E;L;F\r\n_Z=250;260;270;280\r\n";
 
@@ -1607,7 +1584,7 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
     {
         const QString leftOnly = db.file(QStringLiteral("left.vca"));
         testsupport::writeFile(leftOnly, ovalPacket() + LeftHeights);
-        const QString id = edgerImport(leftOnly);
+        const QString id = testsupport::edgerImport(leftOnly);
         ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
         EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
         EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
@@ -1619,7 +1596,7 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
 
     const QString packet = db.file(QStringLiteral("z.vca"));
     testsupport::writeFile(packet, ovalPacket() + RightHeights + LeftHeights);
-    const QString id = edgerImport(packet);
+    const QString id = testsupport::edgerImport(packet);
     ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     const QString file = db.file(QStringLiteral("z.Job"));
     walkOnce(id, 1, false, {}, true);
@@ -1630,7 +1607,7 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
     const QByteArray sent = jobExport(id, file);
     EXPECT_EQ(heightLines(sent), (QByteArrayList{"ZFMT=1;4;E;L;F", "Z=250;260;270;280"})) << sent.toStdString();
 
-    EXPECT_EQ(edgerImport(file), id);
+    EXPECT_EQ(testsupport::edgerImport(file), id);
     ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
     EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));

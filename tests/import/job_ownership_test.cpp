@@ -5,6 +5,7 @@
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/translate.h"
+#include "db/frame_rows.h"
 #include "db/recordset.h"
 #include "import/edger/edger_import.h"
 #include "import/frames/frames_import.h"
@@ -220,6 +221,45 @@ TEST_F(JobOwnership, APacketKeepsTheStoredValuesOfItsOwnJobOnly)
         std::cout << c.road << ", job " << c.job << ": the stored row keeps "
                   << kept.join(QLatin1Char(' ')).toStdString() << "\n    takes "
                   << taken.join(QLatin1Char(' ')).toStdString() << "\n";
+    }
+}
+
+// A running job's temporary row is the job's own: no import takes it for a
+// stored frame, whichever key would find it (the style, the job number), and
+// it keeps the job's mark beside the print of an older hole record. Once the
+// job has let go of it, the row is a frame like any other.
+TEST_F(JobOwnership, NoImportTakesARunningJobsRow)
+{
+    const QByteArray job =
+        JobA + packet({"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILL=R;10.00;3.25;1.60;;;.00;F;;"});
+    const QByteArray next = traceOnly("JOB=A1");
+    using Road = std::function<qint64(const QByteArray &)>;
+    const std::pair<const char *, Road> roads[] = {
+        {"edger import", [this](const QByteArray &b) { return edgerImport(b); }},
+        {"FRAMES, overwrite ticked", [this](const QByteArray &b) { return framesImport(b, true); }},
+        {"FRAMES, overwrite cleared", [this](const QByteArray &b) { return framesImport(b, false); }},
+    };
+    for (const auto &[road, run] : roads) {
+        SCOPED_TRACE(road);
+        empty();
+        const qint64 running = jobMode(job);
+        ASSERT_GT(running, 0);
+        const Row before = row(running);
+        const QStringList data2 = before[QStringLiteral("Data2")].split(QStringLiteral("\r\n"));
+        ASSERT_GE(data2.size(), 2) << before[QStringLiteral("Data2")].toStdString();
+        EXPECT_TRUE(data2[0].startsWith(QLatin1String("HOLES=R;"))) << data2[0].toStdString();
+        EXPECT_EQ(data2.last(), mod_Quarn_DB::JobRowMark());
+        const qint64 written = run(next);
+        ASSERT_GT(written, 0);
+        EXPECT_NE(written, running);
+        EXPECT_EQ(row(running), before);
+
+        empty();
+        const qint64 left = jobMode(job);
+        ASSERT_TRUE(mod_Quarn_DB::UnmarkJobRow(qint32(left)));
+        EXPECT_TRUE(row(left)[QStringLiteral("Data2")].startsWith(QLatin1String("HOLES=R;")));
+        EXPECT_FALSE(mod_Quarn_DB::HoldsJobRowMark(row(left)[QStringLiteral("Data2")]));
+        EXPECT_EQ(run(next), left);
     }
 }
 

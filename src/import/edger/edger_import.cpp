@@ -4,6 +4,7 @@
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "db/frame_rows.h"
 #include "db/record_helpers.h"
 #include "trace/packet_text.h"
 #include "trace/packet_types.h"
@@ -293,6 +294,9 @@ FileResult ImportThisQuarnJobFile(const app::NativePath &File, const QString &Jo
     }
     kept.restore(rs);
     writeCustomEdges(packet, rs);
+    // The job's row is its own until the job ends.
+    if (context.CommandLineJobMode)
+        rs.setValue(QStringLiteral("Data2"), mod_Quarn_DB::JobRowMark());
     {
         // The kept lines depend on the mode of this import.
         const bool jobMode = std::exchange(app::CommandLineJobMode, context.CommandLineJobMode);
