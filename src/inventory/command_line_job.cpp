@@ -127,14 +127,17 @@ void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
     forgetRow(row.id);
 }
 
-// Remembers the row as changed at another workstation: it stays when the
-// job ends.
-void rememberAsChanged(qint32 id)
+// Remembers the job's row `from`, now `to` (a row stored anew when another
+// workstation deleted it), as changed: it stays when the job ends, unless the
+// row as the job left it is taken again.
+void rememberAsChanged(qint32 from, qint32 to)
 {
     QList<JobRow> rows = UnfinishedJobRows();
     for (JobRow &row : rows)
-        if (row.id == id)
+        if (row.id == from) {
+            row.id = to;
             row.fingerprint.clear();
+        }
     saveUnfinishedRows(rows);
 }
 
@@ -429,6 +432,13 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
                              platform::Icon::Exclamation);
     services.findEditId();
     const JobEdit edit = services.editRecord();
+    // A row another workstation deleted meanwhile was stored anew: the new
+    // row is the job's own now.
+    if (const std::optional<qint32> now = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+        rowId && now && *now != *rowId) {
+        rememberAsChanged(*rowId, *now);
+        rowId = now;
+    }
     switch (edit) {
     case JobEdit::Declined:  // nothing was edited
     case JobEdit::NotStored: // the user was told why, and gave up
@@ -449,7 +459,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             if (edit == JobEdit::Stored)
                 rememberAsLeft(*rowId);
             else
-                rememberAsChanged(*rowId);
+                rememberAsChanged(*rowId, *rowId);
         }
         if (!writeBack(services, job, asRead))
             app::ShapeEditorResult = 3;

@@ -14,7 +14,8 @@
 // next job while it is still as this job left it. The temporary row bears the
 // job's mark (mod_Quarn_DB::JobRowMark) from the import on, so that no import
 // at any workstation takes it for a stored frame; a row that stays loses it.
-// The job file is reached
+// A row another workstation deleted during the edit is stored anew by the
+// job's save, and the new row is the job's own. The job file is reached
 // by its name's bytes (app::NativePath), so a name that is no UTF-8 goes the
 // same road; messages show it with each such byte as "\xFF".
 

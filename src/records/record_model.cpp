@@ -469,6 +469,15 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
             m_saveFailure = adoPrimaryRs.isOpen() ? SaveFailure::Gone : SaveFailure::Other;
         }
     }
+    // A job's row is the job's own: one another workstation deleted is
+    // stored anew, as Save New stores it.
+    bool storedAnew = false;
+    if (m_saveFailure == SaveFailure::Gone && app::CommandLineJobMode && !m_copyAsNew && hasRow()) {
+        undo();
+        m_copyAsNew = storedAnew = true;
+        storeRow(true);
+        m_copyAsNew = false;
+    }
     if (m_saveFailure != SaveFailure::None) {
         undo();
         reportSaveFailure();
@@ -482,7 +491,7 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
     noteHolesAsRead(QString());
     const bool changedElsewhere = adoPrimaryRs.rereadRow();
     RowChangedElsewhere = RowChangedElsewhere || changedElsewhere;
-    if (overOtherChange || changedElsewhere)
+    if (overOtherChange || changedElsewhere || storedAnew)
         ReloadRecord();
     else
         RefreshBoth();

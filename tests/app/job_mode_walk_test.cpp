@@ -1233,6 +1233,45 @@ TEST_F(JobModeWalk, NoToFrameChangedShowsTheStoredFrameInTheEditor)
     EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
 }
 
+// Another workstation deletes the job's row (Delete All on a search that
+// finds it) while the job is edited. The row was the job's own: Save Job and
+// Exit (or Save Frame Exit) stores the job anew and writes the edit back,
+// asking nothing, and no row of the run is left.
+TEST_F(JobModeWalk, AJobWhoseRowWasDeletedElsewhereIsStoredAnew)
+{
+    for (const bool asFrame : {false, true}) {
+        SCOPED_TRACE(asFrame ? "Save Frame Exit" : "Save Job and Exit");
+        testsupport::writeFile(jobPath, sent);
+        prompt->shown.clear();
+        const std::optional<int> exitCode = runJob(0, [&](frmShapeScannerEditor &editor) {
+            editor.RightCmd->click(); // the outline moves 0.1 mm
+            EXPECT_EQ(
+                testsupport::DumpRows(
+                    db.databasePath(),
+                    QStringLiteral("delete from FrameInventory where ID = %1").arg(app::CurrentRecordId)),
+                QStringList());
+            (asFrame ? editor.Command1 : editor.Command10)->click();
+            if (WindowWalk::modal<frmShapeScannerEditor>() == &editor) {
+                ADD_FAILURE() << "the editor stayed open";
+                prompt->answers = {Answer::Yes};
+                editor.Command11->click();
+            }
+        });
+
+        EXPECT_EQ(messages(), QStringList());
+        EXPECT_EQ(exitCode, std::optional<int>(asFrame ? 1 : 0));
+        clsVCATrace back, before;
+        back.ProcessTrace(testsupport::readFile(jobPath));
+        before.ProcessTrace(sent);
+        EXPECT_NE(back.Rx_RadianString(0), before.Rx_RadianString(0)); // the edit
+        EXPECT_EQ(back.Rx_RadianString(1), before.Rx_RadianString(1));
+        EXPECT_EQ(back.VCALabelGetAll(QStringLiteral("JOB=")), QStringLiteral("L419413101"));
+        EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+        EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+    }
+}
+
 // While a job is open (the eye choice, or the shape editor) another
 // workstation imports, through the edger import with "Overwrite existing
 // data" ticked, a packet of the same frame style (another job, a 26 mm

@@ -2,6 +2,7 @@
 #include "inventory_fixture.h"
 
 #include "db/db_connection.h"
+#include "db/frame_rows.h"
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -70,6 +72,30 @@ protected:
         return rs.recordCount();
     }
     QByteArray lastFromEdger() const { return testsupport::readFile(db.file(QStringLiteral("LastFileFromTavix.txt"))); }
+    // For a fault table: imports the job at `path` once, so that every run
+    // gets that row back from its import, and keeps the database holding it.
+    void importOnce(const QString &path)
+    {
+        imported = services.importJob(path);
+        ASSERT_EQ(imported.outcome, importing::Outcome::Added);
+        importedRow = app::CurrentRecordId;
+        services.importJob = [this](const app::NativePath &) {
+            app::CurrentRecordId = importedRow;
+            return imported;
+        };
+        mod_Quarn_DB::CloseDatabase();
+        pristine = testsupport::readFile(db.databasePath());
+    }
+    // A fault run's start: that database, no job rows remembered, the job file as sent.
+    void startOver(const QString &path)
+    {
+        mod_Quarn_DB::CloseDatabase();
+        QFile::remove(db.databasePath() + QStringLiteral("-journal"));
+        testsupport::writeFile(db.databasePath(), pristine);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        testsupport::writeFile(path, job);
+    }
 
     testsupport::TestDatabase db;
     platform::ScopedScriptedPrompt prompt;
@@ -79,6 +105,9 @@ protected:
     int editorResult = 1;
     bool editorStored = true;
     int edits = 0;
+    importing::FileResult imported;
+    QString importedRow;
+    QByteArray pristine;
 };
 
 } // namespace
@@ -616,16 +645,7 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
 {
     const QTemporaryDir jobs;
     const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
-    // The job is imported once; each run starts from the database that holds it.
-    const importing::FileResult imported = services.importJob(path);
-    ASSERT_EQ(imported.outcome, importing::Outcome::Added);
-    const QString row = app::CurrentRecordId;
-    services.importJob = [&](const app::NativePath &) {
-        app::CurrentRecordId = row;
-        return imported;
-    };
-    mod_Quarn_DB::CloseDatabase();
-    const QByteArray pristine = testsupport::readFile(db.databasePath());
+    importOnce(path);
     const auto write = services.writeJob;
     int tries = 0;
     services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
@@ -637,12 +657,7 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
     };
     testsupport::FaultVfs vfs;
     const auto prepare = [&] {
-        mod_Quarn_DB::CloseDatabase();
-        QFile::remove(db.databasePath() + QStringLiteral("-journal"));
-        testsupport::writeFile(db.databasePath(), pristine);
-        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
-        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
-        testsupport::writeFile(path, job);
+        startOver(path);
         prompt->answers = {platform::Answer::Retry};
         tries = 0;
     };
@@ -660,6 +675,85 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
         EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
     });
     EXPECT_GT(runs, 0);
+    mod_Quarn_DB::CloseDatabase();
+}
+
+// The job's save under every I/O fault of the database while another
+// workstation changes the job's row (the row then stays, without the job's
+// mark) or deletes it (the job is stored anew): the job file is the edit or
+// as it was sent, the database stays whole, and every row left that bears
+// the job's mark is remembered for the next job, as is every row left of a
+// job whose row was deleted.
+TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
+{
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
+    importOnce(path);
+    services.editRecord = [] {
+        frmFrameEditHighRes editor;
+        editor.Form_Load();
+        return inventory::JobEditOf(editor);
+    };
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted elsewhere" : "changed elsewhere");
+        // The other workstation's change, then the shape editor's Save Job
+        // and Exit; a save that fails is given up.
+        records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+            db::Execute(deleted
+                            ? QStringLiteral("delete from [FrameInventory] where [ID] = ?")
+                            : QStringLiteral("update [FrameInventory] set [Notes] = 'theirs' where [ID] = ?"),
+                        {importedRow.toLongLong()});
+            record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
+            app::ShapeEditorResult =
+                record.StoreJob(QStringLiteral("Save Job and Exit")) == records::JobSave::Stored ? 0 : 3;
+        };
+        testsupport::FaultVfs vfs;
+        const auto prepare = [&] {
+            startOver(path);
+            prompt->shown.clear();
+        };
+        const auto operation = [&] { return run(path) && app::ShapeEditorResult != 3; };
+        // Without a fault: nothing asked, the edit written back; a changed
+        // row stays as a frame like any other, a deleted one leaves nothing.
+        prepare();
+        ASSERT_TRUE(operation());
+        EXPECT_TRUE(prompt->shown.empty());
+        EXPECT_TRUE(testsupport::readFile(path).contains("FMFR=Edited\r\n"));
+        EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                        QStringLiteral("select Notes, Data2 from FrameInventory")),
+                  deleted ? QStringList() : QStringList{QStringLiteral("theirs|NULL")});
+        EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+        const int runs =
+            testsupport::ForEachFault(vfs, prepare, operation, [&](const testsupport::Fault &fault, bool ok) {
+                SCOPED_TRACE(fault.describe().toStdString());
+                const QByteArray after = testsupport::readFile(path);
+                if (ok) {
+                    EXPECT_TRUE(after.contains("FMFR=Edited\r\n") && after.endsWith("\r\n"))
+                        << after.left(200).toStdString();
+                    EXPECT_TRUE(prompt->shown.empty()) << prompt->shown[0].title.toStdString();
+                } else {
+                    EXPECT_EQ(after, job);
+                    // One message says why: the disk refused the save.
+                ASSERT_EQ(prompt->shown.size(), 1u);
+                EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Disk Error"));
+                EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(db.databasePath())));
+                }
+                QSet<qint32> remembered;
+                for (const inventory::JobRow &left : inventory::UnfinishedJobRows())
+                    remembered << left.id;
+                for (const QString &left : testsupport::DumpRows(
+                         db.databasePath(), QStringLiteral("select ID, Data2 from FrameInventory"))) {
+                    const qint32 id = left.section(QLatin1Char('|'), 0, 0).toInt();
+                    const bool marked = mod_Quarn_DB::HoldsJobRowMark(left.section(QLatin1Char('|'), 1));
+                    EXPECT_TRUE(remembered.contains(id) || (!marked && !deleted)) << left.toStdString();
+                }
+                mod_Quarn_DB::CloseDatabase();
+                EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+            });
+        EXPECT_GT(runs, 0);
+        std::printf("%d faulted runs\n", runs);
+    }
+    records::OpenEyeChoice = nullptr;
     mod_Quarn_DB::CloseDatabase();
 }
 
