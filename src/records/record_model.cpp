@@ -522,6 +522,12 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             engineCode = adoPrimaryRs.lastErrorCode();
             missedRow = adoPrimaryRs.updateMissedRow();
         }
+        // A job's row another workstation deleted is found gone also when
+        // the save has nothing to write to it: the job is stored anew.
+        if (stored && app::CommandLineJobMode && !m_newRow && !m_copyAsNew && StoredRowGone()) {
+            stored = false;
+            frameGone = true;
+        }
         // The ID a new row takes may still carry the hole rows of a frame
         // deleted before it: they go in the same transaction or the row does not.
         if (stored && dropStaleHoleRows)

@@ -1234,17 +1234,21 @@ TEST_F(JobModeWalk, NoToFrameChangedShowsTheStoredFrameInTheEditor)
 }
 
 // Another workstation deletes the job's row (Delete All on a search that
-// finds it) while the job is edited. The row was the job's own: Save Job and
-// Exit (or Save Frame Exit) stores the job anew and writes the edit back,
-// asking nothing, and no row of the run is left.
+// finds it) while the job is open in the shape editor. The row was the job's
+// own: Save Job and Exit (or Save Frame Exit) stores the job anew and writes
+// it back, with the edit or without one, asking nothing, and no row of the
+// run is left.
 TEST_F(JobModeWalk, AJobWhoseRowWasDeletedElsewhereIsStoredAnew)
 {
-    for (const bool asFrame : {false, true}) {
-        SCOPED_TRACE(asFrame ? "Save Frame Exit" : "Save Job and Exit");
+    for (const bool asFrame : {false, true})
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(std::string(asFrame ? "Save Frame Exit" : "Save Job and Exit") +
+                     (edited ? ", an edit" : ", no edit"));
         testsupport::writeFile(jobPath, sent);
         prompt->shown.clear();
         const std::optional<int> exitCode = runJob(0, [&](frmShapeScannerEditor &editor) {
-            editor.RightCmd->click(); // the outline moves 0.1 mm
+            if (edited)
+                editor.RightCmd->click(); // the outline moves 0.1 mm
             EXPECT_EQ(
                 testsupport::DumpRows(
                     db.databasePath(),
@@ -1263,7 +1267,7 @@ TEST_F(JobModeWalk, AJobWhoseRowWasDeletedElsewhereIsStoredAnew)
         clsVCATrace back, before;
         back.ProcessTrace(testsupport::readFile(jobPath));
         before.ProcessTrace(sent);
-        EXPECT_NE(back.Rx_RadianString(0), before.Rx_RadianString(0)); // the edit
+        EXPECT_EQ(back.Rx_RadianString(0) != before.Rx_RadianString(0), edited);
         EXPECT_EQ(back.Rx_RadianString(1), before.Rx_RadianString(1));
         EXPECT_EQ(back.VCALabelGetAll(QStringLiteral("JOB=")), QStringLiteral("L419413101"));
         EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
