@@ -524,11 +524,18 @@ void JobSettings::ComputeToolIDs()
 
 bool JobSettings::ListChanged(int index) const
 {
+    return choiceChanged(index, index >= 0 && index < ComboCount && storesRuleChoice(index));
+}
+
+bool JobSettings::OwnChoiceChanged(int index) const { return choiceChanged(index, false); }
+
+bool JobSettings::choiceChanged(int index, bool ruleChoice) const
+{
     if (index < 0 || index >= ComboCount)
         return false;
     if (!m_choicesLoaded)
         return true;
-    const std::optional<qint32> code = storesRuleChoice(index) ? m_combo[index].chosenCode() : OwnChoice(index);
+    const std::optional<qint32> code = ruleChoice ? m_combo[index].chosenCode() : OwnChoice(index);
     return code != m_loadedCodes[index];
 }
 

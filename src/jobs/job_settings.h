@@ -290,6 +290,9 @@ public:
     // What a rule shows counts only while StoreRuleChoices is on; otherwise
     // the list's own choice under the rule is compared.
     bool ListChanged(int index) const;
+    // Whether the user chose another entry in a list since the choices were
+    // kept as loaded: its own choice, whatever a rule shows.
+    bool OwnChoiceChanged(int index) const;
     // Whether a value box shown when the choices were kept as loaded is hidden
     // now. A box hidden by a rule's choice counts only while StoreRuleChoices
     // is on; one of a list showing no entry (a stored code it does not offer)
@@ -368,6 +371,9 @@ private:
     bool heldBy(int list, RowRule rule) const;
     // Whether what the rules show in a list counts for the save.
     bool storesRuleChoice(int list) const;
+    // Whether the list's choice (with ruleChoice what the rules show, else its
+    // own) differs from the one kept as loaded.
+    bool choiceChanged(int index, bool ruleChoice) const;
     // Ends a rule's hold of a list. Returns the choice to show again when the
     // rule was the last to choose in the list; a hold under another rule's
     // takes its choice over instead.

@@ -678,16 +678,15 @@ RecordModel::ExitChoice RecordModel::Exit()
 {
     jobs::TextField &job = jobs.txtFields[field::Job];
     const jobs::TextField &upc = jobs.txtFields[field::UPC];
-    // On a new record the "?" a visit leaves names no job either.
-    const auto noText = [this](const QString &text) {
-        return text.isEmpty() || (isNewRow() && text == QLatin1String("?"));
-    };
+    // Read as a save stores it: the "?" an empty box shows once visited names
+    // no job, a "?" the row holds does.
+    const auto noText = [this](int index) { return FieldText(index).isEmpty(); };
     // Only a typed UPC fills Job #; a stored one still makes the question worth asking.
-    if (noText(job.text) && upc.typed) {
+    if (noText(field::Job) && upc.typed) {
         job.text = upc.text;
         job.typed = true;
     }
-    if (noText(job.text) && noText(upc.text) && !hasUnsavedEdits())
+    if (noText(field::Job) && noText(field::UPC) && !hasUnsavedEdits())
         return ExitChoice::Close;
     switch (platform::messageBox(Translate(QStringLiteral("Do you want to save changes?")),
                                  platform::Buttons::YesNoCancel, Translate(QStringLiteral("Save Current Job")),
@@ -707,6 +706,17 @@ bool RecordModel::hasUnsavedEdits() const
         return true;
     for (int i = 0; i < TextFieldCount; ++i) {
         if (i != field::ID && jobs.txtFields[i].typed && FieldText(i) != m_shownText[i])
+            return true;
+    }
+    if (m_newRow)
+        return false;
+    // A stored row's lists and ticks as the user left them.
+    for (int i = 0; i < jobs::ComboCount; ++i) {
+        if (jobs.OwnChoiceChanged(i))
+            return true;
+    }
+    for (int i = 0; i < CheckFieldCount; ++i) {
+        if (CheckColumn(i) && jobs.Checkfields[i] != shownCheck(m_loadedChecks[i]))
             return true;
     }
     return false;

@@ -135,9 +135,9 @@ public:
     // Reads the open row again as stored and shows it; unsaved edits are dropped.
     void ReloadRecord();
     // Exit's question: fills an empty Job # from a typed UPC, then asks
-    // whether to save. Without a Job # or a UPC (on a new record, nor with
-    // only "?") and without an edit Exit would lose there is no question and
-    // the window closes. The caller saves on Save.
+    // whether to save. Without a Job # or a UPC (nor with only the "?" of a
+    // visited empty box) and without an edit Exit would lose there is no
+    // question and the window closes. The caller saves on Save.
     enum class ExitChoice { Close, Save, Stay };
     ExitChoice Exit();
 
@@ -220,7 +220,8 @@ public:
 
 private:
     // Whether the window holds an edit only a save would keep: a typed text
-    // that differs from the one shown, drill rows or a picture handed over.
+    // that differs from the one shown, drill rows or a picture handed over,
+    // and on a stored row another list entry or tick than the row holds.
     bool hasUnsavedEdits() const;
     // Writes the row in one transaction; a new row also drops the hole rows
     // its ID still has. Shows the message (or the question about another

@@ -12,7 +12,9 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -794,5 +796,60 @@ TEST_F(SaveRoadsTest, ExitAsksBeforeAnEditIsLost)
             db::Execute(QStringLiteral("delete from FrameInventory"));
             db::Execute(QStringLiteral("delete from VCADrillData"));
         }
+    }
+}
+
+// Exit on a stored frame that names no job (no Job #, no UPC) asks only before
+// an edit would be lost: the "?" the focus shows in its empty Job # names no
+// job. A list entry or a tick the user changed is such an edit, as a typed
+// text is; a "?" the row holds names a job.
+TEST_F(SaveRoadsTest, ExitOnAStoredFrameWithoutAJobAsksOnlyBeforeAnEditIsLost)
+{
+    const struct {
+        const char *name;
+        const char *job; // stored JOB; null: none
+        std::function<void()> edit;
+        bool asks;
+    } cases[] = {
+        {"untouched", nullptr, [] {}, false},
+        {"frame type chosen", nullptr,
+         [this] {
+             focus(window->ComboFields[jobs::FrameTypeList]);
+             QTest::keyClick(keyboard(), Qt::Key_Right);
+         },
+         true},
+        {"lens information ticked", nullptr,
+         [this] { QTest::mouseClick(window->Checkfields[7], Qt::LeftButton); }, true},
+        {"manufacturer typed", nullptr, [this] { type(records::field::Manufacturer, QStringLiteral("Acme")); },
+         true},
+        {"a stored \"?\"", "?", [] {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap values{{"Type", "Plastic"}, {"R-ETYPE", "1"}, {"L-ETYPE", "1"}};
+        if (c.job)
+            values.insert(QStringLiteral("JOB"), QString::fromLatin1(c.job));
+        const qlonglong id = addFrame(values);
+        const auto row = [&] {
+            return testsupport::DumpRows(db.databasePath(),
+                                         QStringLiteral("select * from FrameInventory where ID = %1").arg(id));
+        };
+        const QStringList stored = row();
+        open(QString::number(id));
+        ASSERT_EQ(focused(), window->txtFields[records::field::Job]);
+        ASSERT_EQ(window->fieldWidgetText(records::field::Job), QStringLiteral("?"));
+        c.edit();
+        focus(window->txtFields[records::field::StyleName]);
+        prompt->shown.clear();
+        prompt->answers = {platform::Answer::No};
+        QTest::keyClick(keyboard(), Qt::Key_X, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(prompt->shown.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Save Current Job"));
+        }
+        EXPECT_TRUE(window->Unloaded());
+        window.reset();
+        EXPECT_EQ(row(), stored);
     }
 }
