@@ -2,6 +2,7 @@
 // modal runs, as the program wires them.
 
 #include "app/startup_windows.h"
+#include "editor/window/disc_scanner.h"
 #include "records/records_fixture.h"
 #include "support/window_walk.h"
 
@@ -12,6 +13,7 @@
 #include "sent_measures.h"
 
 #include "base/config_helpers.h"
+#include "capture/scanner_calibration.h"
 #include "base/number_text.h"
 #include "db/db_connection.h"
 #include "db/recordset.h"
@@ -40,6 +42,7 @@
 #include "trace/trace_picture_box.h"
 #include "trace/value_lists.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -1657,4 +1660,97 @@ TEST_F(RecordShapeWalk, AKeptOutlineSendsItsOwnZAfterAFramesReImport)
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QStringLiteral("1.50;1.60;1.70;1.80"));
     EXPECT_EQ(heightLines(jobExport(id, db.file(QStringLiteral("Z1.Job")))),
               (QByteArrayList{"ZFMT=1;4;E;R;F", "Z=150;160;170;180", "ZFMT=1;4;E;L;F", "Z=250;260;270;280"}));
+}
+
+// A frame that names no job (no Job #, no UPC), left by the shape editor
+// without a change: a scan discarded or closed, a calibration scan, Save Exit
+// without an edit, Cancel at the eye choice. Exit then closes without asking
+// and every stored row stays as it was; a scan taken over by Save Exit is asked
+// about.
+TEST_F(RecordShapeWalk, ExitAfterTheShapeEditorLeftWithoutAChangeDoesNotAsk)
+{
+    DiscScanner::reset();
+    platform::setScanDriverFactory([] { return std::make_unique<DiscScanner>(); });
+    const QString id = importOval();
+    ASSERT_EQ(db::Execute(QStringLiteral("update FrameInventory set JOB = NULL, UPC = NULL where ID = ?"), {id}), 1);
+    const QStringList stored = rows(id);
+    enum class Leave { Discard, Close, SaveExit, CancelEyeChoice };
+    const struct {
+        const char *name;
+        bool newFrame;
+        bool scanRun; // Scan Drawing, else Edit Shape and Edit Both
+        bool scanFails;
+        Leave leave;
+        bool asks;
+    } cases[] = {
+        {"edit: calibration scan, Discard", false, false, false, Leave::Discard, false},
+        {"edit: Save Exit without an edit", false, false, false, Leave::SaveExit, false},
+        {"edit: Cancel at the eye choice", false, false, false, Leave::CancelEyeChoice, false},
+        {"scan: Discard", false, true, false, Leave::Discard, false},
+        {"scan failed: Close", false, true, true, Leave::Close, false},
+        {"new frame, scan: Discard", true, true, false, Leave::Discard, false},
+        {"scan: Save Exit", false, true, false, Leave::SaveExit, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(capture::RadiusBiasFile());
+        app::CurrentRecordId = c.newFrame ? QStringLiteral("-1") : id;
+        platform::ScopedScriptedPrompt prompt;
+        frmFrameEditHighRes editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        std::vector<platform::MessageRequest> atExit;
+        WindowWalk walk;
+        walk.then(QStringLiteral("record editor shown"), [] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+                  [&] {
+                      editor.Timer1_Timer();
+                      prompt->answers = {Answer::Yes}; // "The current shape will be replaced."
+                      if (c.scanRun)
+                          QTest::keyClick(editor.windowHandle(), Qt::Key_S, Qt::AltModifier);
+                      else
+                          editor.Command9->click();
+                  });
+        if (!c.scanRun)
+            walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+                      [&] {
+                          auto *choice = WindowWalk::modal<frmChooseSide>();
+                          (c.leave == Leave::CancelEyeChoice ? choice->Command3 : choice->Command1)->click();
+                      });
+        if (c.leave != Leave::CancelEyeChoice)
+            walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+                      [&] {
+                          auto *shape = WindowWalk::modal<frmShapeScannerEditor>();
+                          prompt->answers = {Answer::Ok, Answer::Ok}; // the calibration's two messages
+                          shape->Calibratemnu->trigger();
+                          if (c.scanRun) {
+                              DiscScanner::failure = c.scanFails ? platform::ScanStatusBase + 6 : 0;
+                              shape->cmdScanRightLens->click();
+                              DiscScanner::failure = 0;
+                          }
+                          prompt->answers = {Answer::Yes}; // "Are you sure you want to discard all changes and exit?"
+                          if (c.leave == Leave::Close)
+                              shape->cmdClose->click();
+                          else
+                              (c.leave == Leave::SaveExit ? shape->Command1 : shape->Command11)->click();
+                      });
+        walk.then(QStringLiteral("record editor back"),
+                  [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+                  [&] {
+                      editor.Timer1_Timer();
+                      prompt->shown.clear();
+                      prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                      QTest::keyClick(editor.windowHandle(), Qt::Key_X, Qt::AltModifier);
+                      atExit = prompt->shown;
+                  });
+        walk.start();
+        platform::execDialog(editor);
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        ASSERT_EQ(atExit.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(atExit[0].title, QStringLiteral("Save Current Job"));
+        }
+        EXPECT_EQ(rows(id), stored);
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
+    }
+    platform::setScanDriverFactory(nullptr);
 }
