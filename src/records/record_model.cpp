@@ -243,14 +243,18 @@ void RecordModel::ReloadRecord()
     RefreshBoth();
 }
 
+std::optional<bool> RecordModel::rowStored() const
+{
+    db::Recordset probe;
+    if (!probe.open(QStringLiteral("select [ID] from [FrameInventory] where [ID] = ?"),
+                    {adoPrimaryRs.value(QStringLiteral("ID"))}))
+        return std::nullopt;
+    return !probe.isEmpty();
+}
+
 bool RecordModel::StoredRowGone() const
 {
-    if (m_newRow || !hasRow())
-        return false;
-    db::Recordset probe;
-    return probe.open(QStringLiteral("select [ID] from [FrameInventory] where [ID] = ?"),
-                      {adoPrimaryRs.value(QStringLiteral("ID"))}) &&
-           probe.isEmpty();
+    return !m_newRow && hasRow() && rowStored() == false;
 }
 
 void RecordModel::AddNewRecord()
@@ -517,16 +521,18 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
         db::Transaction transaction;
         bool stored = transaction.isActive();
         int engineCode = stored ? 0 : transaction.lastErrorCode();
+        const bool writesRow = adoPrimaryRs.changesPending();
         if (stored && !adoPrimaryRs.update()) {
             stored = false;
             engineCode = adoPrimaryRs.lastErrorCode();
             missedRow = adoPrimaryRs.updateMissedRow();
         }
-        // A job's row another workstation deleted is found gone also when
-        // the save has nothing to write to it: the job is stored anew.
-        if (stored && app::CommandLineJobMode && !m_newRow && !m_copyAsNew && StoredRowGone()) {
-            stored = false;
-            frameGone = true;
+        // An update with nothing to write touches no row: a save stores only
+        // a row that is still there (a job whose row is gone is stored anew).
+        if (stored && !writesRow && !m_newRow && !m_copyAsNew) {
+            const std::optional<bool> there = rowStored();
+            frameGone = there == false;
+            stored = there == true;
         }
         // The ID a new row takes may still carry the hole rows of a frame
         // deleted before it: they go in the same transaction or the row does not.

@@ -29,6 +29,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace records
 {
@@ -229,6 +230,8 @@ private:
     bool saveRow(bool dropStaleHoleRows);
     // One attempt of saveRow: sets m_saveFailure, writes nothing on a failure.
     void storeRow(bool dropStaleHoleRows);
+    // Whether the open row's ID is still in the table; none when that cannot be read.
+    std::optional<bool> rowStored() const;
     // Opens the recordset on the row of `id` (its controls untouched).
     void openRow(const QString &id);
     // The question after another workstation's change: Yes, No or Cancel.

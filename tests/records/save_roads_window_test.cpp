@@ -121,6 +121,23 @@ protected:
         return shown;
     }
     QWidget *focused() const { return QApplication::focusWidget(); }
+    // Save New, answered Yes, on a frame another workstation deleted: what
+    // the window shows is stored as a new frame, and the window shows that
+    // frame. Its ID.
+    qlonglong storeAnew()
+    {
+        prompt->shown.clear();
+        prompt->answers = {platform::Answer::Yes};
+        QTest::mouseClick(window->Command8, Qt::LeftButton);
+        const qlonglong copy = app::CurrentRecordId.toLongLong();
+        EXPECT_EQ(prompt->shown.size(), 2u);
+        if (prompt->shown.size() == 2) {
+            EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Frame Stored"));
+            EXPECT_TRUE(prompt->shown[1].text.endsWith(QStringLiteral(": ") + QString::number(copy)));
+        }
+        EXPECT_EQ(window->fieldWidgetText(records::field::ID), QString::number(copy));
+        return copy;
+    }
 
     platform::ScopedScriptedPrompt prompt;
 };
@@ -537,15 +554,8 @@ TEST_F(SaveRoadsTest, AFrameDeletedAtAnotherWorkstationKeepsTheEditsForSaveNew)
         EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 0);
         EXPECT_EQ(window->fieldWidgetText(2), QStringLiteral("Mine"));
 
-        prompt->shown.clear();
-        prompt->answers = {Answer::Yes};
-        QTest::mouseClick(window->Command8, Qt::LeftButton);
-        ASSERT_EQ(prompt->shown.size(), 2u);
-        EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Frame Stored"));
-        const qlonglong copy = app::CurrentRecordId.toLongLong();
+        const qlonglong copy = storeAnew();
         EXPECT_GT(copy, id);
-        EXPECT_TRUE(prompt->shown[1].text.endsWith(QStringLiteral(": ") + QString::number(copy)));
-        EXPECT_EQ(window->fieldWidgetText(records::field::ID), QString::number(copy));
         EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
         EXPECT_EQ(stored(copy, "Manufacturer").toString(), QStringLiteral("Mine"));
         // Every other column as it was read, NULL included.
@@ -562,6 +572,74 @@ TEST_F(SaveRoadsTest, AFrameDeletedAtAnotherWorkstationKeepsTheEditsForSaveNew)
         EXPECT_EQ(stored(copy, "Style Name").toString(), QStringLiteral("Oval"));
         db::Execute(QStringLiteral("delete from FrameInventory"));
         window.reset();
+    }
+}
+
+// A save without an edit, by every road that saves (the exports included),
+// of a frame another workstation deleted says so instead of reporting it
+// stored, exports nothing, and leaves Save New to store it anew. The same
+// roads on a frame still stored change no byte of the database and ask
+// nothing but Exit's question.
+TEST_F(SaveRoadsTest, ASaveWithoutAnEditFindsAFrameDeletedAtAnotherWorkstation)
+{
+    const auto click = [](QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); };
+    const struct {
+        const char *name;
+        std::function<void()> press; // Exit's question answered Yes
+        bool closes;
+        bool exports;
+    } roads[] = {
+        {"Save button", [this] { take(Road::SaveButton); }, false, false},
+        {"Alt+V", [this] { take(Road::AltV); }, false, false},
+        {"Esc, Yes", [this] { take(Road::EscYes); }, true, false},
+        {"Alt+X, Yes", [this] { take(Road::AltXYes); }, true, false},
+        {"Exit, Yes", [this] { take(Road::ExitYes); }, true, false},
+        {"Frame Export", [&] { click(window->FrameExportCommand); }, false, true},
+        {"Job Export", [&] { click(window->JobExportCommand); }, false, true},
+        {"VCA Export", [this] { window->VCAExportCommand_Click(); }, false, true},
+    };
+    for (const auto &road : roads) {
+        for (const bool deleted : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (deleted ? ", deleted there" : ", still stored"));
+            const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Manufacturer", "Acme"}});
+            open(QString::number(id));
+            int exports = 0;
+            window->FindEditID = [] {};
+            window->ExportFrameData = [&](short, int) { ++exports; };
+            const QString theirs = QStringLiteral("delete from FrameInventory where ID = %1").arg(id);
+            if (deleted) {
+                ASSERT_EQ(testsupport::DumpRows(db.databasePath(), theirs), QStringList());
+            }
+            const QByteArray before = testsupport::readFile(db.databasePath());
+            prompt->shown.clear();
+            road.press();
+            QApplication::processEvents();
+            prompt->answers.clear();
+            EXPECT_EQ(testsupport::readFile(db.databasePath()), before);
+            if (!deleted) {
+                EXPECT_EQ(prompt->shown.size(), road.closes ? 1u : 0u); // Exit's question
+                EXPECT_TRUE(messages().isEmpty());
+                EXPECT_EQ(window->Unloaded(), road.closes);
+                EXPECT_EQ(exports, road.exports ? 1 : 0);
+                window.reset();
+                db::Execute(QStringLiteral("delete from FrameInventory"));
+                continue;
+            }
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages()[0].title, QStringLiteral("Frame Deleted"));
+            EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("\"Save New\"")));
+            EXPECT_FALSE(window->Unloaded());
+            EXPECT_TRUE(window->isEnabled());
+            EXPECT_EQ(exports, 0);
+            EXPECT_EQ(window->fieldWidgetText(records::field::Manufacturer), QStringLiteral("Acme"));
+
+            const qlonglong copy = storeAnew();
+            EXPECT_GT(copy, id);
+            EXPECT_EQ(stored(copy, "Manufacturer").toString(), QStringLiteral("Acme"));
+            EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
+            window.reset();
+            db::Execute(QStringLiteral("delete from FrameInventory"));
+        }
     }
 }
 
