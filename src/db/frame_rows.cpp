@@ -74,7 +74,8 @@ int DuplicateFrame(int sourceId)
     if (!added.open(QStringLiteral("select last_insert_rowid()")) || added.isEmpty())
         return -1;
     const int newId = added.value(0).toInt();
-    if (newId <= 0 || !CopyDrillData(sourceId, newId) || !transaction.commit())
+    // The copy is a frame of its own: a running job's mark stays on the job's row.
+    if (newId <= 0 || !UnmarkJobRow(newId) || !CopyDrillData(sourceId, newId) || !transaction.commit())
         return -1;
     return newId;
 }

@@ -308,6 +308,12 @@ bool RecordModel::applyControls(int &refusedField)
     if (!hasRow())
         return false;
     bool ok = SaveScannedImage();
+    // A copy is a frame of its own: only a job's row stored anew keeps the job's mark.
+    if (m_copyAsNew && !m_copyIsJobRow) {
+        const QString data2 = adoPrimaryRs.text(QStringLiteral("Data2"));
+        if (mod_Quarn_DB::HoldsJobRowMark(data2))
+            ok = adoPrimaryRs.setValue(QStringLiteral("Data2"), mod_Quarn_DB::WithoutJobRowMark(data2)) && ok;
+    }
     jobs.CleanDataBeforeSaving();
     // A stored row keeps every text the user did not type, unless its box was
     // hidden by the user's choice (then it is emptied).
@@ -478,9 +484,9 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
     bool storedAnew = false;
     if (m_saveFailure == SaveFailure::Gone && app::CommandLineJobMode && !m_copyAsNew && hasRow()) {
         undo();
-        m_copyAsNew = storedAnew = true;
+        m_copyAsNew = m_copyIsJobRow = storedAnew = true;
         storeRow(true);
-        m_copyAsNew = false;
+        m_copyAsNew = m_copyIsJobRow = false;
     }
     if (m_saveFailure != SaveFailure::None) {
         undo();

@@ -280,6 +280,7 @@ private:
     bool m_jobStored = false;
     bool m_editsDropped = false; // the last save's question was answered No
     bool m_copyAsNew = false; // the save stores the row read under a new ID
+    bool m_copyIsJobRow = false; // that copy is the running job's own row
     bool m_commandRunning = false;
     static inline QString s_editAction;
 };

@@ -1,6 +1,7 @@
 #include "records/frm_frame_edit_high_res.h"
 
 #include "base/app_globals.h"
+#include "db/frame_rows.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "records_fixture.h"
@@ -186,6 +187,47 @@ TEST_F(RecordCommandsTest, SaveNewReopensOnTheCopy)
     ASSERT_EQ(prompt->shown.size(), 2u);
     EXPECT_EQ(prompt->shown[1].text, QStringLiteral("Save New function failed!"));
     EXPECT_EQ(app::CurrentRecordId, copy);
+}
+
+// A running job's row opened at another workstation: its Save New makes a
+// frame of its own, which keeps the hole references but not the job's mark
+// (imports find it; the job's end leaves it); the job's row keeps the mark.
+TEST_F(RecordCommandsTest, ACopyOfARunningJobsRowIsAFrameOfItsOwn)
+{
+    const QString reference = QStringLiteral("HOLES=R;0123456789abcdef");
+    const qlonglong id = addFrame({{"JOB", "J"},
+                                   {"Manufacturer", "Acme"},
+                                   {"Data2", mod_Quarn_DB::WithJobRowMark(reference)}});
+    addHole(id, "R");
+    open(QString::number(id));
+    window->model().SetFieldText(2, QStringLiteral("Edited"));
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {Answer::Yes, Answer::Ok};
+    window->Command8_Click();
+    ASSERT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Duplicate Frame Created"));
+    const qlonglong copy = app::CurrentRecordId.toLongLong();
+    ASSERT_NE(copy, id);
+    EXPECT_EQ(stored(copy, "Data2").toString(), reference);
+    EXPECT_EQ(stored(copy, "Manufacturer").toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData] where [FrameID] = ?"), {copy}), 1);
+    EXPECT_EQ(stored(id, "Data2").toString(), mod_Quarn_DB::WithJobRowMark(reference));
+
+    // The job's row opened, then deleted by the job's end: Save New stores
+    // what the window shows as a frame of its own.
+    open(QString::number(id));
+    window->model().SetFieldText(2, QStringLiteral("Kept"));
+    ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory] where [ID] = ?"), {id}), 1);
+    ASSERT_TRUE(window->model().StoredRowGone());
+    prompt->shown.clear();
+    prompt->answers = {Answer::Yes, Answer::Ok};
+    window->Command8_Click();
+    ASSERT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Frame Stored"));
+    const qlonglong anew = app::CurrentRecordId.toLongLong();
+    ASSERT_NE(anew, id);
+    EXPECT_EQ(stored(anew, "Data2").toString(), reference);
+    EXPECT_EQ(stored(anew, "Manufacturer").toString(), QStringLiteral("Kept"));
 }
 
 TEST_F(RecordCommandsTest, ExportsSaveFindAndExportTheRow)
