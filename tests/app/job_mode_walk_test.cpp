@@ -1240,11 +1240,23 @@ TEST_F(JobModeWalk, NoToFrameChangedShowsTheStoredFrameInTheEditor)
 // run is left.
 TEST_F(JobModeWalk, AJobWhoseRowWasDeletedElsewhereIsStoredAnew)
 {
+    // The row stored anew is the job's own: it bears the job's mark while
+    // the job file is written back.
+    QString data2AtWriteBack;
+    frmFrameInventory::adjustJobServices = [&data2AtWriteBack](inventory::CommandLineJobServices &s) {
+        s.writeJob = [&data2AtWriteBack, write = s.writeJob](const app::NativePath &file,
+                                                             const mod_Quarn_DB::FileIdentity &asRead,
+                                                             QString &error) {
+            data2AtWriteBack = stored(app::CurrentRecordId.toLongLong(), QStringLiteral("Data2")).toString();
+            return write(file, asRead, error);
+        };
+    };
     for (const bool asFrame : {false, true})
     for (const bool edited : {true, false}) {
         SCOPED_TRACE(std::string(asFrame ? "Save Frame Exit" : "Save Job and Exit") +
                      (edited ? ", an edit" : ", no edit"));
         testsupport::writeFile(jobPath, sent);
+        data2AtWriteBack.clear();
         prompt->shown.clear();
         const std::optional<int> exitCode = runJob(0, [&](frmShapeScannerEditor &editor) {
             if (edited)
@@ -1270,6 +1282,7 @@ TEST_F(JobModeWalk, AJobWhoseRowWasDeletedElsewhereIsStoredAnew)
         EXPECT_EQ(back.Rx_RadianString(0) != before.Rx_RadianString(0), edited);
         EXPECT_EQ(back.Rx_RadianString(1), before.Rx_RadianString(1));
         EXPECT_EQ(back.VCALabelGetAll(QStringLiteral("JOB=")), QStringLiteral("L419413101"));
+        EXPECT_TRUE(mod_Quarn_DB::HoldsJobRowMark(data2AtWriteBack)) << data2AtWriteBack.toStdString();
         EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
         EXPECT_EQ(count(QStringLiteral("select * from [VCADrillData]")), 0);
         EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
