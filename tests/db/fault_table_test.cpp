@@ -129,6 +129,9 @@ protected:
         addDrill(-1, "R", 1.0);
         addDrill(-1, "R", 1.5);
         addDrill(second, "R", 3.0);
+        // The second is a running job's row: a copy of it drops the job's mark.
+        db::Execute(QStringLiteral("update FrameInventory set Data2 = ? where ID = ?"),
+                    {mod_Quarn_DB::WithJobRowMark(QStringLiteral("HOLES=R;0123456789abcdef")), second});
         db::Execute(QStringLiteral("insert into FrameHoleData (FrameID) values (?)"), {first});
         db::Execute(QStringLiteral("update CompanyInfo set UpgradeFlag = 0"));
         for (int user = 1; user <= 2; ++user)
@@ -181,6 +184,7 @@ TEST_P(FaultTable, EveryFaultLeavesAllOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     WritePaths, FaultTable,
     ::testing::Values(Case{"Duplicate", [] { return mod_Quarn_DB::DuplicateFrame(1) > 0; }},
+                      Case{"DuplicateOfAJobsRow", [] { return mod_Quarn_DB::DuplicateFrame(2) > 0; }},
                       Case{"CopyDrillData", [] { return mod_Quarn_DB::CopyDrillData(1, 2); }},
                       Case{"DeleteDrillData", [] { return mod_Quarn_DB::DeleteDrillData(QStringLiteral("R")); }},
                       Case{"DeleteFrameHoleData",
