@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         trace.Rx_GetRadianArray(side, list);
         trace.Rx_GetAngleArray(side, list);
         trace.Rx_GetZDataArray(side, list);
+        QStringList centre, box, edge;
+        trace.GetDrilleData(centre, box, edge, side);
     }
     trace.DBL();
     trace.FrameType();

@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     mod_Quarn_DB::WithoutStaleRecords(packet, asSent);
     mod_Quarn_DB::HolesAsSent(
         packet, 0, mod_Quarn_DB::EyeHoles{QStringLiteral("DRILLE=R;1"), QString(), QString()}, true);
+    // The hole records the program neither reads nor sends.
+    mod_Quarn_DB::UnreadHoleRecords(packet);
     // What makes a file a packet: its first lines, and the records naming it.
     mod_Quarn_DB::StartsWithKnownRecord(packet);
     mod_Quarn_DB::HoldsKnownRecord(packet);

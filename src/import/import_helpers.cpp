@@ -1,6 +1,7 @@
 #include "import/import_helpers.h"
 
 #include "base/app_globals.h"
+#include "base/cp1252.h"
 #include "base/file_helpers.h"
 #include "base/illegal_chars.h"
 #include "base/number_text.h"
@@ -385,6 +386,19 @@ QStringList repairNotes(const clsVCATrace &packet)
                          QLatin1String(fault == BlockFault::Cut ? texts.eyeCut : texts.eyeNoPoints))
                          .arg(eyeName(side), eyeName(1 - side));
         }
+    }
+    return notes + unreadHoleNotes(packet);
+}
+
+QStringList unreadHoleNotes(const clsVCATrace &packet)
+{
+    constexpr qsizetype Shown = 60;
+    QStringList notes;
+    for (const QByteArray &line : mod_Quarn_DB::UnreadHoleRecords(packet.EntirePacket)) {
+        QString record = cp1252::decode(line).trimmed();
+        if (record.size() > Shown)
+            record = record.left(Shown) + QStringLiteral("...");
+        notes << modTranslate::Translate(QStringLiteral("hole record not read, not sent: %1")).arg(record);
     }
     return notes;
 }

@@ -108,8 +108,11 @@ bool brokenPacket(const clsVCATrace &packet);
 // The translated sentence for a broken block of a kind ("" for no fault).
 QString blockFaultText(clsVCATrace::Block block, clsVCATrace::BlockFault fault);
 // The translated sentences for the broken blocks a packet's reader replaced
-// by the other eye's mirror image, one per eye and kind.
+// by the other eye's mirror image, one per eye and kind, then unreadHoleNotes.
 QStringList repairNotes(const clsVCATrace &packet);
+// One translated sentence per hole record the import neither reads nor keeps
+// (mod_Quarn_DB::HoleRecordKind), naming the record (its first 60 characters).
+QStringList unreadHoleNotes(const clsVCATrace &packet);
 // The translated sentence for a write that failed, with the database's message.
 QString writeFailureText(const QString &databaseMessage);
 // Outcome::Failed with writeFailureText; `engineCode`, the engine's primary

@@ -72,6 +72,10 @@ const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "
 // "R=" lines of a thickness block ("STHKFMT=") are not the outline's.
 const char *const BlockValueLabels[] = {"R=", "A=", "_S=", "_SA=", "S=", "SA=", "Z=", "ZA=", "_Z=", "_ZA="};
 
+// The label a hole record the program reads, or neither reads nor sends, is
+// taken by: every kept line that begins with it goes.
+const char *const HoleRecordLabel = "DRILLE=";
+
 template <std::size_t N> const char *labelOf(QByteArrayView line, const char *const (&labels)[N])
 {
     for (const char *label : labels)
@@ -117,6 +121,17 @@ public:
 private:
     const char *handledLabel(QByteArrayView line) const
     {
+        // Hole records follow their own rule: those read and those neither
+        // read nor sent are taken; an older record of an eye is kept.
+        switch (HoleRecordKind(line)) {
+        case HoleLine::Read:
+        case HoleLine::Unread:
+            return HoleRecordLabel;
+        case HoleLine::Older:
+            return nullptr;
+        case HoleLine::None:
+            break;
+        }
         if (const char *label = labelOf(line, HandledLabels))
             return label;
         return m_outsideJob ? labelOf(line, HandledOutsideJobLabels) : nullptr;
@@ -307,15 +322,12 @@ QByteArray keptWithout(const QByteArray &kept, Drops drops, Seen seen)
 // ASCII case ignored); 0 for any other line.
 char holeRecordEye(QByteArrayView line)
 {
-    if (!packettext::startsWithCaseless(line, "DRILL=") || line.size() < 7)
-        return 0;
-    const char eye = packettext::upperAscii(line[6]);
-    const bool ends = line.size() == 7 || line[7] == ';' || line[7] == '\r' || line[7] == '\n';
-    return ends && (eye == 'R' || eye == 'L' || eye == 'B') ? eye : 0;
+    return HoleRecordKind(line) == HoleLine::Older ? packettext::upperAscii(line[6]) : 0;
 }
 
-// The eye of a Z block's header ("_ZFMT=1;400;E;R;F", or "ZFMT="): 0 right
-// (and "B"), 1 left; -1 for any other line.
+// The eye of a Z block's header ("_ZFMT=1;400;E;R;F", or "ZFMT="): 0 right,
+// 1 left, BothEyes for "B"; -1 for any other line.
+constexpr int BothEyes = 2;
 int heightsBlockEye(QByteArrayView line)
 {
     if (!packettext::startsWithCaseless(line, "_ZFMT=") && !packettext::startsWithCaseless(line, "ZFMT="))
@@ -324,7 +336,13 @@ int heightsBlockEye(QByteArrayView line)
     if (fields.size() < 4)
         return -1;
     const QByteArray eye = packettext::toUpperAscii(fields[3].trimmed());
-    return eye == "L" ? 1 : eye == "R" || eye == "B" ? 0 : -1;
+    return eye == "L" ? 1 : eye == "R" ? 0 : eye == "B" ? BothEyes : -1;
+}
+
+// Whether a Z block of `blockEye` describes the eye.
+bool describes(int blockEye, std::size_t eye)
+{
+    return blockEye == BothEyes || (blockEye >= 0 && std::size_t(blockEye) == eye);
 }
 
 // True when a list of the reader's hundredths holds the row's values.
@@ -383,6 +401,46 @@ QByteArray underscored(const QByteArray &block)
 }
 
 } // namespace
+
+HoleLine HoleRecordKind(QByteArrayView line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    const QByteArrayView text = line.sliced(start);
+    const bool records = packettext::startsWithCaseless(text, "DRILLE=");
+    if (!records && !packettext::startsWithCaseless(text, "DRILL="))
+        return HoleLine::None;
+    if (start > 0)
+        return HoleLine::Unread;
+    const auto isEye = [](char c) {
+        const char eye = packettext::upperAscii(c);
+        return eye == 'R' || eye == 'L' || eye == 'B';
+    };
+    if (!records) {
+        const bool ends = line.size() == 7 || line[7] == ';';
+        return line.size() >= 7 && isEye(line[6]) && ends ? HoleLine::Older : HoleLine::Unread;
+    }
+    const QList<QByteArrayView> fields = packettext::splitFields(line);
+    if (fields.size() < 2 || fields[0].size() != 8 || !isEye(fields[0][7]))
+        return HoleLine::Unread;
+    const QByteArray reference = packettext::toUpperAscii(fields[1]);
+    return reference.contains('C') || reference.contains('E') || reference.contains('B') ? HoleLine::Read
+                                                                                         : HoleLine::Unread;
+}
+
+QByteArrayList UnreadHoleRecords(const QByteArray &packet)
+{
+    QByteArrayList out;
+    anyLine(packet, [&out](QByteArrayView line) {
+        if (HoleRecordKind(line) == HoleLine::Unread)
+            out << line.toByteArray();
+        return false;
+    });
+    return out;
+}
 
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
 {
@@ -443,9 +501,12 @@ bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool jo
 KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row)
 {
     KeptHeights heights;
-    anyLine(kept, [&heights](QByteArrayView line) {
-        if (const int eye = heightsBlockEye(line); eye >= 0)
-            heights.block[std::size_t(eye)] = true;
+    bool both = false;
+    anyLine(kept, [&](QByteArrayView line) {
+        const int blockEye = heightsBlockEye(line);
+        both = both || blockEye == BothEyes;
+        for (std::size_t e = 0; e < 2; ++e)
+            heights.block[e] = heights.block[e] || describes(blockEye, e);
         return false;
     });
     if (!heights.block[0] && !heights.block[1])
@@ -458,6 +519,9 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
         heights.asSent[e] = heights.block[e] && sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
                             sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);
     }
+    // A block for both eyes goes as sent only while both are.
+    if (both)
+        heights.asSent[0] = heights.asSent[1] = heights.asSent[0] && heights.asSent[1];
     return heights;
 }
 
@@ -477,21 +541,28 @@ QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent
             if (!goes)
                 (underscore ? staysUnderscore : staysPlain) = true;
             blockEye = heightsBlockEye(line);
-            if (blockEye >= 0 && goes && stale[std::size_t(blockEye)] < 0) {
-                stale[std::size_t(blockEye)] = keptSoFar;
-                staleUnderscore[std::size_t(blockEye)] = underscore;
+            for (std::size_t e = 0; e < 2; ++e) {
+                if (describes(blockEye, e) && goes && stale[e] < 0) {
+                    stale[e] = keptSoFar;
+                    staleUnderscore[e] = underscore;
+                }
             }
         } else if (blockEye >= 0 && !LineRule::isValueLine(line)) {
             blockEye = -1;
         }
-        if (blockEye >= 0 && !goes)
-            blockEnd[std::size_t(blockEye)] = keptSoFar;
+        for (std::size_t e = 0; e < 2; ++e)
+            if (describes(blockEye, e) && !goes)
+                blockEnd[e] = keptSoFar;
     };
     QByteArray out = keptWithout(
         lines,
         [&asSent](QByteArrayView line) {
+            // Hole records the program reads go out as its rows give them;
+            // those it does not read go nowhere.
+            if (const HoleLine kind = HoleRecordKind(line); kind == HoleLine::Read || kind == HoleLine::Unread)
+                return true;
             if (const int eye = heightsBlockEye(line); eye >= 0)
-                return !asSent.heights[std::size_t(eye)];
+                return (describes(eye, 0) && !asSent.heights[0]) || (describes(eye, 1) && !asSent.heights[1]);
             switch (holeRecordEye(line)) {
             case 'R':
                 return !asSent.holes[0];

@@ -3,6 +3,7 @@
 // in Data1 and written back with every packet of the row.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 
@@ -81,9 +82,9 @@ struct EyeHeights {
     QString values, angles;
 };
 // What the kept lines say of each eye's Z: whether they hold a Z block of
-// that eye ("B" counts as the right's), and whether the Z the program's
+// that eye (a "B" block is both eyes'), and whether the Z the program's
 // reader takes from them for the eye is the row's, value for value in
-// hundredths.
+// hundredths; with a "B" block, only while both eyes' are.
 struct KeptHeights {
     std::array<bool, 2> block{};
     std::array<bool, 2> asSent{};
@@ -97,6 +98,23 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
 struct EyeHoles {
     QString records, outline, angles;
 };
+
+// What a line is as a hole record, the one rule the packet reader and the
+// kept lines follow. A line that begins with "DRILLE=" (ASCII case ignored)
+// is read when, split at ";", its first field is "DRILLE=" and the eye letter
+// R, L or B and nothing else, and its second field holds a reference letter
+// C, E or B; the writer writes such records from the frame's drill rows, so
+// none is kept. A line that begins with "DRILL=" is an older record of an
+// eye when the eye letter R, L or B follows at once and ends there or at a
+// ";": it is kept and travels with its eye's holes. Any other line that
+// begins with either label (blanks around the eye, an unknown reference, a
+// whole word for the eye, text before the label) is a hole record the
+// program neither reads nor sends.
+enum class HoleLine { None, Read, Older, Unread };
+HoleLine HoleRecordKind(QByteArrayView line);
+// The hole records of a packet that the program neither reads nor sends, as
+// they stand (without their line ends), in their order.
+QByteArrayList UnreadHoleRecords(const QByteArray &packet);
 
 // True when the text holds a record that describes the program's holes.
 bool HoldsHoleRecord(QByteArrayView text);
@@ -114,8 +132,9 @@ QByteArray HolesReference(const std::array<EyeHoles, 2> &eyes, const std::array<
 bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool job);
 // The kept lines without the records that describe what is no longer as
 // sent: the hole records of an eye whose holes are not ("B": of either eye),
-// the Z blocks of an eye whose Z is not (a "B" block is the right's). An
-// eye's Z block from the row goes where its stale block stood, else after
+// the Z blocks of an eye whose Z is not (a "B" block: of either eye). An
+// eye's Z block from the row goes where its stale block stood (both eyes'
+// where a "B" block stood, the right's first), else after
 // the other eye's Z block, else after the last kept line, labelled as the Z
 // blocks that stay are ("_ZFMT=" when one of them is, else as the stale
 // block was), so that the program's reader takes every eye's Z. The other

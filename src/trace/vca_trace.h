@@ -100,11 +100,12 @@ public:
     // there is none. A record for both eyes gives the left eye its mirror image.
     QString GetBevelDataString(int side) const;
     // Sorts the side's "DRILLE=" records (whole lines in capitals) by their
-    // reference field into the centre, box and edge lists. Records go to the
+    // reference field into the centre, box and edge lists: those the reader
+    // takes (mod_Quarn_DB::HoleRecordKind), in any case. Records go to the
     // next index from 1 on; element 0 is the caller's (an empty one is added to
     // an empty list). A list without a record of its reference stays as it was.
     // Records for both eyes come as the right eye's, mirrored for the left.
-    // True when the packet holds "DRILLE=" (exact case).
+    // True when the packet holds "DRILLE=" (ASCII case ignored).
     bool GetDrilleData(QStringList &CenterList, QStringList &BoxList, QStringList &EdgeList, int side) const;
     // The side's older "DRILL=" lines and those for both eyes, in capitals,
     // as the whole list; false (the list untouched) when there is none.

@@ -5,12 +5,12 @@
 #include "base/number_text.h"
 #include "trace/angle_geometry.h"
 #include "trace/packet_text.h"
+#include "trace/unhandled_records.h"
 
 namespace
 {
 
 const QString BevelBoth = QStringLiteral("_BEVEL=B;");
-const QString DrilleLabel = QStringLiteral("DRILLE=");
 const QString DrilleBoth = QStringLiteral("DRILLE=B");
 const QString DrilleRight = QStringLiteral("DRILLE=R");
 const QString DrilleLeft = QStringLiteral("DRILLE=L");
@@ -69,17 +69,17 @@ QString clsVCATrace::GetBevelDataString(int side) const
 bool clsVCATrace::GetDrilleData(QStringList &CenterList, QStringList &BoxList, QStringList &EdgeList,
                                 int side) const
 {
-    if (!EntirePacket.contains("DRILLE="))
+    if (!packettext::containsCaseless(EntirePacket, "DRILLE="))
         return false;
     const QString &own = side == 0 ? DrilleRight : DrilleLeft;
-    bool found = false;
-    for (const QString &line : upperLines(EntirePacket)) {
-        if (!line.contains(DrilleLabel))
+    // The records the kept lines leave out as read (mod_Quarn_DB::HoleRecordKind).
+    const QByteArray upper = packettext::toUpperAscii(EntirePacket);
+    for (const QByteArrayView bytes : packettext::splitLines(upper)) {
+        if (mod_Quarn_DB::HoleRecordKind(bytes) != mod_Quarn_DB::HoleLine::Read)
             continue;
-        found = true;
+        const QString line = cp1252::decode(bytes.toByteArray());
         const QStringList fields = line.split(QLatin1Char(';'));
-        // A line without a reference field joins no list.
-        if (fields.size() < 2 || (fields[0] != own && fields[0] != DrilleBoth))
+        if (fields[0] != own && fields[0] != DrilleBoth)
             continue;
         QString record = line;
         if (record.contains(DrilleBoth)) {
@@ -95,7 +95,7 @@ bool clsVCATrace::GetDrilleData(QStringList &CenterList, QStringList &BoxList, Q
         if (reference.contains(QLatin1Char('B')))
             appendRecord(BoxList, record);
     }
-    return found;
+    return true;
 }
 
 QString clsVCATrace::MirrorDrilleRecord(const QString &Record)

@@ -75,6 +75,7 @@ void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
 // from `first` to `last` (right 0, left 1; none when first > last).
 struct FormatBlocks {
     std::array<QByteArray, 2> lines; // upper case; the right one's ";B;" made ";R;"
+    bool rightForBoth = false;       // the right's line was given for both eyes (";B;")
     std::array<QByteArrayView, 2> blocks;
     int first = 1;
     int last = 0;
@@ -119,6 +120,7 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
         f.blocks[s] = T.sliced(start, end - start);
         counts[s] = formatCount(f.lines[s]);
     }
+    f.rightForBoth = f.lines[0].contains(";B;");
     f.lines[0].replace(";B;", ";R;");
     f.first = f.lines[0].isEmpty() ? 1 : 0;
     f.last = f.lines[1].isEmpty() ? 0 : 1;
@@ -480,26 +482,73 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
 
 void clsVCATrace::ParseZRecords(QByteArray &T)
 {
-    // The underscore labels when the packet has them, else the plain ones.
-    const bool underscore = IndexOf(T).find("_ZFMT=") >= 0;
-    OutlineRecords z{Block::Z,
-                     underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
-                     underscore ? QByteArray("_Z=") : QByteArray("Z="),
-                     underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
-                     true,
-                     false,
-                     &clsVCATrace::ZFormatLine,
-                     &clsVCATrace::ZValueCount,
-                     &clsVCATrace::RxZData,
-                     &clsVCATrace::RxZAngles,
-                     &clsVCATrace::VcaZData,
-                     &clsVCATrace::VcaZAngles};
+    const auto records = [](bool underscore) {
+        return OutlineRecords{Block::Z,
+                              underscore ? QByteArray("_ZFMT=") : QByteArray("ZFMT="),
+                              underscore ? QByteArray("_Z=") : QByteArray("Z="),
+                              underscore ? QByteArray("_ZA=") : QByteArray("ZA="),
+                              true,
+                              false,
+                              &clsVCATrace::ZFormatLine,
+                              &clsVCATrace::ZValueCount,
+                              &clsVCATrace::RxZData,
+                              &clsVCATrace::RxZAngles,
+                              &clsVCATrace::VcaZData,
+                              &clsVCATrace::VcaZAngles,
+                              {false, false}};
+    };
     // Z heights belong to the outline they were measured on: an eye the
-    // packet gives an outline of its own takes only its own Z block.
-    std::array<int, 2> traceCounts{};
-    const FormatBlocks trace = findFormatBlocks(T, IndexOf(T), "TRCFMT=", traceCounts);
-    z.mayDerive = {trace.lines[0].isEmpty(), trace.lines[1].isEmpty()};
-    ParseOutlineRecords(T, z);
+    // packet gives an outline of its own takes only its own Z block, which a
+    // block given for both eyes is (the left's the right's mirrored).
+    std::array<int, 2> scratch{};
+    const FormatBlocks trace = findFormatBlocks(T, IndexOf(T), "TRCFMT=", scratch);
+    std::array<bool, 2> mayDerive{trace.lines[0].isEmpty(), trace.lines[1].isEmpty()};
+    const auto rightForBoth = [&](const QByteArray &text, const QByteArray &label) {
+        return findFormatBlocks(text, IndexOf(text), label, scratch).rightForBoth;
+    };
+    // Each eye takes its heights from the block that gives them: the edger's
+    // labels, else the plain ones.
+    const bool underscore = IndexOf(T).find("_ZFMT=") >= 0;
+    ParseOutlineRecords(T, records(underscore));
+    if (!ZFormatLine[0].isEmpty())
+        mayDerive[1] = mayDerive[1] || rightForBoth(T, underscore ? "_ZFMT=" : "ZFMT=");
+    if (underscore && (ZFormatLine[0].isEmpty() || ZFormatLine[1].isEmpty())) {
+        const PerSideText lines = ZFormatLine, values = RxZData, angles = RxZAngles;
+        const PerSideCount counts = ZValueCount;
+        const auto faults = Faults[std::size_t(Block::Z)];
+        // The plain label is found inside the edger's: its headers are hidden.
+        QByteArray plain = T;
+        const QByteArray label = "_ZFMT=";
+        for (qsizetype at = indexOfCaseless(plain, label); at >= 0; at = indexOfCaseless(plain, label, at + 1))
+            plain[at + label.size() - 1] = ':';
+        ParseOutlineRecords(plain, records(false));
+        if (lines[0].isEmpty() && !ZFormatLine[0].isEmpty())
+            mayDerive[1] = mayDerive[1] || rightForBoth(plain, "ZFMT=");
+        for (std::size_t s = 0; s < 2; ++s) {
+            if (!lines[s].isEmpty() || ZFormatLine[s].isEmpty()) {
+                ZFormatLine[s] = lines[s];
+                RxZData[s] = values[s];
+                RxZAngles[s] = angles[s];
+                ZValueCount[s] = counts[s];
+                Faults[std::size_t(Block::Z)][s] = faults[s];
+            }
+        }
+    }
+    // An eye without heights of its own (a block of a format not read keeps
+    // it without) may take the other's mirrored.
+    const auto unreadable = [this](std::size_t s) {
+        return !ZFormatLine[s].isEmpty() && !readableFormat(ZFormatLine[s].toLatin1());
+    };
+    if (RxZData[1].isEmpty() && !unreadable(1) && mayDerive[1]) {
+        ZFormatLine[1] = QString(ZFormatLine[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
+        DeriveEye(1, ZFormatLine, RxZData, RxZAngles, ZValueCount);
+    }
+    if (RxZData[0].isEmpty() && !unreadable(0) && mayDerive[0]) {
+        ZFormatLine[0] = QString(ZFormatLine[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
+        DeriveEye(0, ZFormatLine, RxZData, RxZAngles, ZValueCount);
+    }
+    VcaZData = RxZData;
+    VcaZAngles = RxZAngles;
 }
 
 void clsVCATrace::ParseShelfRecords(QByteArray &T)

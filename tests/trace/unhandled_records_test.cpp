@@ -1,4 +1,5 @@
 #include "trace/unhandled_records.h"
+#include "trace/vca_trace.h"
 
 #include "base/app_globals.h"
 
@@ -50,9 +51,9 @@ TEST_F(UnhandledRecordsTest, KeepsTheLinesNoColumnTakes)
         bool jobMode;
         const char *result;
     } cases[] = {
-        {false, "XYZ=1\r\nQQQ=2\r\nDRILLE=X;CR;12.50"},
+        {false, "XYZ=1\r\nQQQ=2"},
         {true, "REQ=FIL\r\nJOB=12\r\nDO=B\r\nXYZ=1\r\nZFMT=1;3;E;R;F\r\nZ=1;2;3\r\nLMATTYPE=1;1\r\n"
-               "_QVX_ROUGH_TOOL=14;14\r\nQQQ=2\r\nDRILLE=X;CR;12.50"},
+               "_QVX_ROUGH_TOOL=14;14\r\nQQQ=2"},
     };
     for (const auto &c : cases) {
         app::CommandLineJobMode = c.jobMode;
@@ -135,11 +136,10 @@ TEST(WithoutRecordsOf, LeavesOutTheRecordsThePacketHolds)
         {"JOB=7\r\nDBL=18", "DBL=18.00\r\n", "JOB=7"},
         // No DBL= in the packet: the kept one is the only one.
         {"REQ=FIL\r\nDBL=?\r\nXSTATION=7", "FMFR=A\r\nEYESIZ=\r\n", "REQ=FIL\r\nDBL=?\r\nXSTATION=7"},
-        // Labels compare whole: A= is not AR=, R= not REQ=; a drill record of
-        // another reference is not the packet's.
+        // Labels compare whole: A= is not AR=, R= not REQ=; beside the
+        // packet's hole records no kept one goes.
         {"AR=1;1\r\nREQ=FIL\r\nDRILLE=R;XX;1\r\nDRILLE=R;CR;2",
-         "A=0;9000\r\nR=2500;2500\r\nDRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;\r\n\r\n",
-         "AR=1;1\r\nREQ=FIL\r\nDRILLE=R;XX;1"},
+         "A=0;9000\r\nR=2500;2500\r\nDRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;\r\n\r\n", "AR=1;1\r\nREQ=FIL"},
         // A label no list names counts up to its "=".
         {"NEW=2\r\nNEWER=3", "NEW=1\r\n", "NEWER=3"},
         // Line ends and empty lines as stored.
@@ -200,19 +200,21 @@ TEST(StartsWithKnownRecord, LooksAtTheFirstLinesOnly)
 }
 
 // An older hole record goes out only while its eye's holes are as sent; a
-// "B" record needs both eyes. Every other line keeps its bytes and order.
+// "B" record needs both eyes; a hole record the program does not read (or
+// one kept before it was read) never goes. Every other line keeps its bytes
+// and order.
 TEST(WithoutStaleRecords, DropsTheHoleRecordsOfAnEyeWhoseHolesChanged)
 {
     const QByteArray kept = "XSTATION=7\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\ndrill=l;1\r\nDRILL=B;2\r\n"
-                            "DRILL=1\r\nDRILLE=R;X;1\r\nLAST=1";
+                            "DRILL=1\r\nDRILLE=R;X;1\r\nDRILLE=R; CR;1\r\nLAST=1";
     const struct {
         bool right, left;
         QByteArray back;
     } cases[] = {
-        {true, true, kept},
-        {false, true, "XSTATION=7\r\ndrill=l;1\r\nDRILL=1\r\nDRILLE=R;X;1\r\nLAST=1"},
-        {true, false, "XSTATION=7\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\nDRILL=1\r\nDRILLE=R;X;1\r\nLAST=1"},
-        {false, false, "XSTATION=7\r\nDRILL=1\r\nDRILLE=R;X;1\r\nLAST=1"},
+        {true, true, "XSTATION=7\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\ndrill=l;1\r\nDRILL=B;2\r\nLAST=1"},
+        {false, true, "XSTATION=7\r\ndrill=l;1\r\nLAST=1"},
+        {true, false, "XSTATION=7\r\nDRILL=R;10.00;3.25;1.60;;;.00;F;;\r\nLAST=1"},
+        {false, false, "XSTATION=7\r\nLAST=1"},
     };
     for (const auto &c : cases) {
         OwnedAsSent asSent;
@@ -378,4 +380,88 @@ TEST(WithoutStaleRecords, AnEyesRowHeightsTakeTheirPlaceAmongTheKeptLines)
         asSent.rowHeights = c.row;
         EXPECT_EQ(WithoutStaleRecords(c.kept, asSent).toStdString(), c.back.toStdString());
     }
+}
+
+// One rule says which hole records the reader takes, which older records
+// travel with their eye and which the program neither reads nor sends: a
+// record the reader takes is never kept, one it does not take is neither
+// kept nor read, and the import can name it.
+TEST(HoleRecordKind, TheReaderAndTheKeptLinesAgree)
+{
+    const struct {
+        const char *line;
+        HoleLine kind;
+    } cases[] = {
+        {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Read},
+        {"DRILLE=R; CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Read},
+        {"drille=r;cr;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Read},
+        {"DRILLE=L;ETR;3.00;1.50;1.40;6.00;1.50;2.20;0;A;5.00;-2.50", HoleLine::Read},
+        {"DRILLE=B;BNR;2.00;4.00;;5.00;1.00;.00;2;B;;", HoleLine::Read},
+        {"DRILLE=R;XR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {"DRILLE= R;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {"DRILLE=R ;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {"DRILLE=X;CR;12.50", HoleLine::Unread},
+        {"DRILLE=R", HoleLine::Unread},
+        {" DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {"DRILL=R;10.00;3.25;1.60;;;.00;F;;", HoleLine::Older},
+        {"drill=b;1", HoleLine::Older},
+        {"DRILL=L", HoleLine::Older},
+        {"DRILL= R;10.00;3.25;1.60;;;.00;F;;", HoleLine::Unread},
+        {"DRILL=R ;10.00;3.25;1.60;;;.00;F;;", HoleLine::Unread},
+        {"DRILL=RIGHT;10.00;3.25;1.60;;;.00;F;;", HoleLine::Unread},
+        {"DRILL=1", HoleLine::Unread},
+        {"XDRILLE=R;CR;1", HoleLine::None},
+        {"NOTE=DRILLE=R;CR;1", HoleLine::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray line(c.line);
+        EXPECT_EQ(HoleRecordKind(line), c.kind);
+        EXPECT_EQ(HoleRecordKind(line + "\r\n"), c.kind);
+        const QByteArray packet = "XSTATION=7\r\n" + line + "\r\n";
+        clsVCATrace reader;
+        reader.ProcessTrace(packet);
+        QStringList lists[2][3];
+        for (int eye = 0; eye < 2; ++eye)
+            reader.GetDrilleData(lists[eye][0], lists[eye][1], lists[eye][2], eye);
+        bool read = false;
+        for (const auto &eye : lists)
+            for (const QStringList &list : eye)
+                read = read || list.size() > 1;
+        EXPECT_EQ(read, c.kind == HoleLine::Read);
+        for (const bool jobMode : {false, true}) {
+            app::CommandLineJobMode = jobMode;
+            EXPECT_EQ(GetUnhandledOMARecords(packet),
+                      c.kind == HoleLine::Read || c.kind == HoleLine::Unread ? QByteArray("XSTATION=7") : packet.trimmed())
+                << jobMode;
+        }
+        app::CommandLineJobMode = false;
+        EXPECT_EQ(UnreadHoleRecords(packet), c.kind == HoleLine::Unread ? QByteArrayList{line} : QByteArrayList());
+    }
+}
+
+// A Z block given for both eyes ("B") describes each: it goes as sent only
+// while both eyes' heights are the ones it gives, and otherwise each eye's
+// row heights take its place, the right's first, so that no eye is described
+// twice.
+TEST(HeightsOf, ABlockForBothEyesDescribesEach)
+{
+    const QByteArray kept = "XSTATION=7\r\n_ZFMT=1;4;E;B;F\r\n_Z=150;160;170;180\r\nLAST=1";
+    const EyeHeights right{QStringLiteral("1.50;1.60;1.70;1.80"), QString()};
+    const EyeHeights mirrored{QStringLiteral("1.70;1.60;1.50;1.80"), QString()};
+    const EyeHeights other{QStringLiteral("2.50;2.60;2.70;2.80"), QString()};
+    const KeptHeights asSent = HeightsOf(kept, {right, mirrored});
+    EXPECT_EQ(asSent.block, (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(asSent.asSent, (std::array<bool, 2>{true, true}));
+    const KeptHeights leftChanged = HeightsOf(kept, {right, other});
+    EXPECT_EQ(leftChanged.asSent, (std::array<bool, 2>{false, false}));
+
+    OwnedAsSent goes;
+    goes.heights = asSent.asSent;
+    EXPECT_EQ(WithoutStaleRecords(kept, goes), kept);
+    OwnedAsSent stale;
+    stale.rowHeights = {"ZFMT=1;4;E;R;F\r\nZ=150;160;170;180\r\n", "ZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n"};
+    EXPECT_EQ(WithoutStaleRecords(kept, stale),
+              QByteArray("XSTATION=7\r\n_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n_ZFMT=1;4;E;L;F\r\n"
+                         "_Z=250;260;270;280\r\nLAST=1"));
 }

@@ -103,12 +103,16 @@ TEST(GetDrilleData, RecordsReachOnlyTheirEyeAndList)
               (QStringList{QString(), QStringLiteral("DRILLE=L;CR;-1.00;2.00;1.00;;;.00;0;F;;"), QString()}));
 }
 
-TEST(GetDrilleData, LabelMustStandInCapitals)
+// A record is read in any case, as the kept lines leave it out in any case.
+TEST(GetDrilleData, ARecordIsReadInAnyCase)
 {
-    const clsVCATrace t = packet("drille=R;CR;1.00;2.00;1.00;;;.00;0;F;;\r\n");
+    const clsVCATrace t = packet("drille=R;cr;1.00;2.00;1.00;;;.00;0;F;;\r\n");
     QStringList center{QStringLiteral("as passed")}, box, edge;
-    EXPECT_FALSE(t.GetDrilleData(center, box, edge, 0));
-    EXPECT_EQ(center, QStringList{QStringLiteral("as passed")});
+    EXPECT_TRUE(t.GetDrilleData(center, box, edge, 0));
+    EXPECT_EQ(center, (QStringList{QStringLiteral("as passed"), QStringLiteral("DRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;")}));
+    QStringList none{QStringLiteral("as passed")};
+    EXPECT_FALSE(packet("XSTATION=7\r\n").GetDrilleData(none, box, edge, 0));
+    EXPECT_EQ(none, QStringList{QStringLiteral("as passed")});
 }
 
 TEST(GetDrillData, OlderRecordsOfAnEye)

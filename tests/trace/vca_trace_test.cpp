@@ -327,6 +327,40 @@ TEST(VcaTraceRecords, ZRecordsInBothSpellings)
     EXPECT_EQ(underscore.Rx_ZDataString(1), ZLeft);
 }
 
+// Each eye takes its heights from the block that gives them: the edger's
+// labels where that eye has such a block, else the plain ones; a block for
+// both eyes gives the left the right's mirrored. An eye with an outline of
+// its own and no heights takes none.
+TEST(VcaTraceRecords, EachEyeTakesItsHeightsFromTheBlockThatGivesThem)
+{
+    const QByteArray traces = "TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nTRCFMT=1;4;E;L;F\nR=2500;2500;2500;2500\n";
+    const struct {
+        const char *name;
+        QByteArray packet;
+        QString right, left;
+    } cases[] = {
+        {"the edger's right, a plain left", traces + "_ZFMT=1;4;E;R;F\n_Z=150;160;170;180\nZFMT=1;4;E;L;F\nZ=250;260;270;280\n",
+         QStringLiteral("150;160;170;180"), QStringLiteral("250;260;270;280")},
+        {"a plain right, the edger's left", traces + "ZFMT=1;4;E;R;F\nZ=150;160;170;180\n_ZFMT=1;4;E;L;F\n_Z=250;260;270;280\n",
+         QStringLiteral("150;160;170;180"), QStringLiteral("250;260;270;280")},
+        {"the edger's right only", traces + "_ZFMT=1;4;E;R;F\n_Z=150;160;170;180\n",
+         QStringLiteral("150;160;170;180"), QString()},
+        {"one block for both eyes, the left's the right's mirrored", traces + "_ZFMT=1;4;E;B;F\n_Z=1;2;3;4\n",
+         QStringLiteral("1;2;3;4"), QStringLiteral("3;2;1;4")},
+        {"both kinds for the right", traces + "ZFMT=1;4;E;R;F\nZ=1;2;3;4\n_ZFMT=1;4;E;R;F\n_Z=150;160;170;180\n",
+         QStringLiteral("150;160;170;180"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const clsVCATrace t = parsed(c.packet);
+        EXPECT_EQ(t.Rx_ZDataString(0), c.right);
+        EXPECT_EQ(t.Rx_ZDataString(1), c.left);
+    }
+    // Without an outline of its own, the left takes the right's mirrored.
+    const clsVCATrace one = parsed("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n_ZFMT=1;4;E;R;F\n_Z=1;2;3;4\n");
+    EXPECT_EQ(one.Rx_ZDataString(1), QStringLiteral("3;2;1;4"));
+}
+
 TEST(VcaTraceRecords, CountOf395OverRecordsOfTen)
 {
     const clsVCATrace t = parsed(fixturePacket("count_395.vca"));

@@ -264,9 +264,11 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
     ++context.TotalImported;
     // The notes on the packet's broken blocks tell which outlines took their
     // place; kept outlines took none.
-    if (kept)
+    if (kept) {
         context.NotedFiles << importing::skippedLine(path, kept->note(result.id));
-    else
+        for (const QString &note : importing::unreadHoleNotes(packet))
+            context.NotedFiles << importing::skippedLine(path, note);
+    } else
         for (const QString &note : importing::repairNotes(packet))
             context.NotedFiles << importing::skippedLine(path, note);
     if (added)
