@@ -4,6 +4,7 @@
 
 #include "editor/window/frm_shape_scanner_editor.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -15,12 +16,25 @@
 namespace testsupport
 {
 
-// Chooses feature 1 and presses the "Drilling" tab's "Up" once.
-inline void moveFirstHoleUp(frmShapeScannerEditor &editor)
+// Chooses feature 1 as a click on it does.
+inline void selectFirstHole(frmShapeScannerEditor &editor)
 {
     editor.state.SelectedDrill = 1;
     editor.ShowSelectedDrillFeature();
     editor.Timer1_Timer();
+}
+
+// Chooses feature 1 and deletes it from the right-click menu.
+inline void deleteFirstHole(frmShapeScannerEditor &editor)
+{
+    selectFirstHole(editor);
+    editor.rightClickItems[QStringLiteral("mnuDeleteDrillFeature")]->trigger();
+}
+
+// Chooses feature 1 and presses the "Drilling" tab's "Up" once.
+inline void moveFirstHoleUp(frmShapeScannerEditor &editor)
+{
+    selectFirstHole(editor);
     for (QPushButton *b : editor.SSTab1->widget(4)->findChildren<QPushButton *>())
         if (b->text() == QLatin1String("Up"))
             b->click();

@@ -27,6 +27,7 @@
 #include "support/fault_injection.h"
 #include "support/picture_pixels.h"
 #include "support/test_support.h"
+#include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
 
@@ -130,7 +131,9 @@ protected:
         return exitCode;
     }
 
-    // The same with `edit` in the shape editor, then Save Job and Exit.
+    // The same with `edit` in the shape editor, then Save Job and Exit. A
+    // left left without holes of its own under Left Only is told it takes
+    // the right's and shown them again: Save Job and Exit saves them.
     std::optional<int> saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
                                const std::function<void()> &before = {})
     {
@@ -139,7 +142,12 @@ protected:
             [&](frmShapeScannerEditor &editor) {
                 if (edit)
                     edit(editor);
+                const std::size_t told = prompt->shown.size();
                 editor.Command10->click();
+                if (prompt->shown.size() == told + 1 && prompt->shown.back().title == QLatin1String("Left Lens Holes")) {
+                    EXPECT_TRUE(editor.isVisible());
+                    editor.Command10->click();
+                }
             },
             before);
     }
@@ -730,7 +738,11 @@ QByteArrayList unreadRecords(const QByteArray &packet)
                                  "DRILLE=L;B", "DRILLE=B;C", "DRILLE=B;E", "DRILLE=B;B"}) ||
             (readBlock && (startsWithAny(line, {"TRCFMT=", "_SHLFFMT=", "SHLFFMT=", "_SHLFMT="}) ||
                            startsWithAny(line, {"R=", "A=", "_S=", "_SA=", "S=", "SA="})));
-        if (!read)
+        // A hole record the program reads is written from its row; one it
+        // does not read goes nowhere.
+        const mod_Quarn_DB::HoleLine kind = mod_Quarn_DB::HoleRecordKind(line);
+        const bool dropped = kind == mod_Quarn_DB::HoleLine::Read || kind == mod_Quarn_DB::HoleLine::Unread;
+        if (!read && !dropped)
             out << QByteArray(line).replace('"', ""); // the one change: quotes go
     }
     return out;
@@ -753,6 +765,30 @@ const QByteArray EyesOwnHeights =
 // A hole on each eye given only by an older drill record, which no window shows.
 const QByteArray OlderHoleRecordsOnly =
     "DRILL=R;10.00;3.25;1.60;;;.00;F;;\r\nDRILL=L;-10.00;3.25;1.60;;;.00;F;;\r\n";
+
+// Holes of the right eye only; a hole of each eye's own, the left's not the
+// right's mirrored; the right's with a blank before its reference.
+const QByteArray RightHoleOnly = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n";
+const QByteArray EachEyesOwnHole =
+    "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;\r\n";
+const QByteArray BlankBeforeTheReference = "DRILLE=R; CR;10.00;3.25;1.60;;;.00;0;F;;\r\n";
+// Hole records the program does not read: none goes back.
+const QByteArrayList UnreadHoleLines{"DRILLE=R;XR;12.00;3.25;1.60;;;.00;0;F;;",
+                                     "DRILLE= R;CR;12.00;3.25;1.60;;;.00;0;F;;",
+                                     "DRILLE=R ;CR;12.00;3.25;1.60;;;.00;0;F;;",
+                                     "DRILL= R;12.00;3.25;1.60;;;.00;F;;",
+                                     "DRILL=R ;12.00;3.25;1.60;;;.00;F;;",
+                                     "DRILL=RIGHT;12.00;3.25;1.60;;;.00;F;;"};
+const QByteArray UnreadHoleRecords = UnreadHoleLines.join("\r\n") + "\r\n";
+// The right's heights under the edger's labels, the left's own under the plain ones.
+const QByteArray MixedHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n";
+// One trace and one Z block given for both eyes ("B").
+const QByteArray OneTraceForBoth = [] {
+    QByteArray right = testsupport::ovalTraces(360);
+    right.truncate(right.indexOf("TRCFMT=", 1));
+    return right.replace(";R;", ";B;");
+}();
+const QByteArray OneHeightsBlock = "_ZFMT=1;4;E;B;F\r\n_Z=150;160;170;180\r\n";
 
 // Made jobs: a thickness block per eye before the outlines, an older drill
 // record, older drill records of the same holes as the DRILLE= records,
@@ -791,10 +827,28 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
         {QStringLiteral("rimless segments"),
          head + "FTYP=3\r\nETYP=2\r\n" + oval + "_BEVEL=R;2;0;9000\r\n_BEVEL=R;1;9000;36000\r\n"},
         {QStringLiteral("box size"), head + "BSIZ=1.50;1.50\r\nXSTATION=7\r\n" + oval},
+        {QStringLiteral("the right's hole only"), head + oval + RightHoleOnly},
+        {QStringLiteral("a hole of each eye's own"), head + oval + EachEyesOwnHole},
+        {QStringLiteral("a blank before the reference"), head + oval + BlankBeforeTheReference},
+        {QStringLiteral("hole records the reader does not take"), head + oval + RightHoleOnly + UnreadHoleRecords},
+        {QStringLiteral("mixed height labels"), head + oval + MixedHeights},
+        {QStringLiteral("one height block and one trace for both eyes"), head + OneTraceForBoth + OneHeightsBlock},
     };
 }
 
 double number(const QString &text) { return numtext::leadingNumber(text); }
+
+// A right eye's centre-referenced hole record as the left eye is sent it:
+// the eye letter L, the start and end X negated where given.
+QString mirroredHole(const QString &record)
+{
+    QStringList fields = record.split(QLatin1Char(';'));
+    fields[0] = QStringLiteral("DRILLE=L");
+    for (const int x : {2, 5})
+        if (x < fields.size() && !fields[x].isEmpty())
+            fields[x] = numtext::format(-number(fields[x]), QStringLiteral("####.00"));
+    return fields.join(QLatin1Char(';'));
+}
 
 // The Z block lines (headers and value lines) of one eye, in their order.
 QByteArrayList eyeHeights(const QByteArray &packet, int eye)
@@ -818,6 +872,26 @@ int heightBlocks(const QByteArray &packet, int eye)
     return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray &line) {
         return startsWithAny(line, {"ZFMT=", "_ZFMT="});
     }));
+}
+
+// The Z block headers of a packet that describe an eye: its own and those
+// given for both eyes ("B").
+int heightDescriptions(const QByteArray &packet, int eye)
+{
+    int count = 0;
+    for (const QByteArray &line : packetLines(packet))
+        count += startsWithAny(line, {"ZFMT=", "_ZFMT="}) &&
+                 (line.contains(";B;") || line.contains(eye == 0 ? ";R;" : ";L;"));
+    return count;
+}
+
+// True when a packet gives a Z block for both eyes.
+bool heightsForBoth(const QByteArray &packet)
+{
+    const QByteArrayList lines = packetLines(packet);
+    return std::any_of(lines.begin(), lines.end(), [](const QByteArray &line) {
+        return startsWithAny(line, {"ZFMT=", "_ZFMT="}) && line.contains(";B;");
+    });
 }
 
 // True when the program's reader takes from `packet` the eye's Z heights the
@@ -872,6 +946,9 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             // Each eye sends the Z its row holds (Edit Both: the left the
             // right's mirrored), in one block unless its blocks go as sent.
             for (int eye = 0; eye < 2; ++eye) {
+                // No eye is described more often than it was sent.
+                EXPECT_LE(heightDescriptions(back, eye), std::max(1, heightDescriptions(packet, eye)))
+                    << "eye " << eye << ": " << back.toStdString();
                 EXPECT_TRUE(readsRowHeights(back, eye, row.heights[eye], row.angles[eye]))
                     << "eye " << eye << ": " << row.heights[eye].toStdString() << "\n"
                     << back.toStdString();
@@ -922,11 +999,23 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             for (int eye = 0; eye < 2; ++eye) {
                 sent.GetDrilleData(sentDrill[eye][0], sentDrill[eye][1], sentDrill[eye][2], eye);
                 got.GetDrilleData(gotDrill[eye][0], gotDrill[eye][1], gotDrill[eye][2], eye);
-                for (QStringList &list : sentDrill[eye])
+                // A record goes back as the program writes the hole it read.
+                for (QStringList &list : sentDrill[eye]) {
                     list.removeAll(QString());
+                    for (QString &record : list)
+                        record.remove(QLatin1Char(' '));
+                }
                 for (QStringList &list : gotDrill[eye])
                     list.removeAll(QString());
             }
+            // A left without holes of its own is sent the right's, mirrored.
+            if (sentDrill[1][0].isEmpty() && sentDrill[1][1].isEmpty() && sentDrill[1][2].isEmpty())
+                for (int reference = 0; reference < 3; ++reference)
+                    for (const QString &record : sentDrill[0][reference])
+                        sentDrill[1][reference] << mirroredHole(record);
+            // No hole record the program does not read goes back.
+            for (const QByteArray &line : packetLines(back))
+                EXPECT_NE(mod_Quarn_DB::HoleRecordKind(line), mod_Quarn_DB::HoleLine::Unread) << line.toStdString();
             for (int eye = 0; eye < 2; ++eye) {
                 SCOPED_TRACE(eye);
                 EXPECT_EQ(number(got.VCALabelValue(QStringLiteral("BSIZ="), eye)),
@@ -952,7 +1041,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 17u);
-    EXPECT_EQ(runs, 84);
+    EXPECT_EQ(runs, 102);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -1078,7 +1167,14 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                                holes + OwnHeights,
                                holes + EyesOwnEdgerHeights,
                                holes + EyesOwnHeights,
-                               head + OlderHoleRecordsOnly};
+                               head + OlderHoleRecordsOnly,
+                               head + RightHoleOnly,
+                               head + EachEyesOwnHole,
+                               head + BlankBeforeTheReference,
+                               head + RightHoleOnly + UnreadHoleRecords,
+                               head + MixedHeights,
+                               "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" + OneTraceForBoth +
+                                   RightHoleOnly + OneHeightsBlock};
     enum Edit { Holes = 1, Outline = 2 };
     // A hole edit removes the eye's hole, or adds one to an eye without.
     const auto edit = [](int what) {
@@ -1126,9 +1222,12 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                     EXPECT_TRUE(readsRowHeights(back, eye, row.heights[eye], row.angles[eye]))
                         << row.heights[eye].toStdString() << "\n"
                         << back.toStdString();
+                    EXPECT_LE(heightDescriptions(back, eye), 1) << back.toStdString();
                     const bool outlineEdited = (what & Outline) && eyeEditMode == eye;
                     if (outlineEdited)
                         EXPECT_EQ(eyeHeights(back, eye), QByteArrayList()) << back.toStdString();
+                    else if (heightsForBoth(job))
+                        ; // a block for both eyes goes as sent only while both eyes' heights are as sent
                     else if (eyeEditMode != 3 || eye == 0)
                         EXPECT_EQ(eyeHeights(back, eye), eyeHeights(job, eye)) << back.toStdString();
                     else
@@ -1176,6 +1275,59 @@ TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
         EXPECT_NE(shown.StartY, 3.25);
         EXPECT_EQ(eyeRecords(back, "DRILLE=", 1),
                   QByteArrayList{"DRILLE=L;CR;-10.00;" + y + ";1.60;-10.00;" + y + ";.00;0;F;;"});
+    }
+}
+
+// Left Only on a job, the left's every hole deleted while the right has one
+// (the right's shown mirrored, or a hole of the left's own): Save Job and
+// Exit says the left lens is drilled with the right's holes unless it has
+// its own and shows them again; saved then, the job goes back with the
+// right's hole mirrored for the left, where the editor showed it, and the
+// right's as sent.
+TEST_F(JobModeWalk, ALeftLeftWithoutHolesInLeftOnlyGoesBackWithTheHolesItWasShown)
+{
+    const QByteArray right = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;";
+    const struct {
+        const char *name;
+        QByteArray left;
+        double x, y; // the hole Left Only shows first
+    } cases[] = {
+        {"the right's hole, mirrored", {}, -10, 3.25},
+        {"a hole of the left's own", "DRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;\r\n", -14, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, "REQ=FIL\r\nJOB=H1\r\nFMFR=Public\r\nFRAM=Holes\r\nEYESIZ=52\r\n" +
+                                            testsupport::ovalTraces(360) + right + "\r\n" + c.left);
+        prompt->shown.clear();
+        ASSERT_EQ(runJob(1,
+                         [&](frmShapeScannerEditor &editor) {
+                             auto &s = editor.state;
+                             ASSERT_EQ(s.CentreDrills.size(), 2);
+                             EXPECT_EQ(s.CentreDrills[1].StartX, c.x);
+                             EXPECT_EQ(s.CentreDrills[1].StartY, c.y);
+                             testsupport::deleteFirstHole(editor);
+                             ASSERT_EQ(s.CentreDrills.size(), 1);
+                             editor.Command10->click(); // Save Job and Exit
+                             EXPECT_EQ(messages(), QStringList{QStringLiteral("Left Lens Holes")});
+                             EXPECT_TRUE(editor.isVisible());
+                             ASSERT_EQ(s.CentreDrills.size(), 2);
+                             EXPECT_EQ(s.CentreDrills[1].StartX, -10);
+                             EXPECT_EQ(s.CentreDrills[1].StartY, 3.25);
+                             editor.Command10->click();
+                         }),
+                  std::optional<int>(0));
+        const QByteArray back = testsupport::readFile(jobPath);
+        EXPECT_EQ(eyeRecords(back, "DRILLE=", 0), QByteArrayList{right});
+        EXPECT_EQ(eyeRecords(back, "DRILLE=", 1), QByteArrayList{"DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"});
+        // Left Only again shows it and, without an edit, sends it so.
+        ASSERT_EQ(saveJob(1,
+                          [](frmShapeScannerEditor &editor) {
+                              ASSERT_EQ(editor.state.CentreDrills.size(), 2);
+                              EXPECT_EQ(editor.state.CentreDrills[1].StartX, -10);
+                          }),
+                  std::optional<int>(0));
+        EXPECT_EQ(testsupport::readFile(jobPath), back);
     }
 }
 

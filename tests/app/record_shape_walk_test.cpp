@@ -41,6 +41,7 @@
 #include "trace/packet_writer.h"
 #include "trace/trace_picture_box.h"
 #include "trace/value_lists.h"
+#include "trace/vca_trace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -110,6 +111,8 @@ protected:
     std::pair<QStringList, QStringList> walkOnce(const QString &id, int eyes, bool discard,
                                                  const std::function<void(frmShapeScannerEditor &)> &work,
                                                  bool saveRecord, const RecordWork &back = {});
+    // The prompt of the walk that runs.
+    platform::ScriptedPrompt *walkPrompt = nullptr;
 };
 
 } // namespace
@@ -249,6 +252,7 @@ std::pair<QStringList, QStringList> RecordShapeWalk::walkOnce(const QString &id,
 {
     app::CurrentRecordId = id;
     platform::ScopedScriptedPrompt prompt;
+    walkPrompt = &*prompt;
     frmFrameEditHighRes editor;
     EXPECT_TRUE(editor.Form_Load());
     editor.Timer1->stop();
@@ -1753,4 +1757,191 @@ TEST_F(RecordShapeWalk, ExitAfterTheShapeEditorLeftWithoutAChangeDoesNotAsk)
         EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     }
     platform::setScanDriverFactory(nullptr);
+}
+
+namespace
+{
+
+// The hole records of every export of a stored frame (Frame, VCA and Job
+// Export), in their order, one list an export.
+std::vector<QByteArrayList> holesOfEveryExport(const QString &id, const QString &path)
+{
+    std::vector<QByteArrayList> out;
+    for (const int kind : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport, mod_Quarn_DB::JobFileExport}) {
+        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, kind, id, mod_Quarn_NewOMAcode::BuildDrillRecords)) << kind;
+        QByteArrayList holes;
+        for (const QByteArray &line : testsupport::readFile(path).split('\n'))
+            if (line.toUpper().startsWith("DRILL"))
+                holes << line.trimmed();
+        out.push_back(holes);
+    }
+    return out;
+}
+
+// The centre of each hole the shape editor shows.
+QList<QPointF> holesShown(const frmShapeScannerEditor &shape)
+{
+    QList<QPointF> out;
+    for (qsizetype i = 1; i < shape.state.CentreDrills.size(); ++i)
+        out << QPointF(shape.state.CentreDrills[i].StartX, shape.state.CentreDrills[i].StartY);
+    return out;
+}
+
+} // namespace
+
+// Left Only, the left's every hole deleted while the right has one: a left
+// eye without holes of its own is drilled with the right's, mirrored, so
+// Save Exit says so and shows them again, and the next Save Exit keeps them.
+// What the editor showed last is what the left lens gets: the record editor
+// draws the right's hole mirrored on it, every export sends it so, the left
+// keeps no row of its own, and the next Left Only shows it again.
+TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyShowsTheRightsItIsDrilledWith)
+{
+    const QByteArray right = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;";
+    const QByteArray mirrored = "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;";
+    const QColor mirroredColour =
+        mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::MirroredDrillColour);
+    const struct {
+        const char *name;
+        QByteArray left; // the left's own hole records
+        QPointF loaded;  // the hole Left Only shows first
+    } cases[] = {
+        {"the right's hole, mirrored", {}, {-10, 3.25}},
+        {"a hole of the left's own", "DRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;\r\n", {-14, 5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        edgerimport::ImportContext context;
+        const QString packet = db.file(QStringLiteral("holes.vca"));
+        testsupport::writeFile(packet, ovalPacket() + c.left);
+        ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("holes.vca"), context).outcome,
+                  importing::Outcome::Added);
+        const QString id = app::CurrentRecordId;
+        QStringList told;
+        QList<QPointF> shownAgain;
+        bool open = false;
+        walkOnce(
+            id, 2, false,
+            [&](frmShapeScannerEditor &shape) {
+                ASSERT_EQ(holesShown(shape), QList<QPointF>{c.loaded});
+                testsupport::deleteFirstHole(shape);
+                ASSERT_EQ(holesShown(shape), QList<QPointF>());
+                walkPrompt->shown.clear();
+                shape.Command1->click(); // Save Exit
+                for (const platform::MessageRequest &m : walkPrompt->shown)
+                    told << m.title;
+                open = shape.isVisible();
+                shownAgain = holesShown(shape);
+            },
+            true);
+        EXPECT_EQ(told, QStringList{QStringLiteral("Left Lens Holes")});
+        EXPECT_TRUE(open);
+        EXPECT_EQ(shownAgain, (QList<QPointF>{{-10, 3.25}}));
+        EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                        QStringLiteral("select [Side], [Hole X] from VCADrillData where FrameID = %1")
+                                            .arg(id)),
+                  QStringList{QStringLiteral("R|10.0")});
+        inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+            const QImage left = testsupport::render(std::as_const(*editor.TracePic[1]).picture());
+            EXPECT_GT(testsupport::countOf(left, mirroredColour), 0);
+        });
+        for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))
+            EXPECT_EQ(holes.join('\n').toStdString(), (QByteArrayList{right, mirrored}).join('\n').toStdString());
+        walkOnce(
+            id, 2, true,
+            [&](frmShapeScannerEditor &shape) { EXPECT_EQ(holesShown(shape), (QList<QPointF>{{-10, 3.25}})); },
+            false);
+    }
+}
+
+// Hole records as a lab system writes them by hand: one with a blank before
+// its reference is read, shown and sent once, as the row gives it, and goes
+// when the hole is deleted; one the reader does not take (an unknown
+// reference, blanks around the eye, a whole word for the eye) is not sent by
+// any export and is named in the import's report; a lower-case one is read.
+TEST_F(RecordShapeWalk, AHoleRecordIsReadAndSentAsShownOrNotSentAndNamed)
+{
+    const QByteArrayList unread{"DRILLE=R;XR;12.00;3.25;1.60;;;.00;0;F;;", "DRILLE= R;CR;12.00;3.25;1.60;;;.00;0;F;;",
+                                "DRILLE=R ;CR;12.00;3.25;1.60;;;.00;0;F;;", "DRILL= R;12.00;3.25;1.60;;;.00;F;;",
+                                "DRILL=R ;12.00;3.25;1.60;;;.00;F;;", "DRILL=RIGHT;12.00;3.25;1.60;;;.00;F;;"};
+    const struct {
+        const char *name;
+        QByteArray records;
+        QByteArrayList sent;  // the hole records every export sends
+        QByteArrayList named; // the records the import names
+        QPointF shown;        // the right's hole in Right Only
+    } cases[] = {
+        {"a blank before the reference", "DRILLE=R; CR;10.00;3.25;1.60;;;.00;0;F;;\r\n",
+         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, {}, {10, 3.25}},
+        {"lower case", "drille=r;cr;10.00;3.25;1.60;;;.00;0;F;;\r\n",
+         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, {}, {10, 3.25}},
+        {"records the reader does not take", "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n" + unread.join("\r\n") + "\r\n",
+         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, unread, {10, 3.25}},
+    };
+    const QByteArray head = "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\nXSTATION=7\r\n" +
+                            testsupport::ovalTraces(400);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        edgerimport::ImportContext context;
+        QStringList noted;
+        context.NotedFiles = &noted;
+        const QString packet = db.file(QStringLiteral("hand.vca"));
+        testsupport::writeFile(packet, head + c.records);
+        ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("hand.vca"), context).outcome,
+                  importing::Outcome::Added);
+        const QString id = app::CurrentRecordId;
+        QStringList named;
+        for (const QByteArray &record : c.named)
+            named << QStringLiteral("hand.vca: hole record not read, not sent: ") + QString::fromLatin1(record);
+        EXPECT_EQ(noted, named);
+        for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))
+            EXPECT_EQ(holes.join('\n').toStdString(), c.sent.join('\n').toStdString());
+        // Deleted in Right Only, the hole goes from every export.
+        walkOnce(
+            id, 1, false,
+            [&](frmShapeScannerEditor &shape) {
+                ASSERT_EQ(holesShown(shape), QList<QPointF>{c.shown});
+                testsupport::deleteFirstHole(shape);
+            },
+            true);
+        for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))
+            EXPECT_EQ(holes, QByteArrayList());
+        EXPECT_TRUE(testsupport::readFile(db.file(QStringLiteral("77.Job"))).contains("XSTATION=7\r\n"));
+    }
+}
+
+// A packet whose right eye's heights come under the edger's labels and the
+// left's under the plain ones: each eye takes its own, the record editor's
+// row holds both, and every export sends each eye's once.
+TEST_F(RecordShapeWalk, EachEyeKeepsTheHeightsOfTheBlockThatGivesThem)
+{
+    const QByteArray packet = "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\n" +
+                              testsupport::ovalTraces(400) +
+                              "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n";
+    edgerimport::ImportContext context;
+    const QString file = db.file(QStringLiteral("mixed.vca"));
+    testsupport::writeFile(file, packet);
+    ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(file, QStringLiteral("mixed.vca"), context).outcome,
+              importing::Outcome::Added);
+    const QString id = app::CurrentRecordId;
+    EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QStringLiteral("1.50;1.60;1.70;1.80"));
+    EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
+    for (const int kind : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport, mod_Quarn_DB::JobFileExport}) {
+        SCOPED_TRACE(kind);
+        const QString out = db.file(QStringLiteral("77.Job"));
+        ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(out, kind, id, mod_Quarn_NewOMAcode::BuildDrillRecords));
+        const QByteArray sent = testsupport::readFile(out);
+        clsVCATrace got;
+        got.ProcessTrace(sent);
+        EXPECT_EQ(got.Rx_ZDataString(0), QStringLiteral("150;160;170;180")) << sent.toStdString();
+        EXPECT_EQ(got.Rx_ZDataString(1), QStringLiteral("250;260;270;280")) << sent.toStdString();
+        int headers = 0;
+        for (const QByteArray &line : sent.split('\n'))
+            headers += line.startsWith("_ZFMT=") || line.startsWith("ZFMT=");
+        EXPECT_EQ(headers, 2) << sent.toStdString();
+    }
 }

@@ -203,6 +203,27 @@ const std::vector<Rule> &rules()
          "a _ZFMT block of the edger goes out as sent only while the row holds its heights; after an outline "
          "edit the writer sends the row's own Z instead, and the import keeps what the packet does not read",
          [](const Change &c) { return c.column == QLatin1String("Data1") && withoutKeptHeights(c.was) == c.now; }},
+        {"drill rows of the left", "a left eye without holes of its own comes back with the right's, mirrored, "
+                                   "as its own",
+         "the export sends a left eye without holes of its own the right's mirrored (what the record window "
+         "draws for it), and the import stores the holes a packet sends each eye, deriving the edge and box "
+         "references on the left's outline",
+         [](const Change &c) {
+             if (!c.column.startsWith(QLatin1String("drill L ")) || c.before.contains(c.column))
+                 return false;
+             const QString right = QStringLiteral("drill R") + c.column.mid(7);
+             if (c.column.contains(QLatin1String(" Edge ")) || c.column.contains(QLatin1String(" Box ")))
+                 return true;
+             if (c.column.endsWith(QLatin1String(" Hole X")) || c.column.endsWith(QLatin1String(" Hole End X")))
+                 return std::abs(valueOf(c.before.value(right)).toDouble() + c.now.toDouble()) < 0.005 ||
+                        (c.now.isEmpty() && valueOf(c.before.value(right)).isEmpty());
+             if (c.column.endsWith(QLatin1String(" Side")))
+                 return c.now == QLatin1String("L");
+             if (c.column.endsWith(QLatin1String(" Notes")) || c.column.endsWith(QLatin1String(" FrameID")))
+                 return true;
+             return c.now == valueOf(c.before.value(right)) ||
+                    (c.before.contains(right) && sameNumbers(c.now, valueOf(c.before.value(right))));
+         }},
         {"drill rows: Notes", "a hole comes back noted as imported from the edger",
          "the import stores each eye's holes afresh from its hole records, noting where they came from",
          [](const Change &c) {
@@ -282,8 +303,49 @@ protected:
                 named += (named.isEmpty() ? QString() : QStringLiteral(" + ")) + file;
             }
         }
+        // Packets made for the rules of holes and heights, each its own frame.
+        int made = 0;
+        for (const auto &[name, records] : madePackets()) {
+            QTemporaryDir one;
+            const QString file = QStringLiteral("made/") + QLatin1String(name);
+            testsupport::writeFile(QDir(one.path()).filePath(QStringLiteral("made.vca")),
+                                   "JOB=M" + QByteArray::number(++made) + "\r\nFMFR=Made\r\nFRAM=" +
+                                       QByteArray(name) + "\r\nEYESIZ=52\r\n" + records);
+            app::CurrentRecordId.clear();
+            prompt->shown.clear();
+            importFolder(one.path(), 0);
+            if (prompt->shown.empty() || !prompt->shown.back().text.contains(QStringLiteral("Total Imported: 1"))) {
+                refused << file;
+                continue;
+            }
+            rows[w.frrs().value(QStringLiteral("ID")).toLongLong()] = file;
+        }
         prompt->shown.clear();
         return rows;
+    }
+
+    // Right-only holes, a hole of each eye's own, a blank before a hole
+    // record's reference, hole records the reader does not take, the right's
+    // heights under the edger's labels and the left's under the plain ones,
+    // one trace and one Z block for both eyes.
+    static std::vector<std::pair<const char *, QByteArray>> madePackets()
+    {
+        const QByteArray oval = testsupport::ovalTraces(360);
+        QByteArray both = oval;
+        both.truncate(both.indexOf("TRCFMT=", 1));
+        both.replace(";R;", ";B;");
+        const QByteArray right = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n";
+        return {
+            {"right holes", oval + right},
+            {"each eye's own hole", oval + right + "DRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;\r\n"},
+            {"a blank before the reference", oval + "DRILLE=R; CR;10.00;3.25;1.60;;;.00;0;F;;\r\n"},
+            {"unread hole records",
+             oval + right + "DRILLE=R;XR;12.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE= R;CR;12.00;3.25;1.60;;;.00;0;F;;\r\n"
+                            "DRILL=RIGHT;12.00;3.25;1.60;;;.00;F;;\r\ndrill=r ;1\r\n"},
+            {"mixed height labels",
+             oval + "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n"},
+            {"one Z block for both eyes", both + "_ZFMT=1;4;E;B;F\r\n_Z=150;160;170;180\r\n"},
+        };
     }
 
     // The record window on the listed row `id`: a missing job number, and a

@@ -409,8 +409,11 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
         return;
     // A left eye drilled with the right's features goes on taking them until
     // the run changes what is sent for them.
-    if (loaded && state.DrillsFromRightEye && sentAsLoaded(state))
+    if (loaded && state.DrillsFromRightEye && sentAsLoaded(state)) {
+        if (state.LeftRowsGiveWay)
+            record.ChangeDrillRows(QStringLiteral("L"), {}, false);
         return;
+    }
     // A run that changed nothing leaves the edited eye's stored rows as they are.
     if (loaded && state.ShapeUnchanged &&
         state.LoadedDrills == std::array<DrillList, 3>{state.CentreDrills, state.EdgeDrills, state.BoxDrills})

@@ -75,7 +75,9 @@ std::optional<std::vector<VCADrillDataRow>> DrillRowsAfterSave(const records::Re
 // load them leaves the stored rows alone and hands only features it made,
 // to be stored beside them. A left eye that loaded the right's features
 // (DrillsFromRightEye) is handed none while each goes out as loaded, in its
-// preferred reference: an outline change alone leaves it taking the right's.
+// preferred reference: an outline change alone leaves it taking the right's;
+// one whose own features gave way to the right's (LeftRowsGiveWay) is then
+// handed no rows, so that it takes them.
 void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLink &record);
 // Writes outline, shelf, their angles, the Z lists, the measures ("###0.00",
 // both eyes) and the segments into the record editor's fields, in the order:

@@ -221,6 +221,9 @@ public:
     // that leaves them as the packet sends them hands the left no rows, so it
     // goes on taking the right's.
     bool DrillsFromRightEye = false;
+    // The run loaded the left's own features and then took the right's in
+    // their place (ShowRightsFeaturesOnAnEmptyLeft): the left's rows go.
+    bool LeftRowsGiveWay = false;
     // A SCAN, IMPORT or NEW run: its outline takes the place of the record's,
     // and the stored drill features keep their places on it.
     bool OutlineReplaced = false;

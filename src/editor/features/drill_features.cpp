@@ -77,6 +77,7 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     state.EdgeDrills = EmptyDrillList();
     state.BoxDrills = EmptyDrillList();
     state.DrillsFromRightEye = false;
+    state.LeftRowsGiveWay = false;
     const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
     if (!frameId)
         return; // no stored frame: nothing to load, and nothing stored to keep
@@ -103,6 +104,29 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     }
     FillDrillFeatures(state, *rows);
     state.DrillFeaturesNotLoaded = false;
+}
+
+bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, const records::RecordEditorLink &record)
+{
+    if (app::EyeEditMode != 1 || state.DrillFeaturesNotLoaded || state.CentreDrills.size() > 1)
+        return false;
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    if (!frameId)
+        return false;
+    const std::optional<std::vector<VCADrillDataRow>> right =
+        DrillRowsAfterSave(record, *frameId, QStringLiteral("R"));
+    if (!right || right->empty())
+        return false;
+    if (state.DrillsFromRightEye) {
+        state.CentreDrills = state.LoadedDrills[0];
+        state.EdgeDrills = state.LoadedDrills[1];
+        state.BoxDrills = state.LoadedDrills[2];
+        return true;
+    }
+    FillDrillFeatures(state, mod_Quarn_NewOMAcode::LeftEyeDrilledRows({}, *right, state.DrillsFromRightEye));
+    state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
+    state.LeftRowsGiveWay = true;
+    return true;
 }
 
 void ResetDrillReferenceMethods(ShapeEditorState &state)

@@ -9,6 +9,10 @@
 #include <vector>
 
 class ShapeEditorHost;
+namespace records
+{
+class RecordEditorLink;
+}
 struct VCADrillDataRow;
 
 
@@ -29,6 +33,13 @@ void FillDrillFeatures(ShapeEditorState &state, const std::vector<VCADrillDataRo
 // not be, the lists stay empty, the flag stays set (the save then leaves the
 // stored rows alone) and the user is told.
 void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host);
+
+// Under Left Only, a left eye the run leaves without features while the
+// right has some is drilled with the right's, mirrored, as it has no holes of
+// its own: the lists take those again (the ones the run loaded when it loaded
+// them), as loaded, and true is returned for the user to be told. False, and
+// nothing changed, for any other run.
+bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, const records::RecordEditorLink &record);
 
 // Reference method 0 (centre) in every record of every feature.
 void ResetDrillReferenceMethods(ShapeEditorState &state);

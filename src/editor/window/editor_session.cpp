@@ -9,6 +9,7 @@
 #include "editor/core/control_states.h"
 #include "editor/core/outline_handoff.h"
 #include "editor/core/trace_file_loading.h"
+#include "editor/features/drill_features.h"
 #include "editor/ops/point_cleanup.h"
 #include "editor/ops/smoothing.h"
 #include "editor/view/lens_overlay.h"
@@ -456,6 +457,17 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
     // The last command has ended: one that changed nothing leaves the shape unchanged.
     state.SettleUndoPoint(true);
     records::RecordEditorLink &record = host.RecordEditor();
+    // No left eye is stored without holes while the right has some: it would
+    // be drilled with the right's. The user sees them again before saving.
+    if (ShowRightsFeaturesOnAnEmptyLeft(state, record)) {
+        host.RefreshShape();
+        host.MessageBox(Translate(QStringLiteral(
+                            "The left lens is drilled with the right eye's holes, mirrored, unless it has holes of "
+                            "its own. The editor shows them again; save again to keep them.")),
+                        platform::Buttons::Ok, Translate(QStringLiteral("Left Lens Holes")),
+                        platform::Icon::Exclamation);
+        return;
+    }
     // Drill rows are handed beside those handed before: a job save that
     // fails puts them back, so that the next save hands them once.
     const QString sides[] = {QStringLiteral("R"), QStringLiteral("L")};

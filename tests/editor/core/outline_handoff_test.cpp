@@ -475,6 +475,8 @@ TEST_F(SaveTest, ALeftDrilledWithTheRightsFeaturesIsHandedThemOnlyOnceTheyChange
         {"reference", ReferenceCenter,
          [](ShapeEditorState &s) { s.CentreDrills[1].PreferredReferenceMethod = ReferenceBoxEdge; }, true},
         {"one added", ReferenceCenter, [](ShapeEditorState &s) { AppendHole(s, -8, 1); }, true},
+        // The left's own features gave way to the right's: its rows go.
+        {"own rows given way", ReferenceCenter, [](ShapeEditorState &s) { s.LeftRowsGiveWay = true; }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
