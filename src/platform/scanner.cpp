@@ -110,9 +110,9 @@ class SaneDriver : public ScanDriver
 public:
     ~SaneDriver() override { close(); }
 
+    // SANE is held by the acquisition (`use`) from open until close has returned.
     bool open(const QString &device) override
     {
-        m_lock = std::unique_lock(backend().use);
         if (!startSane())
             return false;
         // A device not found is looked for once more in a fresh start of
@@ -144,24 +144,22 @@ public:
         return scanToFile(file, threshold);
     }
 
+    // A backend may wait in sane_cancel for its reader thread: SANE's test
+    // backend cancels it asynchronously and may catch it holding the
+    // allocator's lock, and then waits for ever.
     void cancel() override
     {
         m_cancelled = true;
         if (SANE_Handle handle = m_handle.load())
-            sane_cancel(handle); // SANE allows it from another thread
+            sane_cancel(handle); // SANE allows it beside a running sane_read
     }
 
     void close() override
     {
         if (SANE_Handle handle = m_handle.exchange(nullptr)) {
-            // A backend may wait here for its reader thread: SANE's test
-            // backend cancels it asynchronously and may catch it holding
-            // the allocator's lock, and then waits for ever.
             sane_cancel(handle);
             sane_close(handle);
         }
-        if (m_lock)
-            m_lock.unlock();
     }
 
 private:
@@ -267,7 +265,9 @@ private:
             f.bytesPerLine = p.bytes_per_line;
             f.pixelsPerLine = p.pixels_per_line;
             std::vector<SANE_Byte> buffer(64 * 1024);
-            for (;;) {
+            // A cancel ends the reads here too: a backend's own cancel may
+            // not reach the read it runs beside.
+            while (!m_cancelled) {
                 SANE_Int got = 0;
                 status = sane_read(m_handle, buffer.data(), SANE_Int(buffer.size()), &got);
                 if (status != SANE_STATUS_GOOD)
@@ -289,7 +289,6 @@ private:
                                                                                    : ScanFileNotWritten;
     }
 
-    std::unique_lock<std::timed_mutex> m_lock;
     std::atomic<SANE_Handle> m_handle = nullptr;
     std::atomic<bool> m_cancelled = false;
 };
@@ -341,21 +340,40 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
                  const std::function<void()> &opened, const std::function<bool()> &cancelled,
                  std::chrono::milliseconds timeLimit)
 {
-    // Shared with the worker, which may outlive this call when it is cancelled.
+    // Shared with the worker, which may outlive this call when it is stopped
+    // or its device is slow to close.
     struct Job {
         std::unique_ptr<ScanDriver> driver;
-        std::atomic<int> stage{0}; // 1 opened, 2 result given, 3 closed
+        std::atomic<int> stage{0}; // 1 opened, 2 result given, 3 ended
         int result = ScanNotOpened;
+        std::mutex mutex; // the step to stage 2 against a stop's cancel
+        std::thread canceller;
     };
     auto job = std::make_shared<Job>();
     job->driver = makeScanDriver();
     std::thread worker([job, device, settings, file] {
-        if (job->driver->open(device)) {
+        // The scanner is held from open until the device has closed; an
+        // earlier acquisition still holding it makes this one busy.
+        std::unique_lock scanner(backend().use, ScanBusyWait);
+        if (!scanner)
+            job->result = ScanBusy;
+        else if (job->driver->open(device)) {
             job->stage = 1;
             job->result = job->driver->acquire(settings, file);
         }
-        job->stage = 2;
-        job->driver->close();
+        std::thread canceller;
+        {
+            const std::lock_guard lock(job->mutex);
+            job->stage = 2;
+            canceller = std::move(job->canceller);
+        }
+        // The device closes only once a cancel that came has returned.
+        if (canceller.joinable())
+            canceller.join();
+        if (scanner) {
+            job->driver->close();
+            scanner.unlock();
+        }
         job->stage = 3;
     });
     const auto waitStep = [] {
@@ -364,18 +382,24 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
     };
     const auto end = std::chrono::steady_clock::now() + timeLimit;
     bool told = false;
-    int stopped = 0;
     while (job->stage.load() < 2) {
-        if (!told && job->stage.load() >= 1 && opened) {
+        if (!told && job->stage.load() == 1 && opened) {
             told = true;
             opened();
         }
+        int stopped = 0;
         if (cancelled && cancelled())
             stopped = ScanCancelled;
         else if (std::chrono::steady_clock::now() >= end)
             stopped = ScanTimedOut;
         if (stopped) {
-            job->driver->cancel();
+            {
+                // A driver's cancel may wait on the device: it runs apart,
+                // and the worker waits for it before it closes the device.
+                const std::lock_guard lock(job->mutex);
+                if (job->stage.load() < 2)
+                    job->canceller = std::thread([job] { job->driver->cancel(); });
+            }
             worker.detach(); // it ends on its own once the driver returns
             return stopped;
         }
@@ -388,7 +412,7 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
         worker.join();
     else
         worker.detach(); // the device closes on its own time
-    if (!told && job->result != ScanNotOpened && opened)
+    if (!told && job->result != ScanNotOpened && job->result != ScanBusy && opened)
         opened();
     return job->result;
 }
@@ -397,6 +421,9 @@ QString scanFailureText(int result)
 {
     if (result == ScanFileNotWritten)
         return QStringLiteral("The scanned image could not be written to the scan file.");
+    if (result == ScanBusy)
+        return QStringLiteral("Device busy: the scanner is still finishing the last scan. Try again in a moment; "
+                              "if it stays busy, check the scanner.");
     static const std::pair<SANE_Status, const char *> texts[] = {
         {SANE_STATUS_UNSUPPORTED, "The scanner does not support the scan that was asked for."},
         {SANE_STATUS_CANCELLED, "The scan was cancelled at the scanner."},

@@ -54,15 +54,22 @@ constexpr int ScanNotOpened = 1;
 constexpr int ScanFileNotWritten = 99;
 constexpr int ScanCancelled = 2;
 constexpr int ScanTimedOut = 3;
+// An earlier acquisition still holds the scanner (its device has not yet
+// closed); nothing was asked of the device.
+constexpr int ScanBusy = 4;
 // A failed SANE call: ScanStatusBase + the SANE status.
 constexpr int ScanStatusBase = 100;
 
 // What went wrong with an acquisition that ended with `result` (neither
 // written nor stopped here), in English words for the user: the SANE
-// status ("The document feeder is jammed."), or the file not written.
+// status ("The document feeder is jammed."), the scanner still busy with
+// the last scan, or the file not written.
 QString scanFailureText(int result);
 
-// One device, driven from a worker thread: open, acquire, close.
+// One device, driven from a worker thread: open, acquire, close. The driver
+// is used by one acquisition, which holds the scanner from open until close
+// has returned; cancel comes from a thread of its own and has returned
+// before close is called.
 class ScanDriver
 {
 public:
@@ -90,14 +97,19 @@ constexpr std::chrono::milliseconds ScanTimeLimit = std::chrono::minutes(3);
 // How long the result waits for the device to end its scan and close; a
 // device that takes longer closes in the background.
 constexpr std::chrono::milliseconds ScanCloseWait = std::chrono::seconds(1);
+// How long an acquisition waits for an earlier one's device to close before
+// it gives ScanBusy.
+constexpr std::chrono::milliseconds ScanBusyWait = std::chrono::seconds(1);
 
 // Runs one acquisition (open to close) in a worker thread while pending
 // events run here. `opened` is called here once the device has opened. The
 // result comes as soon as the device has given it, whether or not the device
-// has closed within ScanCloseWait. When `cancelled` turns true
-// (ScanCancelled) or the time limit passes (ScanTimedOut), the acquisition
-// is cancelled and this stops waiting for it; the worker closes the device
-// when the driver returns.
+// has closed within ScanCloseWait. While an earlier acquisition's device
+// has not closed, this gives ScanBusy within ScanBusyWait and leaves no
+// thread behind. When `cancelled` turns true (ScanCancelled) or the time
+// limit passes (ScanTimedOut), this stops waiting at once: the driver's
+// cancel runs in a thread of its own, and the worker closes the device when
+// the driver returns. Nothing here waits on the driver.
 int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
                  const std::function<void()> &opened = {}, const std::function<bool()> &cancelled = {},
                  std::chrono::milliseconds timeLimit = ScanTimeLimit);

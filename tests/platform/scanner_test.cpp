@@ -13,7 +13,10 @@
 #include <dlfcn.h>
 #include <sane/sane.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -67,36 +70,71 @@ protected:
 
 #if defined(SANE_SLOW)
 // The backend hands over a thousand bytes every 0.2 s: a scan takes minutes.
+// Cancel and the time limit end the wait at once, also while the backend's
+// cancel waits for its reader thread (held here, as a reader that never ends
+// holds it); the device closes once that cancel has returned.
 TEST_F(SaneTestBackend, CancelAndTheTimeLimitEndTheWaitAndTheDeviceOpensAgain)
 {
     using std::chrono::milliseconds;
     const struct {
         const char *name;
         bool cancel;
+        bool held;
         int expected;
-    } cases[] = {{"cancelled", true, platform::ScanCancelled},
-                 {"timed out", false, platform::ScanTimedOut},
-                 {"cancelled again", true, platform::ScanCancelled}};
+    } cases[] = {{"cancelled", true, false, platform::ScanCancelled},
+                 {"timed out", false, false, platform::ScanTimedOut},
+                 {"cancelled while the backend's cancel waits", true, true, platform::ScanCancelled},
+                 {"timed out while the backend's cancel waits", false, true, platform::ScanTimedOut},
+                 {"cancelled again", true, false, platform::ScanCancelled}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        std::optional<testsupport::HeldThreadCancel> hold;
+        if (c.held)
+            hold.emplace();
+        // A window that waited on the backend would wait for ever: the hold
+        // ends on its own after a while, and the time taken tells.
+        std::thread release;
+        std::atomic<bool> returned = false;
+        if (c.held)
+            release = std::thread([&] {
+                for (int i = 0; i < 100 && !returned; ++i)
+                    std::this_thread::sleep_for(milliseconds(50));
+                if (!returned)
+                    hold.reset();
+            });
         bool opened = false;
         QElapsedTimer clock;
         clock.start();
         const int result = platform::acquireImage(
             QStringLiteral("test:0"), at(600), file(), [&] { opened = true; },
             [&] { return c.cancel && opened; }, milliseconds(c.cancel ? 20000 : 1500));
+        const qint64 took = clock.elapsed();
+        returned = true;
+        if (release.joinable())
+            release.join();
         EXPECT_EQ(result, c.expected);
         EXPECT_TRUE(opened);
-        EXPECT_LT(clock.elapsed(), 10000);
-        EXPECT_FALSE(QFile::exists(file())) << clock.elapsed();
+        EXPECT_LT(took, c.cancel ? 1000 : 2500);
+        EXPECT_FALSE(QFile::exists(file())) << took;
+        if (c.held) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::HeldThreadCancel::waiting() == 1; }, 5000));
+            EXPECT_TRUE(platform::scannerStarted());
+            hold.reset();
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                platform::shutdownScanner();
+                return !platform::scannerStarted();
+            },
+            10000));
     }
-    platform::shutdownScanner();
 }
 #elif defined(SANE_READ_ERROR)
 // The device's reason comes as soon as the read fails, also while the backend
 // still ends its scan: its cancel waits for the reader thread, held here as a
-// reader that never ends holds it. Once the scan has ended the device opens
-// again.
+// reader that never ends holds it. Until that scan has ended, each new scan
+// says at once that the scanner is busy and leaves no thread behind; then
+// the device opens again.
 TEST_F(SaneTestBackend, AReadErrorIsReportedAtOnceWritesNothingAndTheDeviceOpensAgain)
 {
     for (const bool held : {true, false}) {
@@ -106,13 +144,26 @@ TEST_F(SaneTestBackend, AReadErrorIsReportedAtOnceWritesNothingAndTheDeviceOpens
             hold.emplace();
         bool opened = false;
         const int result = platform::acquireImage(QStringLiteral("test:0"), at(100), file(), [&] { opened = true; },
-                                                  {}, std::chrono::seconds(30));
+                                                  {}, std::chrono::seconds(10));
         EXPECT_TRUE(opened);
         EXPECT_EQ(result, platform::ScanStatusBase + int(SANE_STATUS_IO_ERROR));
         EXPECT_FALSE(QFile::exists(file()));
         if (!held)
             continue;
         EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::HeldThreadCancel::waiting() == 1; }, 10000));
+        const qsizetype threads = testsupport::threadCount();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SCOPED_TRACE(attempt);
+            QElapsedTimer clock;
+            clock.start();
+            opened = false;
+            EXPECT_EQ(platform::acquireImage(QStringLiteral("test:0"), at(100), file(), [&] { opened = true; }, {},
+                                             std::chrono::seconds(10)),
+                      platform::ScanBusy);
+            EXPECT_LT(clock.elapsed(), platform::ScanBusyWait.count() + 1000);
+            EXPECT_FALSE(opened);
+            EXPECT_LE(testsupport::threadCount(), threads);
+        }
         hold.reset();
         EXPECT_TRUE(QTest::qWaitFor(
             [] {
@@ -189,6 +240,141 @@ TEST_F(SaneTestBackend, AnUnknownDeviceDoesNotOpen)
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
+// A device whose close does not return until the test lets it, and whose
+// cancel takes its time, as a driver waiting for its own reader does. Its
+// scan runs until it is cancelled when `endless` is set.
+struct SlowDevice : platform::ScanDriver {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool closeHeld = false;
+    static inline bool endless = false;
+    static inline std::atomic<int> opens = 0, closes = 0;
+    static inline std::atomic<bool> cancelled = false, cancelling = false, closedWhileCancelling = false;
+
+    static void reset(bool holdClose, bool runUntilCancelled)
+    {
+        const std::lock_guard lock(mutex);
+        closeHeld = holdClose;
+        endless = runUntilCancelled;
+        opens = closes = 0;
+        cancelled = cancelling = closedWhileCancelling = false;
+    }
+    static void releaseClose()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            closeHeld = false;
+        }
+        changed.notify_all();
+    }
+    bool open(const QString &) override
+    {
+        ++opens;
+        return true;
+    }
+    int acquire(const platform::ScanSettings &, const QString &) override
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [] { return !endless || cancelled; });
+        return endless ? platform::ScanStatusBase + int(SANE_STATUS_CANCELLED) : platform::ScanWritten;
+    }
+    void cancel() override
+    {
+        cancelling = true;
+        {
+            const std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        changed.notify_all(); // the scan ends while the cancel still runs
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        cancelling = false;
+    }
+    void close() override
+    {
+        if (cancelling)
+            closedWhileCancelling = true;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [] { return !closeHeld; });
+        ++closes;
+    }
+};
+
+class ScanAcquisition : public ::testing::Test
+{
+protected:
+    void SetUp() override { platform::setScanDriverFactory([] { return std::make_unique<SlowDevice>(); }); }
+    void TearDown() override
+    {
+        SlowDevice::releaseClose();
+        // The device of the last case has closed before the next case opens one.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                platform::shutdownScanner();
+                return !platform::scannerStarted();
+            },
+            5000));
+        platform::setScanDriverFactory(nullptr);
+    }
+    QTemporaryDir m_work;
+    QString file() const { return m_work.filePath(QStringLiteral("scan.tmp")); }
+};
+
+// While an earlier scan's device has not closed, every new scan says at once
+// that the scanner is busy, asks nothing of a device and leaves no thread
+// behind; once the device has closed, scans work again.
+TEST_F(ScanAcquisition, ADeviceThatDoesNotCloseMakesTheNextScansBusyAtOnceWithoutAThreadEach)
+{
+    SlowDevice::reset(true, false);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanWritten);
+    EXPECT_LT(clock.elapsed(), platform::ScanCloseWait.count() + 1000);
+    const qsizetype threads = testsupport::threadCount();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        // The last attempt is cancelled while it waits for the scanner.
+        const bool cancel = attempt == 2;
+        bool opened = false;
+        clock.restart();
+        EXPECT_EQ(platform::acquireImage(QString(), {}, file(), [&] { opened = true; }, [&] { return cancel; },
+                                         std::chrono::seconds(10)),
+                  cancel ? platform::ScanCancelled : platform::ScanBusy);
+        EXPECT_LT(clock.elapsed(), platform::ScanBusyWait.count() + 1000);
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::threadCount() == threads; }, 3000));
+    }
+    EXPECT_EQ(SlowDevice::opens.load(), 1);
+    EXPECT_EQ(platform::scanFailureText(platform::ScanBusy),
+              QStringLiteral("Device busy: the scanner is still finishing the last scan. Try again in a moment; if "
+                             "it stays busy, check the scanner."));
+
+    SlowDevice::releaseClose();
+    EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanWritten);
+    EXPECT_EQ(SlowDevice::opens.load(), 2);
+    EXPECT_EQ(SlowDevice::closes.load(), 2);
+}
+
+// Cancel and the time limit end the wait at once, although the driver's
+// cancel takes its time; the device closes only after that cancel returned,
+// even when the scan ends while it runs.
+TEST_F(ScanAcquisition, AStopNeverWaitsOnTheDriversCancelAndTheDeviceClosesAfterIt)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "timed out");
+        SlowDevice::reset(false, true);
+        const std::chrono::milliseconds limit(cancel ? 20000 : 300);
+        QElapsedTimer clock;
+        clock.start();
+        const int result = platform::acquireImage(
+            QString(), {}, file(), {}, [&] { return cancel && SlowDevice::opens > 0; }, limit);
+        EXPECT_EQ(result, cancel ? platform::ScanCancelled : platform::ScanTimedOut);
+        EXPECT_LT(clock.elapsed(), (cancel ? 0 : limit.count()) + 500);
+        EXPECT_TRUE(QTest::qWaitFor([] { return SlowDevice::closes == 1; }, 5000));
+        EXPECT_TRUE(SlowDevice::cancelled);
+        EXPECT_FALSE(SlowDevice::closedWhileCancelling);
+    }
 }
 
 TEST(ScanFitting, ValuesAreFittedOntoWhatTheDeviceOffers)

@@ -24,6 +24,18 @@ Gate &gate()
 
 } // namespace
 
+// A thread that asks for asynchronous cancels gets deferred ones: SANE's test
+// backend asks for them for its reader thread, and a cancel that lands while
+// the reader holds the allocator's lock leaves it locked for every thread that
+// shares the allocator's arena, and the device's close waits for ever. The
+// reader's writes to its pipe and its delays take a deferred cancel.
+extern "C" int pthread_setcanceltype(int type, int *oldtype)
+{
+    using SetType = int (*)(int, int *);
+    static const auto real = reinterpret_cast<SetType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    return real(type == PTHREAD_CANCEL_ASYNCHRONOUS ? PTHREAD_CANCEL_DEFERRED : type, oldtype);
+}
+
 extern "C" int pthread_cancel(pthread_t thread)
 {
     using Cancel = int (*)(pthread_t);

@@ -3,8 +3,10 @@
 // pthread_cancel waits, as a scanner backend's sane_cancel waits for a
 // reader thread that never ends (SANE's test backend cancels its reader
 // asynchronously and may catch it holding the allocator's lock). The cancel
-// goes through when the hold ends. Test executables linking
-// vantrel_held_thread_cancel export their own pthread_cancel for it.
+// goes through when the hold ends. Cancels are also kept deferred, so that
+// the test backend's own cancel of its reader, held or not, never leaves the
+// allocator locked. Test executables linking vantrel_held_thread_cancel
+// export their own pthread_cancel and pthread_setcanceltype for it.
 
 namespace testsupport
 {

@@ -22,6 +22,11 @@ QByteArray readFile(const app::NativePath &path);
 // The names in a folder as the file system holds them, hidden ones included,
 // sorted.
 QList<QByteArray> fileNamesIn(const QString &folder);
+// The threads the process runs now.
+inline qsizetype threadCount()
+{
+    return fileNamesIn(QStringLiteral("/proc/self/task")).size();
+}
 
 // Packet text: one line per entry, each ended by CR LF.
 inline QByteArray packet(std::initializer_list<const char *> lines)
