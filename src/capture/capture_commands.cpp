@@ -84,8 +84,11 @@ int ScanCapture::ScanImage(const QString &file)
         if (busy)
             m_host.ShowDefaultPointer();
         m_host.ShowMessage(QString());
+        // Before the device opened, the time went on opening it.
+        const QString cause = busy ? QStringLiteral("The scanner did not finish the scan in time.")
+                                   : QStringLiteral("The scanner did not respond in time.");
         if (result == platform::ScanTimedOut)
-            m_host.MessageBox(Translate(QStringLiteral("The scanner did not finish the scan in time.")) +
+            m_host.MessageBox(Translate(cause) +
                                   QStringLiteral("\n\n") +
                                   Translate(QStringLiteral("The scan was stopped. Check the scanner and try again.")),
                               platform::Buttons::Ok, QString(), platform::Icon::Exclamation);
@@ -122,6 +125,7 @@ int ScanCapture::AquireToFile(const QString &file)
     if (PenTraceDevice()) {
         if (ScanPreviewSet()) {
             m_window.ShowScannedImage(m_state.TempImageFile);
+            m_pictureShown = true;
             m_host.SetMainTab(ScannedImageTab);
             m_host.ProcessEvents();
         }
@@ -141,6 +145,7 @@ int ScanCapture::AquireToFile(const QString &file)
         return 1;
     }
     m_window.ShowScannedImage(m_state.TempImageFile);
+    m_pictureShown = true;
     m_host.SetMainTab(ScannedImageTab);
     if (ScanPreviewSet())
         Delay(2.0);
@@ -167,9 +172,11 @@ int ScanCapture::CaptureTrace(const QString &file)
 int ScanCapture::captureInto(const QString &file, ShapeEditorState &target)
 {
     m_outlineCaptured = false;
+    m_pictureShown = false;
     m_window.BringToFront();
     m_host.ProcessEvents();
-    m_host.SetMainTab(ScannedImageTab);
+    // The "Scanned Image" tab comes forward with the scan's own picture
+    // (AquireToFile): a scan that takes none leaves the tab and its buttons.
     const int acquired = AquireToFile(file);
     m_window.BringToFront();
     if (acquired != 0)
@@ -224,7 +231,7 @@ void ScanCapture::ScanLens()
             calibrate();
         return;
     }
-    if (CaptureTrace(m_state.TempImageFile) != 0)
+    if (CaptureTrace(m_state.TempImageFile) != 0 && m_pictureShown)
         m_host.SetMainTab(ScannedImageTab);
     app::CalibrationScanActive = false;
     TraceBitmap.release();
@@ -316,7 +323,7 @@ void ScanCapture::calibrate()
         result = captureInto(m_state.TempImageFile, calibration);
     }
     app::CalibrationScanActive = false;
-    if (result != 0)
+    if (result != 0 && m_pictureShown)
         m_host.SetMainTab(ScannedImageTab);
 }
 

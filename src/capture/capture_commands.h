@@ -59,8 +59,9 @@ public:
     bool Running() const { return m_running; }
 
     // The device sequence into `file`: 0 written, 1 not opened, another code
-    // when the acquisition failed, was cancelled on the standby window or
-    // ran past the time limit (with a message).
+    // when the acquisition failed, found the scanner still busy with the last
+    // scan, was cancelled on the standby window or ran past the time limit
+    // (with a message).
     int ScanImage(const QString &file);
     void setScanTimeLimit(std::chrono::milliseconds limit) { m_scanTimeLimit = limit; }
     // Acquires, lets the user confirm a pen trace, loads TempImageFile and shows it.
@@ -102,6 +103,7 @@ private:
     CaptureWindow &m_window;
     bool m_running = false;
     bool m_outlineCaptured = false;
+    bool m_pictureShown = false; // the last capture showed its scan on "Scanned Image"
     std::chrono::milliseconds m_scanTimeLimit = platform::ScanTimeLimit;
 };
 

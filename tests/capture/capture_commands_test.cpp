@@ -15,8 +15,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sane/sane.h>
 
 using namespace capture;
 
@@ -31,18 +36,37 @@ struct ScriptedScanner {
     std::vector<platform::ScanSettings> asked;
     std::vector<QString> devices;
     std::function<void()> whileScanning; // runs on the window's side while the scan runs
+    int failure = 0;                      // a result code instead of a file
+    // Where the device hangs until it is cancelled: 1 while it opens, 2 while it scans.
+    static inline std::atomic<int> hangs = 0;
+    static inline std::atomic<bool> cancelled = false;
+    static void hang()
+    {
+        while (!cancelled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 };
 ScriptedScanner *g_scanner = nullptr;
 
 struct ScriptedDriver : platform::ScanDriver {
     bool open(const QString &device) override
     {
+        if (ScriptedScanner::hangs == 1) {
+            ScriptedScanner::hang();
+            return false;
+        }
         g_scanner->devices.push_back(device);
         return g_scanner->opens;
     }
     int acquire(const platform::ScanSettings &s, const QString &file) override
     {
+        if (ScriptedScanner::hangs == 2) {
+            ScriptedScanner::hang();
+            return platform::ScanStatusBase + int(SANE_STATUS_CANCELLED);
+        }
         g_scanner->asked.push_back(s);
+        if (g_scanner->failure)
+            return g_scanner->failure;
         QImage image(g_scanner->width, g_scanner->height, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter p(&image);
@@ -54,7 +78,7 @@ struct ScriptedDriver : platform::ScanDriver {
                    ? platform::ScanWritten
                    : platform::ScanFileNotWritten;
     }
-    void cancel() override {}
+    void cancel() override { ScriptedScanner::cancelled = true; }
     void close() override {}
 };
 
@@ -357,6 +381,55 @@ TEST_F(Capture, ASourceThatDoesNotOpenLoadsNothing)
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].text, QStringLiteral("Unable to open Twain Data Source"));
     EXPECT_EQ(host.log.last(), QStringLiteral("ShowMessage "));
+}
+
+// After a good capture, a lens or calibration scan that takes no picture
+// tells its cause and leaves the tab, and so the buttons, and the picture on
+// "Scanned Image" as they were.
+TEST_F(Capture, AFailedScanTellsItsCauseAndBringsNoEarlierPictureForward)
+{
+    calibrate();
+    ASSERT_TRUE(window.log.contains(QStringLiteral("Image1"))); // its picture on "Scanned Image"
+    const struct {
+        const char *name;
+        bool calibration;
+        int failure;
+        int hangs;
+        const char *cause;
+    } cases[] = {
+        {"a jammed lens scan", false, platform::ScanStatusBase + int(SANE_STATUS_JAMMED), 0, "The document feeder is jammed."},
+        {"a jammed calibration", true, platform::ScanStatusBase + int(SANE_STATUS_JAMMED), 0, "The document feeder is jammed."},
+        {"a scan past the time limit", false, 0, 2, "The scanner did not finish the scan in time."},
+        {"a device that does not open in time", true, 0, 1, "The scanner did not respond in time."},
+    };
+    capture.setScanTimeLimit(std::chrono::milliseconds(300));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scanner.failure = c.failure;
+        ScriptedScanner::hangs = c.hangs;
+        ScriptedScanner::cancelled = false;
+        host.SetMainTab(MagnifiedTab);
+        host.log.clear();
+        window.log.clear();
+        prompt->shown.clear();
+        prompt->answers = {platform::Answer::Ok, platform::Answer::Ok};
+        if (c.calibration)
+            capture.Calibratemnu_Click();
+        else
+            capture.cmdScanRightLens_Click();
+        ASSERT_FALSE(prompt->shown.empty());
+        EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String(c.cause))) << prompt->shown.back().text.toStdString();
+        EXPECT_EQ(host.mainTab, c.calibration ? MagnifiedTab : TraceDataTab);
+        EXPECT_FALSE(host.log.contains(QStringLiteral("SSTab2 2"))) << host.log.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(window.log.contains(QStringLiteral("Image1")));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                platform::shutdownScanner();
+                return !platform::scannerStarted();
+            },
+            5000));
+    }
+    ScriptedScanner::hangs = 0;
 }
 
 TEST_F(Capture, NoSecondCaptureStartsWhileOneRuns)

@@ -12,6 +12,7 @@
 #include "support/picture_pixels.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -76,7 +77,8 @@ void expectWholeOnScreen(QWidget *panel, const QRect &free)
 // the device's grid bring the editing panel whole onto the screen with the
 // scan on "Scanned Image"; a blank page finds no lens and a jammed feeder is
 // told at once, also while the device still ends its scan, both keeping the
-// scanned shape, which Save Exit then stores.
+// scanned shape, which Save Exit then stores. Until that device has closed, a
+// calibration is told at once that the scanner is busy.
 TEST_F(SaneScanWindow, TheScanRoadOnTheTestDevice)
 {
     platform::ScreenMetrics screen;
@@ -133,6 +135,26 @@ TEST_F(SaneScanWindow, TheScanRoadOnTheTestDevice)
         EXPECT_EQ(editor.state.TraceRadii, grid);
         EXPECT_TRUE(editor.SaveTraceFrame->isVisible());
         EXPECT_EQ(testsupport::HeldThreadCancel::waiting(), 1);
+        // No earlier picture comes forward: the tab and its buttons stay.
+        EXPECT_EQ(editor.SSTab2->currentIndex(), 0);
+        EXPECT_TRUE(editor.Command1->isVisible());
+        EXPECT_TRUE(editor.Command11->isVisible());
+
+        // While that scan's device has not closed, a calibration says at
+        // once that the scanner is busy, on the tab it was started from.
+        editor.SSTab2->setCurrentIndex(1);
+        prompt->shown.clear();
+        prompt->answers = {platform::Answer::Ok};
+        QElapsedTimer clock;
+        clock.start();
+        editor.Calibratemnu->trigger();
+        EXPECT_LT(clock.elapsed(), platform::ScanBusyWait.count() + 1500);
+        ASSERT_EQ(prompt->shown.size(), 2u);
+        EXPECT_TRUE(prompt->shown.back().text.contains(QLatin1String("Device busy: the scanner is still finishing")))
+            << prompt->shown.back().text.toStdString();
+        EXPECT_EQ(editor.SSTab2->currentIndex(), 1);
+        EXPECT_TRUE(editor.Command1->isVisible());
+        EXPECT_EQ(editor.state.TraceRadii, grid);
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [] {
