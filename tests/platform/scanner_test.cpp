@@ -105,10 +105,20 @@ TEST_F(SaneTestBackend, CancelAndTheTimeLimitEndTheWaitAndTheDeviceOpensAgain)
         bool opened = false;
         QElapsedTimer clock;
         clock.start();
-        const int result = platform::acquireImage(
-            QStringLiteral("test:0"), at(600), file(), [&] { opened = true; },
-            [&] { return c.cancel && opened; }, milliseconds(c.cancel ? 20000 : 1500));
-        const qint64 took = clock.elapsed();
+        // Held, the cancel comes once the backend's reader runs: a cancel
+        // before the scan starts has no reader to wait for.
+        const qint64 cancelAt = c.held ? 1000 : 0;
+        qint64 stoppedAt = -1;
+        const auto stop = [&] {
+            if (!c.cancel || !opened || clock.elapsed() < cancelAt)
+                return false;
+            if (stoppedAt < 0)
+                stoppedAt = clock.elapsed();
+            return true;
+        };
+        const int result = platform::acquireImage(QStringLiteral("test:0"), at(600), file(), [&] { opened = true; },
+                                                  stop, milliseconds(c.cancel ? 20000 : 1500));
+        const qint64 took = clock.elapsed() - std::max<qint64>(stoppedAt, 0);
         returned = true;
         if (release.joinable())
             release.join();
