@@ -1106,14 +1106,14 @@ void Recordset::forgetRow(quint64 generation, qint64 rowid)
     }
 }
 
-bool Recordset::rereadRow()
+std::optional<bool> Recordset::rereadRow()
 {
     cancelUpdate();
     if (!onRow() || !isUpdatable())
-        return false;
+        return std::nullopt;
     Row fresh = m_rows[m_position];
     if (!reloadRow(fresh, {}))
-        return false;
+        return std::nullopt;
     Row &held = m_rows[m_position];
     bool changed = false;
     for (int i = 0; i < fresh.values.size(); ++i)
@@ -1448,7 +1448,11 @@ int Transaction::lastErrorCode() const
 
 bool IsLockedOut(int primaryCode) { return primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED; }
 
-bool IsDiskFault(int primaryCode) { return primaryCode == SQLITE_FULL || primaryCode == SQLITE_IOERR; }
+bool IsDiskFault(int primaryCode)
+{
+    return primaryCode == SQLITE_FULL || primaryCode == SQLITE_IOERR || primaryCode == SQLITE_CANTOPEN ||
+           primaryCode == SQLITE_READONLY;
+}
 
 int Transaction::failedStatementCode() const
 {

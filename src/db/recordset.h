@@ -191,8 +191,9 @@ public:
     bool deleteRow();
     // Reads the current stored row again from its table, dropping pending
     // changes; true when a value differs from the one held (another
-    // connection changed it). A row that cannot be read stays as held.
-    bool rereadRow();
+    // connection changed it). A row that cannot be read (or no row) stays as
+    // held and gives nothing: the caller cannot tell whether it changed.
+    std::optional<bool> rereadRow();
 
 private:
     struct Row {
@@ -325,7 +326,9 @@ void HoldWrites(const QString &reason);
 bool IsLockedOut(int primaryCode);
 
 // True for the engine's primary result codes of a disk that refused a write
-// (SQLITE_FULL, SQLITE_IOERR): the file's disk needs room or a check.
+// (SQLITE_FULL, SQLITE_IOERR), or of a folder or disk where the journal could
+// not be created (SQLITE_CANTOPEN: no inode or quota left; SQLITE_READONLY: a
+// read-only mount or folder): the file's disk or folder needs room or a check.
 bool IsDiskFault(int primaryCode);
 
 // Why a write on the connection must not run now (see Transaction): the

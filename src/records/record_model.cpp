@@ -499,7 +499,8 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
     // window shows the row as stored, as an export sends it, and the drill
     // rows as stored, another workstation's included.
     noteHolesAsRead(QString());
-    const bool changedElsewhere = adoPrimaryRs.rereadRow();
+    // A row that cannot be read back counts as changed.
+    const bool changedElsewhere = adoPrimaryRs.rereadRow() != false;
     RowChangedElsewhere = RowChangedElsewhere || changedElsewhere;
     if (overOtherChange || changedElsewhere || storedAnew)
         ReloadRecord();

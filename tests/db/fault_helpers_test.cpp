@@ -52,7 +52,13 @@ TEST(FaultHelpers, ForEachFaultRunsOncePerCountedCall)
         vfs, [&] { ++prepared; },
         [] { return insertUser(QStringLiteral("x")); }, [](const Fault &, bool) {});
     EXPECT_GT(runs, 3);
-    EXPECT_EQ(prepared, runs + 5); // one counting run per kind of fault
+    EXPECT_EQ(prepared, runs + 6); // one counting run per kind of fault
+    // A journal that cannot be created refuses the write.
+    vfs.arm({FaultCall::Open, 1, SQLITE_IOERR});
+    EXPECT_FALSE(insertUser(QStringLiteral("y")));
+    EXPECT_TRUE(vfs.fired());
+    vfs.disarm();
+    EXPECT_TRUE(insertUser(QStringLiteral("y")));
 }
 
 TEST(FaultHelpers, HeldLocksBlockWritersUntilReleased)

@@ -355,20 +355,20 @@ TEST(Recordset, OptimisticLockingRefusesARowChangedMeanwhile)
     // another writer changed anything since.
     rs.setWatchedColumns({QStringLiteral("Remarks"), QStringLiteral("No Such Column")});
     ASSERT_TRUE(rs.open(sql, {id}));
-    EXPECT_FALSE(rs.rereadRow());
+    EXPECT_EQ(rs.rereadRow(), false);
     ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [Remarks] = 'theirs' where [ID] = ?"), {id}), 1);
     rs.setValue(QStringLiteral("UPC"), QStringLiteral("again"));
     EXPECT_FALSE(rs.update());
     EXPECT_TRUE(rs.updateMissedRow());
-    EXPECT_TRUE(rs.rereadRow());
+    EXPECT_EQ(rs.rereadRow(), true);
     EXPECT_EQ(rs.text(QStringLiteral("Remarks")), QStringLiteral("theirs"));
     ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [Notes] = 'y' where [ID] = ?"), {id}), 1);
     rs.setValue(QStringLiteral("UPC"), QStringLiteral("again"));
     EXPECT_TRUE(rs.update()) << rs.lastError().toStdString();
     EXPECT_EQ(rs.text(QStringLiteral("Notes")), QStringLiteral("x"));
-    EXPECT_TRUE(rs.rereadRow());
+    EXPECT_EQ(rs.rereadRow(), true);
     EXPECT_EQ(rs.text(QStringLiteral("Notes")), QStringLiteral("y"));
-    EXPECT_FALSE(rs.rereadRow());
+    EXPECT_EQ(rs.rereadRow(), false);
 
     // Without the option the last writer wins.
     Recordset plain;
@@ -376,6 +376,11 @@ TEST(Recordset, OptimisticLockingRefusesARowChangedMeanwhile)
     ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [UPC] = 'other' where [ID] = ?"), {id}), 1);
     plain.setValue(QStringLiteral("UPC"), QStringLiteral("last"));
     EXPECT_TRUE(plain.update());
+
+    // A row that cannot be read back tells nothing and stays as held.
+    ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory] where [ID] = ?"), {id}), 1);
+    EXPECT_EQ(rs.rereadRow(), std::nullopt);
+    EXPECT_EQ(rs.text(QStringLiteral("Notes")), QStringLiteral("y"));
 }
 
 TEST(Recordset, AWriteThatChangesNoValueIsSkipped)

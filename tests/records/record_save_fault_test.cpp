@@ -17,6 +17,8 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -236,6 +238,34 @@ TEST_F(RecordSaveFaults, ADiskThatRefusesTheSaveIsNamedAndTheEditStays)
         });
     EXPECT_GT(runs, 0);
     EXPECT_GT(refused, 0);
+    model.reset();
+}
+
+// A save whose journal cannot be created (no inode or quota left, a
+// read-only mount or folder) is a refusal of the disk, named with the
+// database's file like the others; the edit stays for the next try.
+TEST_F(RecordSaveFaults, ASaveWhoseJournalCannotBeCreatedNamesTheDisk)
+{
+    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")}});
+    const QString path = database.databasePath();
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray fixture = testsupport::readFile(path);
+    std::unique_ptr<records::RecordModel> model;
+    for (const int error : {ENOSPC, EDQUOT, EROFS, EACCES}) {
+        SCOPED_TRACE(std::strerror(error));
+        ASSERT_NO_FATAL_FAILURE(reopenRecord(model, fixture, frame));
+        model->SetFieldText(2, QStringLiteral("Acme"));
+        prompt->shown.clear();
+        {
+            const testsupport::NoNewFilesIn refusing(database.folder(), error);
+            EXPECT_FALSE(model->SaveCommand());
+        }
+        EXPECT_TRUE(testsupport::ShowsDiskRefusal(prompt->shown, path));
+        EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
+        EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("select count(*) from FrameInventory where "
+                                                             "Manufacturer = 'Acme'")),
+                  QStringList{QStringLiteral("0")});
+    }
     model.reset();
 }
 

@@ -151,6 +151,11 @@ int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int 
     auto *f = reinterpret_cast<FaultFile *>(file);
     f->real = reinterpret_cast<sqlite3_file *>(f + 1);
     f->base.pMethods = nullptr;
+    // A file that cannot be created (a journal on a disk without an inode
+    // left, over quota, on a read-only mount); the database itself opens
+    // before a fault is armed.
+    if (const int rc = injected(FaultCall::Open, SQLITE_CANTOPEN))
+        return rc;
     const int rc = realVfs()->xOpen(realVfs(), name, f->real, flags, outFlags);
     if (f->real->pMethods)
         f->base.pMethods = &FaultMethods;
@@ -243,6 +248,8 @@ const char *callName(FaultCall call)
         return "sync";
     case FaultCall::Lock:
         return "lock";
+    case FaultCall::Open:
+        return "open";
     case FaultCall::Any:
         break;
     }
@@ -567,11 +574,9 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
         FaultCall call;
         int code;
     };
-    const Kind kinds[] = {{FaultCall::Read, SQLITE_IOERR},
-                          {FaultCall::Write, SQLITE_IOERR},
-                          {FaultCall::Write, SQLITE_FULL},
-                          {FaultCall::Sync, SQLITE_IOERR},
-                          {FaultCall::Lock, SQLITE_IOERR}};
+    const Kind kinds[] = {{FaultCall::Read, SQLITE_IOERR}, {FaultCall::Write, SQLITE_IOERR},
+                          {FaultCall::Write, SQLITE_FULL}, {FaultCall::Sync, SQLITE_IOERR},
+                          {FaultCall::Lock, SQLITE_IOERR}, {FaultCall::Open, SQLITE_IOERR}};
     int runs = 0;
     for (const Kind &kind : kinds) {
         prepare();
@@ -797,6 +802,14 @@ void FileCallFaults::disarm()
     FileFaultState &s = fileFaultState();
     s.counting = false;
     s.armed = false;
+}
+
+void FileCallFaults::uncounted(const std::function<void()> &other)
+{
+    FileFaultState &s = fileFaultState();
+    const bool counting = s.counting.exchange(false);
+    other();
+    s.counting = counting;
 }
 
 int FileCallFaults::calls() const

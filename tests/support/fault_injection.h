@@ -1,6 +1,6 @@
 #pragma once
 // Faults on demand for tests of write paths: an SQLite VFS that fails the Nth
-// read, write, sync or lock call, a second connection that holds a lock, a
+// read, write, sync, lock or open call, a second connection that holds a lock, a
 // folder that takes no new file, a folder on a full disk, and the checks a
 // fault test makes afterwards.
 //
@@ -39,6 +39,7 @@ enum class FaultCall {
     Write, // xWrite and xTruncate
     Sync,  // xSync
     Lock,  // xLock
+    Open,  // xOpen of a file (a journal): SQLITE_IOERR makes it SQLITE_CANTOPEN
     Any,   // every one of these
 };
 
@@ -78,11 +79,12 @@ public:
 };
 
 // Runs `operation` once on a fresh fixture to count its calls, then once per
-// counted call with that call failing (SQLITE_IOERR for every call and
-// SQLITE_FULL for writes). Before each run `prepare` builds a fresh fixture
-// (open databases after it); after each, with the fault disarmed, `check`
-// gets the fault and what the operation reported. Returns the number of
-// faulted runs (0 means the operation made no I/O call: a test should fail).
+// counted call with that call failing (SQLITE_IOERR for every call,
+// SQLITE_FULL for writes, SQLITE_CANTOPEN for the creation of a file). Before
+// each run `prepare` builds a fresh fixture (open databases after it); after
+// each, with the fault disarmed, `check` gets the fault and what the
+// operation reported. Returns the number of faulted runs (0 means the
+// operation made no I/O call: a test should fail).
 int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std::function<bool()> &operation,
                  const std::function<void(const Fault &, bool reportedOk)> &check);
 
@@ -188,6 +190,8 @@ public:
     void arm(const FileFault &fault);
     void count(FileCall call = FileCall::Change);
     void disarm();
+    // Runs `other` (another workstation's change) with no call counted or failed.
+    static void uncounted(const std::function<void()> &other);
     int calls() const;
     bool fired() const;
     // The calls counted since arm() or count(): "rename job.vca", ...
