@@ -1495,3 +1495,54 @@ TEST_F(JobModeWalk, AnotherWorkstationsImportLeavesARunningJobsRowAlone)
         EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
     }
 }
+
+// A job that came without a shape: the user agrees to create one and the
+// editor shows the new circle; another workstation stores an outline in the
+// job's row; Save Job and Exit asks "Frame Changed", No. The editor shows the
+// outline as stored, and the next Save Job and Exit, asking nothing, sends it
+// and leaves it stored.
+TEST_F(JobModeWalk, NoToFrameChangedOnAJobWithoutAShapeShowsTheStoredOutline)
+{
+    testsupport::writeFile(jobPath, "REQ=FIL\r\nJOB=L419413101\r\nFMFR=Public\r\nFRAM=Sample\r\nEYESIZ=52\r\n"
+                                    "DBL=17.5\r\n");
+    const QString theirs = QStringList(400, QStringLiteral("27.00")).join(QLatin1Char(';'));
+    prompt->answers = {Answer::Yes}; // create a shape
+    std::vector<double> atStart, afterNo;
+    QStringList askedFirst;
+    WindowWalk walk;
+    walk.then(
+        QStringLiteral("shape editor"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+        [&] {
+            auto &editor = *WindowWalk::modal<frmShapeScannerEditor>();
+            atStart = editor.state.TraceRadii;
+            EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                            QStringLiteral("update FrameInventory set [R-TraceData] = '%1', "
+                                                           "[L-TraceData] = '%1' where ID = %2")
+                                                .arg(theirs, app::CurrentRecordId)),
+                      QStringList());
+            prompt->shown.clear();
+            prompt->answers = {Answer::No};
+            editor.Command10->click();
+            askedFirst = messages();
+            ASSERT_EQ(WindowWalk::modal<frmShapeScannerEditor>(), &editor);
+            afterNo = editor.state.TraceRadii;
+            prompt->shown.clear();
+            editor.Command10->click();
+        });
+    walk.start();
+    const std::optional<int> exitCode = frmFrameInventory::ShowMainWindow();
+    EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+
+    ASSERT_FALSE(atStart.empty());
+    EXPECT_DOUBLE_EQ(atStart.front(), 25.0);
+    EXPECT_EQ(askedFirst, QStringList{QStringLiteral("Frame Changed")});
+    ASSERT_EQ(afterNo.size(), 400u);
+    EXPECT_TRUE(std::all_of(afterNo.begin(), afterNo.end(), [](double r) {
+        return std::abs(r - 27.0) < 1e-9;
+    })) << afterNo.front();
+    EXPECT_EQ(messages(), QStringList()) << "the second save asks nothing";
+    EXPECT_EQ(exitCode, std::optional<int>(0));
+    const QByteArray back = testsupport::readFile(jobPath);
+    EXPECT_TRUE(back.contains("R=2700;2700;")) << back.left(400).toStdString();
+    EXPECT_FALSE(back.contains("2500;")) << back.left(400).toStdString();
+}

@@ -504,6 +504,10 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
             host.RefreshShape();
             return;
         case records::JobSave::Dropped:
+            // The frame as stored now: a job that came without a shape is
+            // edited as stored once the stored frame holds one.
+            if (record.EditAction() == New && record.FieldText(records::exchange::RTraceData).size() >= 10)
+                record.SetEditAction(Edit);
             host.ReloadEditor();
             return;
         }
