@@ -472,7 +472,7 @@ WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead,
     return WriteBack::Written;
 }
 
-bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead)
+bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead, QString *error)
 {
     if (path.isEmpty())
         return false;
@@ -480,6 +480,11 @@ bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead)
     struct stat now {};
     if (!namesFileRead(name, asRead, now))
         return false;
+    const auto refused = [error](int code) {
+        if (error)
+            *error = systemError(code);
+        return false;
+    };
     // Moved aside under a fresh name, checked there and only then removed: a
     // file renamed onto the name after the check above is never the one
     // removed. A file system without RENAME_NOREPLACE (some network ones)
@@ -492,10 +497,19 @@ bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead)
         if (moved != 0 && errno != EEXIST)
             break;
     }
-    if (moved != 0)
-        return errno == EINVAL && namesFileRead(name, asRead, now) && ::unlink(name.constData()) == 0;
-    if (namesFileRead(aside, asRead, now) && ::unlink(aside.constData()) == 0)
-        return true;
+    if (moved != 0) {
+        const int renameError = errno;
+        if (renameError != EINVAL)
+            return refused(renameError);
+        if (!namesFileRead(name, asRead, now))
+            return false;
+        return ::unlink(name.constData()) == 0 || refused(errno);
+    }
+    if (namesFileRead(aside, asRead, now)) {
+        if (::unlink(aside.constData()) == 0)
+            return true;
+        refused(errno);
+    }
     // Another file (or the file read, which could not be removed) goes back
     // to its name; where yet another file has taken the name meanwhile, it
     // stays aside rather than replace that one.

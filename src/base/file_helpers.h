@@ -78,8 +78,10 @@ WriteBack WriteBackFile(const app::NativePath &path, const FileIdentity &asRead,
 // Removes the file `path`, and only while the name leads to the file `asRead`
 // as it did when read (same device and inode; a link then is a link to it
 // now, and the link is what goes). Another file that has taken the name is
-// left as it is. True when removed.
-bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead);
+// left as it is. True when removed; when the system refused the removal of
+// the file read, the cause in `error` (left empty when the name leads
+// elsewhere now).
+bool RemoveFileRead(const app::NativePath &path, const FileIdentity &asRead, QString *error = nullptr);
 
 // Copies a file over `target` in pieces, through a temporary file and a
 // rename; a source larger than `maxBytes` (when not negative) is not copied.

@@ -173,4 +173,9 @@ bool UnmarkJobRow(qint32 frameId)
            transaction.commit();
 }
 
+bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
+{
+    return !BeforeJobRowCommit || BeforeJobRowCommit(frameId, changedElsewhere);
+}
+
 } // namespace mod_Quarn_DB

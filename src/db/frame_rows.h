@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace mod_Quarn_DB
 {
 
@@ -62,5 +64,15 @@ QString NoJobRowMarkCondition();
 // Takes the mark off the row, if it bears one; false when that failed (the
 // row then stays as it was).
 bool UnmarkJobRow(qint32 frameId);
+
+// Set while a command-line job runs. Every write that stores the job's marked
+// row (its import, a save, the row stored anew) calls it inside its
+// transaction, just before the commit, with the row's ID and whether the row
+// holds another workstation's change (or that could not be told), so that
+// the job has recorded what the commit leaves before it is made; false when
+// that could not be recorded, and the commit is then not made.
+inline std::function<bool(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
+// Calls BeforeJobRowCommit when set; true when no job listens.
+bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 
 } // namespace mod_Quarn_DB

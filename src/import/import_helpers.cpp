@@ -203,8 +203,11 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
     const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong(&ok);
     if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
         return failed();
+    // A job's row: the job records what the commit leaves before it is made.
     if (!storeDrillRecords(packet, static_cast<qint32>(id), eyes) ||
         !storeHolesReference(packet, static_cast<qint32>(id), eyes, rs.text(QStringLiteral("Data2"))) ||
+        (mod_Quarn_DB::HoldsJobRowMark(rs.text(QStringLiteral("Data2"))) &&
+         !mod_Quarn_DB::JobRowCommitRecorded(static_cast<qint32>(id), false)) ||
         !transaction.commit())
         return failed();
     return FileResult{outcome, static_cast<qint32>(id), QString(), {}};

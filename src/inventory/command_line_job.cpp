@@ -21,8 +21,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QUuid>
+
 #include <algorithm>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace inventory
 {
@@ -32,21 +38,82 @@ namespace
 
 const QString UnfinishedRowsKey = QStringLiteral("UnfinishedJobRows");
 
-// "ID:JOB in hex:fingerprint in hex" entries joined by ";".
-void saveUnfinishedRows(const QList<JobRow> &rows)
+// The files that tell a station's running jobs: one a job, locked while it
+// runs (the system lets the lock go when the process ends, however it ends),
+// and one that makes each change of the list of unfinished rows whole.
+QString jobFilesFolder()
 {
-    QStringList entries;
-    for (const JobRow &row : rows)
-        entries << QString::number(row.id) + QLatin1Char(':') + QString::fromLatin1(row.job.toUtf8().toHex()) +
-                       QLatin1Char(':') + QString::fromLatin1(row.fingerprint.toHex());
-    platform::SaveSetting(UnfinishedRowsKey, entries.join(QLatin1Char(';')));
+    const QString folder = platform::SettingsFolder();
+    QDir().mkpath(folder);
+    return folder;
 }
 
-void forgetRow(qint32 id)
+QString jobLockPath(const QString &token)
 {
+    return jobFilesFolder() + QStringLiteral("/.vantrel-job-") + token + QStringLiteral(".lock");
+}
+
+// An open file with an flock() of the given kind, let go when it goes.
+class LockedFile
+{
+public:
+    LockedFile(const QString &path, int openFlags, int lockKind)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), openFlags | O_CLOEXEC, 0600);
+        if (m_fd >= 0 && ::flock(m_fd, lockKind) != 0) {
+            m_error = errno;
+            ::close(m_fd);
+            m_fd = -1;
+        } else if (m_fd < 0) {
+            m_error = errno;
+        }
+    }
+    ~LockedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LockedFile(const LockedFile &) = delete;
+    LockedFile &operator=(const LockedFile &) = delete;
+    bool isLocked() const { return m_fd >= 0; }
+    int error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// Runs a change of the list of unfinished rows while no other job of the
+// station changes it.
+bool changeRows(const std::function<void(QList<JobRow> &)> &change)
+{
+    const LockedFile guard(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"),
+                           O_RDWR | O_CREAT, LOCK_EX);
     QList<JobRow> rows = UnfinishedJobRows();
-    rows.removeIf([id](const JobRow &row) { return row.id == id; });
-    saveUnfinishedRows(rows);
+    change(rows);
+    // "ID:JOB in hex:fingerprints in hex, joined by ',':job" entries joined by ";".
+    QStringList entries;
+    for (const JobRow &row : rows) {
+        QStringList prints;
+        for (const QByteArray &print : row.fingerprints)
+            prints << QString::fromLatin1(print.toHex());
+        entries << QString::number(row.id) + QLatin1Char(':') +
+                       QString::fromLatin1(row.job.toUtf8().toHex()) + QLatin1Char(':') +
+                       prints.join(QLatin1Char(',')) + QLatin1Char(':') + row.runningJob;
+    }
+    return platform::SaveSetting(UnfinishedRowsKey, entries.join(QLatin1Char(';')));
+}
+
+bool sameEntry(const JobRow &a, const JobRow &b)
+{
+    return a.id == b.id && a.runningJob == b.runningJob;
+}
+
+void forgetRow(const JobRow &row)
+{
+    changeRows([&row](QList<JobRow> &rows) {
+        rows.removeIf([&row](const JobRow &r) { return sameEntry(r, row); });
+    });
 }
 
 // Adds each row's values, names and types included, to `hash`.
@@ -84,20 +151,33 @@ std::optional<std::optional<JobRow>> storedJobRow(qint32 id)
         !hashRows(hash, QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [ID]"), id,
                   QStringLiteral("ID")))
         return std::nullopt;
-    return std::optional<JobRow>(JobRow{id, rs.text(QStringLiteral("JOB")), hash.result().left(16)});
+    return std::optional<JobRow>(JobRow{id, rs.text(QStringLiteral("JOB")), {hash.result().left(16)}, {}});
 }
 
-// Remembers the row as it is stored now; a row that cannot be read keeps
-// what was remembered.
-void rememberAsLeft(qint32 id)
+// Records, for the running job `token`, the row `id` as the commit about to
+// be made leaves it (run inside that commit's transaction): one more state
+// of the row as its job left it, or, for a row that holds another
+// workstation's change (or cannot be read), none, for good.
+bool recordCommit(const QString &token, qint32 id, bool changedElsewhere)
 {
-    const std::optional<std::optional<JobRow>> stored = storedJobRow(id);
-    if (!stored || !stored->has_value())
-        return;
-    QList<JobRow> rows = UnfinishedJobRows();
-    rows.removeIf([id](const JobRow &row) { return row.id == id; });
-    rows.append(**stored);
-    saveUnfinishedRows(rows);
+    std::optional<std::optional<JobRow>> stored;
+    if (!changedElsewhere)
+        stored = storedJobRow(id);
+    const bool known = stored && stored->has_value();
+    return changeRows([&](QList<JobRow> &rows) {
+        auto entry = std::find_if(rows.begin(), rows.end(),
+                                  [&](const JobRow &row) { return row.id == id && row.runningJob == token; });
+        if (entry == rows.end()) {
+            rows.append(JobRow{id, known ? (*stored)->job : QString(), {}, token});
+            if (known)
+                rows.last().fingerprints = (*stored)->fingerprints;
+            return;
+        }
+        if (!known)
+            entry->fingerprints.clear();
+        else if (!entry->fingerprints.isEmpty() && !entry->fingerprints.contains((*stored)->fingerprints[0]))
+            entry->fingerprints.append((*stored)->fingerprints[0]);
+    });
 }
 
 // Removes the row with `remove` while it is as its job left it, and forgets
@@ -119,26 +199,63 @@ void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
     if (!stored)
         return;
     if (stored->has_value()) {
-        const bool asLeft = !row.fingerprint.isEmpty() && (*stored)->fingerprint == row.fingerprint &&
-                            (*stored)->job == row.job;
+        const bool asLeft =
+            row.fingerprints.contains((*stored)->fingerprints[0]) && (*stored)->job == row.job;
         if (!(asLeft ? remove() : mod_Quarn_DB::UnmarkJobRow(row.id)) || !transaction.commit())
             return;
     }
-    forgetRow(row.id);
+    forgetRow(row);
 }
 
-// Remembers the job's row `from`, now `to` (a row stored anew when another
-// workstation deleted it), as changed: it stays when the job ends, unless the
-// row as the job left it is taken again.
-void rememberAsChanged(qint32 from, qint32 to)
+// The job that runs in this process: a token of its own, the lock that tells
+// the station's other jobs it runs, and the record of each commit of its row.
+class RunningJob
 {
-    QList<JobRow> rows = UnfinishedJobRows();
-    for (JobRow &row : rows)
-        if (row.id == from) {
-            row.id = to;
-            row.fingerprint.clear();
-        }
-    saveUnfinishedRows(rows);
+public:
+    RunningJob()
+        : m_token(QUuid::createUuid().toString(QUuid::Id128)),
+          m_lock(jobLockPath(m_token), O_RDWR | O_CREAT | O_EXCL, LOCK_EX | LOCK_NB)
+    {
+        // A settings store that cannot keep the list has told the user so;
+        // the job's commit goes on, as a save without a job would.
+        mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
+            recordCommit(m_token, id, changedElsewhere);
+            return true;
+        };
+    }
+    ~RunningJob()
+    {
+        mod_Quarn_DB::BeforeJobRowCommit = nullptr;
+        if (m_lock.isLocked())
+            QFile::remove(jobLockPath(m_token));
+    }
+    RunningJob(const RunningJob &) = delete;
+    RunningJob &operator=(const RunningJob &) = delete;
+    const QString &token() const { return m_token; }
+    QList<JobRow> rows() const
+    {
+        QList<JobRow> own = UnfinishedJobRows();
+        own.removeIf([this](const JobRow &row) { return row.runningJob != m_token; });
+        return own;
+    }
+
+private:
+    QString m_token;
+    LockedFile m_lock;
+};
+
+// True while the job `token` runs in a process of this station; the lock
+// file of a job that has ended goes.
+bool jobRunning(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    const QString path = jobLockPath(token);
+    const LockedFile probe(path, O_RDWR, LOCK_EX | LOCK_NB);
+    if (!probe.isLocked())
+        return probe.error() == EWOULDBLOCK;
+    QFile::remove(path);
+    return false;
 }
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
@@ -173,18 +290,26 @@ bool samePath(const QString &a, const QString &b)
 }
 
 // Writes the edited job to its file while the row still holds the edit; a
-// file that cannot be written (a full disk) may be tried again. False when
-// the user gives up, and when the job's name leads to another file now: the
-// file stays as it was sent.
+// file that cannot be written (a full disk) may be tried again, with the
+// packet of the row as the job's save left it, whatever another workstation
+// stores meanwhile. False when the user gives up, and when the job's name
+// leads to another file now: the file stays as it was sent.
 bool writeBack(const CommandLineJobServices &services, const app::NativePath &job,
                const mod_Quarn_DB::FileIdentity &asRead)
 {
+    std::optional<QByteArray> packet;
     for (;;) {
         QString error;
-        mod_Quarn_DB::WriteBack written;
+        mod_Quarn_DB::WriteBack written = mod_Quarn_DB::WriteBack::Failed;
         {
             const mod_Quarn_DB::OneLockWait once;
-            written = services.writeJob(job, asRead, error);
+            if (!packet)
+                packet = services.packetOf();
+            if (packet)
+                written = services.writeJob(job, asRead, *packet, error);
+            else
+                error =
+                    modTranslate::Translate(QStringLiteral("The frame could not be read from the database."));
         }
         if (written == mod_Quarn_DB::WriteBack::Written)
             return true;
@@ -249,14 +374,12 @@ CommandLineJobServices DefaultJobServices()
         context.SkippedFiles = nullptr;
         return edgerimport::ImportThisQuarnJobFile(file, file.shown(), context);
     };
+    services.packetOf = [] {
+        return mod_Quarn_DB::PacketOf(mod_Quarn_DB::FrameFileExport, app::CurrentRecordId,
+                                      mod_Quarn_NewOMAcode::BuildDrillRecords);
+    };
     services.writeJob = [](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                           QString &error) {
-        const std::optional<QByteArray> packet = mod_Quarn_DB::PacketOf(
-            mod_Quarn_DB::FrameFileExport, app::CurrentRecordId, mod_Quarn_NewOMAcode::BuildDrillRecords);
-        if (!packet) {
-            error = modTranslate::Translate(QStringLiteral("The frame could not be read from the database."));
-            return mod_Quarn_DB::WriteBack::Failed;
-        }
+                           const QByteArray &packet, QString &error) {
         // A job file that was a link when it was read is written where the
         // link leads now: the edger's own set-up.
         app::NativePath target = file;
@@ -269,10 +392,10 @@ CommandLineJobServices DefaultJobServices()
         // in a job file cut short; only then may the job file be written in
         // place (a job folder that takes no new file, or a sticky one).
         QString keptError;
-        const bool kept = mod_Quarn_DB::WriteLastFileToTavix(*packet, &keptError);
+        const bool kept = mod_Quarn_DB::WriteLastFileToTavix(packet, &keptError);
         mod_Quarn_DB::WriteBack written = mod_Quarn_DB::WriteBack::NotTheFileRead;
         if (!target.isEmpty() && !IsProgramFile(file) && !IsProgramFile(target))
-            written = mod_Quarn_DB::WriteBackFile(target, expected, *packet,
+            written = mod_Quarn_DB::WriteBackFile(target, expected, packet,
                                                   kept ? mod_Quarn_DB::FileReplace::InPlaceWhenNotReplaced
                                                        : mod_Quarn_DB::FileReplace::Whole,
                                                   &error);
@@ -296,26 +419,47 @@ QList<JobRow> UnfinishedJobRows()
          platform::GetSetting(UnfinishedRowsKey, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint32 id = entry.section(QLatin1Char(':'), 0, 0).toInt(&ok);
-        if (ok && id > 0)
-            rows.append({id, QString::fromUtf8(QByteArray::fromHex(entry.section(QLatin1Char(':'), 1, 1).toLatin1())),
-                         QByteArray::fromHex(entry.section(QLatin1Char(':'), 2, 2).toLatin1())});
+        if (!ok || id <= 0)
+            continue;
+        JobRow row{id,
+                   QString::fromUtf8(QByteArray::fromHex(entry.section(QLatin1Char(':'), 1, 1).toLatin1())),
+                   {},
+                   entry.section(QLatin1Char(':'), 3, 3)};
+        for (const QString &print :
+             entry.section(QLatin1Char(':'), 2, 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            row.fingerprints.append(QByteArray::fromHex(print.toLatin1()));
+        rows.append(row);
     }
     return rows;
 }
 
 void RememberUnfinishedJobRow(const JobRow &row)
 {
-    QList<JobRow> rows = UnfinishedJobRows();
-    rows.append(row);
-    saveUnfinishedRows(rows);
+    changeRows([&row](QList<JobRow> &rows) { rows.append(row); });
 }
 
 void RemoveUnfinishedJobRows()
 {
+    // The lock files of jobs that ended before they remembered a row go too.
+    const QDir folder(jobFilesFolder());
+    for (const QString &name :
+         folder.entryList({QStringLiteral(".vantrel-job-*.lock")}, QDir::Files | QDir::Hidden))
+        jobRunning(name.mid(13, name.size() - 18));
+    QList<JobRow> running;
+    QList<JobRow> ended;
     for (const JobRow &row : UnfinishedJobRows())
+        (jobRunning(row.runningJob) ? running : ended).append(row);
+    for (const JobRow &row : ended) {
+        // A row a running job holds is that job's to remove.
+        if (std::any_of(running.cbegin(), running.cend(),
+                        [&row](const JobRow &r) { return r.id == row.id; })) {
+            forgetRow(row);
+            continue;
+        }
         removeIfAsLeft(row, [&row] {
             return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed();
         });
+    }
 }
 
 app::NativePath CommandLineJobPath(const app::NativePath &commandLine, const QString &folder)
@@ -390,19 +534,26 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     mod_Quarn_DB::CopyFileOver(job, app::joinPath(app::AppPath, QStringLiteral("LastFileFromTavix.txt")),
                                importing::MaxPacketFileBytes);
 
+    // Every commit of the job's row is recorded before it is made, under
+    // this run's own token, so that a kill at any moment leaves the next job
+    // of the station what it needs to remove the row or keep it.
+    const RunningJob running;
     importing::FileResult imported;
-    std::optional<qint32> rowId;
     {
-        // Rows earlier jobs could not remove go first; both answer within
-        // the start's one wait for another workstation's lock.
+        // Rows of ended jobs go first; both answer within the start's one
+        // wait for another workstation's lock.
         const mod_Quarn_DB::OneLockWait once;
         RemoveUnfinishedJobRows();
         imported = services.importJob(job);
-        // Remembered until it is removed, however this run ends.
-        if (imported.outcome == importing::Outcome::Added || imported.outcome == importing::Outcome::Updated)
-            rowId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
-        if (const auto stored = rowId ? storedJobRow(*rowId) : std::nullopt; stored && stored->has_value())
-            RememberUnfinishedJobRow(**stored);
+        // An import that stored the row without a word to this job still
+        // has it remembered now.
+        if (const std::optional<qint32> rowId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+            rowId && (imported.outcome == importing::Outcome::Added ||
+                      imported.outcome == importing::Outcome::Updated)) {
+            const QList<JobRow> own = running.rows();
+            if (std::none_of(own.cbegin(), own.cend(), [&](const JobRow &row) { return row.id == *rowId; }))
+                recordCommit(running.token(), *rowId, false);
+        }
     }
     // The user's windows wait as long as the user takes.
     mod_Quarn_DB::EndStartLockWait();
@@ -432,13 +583,6 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
                              platform::Icon::Exclamation);
     services.findEditId();
     const JobEdit edit = services.editRecord();
-    // A row another workstation deleted meanwhile was stored anew: the new
-    // row is the job's own now.
-    if (const std::optional<qint32> now = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
-        rowId && now && *now != *rowId) {
-        rememberAsChanged(*rowId, *now);
-        rowId = now;
-    }
     switch (edit) {
     case JobEdit::Declined:  // nothing was edited
     case JobEdit::NotStored: // the user was told why, and gave up
@@ -447,29 +591,32 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         break;
     case JobEdit::Discarded:
         app::ShapeEditorResult = 3;
-        if (!IsProgramFile(job))
-            mod_Quarn_DB::RemoveFileRead(job, asRead);
+        if (!IsProgramFile(job)) {
+            QString error;
+            if (!mod_Quarn_DB::RemoveFileRead(job, asRead, &error) && !error.isEmpty())
+                platform::messageBox(
+                    modTranslate::Translate(QStringLiteral("The discarded job file could not be deleted:")) +
+                        QLatin1Char(' ') + QDir::toNativeSeparators(job.shown()) + QStringLiteral("\n\n") +
+                        error,
+                    platform::Buttons::Ok, modTranslate::Translate(QStringLiteral("Export Errors")),
+                    platform::Icon::Critical);
+        }
         break;
     case JobEdit::Stored:
     case JobEdit::StoredOverOtherChange:
-        if (rowId) {
-            const mod_Quarn_DB::OneLockWait once;
-            // The row as the edit left it, should it outlive this run; one
-            // that holds another workstation's change as well stays.
-            if (edit == JobEdit::Stored)
-                rememberAsLeft(*rowId);
-            else
-                rememberAsChanged(*rowId, *rowId);
-        }
+        // A row that holds another workstation's change as well stays; the
+        // saves recorded it so before they committed, as far as they knew.
+        if (const std::optional<qint32> now = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+            now && edit == JobEdit::StoredOverOtherChange)
+            recordCommit(running.token(), *now, true);
         if (!writeBack(services, job, asRead))
             app::ShapeEditorResult = 3;
         break;
     }
-    // The row goes only while it is as this job left it.
+    // The rows go only while they are as this job left them.
     const mod_Quarn_DB::OneLockWait once;
-    for (const JobRow &left : UnfinishedJobRows())
-        if (rowId && left.id == *rowId)
-            removeIfAsLeft(left, [&] { return services.deleteRow(QString::number(*rowId)); });
+    for (const JobRow &left : running.rows())
+        removeIfAsLeft(left, [&] { return services.deleteRow(QString::number(left.id)); });
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace inventory
 {
@@ -49,12 +50,15 @@ struct CommandLineJobServices {
     std::function<void()> findEditId;
     // Runs the record editor on the current row in job mode.
     std::function<JobEdit()> editRecord;
-    // Writes the current row's packet to `file`, and only while its name
-    // leads to the file read as `asRead`, then to LastFileToTavix.txt;
-    // otherwise the reason in `error` (for NotTheFileRead, where the edit is
-    // kept).
+    // The current row's packet; nothing when the row cannot be read. Built
+    // once for the write-back, so that a retry writes the same packet.
+    std::function<std::optional<QByteArray>()> packetOf;
+    // Writes `packet` to LastFileToTavix.txt, then to `file`, and only while
+    // its name leads to the file read as `asRead`; otherwise the reason in
+    // `error` (for NotTheFileRead, where the edit is kept).
     std::function<mod_Quarn_DB::WriteBack(const app::NativePath &file,
-                                          const mod_Quarn_DB::FileIdentity &asRead, QString &error)>
+                                          const mod_Quarn_DB::FileIdentity &asRead, const QByteArray &packet,
+                                          QString &error)>
         writeJob;
     // Removes the temporary row with its drill rows; true when it is gone.
     std::function<bool(const QString &id)> deleteRow;
@@ -66,21 +70,27 @@ struct CommandLineJobServices {
 CommandLineJobServices DefaultJobServices();
 
 // The temporary rows of jobs not yet removed, kept in the setting
-// "UnfinishedJobRows" from the import until the row is gone: ID, JOB and a
-// fingerprint of the row as the job last left it (empty in entries of earlier
-// versions, and for a row that holds another workstation's change).
+// "UnfinishedJobRows" of the station: each commit that stores a job's row
+// (its import, a save, the row stored anew) adds it before the commit is
+// made, and it stays until the row is gone. ID, JOB, the fingerprints of the
+// row as each of the job's commits left it (none in entries of earlier
+// versions, and for a row that holds another workstation's change, for good)
+// and the token of the job, whose lock tells whether it still runs (none in
+// entries of earlier versions: ended).
 struct JobRow {
     qint32 id = 0;
     QString job;
-    QByteArray fingerprint;
+    QList<QByteArray> fingerprints;
+    QString runningJob;
 };
 QList<JobRow> UnfinishedJobRows();
 void RememberUnfinishedJobRow(const JobRow &row);
-// Removes the rows of UnfinishedJobRows that are still as their job left them
-// (same ID, JOB and fingerprint), with their drill rows, and forgets those
-// removed, gone or changed since: a row a user has changed, or one remembered
-// without a fingerprint, stays and loses the job's mark. A row the database
-// refuses to remove, unmark or read now stays remembered.
+// Removes the rows of UnfinishedJobRows whose jobs have ended and that are
+// still as their job left them (same ID, JOB and one of its fingerprints),
+// with their drill rows, and forgets those removed, gone or changed since: a
+// row a user has changed, or one remembered without a fingerprint, stays and
+// loses the job's mark. A row the database refuses to remove, unmark or read
+// now stays remembered. The rows of a job that runs at the station stay.
 void RemoveUnfinishedJobRows();
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an

@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace platform {
@@ -28,17 +29,20 @@ QString fullKey(const QString &key) { return QLatin1String(kSection) + QLatin1Ch
 // Writes the change to the file. A store that cannot be written is told of
 // once in the run, naming its file; the program goes on without the setting
 // kept. Pointing the store at another folder tells of it again.
-void writeOut(QSettings &s)
+bool writeOut(QSettings &s)
 {
     s.sync();
-    if (s.status() != QSettings::AccessError || writeFailureTold())
-        return;
+    if (s.status() != QSettings::AccessError)
+        return true;
+    if (writeFailureTold())
+        return false;
     writeFailureTold() = true;
     const QString lf = QStringLiteral("\n");
     messageBox(QStringLiteral("Unable to save the program settings in the file") + lf +
                    QDir::toNativeSeparators(s.fileName()) + lf + lf +
                    QStringLiteral("Settings changed in this run are lost when the program ends."),
                Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
+    return false;
 }
 
 } // namespace
@@ -52,11 +56,11 @@ QString GetSetting(const QString &key, const QString &defaultValue)
     return v.toString();
 }
 
-void SaveSetting(const QString &key, const QString &value)
+bool SaveSetting(const QString &key, const QString &value)
 {
     QSettings s = store();
     s.setValue(fullKey(key), value);
-    writeOut(s);
+    return writeOut(s);
 }
 
 void DeleteSetting(const QString &key)
@@ -67,6 +71,11 @@ void DeleteSetting(const QString &key)
 }
 
 bool HasSetting(const QString &key) { return store().contains(fullKey(key)); }
+
+QString SettingsFolder()
+{
+    return QFileInfo(store().fileName()).absolutePath();
+}
 
 void setSettingsFolder(const QString &folder)
 {

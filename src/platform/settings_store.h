@@ -7,9 +7,13 @@
 namespace platform {
 
 QString GetSetting(const QString &key, const QString &defaultValue);
-void SaveSetting(const QString &key, const QString &value);
+// True when the file holds the value now.
+bool SaveSetting(const QString &key, const QString &value);
 void DeleteSetting(const QString &key);
 bool HasSetting(const QString &key);
+
+// The folder of this user's settings file.
+QString SettingsFolder();
 
 // Puts every settings file of this process under `folder` (tests).
 void setSettingsFolder(const QString &folder);

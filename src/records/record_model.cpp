@@ -563,12 +563,24 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             frameGone = holes == mod_ConvertDrillPoints::DrillRowsWrite::FrameGone;
             stored = holes == mod_ConvertDrillPoints::DrillRowsWrite::Stored;
         }
+        // A job's row: the job records what the commit leaves before it is
+        // made; a row that cannot be read back counts as changed elsewhere.
+        bool changedWithin = false;
+        if (stored && app::CommandLineJobMode &&
+            mod_Quarn_DB::HoldsJobRowMark(adoPrimaryRs.text(QStringLiteral("Data2")))) {
+            const std::optional<qint32> id =
+                mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
+            changedWithin = adoPrimaryRs.rereadRow() != false;
+            stored = id && mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin);
+        }
         if (stored && !transaction.commit()) {
             stored = false;
             engineCode = transaction.lastErrorCode();
         }
-        if (stored)
+        if (stored) {
+            RowChangedElsewhere = RowChangedElsewhere || changedWithin;
             return;
+        }
         // A step that failed inside (a hole row read or written) has the engine's code.
         if (engineCode == 0)
             engineCode = transaction.failedStatementCode();

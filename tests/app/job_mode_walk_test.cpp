@@ -164,7 +164,7 @@ protected:
         frmFrameInventory::adjustJobServices = [&row](inventory::CommandLineJobServices &s) {
             s.writeJob = [&row, write = s.writeJob](const app::NativePath &file,
                                                     const mod_Quarn_DB::FileIdentity &asRead,
-                                                    QString &error) {
+                                                    const QByteArray &packet, QString &error) {
                 const qlonglong id = app::CurrentRecordId.toLongLong();
                 for (short eye = 0; eye < 2; ++eye) {
                     const QString side = QLatin1String(eye == 0 ? "R-" : "L-");
@@ -178,7 +178,7 @@ protected:
                     for (QByteArray &hole : row.holes[eye])
                         hole = hole.trimmed();
                 }
-                return write(file, asRead, error);
+                return write(file, asRead, packet, error);
             };
         };
     }
@@ -349,8 +349,8 @@ TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
         frmFrameInventory::adjustJobServices = [&](inventory::CommandLineJobServices &s) {
             s.writeJob = [&other, write = s.writeJob, this](const app::NativePath &file,
                                                             const mod_Quarn_DB::FileIdentity &asRead,
-                                                            QString &error) {
-                const mod_Quarn_DB::WriteBack written = write(file, asRead, error);
+                                                            const QByteArray &packet, QString &error) {
+                const mod_Quarn_DB::WriteBack written = write(file, asRead, packet, error);
                 other = std::make_unique<testsupport::LockHolder>(db.databasePath(), LockKind::Exclusive);
                 return written;
             };
@@ -1398,9 +1398,9 @@ TEST_F(JobModeWalk, AJobWhoseRowWasDeletedElsewhereIsStoredAnew)
     frmFrameInventory::adjustJobServices = [&data2AtWriteBack](inventory::CommandLineJobServices &s) {
         s.writeJob = [&data2AtWriteBack, write = s.writeJob](const app::NativePath &file,
                                                              const mod_Quarn_DB::FileIdentity &asRead,
-                                                             QString &error) {
+                                                             const QByteArray &packet, QString &error) {
             data2AtWriteBack = stored(app::CurrentRecordId.toLongLong(), QStringLiteral("Data2")).toString();
-            return write(file, asRead, error);
+            return write(file, asRead, packet, error);
         };
     };
     for (const bool asFrame : {false, true})

@@ -3,6 +3,7 @@
 
 #include "db/db_connection.h"
 #include "db/frame_rows.h"
+#include "import/edger/edger_import.h"
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
@@ -23,10 +24,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <grp.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -180,7 +183,8 @@ TEST_F(CommandLineJob, AnEditThatWasNotStoredLeavesTheJobFileAsItWas)
         testsupport::writeFile(jobPath, job);
         editorStored = c.stored;
         bool wrote = false;
-        services.writeJob = [&](const app::NativePath &, const mod_Quarn_DB::FileIdentity &, QString &error) {
+        services.writeJob = [&](const app::NativePath &, const mod_Quarn_DB::FileIdentity &,
+                                const QByteArray &, QString &error) {
             error = QStringLiteral("No space left on device");
             wrote = c.written;
             return c.written ? mod_Quarn_DB::WriteBack::Written : mod_Quarn_DB::WriteBack::Failed;
@@ -238,12 +242,12 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenMayBeTriedAgain)
         int tries = 0;
         QList<int> rowsAtTry;
         services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                                QString &error) {
+                                const QByteArray &packet, QString &error) {
             rowsAtTry << rows("FrameInventory");
             if (++tries > c.refusedTries)
-                return write(file, asRead, error);
+                return write(file, asRead, packet, error);
             const testsupport::NoNewFilesIn refusing(jobs.path(), c.error, c.existing);
-            return write(file, asRead, error);
+            return write(file, asRead, packet, error);
         };
         ASSERT_TRUE(run(path));
         EXPECT_EQ(tries, c.tries);
@@ -396,11 +400,11 @@ TEST_F(CommandLineJob, AJobInAStickySharedFolderIsWrittenInPlace)
     ASSERT_EQ(::chmod(QFile::encodeName(db.folder()).constData(), 0777), 0);
     const auto write = services.writeJob;
     services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                            QString &error) {
+                            const QByteArray &packet, QString &error) {
         // The write-back runs as the other user.
         if (::setgroups(0, nullptr) != 0 || ::setgid(Program) != 0 || ::setuid(Program) != 0)
             _exit(90);
-        return write(file, asRead, error);
+        return write(file, asRead, packet, error);
     };
     const int status = testsupport::RunInChild([&] {
         run(path);
@@ -438,12 +442,12 @@ TEST_F(CommandLineJob, TheWriteBackKilledAtEveryCall)
     std::optional<testsupport::FileFault> fault;
     const auto write = services.writeJob;
     services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                            QString &error) {
+                            const QByteArray &packet, QString &error) {
         std::optional<testsupport::NoNewFilesIn> refusing;
         if (inPlace)
             refusing.emplace(jobs.path(), ENOSPC);
         fault ? faults.arm(*fault) : faults.count();
-        const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+        const mod_Quarn_DB::WriteBack result = write(file, asRead, packet, error);
         faults.disarm();
         return result;
     };
@@ -542,12 +546,12 @@ TEST_F(CommandLineJob, AJobFileThatCannotBeWrittenIsNamedForWhy)
             SCOPED_TRACE(std::string(c.name) + " " + n.shown);
             std::optional<testsupport::FileFault> fault;
             services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                                    QString &error) {
+                                    const QByteArray &packet, QString &error) {
                 std::optional<testsupport::NoNewFilesIn> refusing;
                 if (c.noNewFile)
                     refusing.emplace(jobs.path(), EACCES);
                 fault ? faults.arm(*fault) : faults.count();
-                const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+                const mod_Quarn_DB::WriteBack result = write(file, asRead, packet, error);
                 faults.disarm();
                 return result;
             };
@@ -601,9 +605,9 @@ TEST_F(CommandLineJob, ALeftoverOfAKilledWriteBackGoesWithTheNextOne)
     std::optional<testsupport::FileFault> fault;
     const auto write = services.writeJob;
     services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                            QString &error) {
+                            const QByteArray &packet, QString &error) {
         fault ? faults.arm(*fault) : faults.count();
-        const mod_Quarn_DB::WriteBack result = write(file, asRead, error);
+        const mod_Quarn_DB::WriteBack result = write(file, asRead, packet, error);
         faults.disarm();
         return result;
     };
@@ -649,11 +653,11 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
     const auto write = services.writeJob;
     int tries = 0;
     services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                            QString &error) {
+                            const QByteArray &packet, QString &error) {
         if (++tries > 1)
-            return write(file, asRead, error);
+            return write(file, asRead, packet, error);
         const testsupport::NoNewFilesIn full(jobs.path(), ENOSPC, testsupport::ExistingFiles::ReadOnly);
-        return write(file, asRead, error);
+        return write(file, asRead, packet, error);
     };
     testsupport::FaultVfs vfs;
     const auto prepare = [&] {
@@ -681,9 +685,10 @@ TEST_F(CommandLineJob, AWriteBackWithARetryUnderEveryDatabaseFault)
 // The job's save under every I/O fault of the database while another
 // workstation changes the job's row (the row then stays, without the job's
 // mark) or deletes it (the job is stored anew): the job file is the edit or
-// as it was sent, the database stays whole, and every row left that bears
-// the job's mark is remembered for the next job, as is every row left of a
-// job whose row was deleted.
+// as it was sent, the database stays whole, the other workstation's change
+// stays, and every row left that bears the job's mark is remembered for the
+// next job. A row stored anew whose read back failed counts as changed
+// elsewhere: it stays, without the mark.
 TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
 {
     const QTemporaryDir jobs;
@@ -698,11 +703,13 @@ TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
         SCOPED_TRACE(deleted ? "deleted elsewhere" : "changed elsewhere");
         // The other workstation's change, then the shape editor's Save Job
         // and Exit; a save that fails is given up.
+        bool theirsStored = false;
         records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
-            db::Execute(deleted
-                            ? QStringLiteral("delete from [FrameInventory] where [ID] = ?")
-                            : QStringLiteral("update [FrameInventory] set [Notes] = 'theirs' where [ID] = ?"),
-                        {importedRow.toLongLong()});
+            theirsStored =
+                db::Execute(deleted ? QStringLiteral("delete from [FrameInventory] where [ID] = ?")
+                                    : QStringLiteral("update [FrameInventory] set [Notes] = 'theirs' "
+                                                     "where [ID] = ?"),
+                            {importedRow.toLongLong()}) == 1;
             record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
             app::ShapeEditorResult =
                 record.StoreJob(QStringLiteral("Save Job and Exit")) == records::JobSave::Stored ? 0 : 3;
@@ -711,6 +718,7 @@ TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
         const auto prepare = [&] {
             startOver(path);
             prompt->shown.clear();
+            theirsStored = false;
         };
         const auto operation = [&] { return run(path) && app::ShapeEditorResult != 3; };
         // Without a fault: nothing asked, the edit written back; a changed
@@ -738,6 +746,12 @@ TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
                 EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Disk Error"));
                 EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(db.databasePath())));
                 }
+                // The other workstation's change stays, whatever the job's end read.
+                if (theirsStored && !deleted) {
+                    EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                                    QStringLiteral("select Notes from FrameInventory")),
+                              QStringList{QStringLiteral("theirs")});
+                }
                 QSet<qint32> remembered;
                 for (const inventory::JobRow &left : inventory::UnfinishedJobRows())
                     remembered << left.id;
@@ -745,7 +759,7 @@ TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
                          db.databasePath(), QStringLiteral("select ID, Data2 from FrameInventory"))) {
                     const qint32 id = left.section(QLatin1Char('|'), 0, 0).toInt();
                     const bool marked = mod_Quarn_DB::HoldsJobRowMark(left.section(QLatin1Char('|'), 1));
-                    EXPECT_TRUE(remembered.contains(id) || (!marked && !deleted)) << left.toStdString();
+                    EXPECT_TRUE(remembered.contains(id) || !marked) << left.toStdString();
                 }
                 mod_Quarn_DB::CloseDatabase();
                 EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
@@ -769,7 +783,11 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
     const auto removeRow = services.deleteRow;
     services.deleteRow = [](const QString &) { return false; };
     services.editRecord = [&] {
-        addDrill(app::CurrentRecordId.toLongLong(), "R"); // the edit's save
+        // The edit's save, recorded before its commit as every save of a job's row is.
+        db::Transaction save;
+        addDrill(app::CurrentRecordId.toLongLong(), "R");
+        EXPECT_TRUE(mod_Quarn_DB::JobRowCommitRecorded(qint32(app::CurrentRecordId.toLongLong()), false));
+        EXPECT_TRUE(save.commit());
         app::ShapeEditorResult = 1;
         return inventory::JobEdit::Stored;
     };
@@ -781,8 +799,8 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
     EXPECT_EQ(left[0].job, QStringLiteral("10442"));
     // Remembered IDs that are not that row: another job number, gone, and
     // without a fingerprint.
-    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other"), QByteArray()});
-    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442"), QByteArray()});
+    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other"), {}, {}});
+    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442"), {}, {}});
     platform::SaveSetting(QStringLiteral("UnfinishedJobRows"),
                           platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString()) +
                               QStringLiteral(";%1:%2").arg(earlier).arg(QLatin1String(QByteArray("10442").toHex())));
@@ -1163,10 +1181,10 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
             app::ShapeEditorResult = c.result;
         };
         services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
-                                QString &error) {
+                                const QByteArray &packet, QString &error) {
             if (c.theirs == TheirSave::WhileWritingBack)
                 theySave();
-            return writeJob(file, asRead, error);
+            return writeJob(file, asRead, packet, error);
         };
         prompt->shown.clear();
         ASSERT_TRUE(run(jobPath));
@@ -1181,5 +1199,290 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
             titles << m.title;
         EXPECT_EQ(titles, QStringList()) << "nothing asked";
         testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory"));
+    }
+}
+
+namespace
+{
+
+// The rows of FrameInventory as "ID|Manufacturer|Notes|marked", read on the
+// program's connection.
+QStringList frameRows()
+{
+    QStringList out;
+    db::Recordset rs;
+    EXPECT_TRUE(rs.open(QStringLiteral("select [ID], [Manufacturer], [Notes], [Data2] from [FrameInventory] "
+                                       "order by [ID]")));
+    for (bool row = rs.moveFirst(); row; row = rs.moveNext())
+        out << QStringList{rs.text(QStringLiteral("ID")), rs.text(QStringLiteral("Manufacturer")),
+                           rs.text(QStringLiteral("Notes")),
+                           mod_Quarn_DB::HoldsJobRowMark(rs.text(QStringLiteral("Data2")))
+                               ? QStringLiteral("marked")
+                               : QString()}
+                   .join(QLatin1Char('|'));
+    return out;
+}
+
+} // namespace
+
+// A whole job (its import, Save Job and Exit through the record editor, the
+// write-back and the removal of its row) killed before each call that
+// changes a file of the program folder, the job's folder or the settings:
+// alone, while another workstation changes the job's row, and while another
+// deletes it (the job's save stores it anew). After each kill, the next job
+// at the station and an import of the same frame: no row bears a job's mark,
+// the frame a user stored and a row another workstation changed stay, no
+// row of the killed job is left as a frame, and the import finds a row left
+// for it as a frame like any other.
+TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
+{
+    const QTemporaryDir jobs;
+    const QTemporaryDir signs; // what the other workstation did, outside the watched folders
+    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
+    const QString next = QDir(jobs.path()).filePath(QStringLiteral("next.vca"));
+    const QString theirsDone = QDir(signs.path()).filePath(QStringLiteral("theirs"));
+    const QString keeper =
+        QString::number(addFrame({{QStringLiteral("Manufacturer"), QStringLiteral("Keeper")},
+                                  {QStringLiteral("Style Name"), QStringLiteral("Mine")}}));
+    mod_Quarn_DB::CloseDatabase();
+    pristine = testsupport::readFile(db.databasePath());
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+    testsupport::FileCallFaults faults({jobs.path(), db.folder(), platform::SettingsFolder()});
+
+    enum class Other { None, Changes, Deletes };
+    Other other = Other::None;
+    // The record editor's command-line run, without its window.
+    struct ModelRun {
+        const records::RecordModel &model;
+        bool saved;
+        bool CommandLineDeclined() const { return model.ShapeDeclined; }
+        bool CommandLineSaved() const { return saved; }
+        bool CommandLineSaveFailed() const { return model.JobSaveFailed; }
+        bool CommandLineRowChangedElsewhere() const { return model.RowChangedElsewhere; }
+    };
+    services.editRecord = [] {
+        records::RecordModel model;
+        model.OpenFrameRecord();
+        const bool saved = model.CommandLineRun();
+        return inventory::JobEditOf(ModelRun{model, saved});
+    };
+    records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+        if (other != Other::None)
+            testsupport::FileCallFaults::uncounted([&] {
+                EXPECT_EQ(
+                    testsupport::DumpRows(
+                        db.databasePath(),
+                        (other == Other::Deletes
+                             ? QStringLiteral("delete from FrameInventory where ID = %1")
+                             : QStringLiteral("update FrameInventory set Notes = 'theirs' where ID = %1"))
+                            .arg(app::CurrentRecordId)),
+                    QStringList());
+                testsupport::writeFile(theirsDone, "done");
+            });
+        record.SetFieldText(records::exchange::Remarks, QStringLiteral("Edited"));
+        app::ShapeEditorResult =
+            record.StoreJob(QStringLiteral("Save Job and Exit")) == records::JobSave::Stored ? 0 : 3;
+    };
+    inventory::CommandLineJobServices nextJob = inventory::DefaultJobServices();
+    nextJob.findEditId = [] {};
+    nextJob.editRecord = [] {
+        app::ShapeEditorResult = 3;
+        return inventory::JobEdit::Discarded;
+    };
+    const auto prepare = [&] {
+        mod_Quarn_DB::CloseDatabase();
+        QFile::remove(db.databasePath() + QStringLiteral("-journal"));
+        testsupport::writeFile(db.databasePath(), pristine);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        testsupport::writeFile(path, job);
+        QFile::remove(theirsDone);
+    };
+    int kills = 0;
+    for (const Other kind : {Other::None, Other::Changes, Other::Deletes}) {
+        other = kind;
+        SCOPED_TRACE(kind == Other::None      ? "alone"
+                     : kind == Other::Changes ? "changed elsewhere"
+                                              : "deleted elsewhere");
+        prepare();
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        faults.count();
+        ASSERT_TRUE(run(path));
+        faults.disarm();
+        ASSERT_EQ(app::ShapeEditorResult, 0);
+        ASSERT_TRUE(testsupport::readFile(path).contains("Edited"));
+        const int calls = faults.calls();
+        const QStringList counted = faults.counted();
+        ASSERT_GT(calls, 10);
+        for (int nth = 1; nth <= calls; ++nth) {
+            // Within a run of writes to one file, the first and the last.
+            const QString call = counted.value(nth - 1);
+            if (call.startsWith(QLatin1String("pwrite ")) && counted.value(nth - 2) == call &&
+                counted.value(nth) == call)
+                continue;
+            SCOPED_TRACE("killed before " + QString::number(nth).toStdString() + ": " +
+                         counted.value(nth - 1).toStdString());
+            prepare();
+            EXPECT_EQ(testsupport::RunInChild([&] {
+                          if (!mod_Quarn_DB::OpenDatabase())
+                              _exit(2);
+                          faults.arm({testsupport::FileCall::Change, nth, testsupport::KillProcess});
+                          run(path);
+                      }),
+                      137);
+            ++kills;
+            // The settings' own lock file, left empty by a kill between its
+            // creation and its write, would hold every later settings write
+            // until it is old enough to be taken for stale.
+            if (const QString settingsLock =
+                    QDir(platform::SettingsFolder()).filePath(QStringLiteral("Vantrel.ini.lock"));
+                QFileInfo(settingsLock).size() == 0)
+                QFile::remove(settingsLock);
+            ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+            const bool theirs = other == Other::Changes && QFile::exists(theirsDone);
+            // The next job at the station, discarded.
+            testsupport::writeFile(next, job);
+            app::CommandLineJobFile = next;
+            ASSERT_TRUE(inventory::EditCommandLineJob(nextJob));
+            QStringList left = frameRows();
+            EXPECT_TRUE(left.removeOne(keeper + QStringLiteral("|Keeper||")));
+            if (theirs) {
+                ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+                EXPECT_TRUE(left[0].endsWith(QStringLiteral("|theirs|"))) << left[0].toStdString();
+            } else {
+                EXPECT_EQ(left, QStringList());
+            }
+            EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+            // An import of the same frame takes a row left as a frame.
+            edgerimport::ImportContext context;
+            context.CommandLineJobMode = false;
+            context.SkippedFiles = nullptr;
+            context.NotedFiles = nullptr;
+            testsupport::writeFile(next, job);
+            const importing::FileResult result = edgerimport::ImportThisQuarnJobFile(next, next, context);
+            EXPECT_EQ(result.outcome, theirs ? importing::Outcome::Updated : importing::Outcome::Added);
+            EXPECT_EQ(frameRows().size(), 2);
+        }
+    }
+    records::OpenEyeChoice = nullptr;
+    mod_Quarn_DB::CloseDatabase();
+    std::printf("whole job killed at %d calls\n", kills);
+}
+
+// A second job started at the station while the first runs (another process
+// on the same folder) removes only rows of jobs that have ended: the first
+// job's row stays marked while it runs, and the first job writes its edit
+// back from it and removes it at its end.
+TEST_F(CommandLineJob, ASecondJobLeavesTheRowOfAJobThatRuns)
+{
+    const QTemporaryDir signs;
+    const QString started = QDir(signs.path()).filePath(QStringLiteral("started"));
+    const QString go = QDir(signs.path()).filePath(QStringLiteral("go"));
+    const QString second = db.file(QStringLiteral("job 2.vca"));
+    const auto waitFor = [](const QString &file) {
+        for (int i = 0; i < 2000 && !QFile::exists(file); ++i)
+            ::usleep(5000);
+        return QFile::exists(file);
+    };
+    services.editRecord = [&] {
+        testsupport::writeFile(started, "1");
+        if (!waitFor(go))
+            _exit(3);
+        app::ShapeEditorResult = 0;
+        return inventory::JobEdit::Stored;
+    };
+    mod_Quarn_DB::CloseDatabase();
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        if (!mod_Quarn_DB::OpenDatabase())
+            _exit(2);
+        run(jobPath);
+        _exit(app::ShapeEditorResult == 0 ? 0 : 4);
+    }
+    const bool firstStarted = waitFor(started);
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    QStringList whileFirstRuns;
+    if (firstStarted) {
+        whileFirstRuns = frameRows();
+        // The second job, discarded.
+        testsupport::writeFile(second, job);
+        services.editRecord = [] {
+            app::ShapeEditorResult = 3;
+            return inventory::JobEdit::Discarded;
+        };
+        run(second);
+    }
+    const QStringList afterSecond = frameRows();
+    testsupport::writeFile(go, "1");
+    int status = -1;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(firstStarted);
+    ASSERT_EQ(whileFirstRuns.size(), 1);
+    EXPECT_TRUE(whileFirstRuns[0].endsWith(QStringLiteral("|marked")));
+    EXPECT_EQ(afterSecond, whileFirstRuns);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The first job wrote its row back, and its end removed it.
+    EXPECT_TRUE(testsupport::readFile(jobPath).contains("TRCFMT=1;"));
+    EXPECT_NE(testsupport::readFile(jobPath), job);
+    EXPECT_EQ(frameRows(), QStringList());
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// Retry after "Export Errors" writes the packet of the row as the job's save
+// left it: a change another workstation stores meanwhile is not sent.
+TEST_F(CommandLineJob, RetryWritesWhatTheJobsSaveStored)
+{
+    const auto write = services.writeJob;
+    int tries = 0;
+    QByteArray firstTry;
+    services.writeJob = [&](const app::NativePath &file, const mod_Quarn_DB::FileIdentity &asRead,
+                            const QByteArray &packet, QString &error) {
+        if (++tries > 1)
+            return write(file, asRead, packet, error);
+        firstTry = packet;
+        EXPECT_EQ(
+            testsupport::DumpRows(db.databasePath(),
+                                  QStringLiteral("update FrameInventory set Remarks = 'B-EDIT' where ID = %1")
+                                      .arg(app::CurrentRecordId)),
+            QStringList());
+        error = QStringLiteral("No space left on device");
+        return mod_Quarn_DB::WriteBack::Failed;
+    };
+    prompt->answers = {platform::Answer::Retry};
+    ASSERT_TRUE(run(jobPath));
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(app::ShapeEditorResult, 1);
+    const QByteArray written = testsupport::readFile(jobPath);
+    EXPECT_EQ(written, firstTry);
+    EXPECT_FALSE(written.contains("B-EDIT")) << written.toStdString();
+    // The row holds the other workstation's change: it stays.
+    EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select Remarks from FrameInventory")),
+              QStringList{QStringLiteral("B-EDIT")});
+}
+
+// A discarded job whose file the system will not let go is kept, and the
+// user is told which file and why; the job still ends with 3.
+TEST_F(CommandLineJob, ADiscardedJobThatCannotBeDeletedIsSaid)
+{
+    editorResult = 3;
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
+    for (const int error : {EROFS, EIO, EACCES}) {
+        SCOPED_TRACE(std::strerror(error));
+        testsupport::writeFile(path, job);
+        prompt->shown.clear();
+        testsupport::FileCallFaults faults({jobs.path()});
+        faults.arm({testsupport::FileCall::Change, 1, error, true});
+        ASSERT_TRUE(run(path));
+        faults.disarm();
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(testsupport::readFile(path), job);
+        EXPECT_EQ(testsupport::fileNamesIn(jobs.path()), QList<QByteArray>{"job 1.vca"});
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Export Errors"));
+        EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(prompt->shown[0].text.contains(QString::fromLocal8Bit(std::strerror(error))))
+            << prompt->shown[0].text.toStdString();
     }
 }
