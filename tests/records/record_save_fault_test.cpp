@@ -5,6 +5,7 @@
 #include "base/app_globals.h"
 #include "base/translate.h"
 #include "db/db_connection.h"
+#include "db/frame_rows.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
 #include "record_window_fixture.h"
@@ -266,6 +267,52 @@ TEST_F(RecordSaveFaults, ASaveWhoseJournalCannotBeCreatedNamesTheDisk)
                                                              "Manufacturer = 'Acme'")),
                   QStringList{QStringLiteral("0")});
     }
+    model.reset();
+}
+
+// A job's save of its row while another workstation has changed a column the
+// job did not edit: the save merges, and the row counts as changed
+// elsewhere (so the job's end keeps it) under a fault at any read or lock,
+// the read back after the commit included; what the job recorded before the
+// commit says so too.
+TEST_F(RecordSaveFaults, AJobsSaveOverAnotherChangeCountsItUnderEveryReadFault)
+{
+    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")},
+                                                   {QStringLiteral("Data2"), mod_Quarn_DB::JobRowMark()}});
+    const QString path = database.databasePath();
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray fixture = testsupport::readFile(path);
+    std::unique_ptr<records::RecordModel> model;
+    std::vector<bool> recorded;
+    mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool changedElsewhere) {
+        recorded.push_back(changedElsewhere);
+        return true;
+    };
+    app::CommandLineJobMode = true;
+    int stored = 0;
+    const int runs = testsupport::ForEachFault(
+        vfs,
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(reopenRecord(model, fixture, frame));
+            EXPECT_EQ(
+                testsupport::DumpRows(path, QStringLiteral("update FrameInventory set Notes = 'theirs'")),
+                QStringList());
+            model->SetFieldText(2, QStringLiteral("Acme"));
+            recorded.clear();
+            prompt->shown.clear();
+        },
+        [&] { return model->SaveCommand(); },
+        [&](const testsupport::Fault &fault, bool ok) {
+            SCOPED_TRACE(fault.describe().toStdString());
+            if (!ok)
+                return;
+            ++stored;
+            EXPECT_TRUE(model->RowChangedElsewhere);
+            EXPECT_EQ(recorded, std::vector<bool>{true});
+        });
+    mod_Quarn_DB::BeforeJobRowCommit = nullptr;
+    EXPECT_GT(runs, 0);
+    EXPECT_GT(stored, 0);
     model.reset();
 }
 
