@@ -127,7 +127,7 @@ void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     host.RemoveMultipleShelves();
     app::TracePointCount = int(state.TraceRadii.size());
     host.ApplyBoxSizeAdjustment();
-    state.pushUndoPoint();
+    // The loaded state is no undo point: Undo comes with the first change.
     host.RefreshShape();
     hideSelection(state, controls);
     state.ShapeUnchanged = true;

@@ -1688,6 +1688,8 @@ void frmShapeScannerEditor::DrawDrillFeatures()
     TracePic->update();
     TracePicSmall->update();
     TracePicMagnified->update();
+    // A drill command redraws only its features: Undo follows its change at once.
+    showUndoButtons();
 }
 
 void frmShapeScannerEditor::ShowSelectedDrillFeature()

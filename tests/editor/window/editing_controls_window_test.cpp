@@ -34,7 +34,7 @@ TEST_F(EditingControlsWindow, ButtonsChangeTheOutlineAndUndoTakesItBack)
     ASSERT_TRUE(editor.Form_Load());
     ShapeEditorState &s = editor.state;
     EXPECT_TRUE(editor.Timer1->isActive());
-    EXPECT_TRUE(editor.Command5->isEnabled()); // the loaded state is the first undo point
+    EXPECT_FALSE(editor.Command5->isEnabled()); // nothing to undo yet
     EXPECT_FALSE(editor.Command12->isEnabled());
 
     const double a = s.ShapeA;

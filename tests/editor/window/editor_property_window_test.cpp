@@ -629,8 +629,11 @@ TEST_F(EditorCommandsProperty, EveryCommandKeepsWhatTheUserMadeThroughSaveAndRel
         // For edger software 2 the record keeps the outline without the job's box-size
         // adjustment, and the adjustment apart: opened again, an edited outline comes back
         // scaled to the adjustment's size, its shape as shown.
+        // An adjustment undone in the run stays in the job's field, and the next
+        // opening applies it again.
         double scale = 1;
-        if (app::InstalledEdgerSoftware == 2 && s.SizeAdjustmentApplied && !shown.ShapeUnchanged) {
+        if (s.SizeAdjustmentApplied && ((app::InstalledEdgerSoftware == 2 && !shown.ShapeUnchanged) ||
+                                        !shown.SizeAdjustmentApplied)) {
             const auto sum = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
             scale = sum(s.TraceRadii) / sum(shown.TraceRadii);
         } else {

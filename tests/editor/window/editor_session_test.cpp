@@ -105,7 +105,8 @@ TEST_F(EditorRun, EditLoadsInOrderAndSetsTheLockBoxesFromTheAngles)
                            "RemoveMultipleShelves", "ApplyBoxSizeAdjustment", "RefreshShape", "ZoomToLifeSize"};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(logIndex(order[i - 1]), logIndex(order[i])) << order[i];
-    EXPECT_EQ(state.UndoStack.size(), 2);
+    EXPECT_EQ(state.UndoStack.size(), 1); // the loaded state is no undo entry
+    EXPECT_FALSE(state.Command5Enabled);
     EXPECT_EQ(state.TraceRadii.size(), 36u);
     EXPECT_EQ(app::TracePointCount, 36);
     EXPECT_EQ(controls.LockAxisCheck, (std::array<int, 2>{1, 1}));
@@ -287,7 +288,7 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Discard All Changes?"));
     EXPECT_EQ(state.TraceRadii[0], 31);
-    EXPECT_EQ(state.UndoStack.size(), 3);
+    EXPECT_EQ(state.UndoStack.size(), 2);
     state.RestoreRadius(host);
     prompt->answers = {platform::Answer::Yes};
     EXPECT_TRUE(DiscardShapeAndExit(state, controls, host));
