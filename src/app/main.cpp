@@ -1,5 +1,6 @@
 #include "app/startup_windows.h"
 #include "base/run_folder.h"
+#include "platform/held_keys.h"
 #include "platform/qt_prompt.h"
 #include "platform/scanner.h"
 #include "platform/window_stacking.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     platform::setPrompt(std::make_unique<platform::QtPrompt>());
     platform::raiseWindowsWhenShown(application);
+    platform::actOnFirstPressOnly(application);
     // Working folders left by runs that were killed.
     app::removeStaleRunFolders();
 

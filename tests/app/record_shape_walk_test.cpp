@@ -4,6 +4,7 @@
 #include "app/startup_windows.h"
 #include "editor/window/disc_scanner.h"
 #include "records/records_fixture.h"
+#include "support/held_key.h"
 #include "support/window_walk.h"
 
 #include "edger_import_window.h"
@@ -1943,5 +1944,80 @@ TEST_F(RecordShapeWalk, EachEyeKeepsTheHeightsOfTheBlockThatGivesThem)
         for (const QByteArray &line : sent.split('\n'))
             headers += line.startsWith("_ZFMT=") || line.startsWith("ZFMT=");
         EXPECT_EQ(headers, 2) << sent.toStdString();
+    }
+}
+
+// A held key acts once, in the window where it went down: a held Alt+U in the
+// shape editor undoes one step, a held Alt+S saves and leaves it once and
+// starts no scan in the record editor it hands back to. The editor opens with
+// Undo off where nothing can be undone yet.
+TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
+{
+    using testsupport::HeldKey;
+    const struct {
+        const char *name;
+        int points;
+    } frames[] = {{"stored circle", 400}, {"12-point frame", 12}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.name);
+        const QString outline = QStringList(f.points, QStringLiteral("25.00")).join(QLatin1Char(';'));
+        app::CurrentRecordId = QString::number(
+            addFrame({{"JOB", "J1"}, {"Manufacturer", "Acme"}, {"R-TraceData", outline}, {"L-TraceData", outline}}));
+        platform::ScopedScriptedPrompt prompt;
+        frmFrameEditHighRes editor;
+        ASSERT_TRUE(editor.Form_Load());
+        editor.Timer1->stop();
+        QPointer<frmShapeScannerEditor> shape;
+        bool undoAtOpen = true;
+        std::vector<double> sizes; // A after each step
+        double afterHeldUndo = 0;
+        QStringList asked;
+        std::unique_ptr<HeldKey> held;
+        WindowWalk walk;
+        walk.then(QStringLiteral("record editor shown"), [] { return WindowWalk::modal<frmFrameEditHighRes>(); },
+                  [&] {
+                      editor.Timer1_Timer();
+                      editor.Command9->click();
+                  });
+        walk.then(QStringLiteral("eye choice shown"), [] { return WindowWalk::modal<frmChooseSide>(); },
+                  [&] { WindowWalk::modal<frmChooseSide>()->Command2[0]->click(); });
+        walk.then(QStringLiteral("shape editor shown"), [] { return WindowWalk::modal<frmShapeScannerEditor>(); },
+                  [&] {
+                      shape = WindowWalk::modal<frmShapeScannerEditor>();
+                      undoAtOpen = shape->Command5->isEnabled();
+                      sizes.push_back(shape->state.ShapeA);
+                      for (int step = 0; step < 3; ++step) {
+                          shape->ChangeSizeCommand[2]->click(); // "+" beside A
+                          sizes.push_back(shape->state.ShapeA);
+                      }
+                      held = std::make_unique<HeldKey>(Qt::Key_U, Qt::AltModifier, 10);
+                      held->start();
+                  });
+        walk.then(QStringLiteral("Alt+U held"), [&] { return held && held->finished(); },
+                  [&] {
+                      if (shape)
+                          afterHeldUndo = shape->state.ShapeA;
+                      prompt->shown.clear();
+                      held = std::make_unique<HeldKey>(Qt::Key_S, Qt::AltModifier, 10);
+                      held->start();
+                  });
+        walk.then(QStringLiteral("Alt+S held, record editor back"),
+                  [&] { return held && held->finished() && WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
+                  [&] {
+                      for (const platform::MessageRequest &m : prompt->shown)
+                          asked << m.title;
+                      prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                      QTest::keyClick(editor.windowHandle(), Qt::Key_X, Qt::AltModifier);
+                  });
+        walk.start();
+        platform::execDialog(editor);
+        ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        EXPECT_FALSE(undoAtOpen);
+        ASSERT_EQ(sizes.size(), 4u);
+        EXPECT_GT(sizes[3], sizes[2]);
+        EXPECT_DOUBLE_EQ(afterHeldUndo, sizes[2]); // one step undone
+        EXPECT_EQ(asked, QStringList());           // no scan asked to replace the shape
+        EXPECT_TRUE(editor.Unloaded());
+        db::Execute(QStringLiteral("delete from FrameInventory"));
     }
 }

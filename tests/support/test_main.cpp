@@ -2,6 +2,7 @@
 // settings in a private folder, waits without real delays and no modal dialog
 // ever.
 
+#include "platform/held_keys.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
     PopupsStayInactive popups;
     if (QApplication::platformName() == QLatin1String("offscreen"))
         application.installEventFilter(&popups);
+    // A held key acts once, as in the program.
+    platform::actOnFirstPressOnly(application);
 
     QTemporaryDir settingsDir;
     platform::setSettingsFolder(settingsDir.path());

@@ -1146,7 +1146,9 @@ void frmShapeScannerEditor::keyReleaseEvent(QKeyEvent *event)
         Form_KeyUp(key, Qt::AltModifier);
         return;
     }
-    Form_KeyUp(event->key(), event->modifiers());
+    // A held key's command runs once, as the key comes up.
+    if (!event->isAutoRepeat())
+        Form_KeyUp(event->key(), event->modifiers());
     QDialog::keyReleaseEvent(event);
 }
 

@@ -1,0 +1,128 @@
+#include "platform/held_keys.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <map>
+
+namespace platform {
+
+namespace {
+
+// A control the user types text into.
+bool typesText(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+        return !rich->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return !spin->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->isEditable();
+    return false;
+}
+
+bool movesOnly(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the repeat of `key` may reach `target`, the control with the keyboard.
+bool repeats(const QKeyEvent &key, const QWidget *target)
+{
+    if (key.modifiers() & Qt::AltModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        return movesOnly(key.key()) || typesText(target);
+    }
+}
+
+// The window a key reaches: an open list's popup counts as the window it belongs to.
+QWindow *keyWindow(QWindow *window)
+{
+    while (window && window->type() == Qt::Popup && window->transientParent())
+        window = window->transientParent();
+    return window;
+}
+
+class FirstPressOnly : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (!window && !watched->isWidgetType())
+            return false;
+        if (key->isAutoRepeat()) {
+            const QWidget *target = window ? QApplication::focusWidget() : static_cast<QWidget *>(watched);
+            if (repeats(*key, target))
+                return false;
+            // Taken here: no shortcut, control or window acts on it.
+            key->accept();
+            return true;
+        }
+        // Where each key went down, as the platform delivers it.
+        if (!window || type == QEvent::ShortcutOverride)
+            return false;
+        if (type == QEvent::KeyPress) {
+            m_pressedIn[key->key()] = keyWindow(window);
+            return false;
+        }
+        const auto pressed = m_pressedIn.find(key->key());
+        if (pressed == m_pressedIn.end())
+            return false;
+        const bool elsewhere = pressed->second != keyWindow(window);
+        m_pressedIn.erase(pressed);
+        // An Alt command runs as its key comes up: never in a window that
+        // opened while the key was held.
+        return elsewhere && (key->modifiers() & Qt::AltModifier);
+    }
+
+private:
+    std::map<int, QPointer<QWindow>> m_pressedIn;
+};
+
+} // namespace
+
+void actOnFirstPressOnly(QApplication &application)
+{
+    application.installEventFilter(new FirstPressOnly(&application));
+}
+
+} // namespace platform
