@@ -651,6 +651,8 @@ bool frmFrameEditHighRes::Form_Load()
     }
     m_model.jobs.UpdateCaption();
     showModel();
+    if (m_model.isNewRow())
+        m_model.KeepNewRowChoicesAsShown();
     // A stored row with a UPC opens on Manufacturer, any other on Job #.
     const bool storedWithUpc = app::CurrentRecordId != QLatin1String("-1") &&
                                !m_model.FieldText(records::field::UPC).isEmpty();

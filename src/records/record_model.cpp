@@ -268,6 +268,13 @@ void RecordModel::AddNewRecord()
     showRow();
 }
 
+void RecordModel::KeepNewRowChoicesAsShown()
+{
+    for (int i = 0; i < jobs::ComboCount; ++i)
+        m_newRowChoices[i] = jobs.OwnChoice(i);
+    m_newRowChecks = jobs.Checkfields;
+}
+
 // ---- Saving ----
 
 bool RecordModel::writeText(const char *column, const QString &now, const QString &shown)
@@ -733,8 +740,13 @@ bool RecordModel::hasUnsavedEdits() const
         if (i != field::ID && jobs.txtFields[i].typed && FieldText(i) != m_shownText[i])
             return true;
     }
-    if (m_newRow)
-        return false;
+    if (m_newRow) {
+        for (int i = 0; i < jobs::ComboCount; ++i) {
+            if (jobs.OwnChoice(i) != m_newRowChoices[i])
+                return true;
+        }
+        return jobs.Checkfields != m_newRowChecks;
+    }
     // A stored row's lists and ticks as the user left them.
     for (int i = 0; i < jobs::ComboCount; ++i) {
         if (jobs.OwnChoiceChanged(i))

@@ -81,6 +81,9 @@ public:
     void AddNewRecord();
     // True while the row is new and not stored yet.
     bool isNewRow() const { return m_newRow; }
+    // A new row's lists and ticks as the window first shows them: Exit asks
+    // once the user changed one.
+    void KeepNewRowChoicesAsShown();
     // True when a row (stored or new) is open.
     bool hasRow() const;
 
@@ -270,6 +273,8 @@ private:
     std::array<QString, TextFieldCount> m_shownText;
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;
     std::array<QVariant, CheckFieldCount> m_loadedChecks;
+    std::array<std::optional<qint32>, jobs::ComboCount> m_newRowChoices;
+    std::array<Qt::CheckState, CheckFieldCount> m_newRowChecks{};
     QImage m_picture;
     QImage m_loadedPicture;   // as read from the row (or last stored)
     QByteArray m_loadedImage; // the stored bytes while the picture is the one loaded

@@ -825,7 +825,8 @@ TEST_F(SaveRoadsTest, EditShapeOpensNothingWhenItsSaveDoesNotStore)
 }
 
 // Exit on a new frame that names no job asks before an edit is lost: a typed
-// text, holes the shape editor handed (Import Image or .DXF File). No closes
+// text, holes the shape editor handed (Import Image or .DXF File), a list
+// entry or a tick the user changed. No closes
 // and stores nothing, Cancel keeps the edit on screen, Yes stores it.
 TEST_F(SaveRoadsTest, ExitAsksBeforeAnEditIsLost)
 {
@@ -848,6 +849,15 @@ TEST_F(SaveRoadsTest, ExitAsksBeforeAnEditIsLost)
          [this] { QTest::keyClick(keyboard(), Qt::Key_I, Qt::AltModifier); },
          [this] { return window->model().PendingDrillRows(QStringLiteral("R")).has_value(); },
          QStringLiteral("select * from VCADrillData")},
+        {"frame type chosen",
+         [this] {
+             focus(window->ComboFields[jobs::FrameTypeList]);
+             QTest::keyClick(keyboard(), Qt::Key_Right);
+         },
+         [this] { return window->ComboFields[jobs::FrameTypeList]->currentIndex() > 0; },
+         QStringLiteral("select * from FrameInventory")},
+        {"lens information ticked", [this] { QTest::mouseClick(window->Checkfields[7], Qt::LeftButton); },
+         [this] { return window->Checkfields[7]->isChecked(); }, QStringLiteral("select * from FrameInventory")},
     };
     for (const auto &edit : edits) {
         for (const Answer answer : {Answer::No, Answer::Cancel, Answer::Yes}) {
