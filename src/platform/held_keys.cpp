@@ -89,7 +89,9 @@ protected:
         auto *window = qobject_cast<QWindow *>(watched);
         if (!window && !watched->isWidgetType())
             return false;
-        if (key->isAutoRepeat()) {
+        if (window && type == QEvent::KeyRelease && key->timestamp() != 0)
+            m_releasedAt[key->key()] = key->timestamp();
+        if (key->isAutoRepeat() || (window && type != QEvent::KeyRelease && repeatOfRelease(*key))) {
             const QWidget *target = window ? QApplication::focusWidget() : static_cast<QWidget *>(watched);
             if (repeats(*key, target))
                 return false;
@@ -107,15 +109,27 @@ protected:
         const auto pressed = m_pressedIn.find(key->key());
         if (pressed == m_pressedIn.end())
             return false;
-        const bool elsewhere = pressed->second != keyWindow(window);
-        m_pressedIn.erase(pressed);
         // An Alt command runs as its key comes up: never in a window that
         // opened while the key was held.
-        return elsewhere && (key->modifiers() & Qt::AltModifier);
+        if (pressed->second != keyWindow(window))
+            return key->modifiers() & Qt::AltModifier;
+        m_pressedIn.erase(pressed);
+        return false;
     }
 
 private:
+    // The X server repeats a held key as a release and a press at the same
+    // moment. When the keyboard moved to another window meanwhile (a message
+    // box opened), the pair comes without the repeat flag: a press at the
+    // very time its key came up is such a repeat.
+    bool repeatOfRelease(const QKeyEvent &key) const
+    {
+        const auto released = m_releasedAt.find(key.key());
+        return key.timestamp() != 0 && released != m_releasedAt.end() && released->second == key.timestamp();
+    }
+
     std::map<int, QPointer<QWindow>> m_pressedIn;
+    std::map<int, quint64> m_releasedAt;
 };
 
 } // namespace

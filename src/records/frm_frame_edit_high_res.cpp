@@ -787,13 +787,13 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
                 m_altKeys.press(key->key(), key->modifiers(), altCommand);
                 return altCommand;
             }
-            // An Alt command's letter may come up after Alt.
+            // An Alt command's letter may come up after Alt. Only a key
+            // pressed here runs a command: never a repeat, nor the rest of a
+            // hold that began in another window.
             if (const int command = m_altKeys.release(key->key(), key->isAutoRepeat())) {
                 Form_KeyUp(command, Qt::AltModifier);
                 return true;
             }
-            if (!key->isAutoRepeat())
-                return Form_KeyUp(key->key(), key->modifiers());
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -144,6 +144,8 @@ TEST_F(RecordCommandsTest, AltSRunsTheInvisibleScanDrawing)
 {
     open(QString::number(frameWithTrace(0)));
     platform::ScopedScriptedPrompt prompt;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier);
+    QApplication::sendEvent(window.get(), &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier);
     QApplication::sendEvent(window.get(), &release);
     EXPECT_EQ(editors, QStringList{QStringLiteral("SCAN/3")});

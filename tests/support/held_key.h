@@ -1,14 +1,17 @@
 #pragma once
 // A key held down as the X server delivers it with auto-repeat on: the press,
-// then pairs of an auto-repeated release and press, then the release (Alt, when
-// held, goes down first and up last). Each event goes to the window that has
-// the keyboard at that moment and runs from the event loop, so a press that
-// opens a modal window lets the rest of the hold reach that window.
+// then pairs of a release and a press at one moment, marked as repeats, then
+// the release (Alt, when held, goes down first and up last). Each event goes to
+// the window that has the keyboard at that moment and runs from the event loop,
+// so a press that opens a modal window lets the rest of the hold reach that
+// window. As on X, a pair that spans a move of the keyboard to another window
+// comes without the repeat mark, and so do some pairs while the program is
+// busy (here every other one).
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -54,17 +57,31 @@ private:
     void deliver()
     {
         const Event e = m_events[m_sent];
+        const bool secondOfPair = e.autoRepeat && e.type == QEvent::KeyPress;
         // The next event is due even while this one runs a modal window.
         if (m_sent + 1 < m_events.size())
             next();
+        ++m_sent;
         QWindow *target = QGuiApplication::focusWindow();
         if (!target) {
             QWidget *w = QApplication::activeModalWidget();
             target = w ? w->windowHandle() : nullptr;
         }
-        ++m_sent;
-        if (target)
-            qt_handleKeyEvent(target, e.type, e.key, e.modifiers, text(e.key), e.autoRepeat);
+        // A pair that spans a move of the keyboard to another window loses its
+        // mark, and so does every other pair, as while the program is busy.
+        if (!secondOfPair) {
+            m_time += 40;
+            m_pairMarked = !(e.autoRepeat && (target != m_lastWindow || ++m_pairs % 2 == 0));
+        } else if (target != m_lastWindow) {
+            m_pairMarked = false;
+        }
+        m_lastWindow = target;
+        if (!target)
+            return;
+        fprintf(stderr, "HK %d rep=%d win=%s\n", int(e.type), int(e.autoRepeat && m_pairMarked), qPrintable(target->title()));
+        QKeyEvent event(e.type, e.key, e.modifiers, text(e.key), e.autoRepeat && m_pairMarked);
+        event.setTimestamp(m_time);
+        QApplication::sendEvent(target, &event);
     }
     static QString text(int key)
     {
@@ -85,6 +102,10 @@ private:
 
     std::vector<Event> m_events;
     std::size_t m_sent = 0;
+    quint64 m_time = 1000;
+    bool m_pairMarked = true;
+    int m_pairs = 0;
+    QPointer<QWindow> m_lastWindow;
 };
 
 } // namespace testsupport

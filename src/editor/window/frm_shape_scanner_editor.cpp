@@ -1146,9 +1146,8 @@ void frmShapeScannerEditor::keyReleaseEvent(QKeyEvent *event)
         Form_KeyUp(key, Qt::AltModifier);
         return;
     }
-    // A held key's command runs once, as the key comes up.
-    if (!event->isAutoRepeat())
-        Form_KeyUp(event->key(), event->modifiers());
+    // Only a key pressed here runs a command: the rest of a hold that began
+    // elsewhere, or a repeat, runs none.
     QDialog::keyReleaseEvent(event);
 }
 

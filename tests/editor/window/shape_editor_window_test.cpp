@@ -61,8 +61,10 @@ TEST_F(ShapeEditorWindow, OpensInNewAndEditAndSavesWithAltS)
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(&editor, &esc);
                 EXPECT_FALSE(editor.Unloaded());
-                QKeyEvent altS(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier);
+                QKeyEvent altS(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier);
                 QApplication::sendEvent(&editor, &altS);
+                QKeyEvent altSUp(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier);
+                QApplication::sendEvent(&editor, &altSUp);
                 EXPECT_TRUE(editor.Unloaded());
                 return 1;
             });
