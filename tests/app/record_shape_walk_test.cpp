@@ -1968,7 +1968,7 @@ TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
         ASSERT_TRUE(editor.Form_Load());
         editor.Timer1->stop();
         QPointer<frmShapeScannerEditor> shape;
-        bool undoAtOpen = true;
+        bool undoAtOpen = true, redoAfterUndoAtOpen = true;
         std::vector<double> sizes; // A after each step
         double afterHeldUndo = 0;
         QStringList asked;
@@ -1985,6 +1985,9 @@ TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
                   [&] {
                       shape = WindowWalk::modal<frmShapeScannerEditor>();
                       undoAtOpen = shape->Command5->isEnabled();
+                      // Alt+U with nothing to undo changes nothing, Redo included.
+                      QTest::keyClick(shape->windowHandle(), Qt::Key_U, Qt::AltModifier);
+                      redoAfterUndoAtOpen = shape->Command12->isEnabled();
                       sizes.push_back(shape->state.ShapeA);
                       for (int step = 0; step < 3; ++step) {
                           shape->ChangeSizeCommand[2]->click(); // "+" beside A
@@ -2013,6 +2016,7 @@ TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
         platform::execDialog(editor);
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
         EXPECT_FALSE(undoAtOpen);
+        EXPECT_FALSE(redoAfterUndoAtOpen);
         ASSERT_EQ(sizes.size(), 4u);
         EXPECT_GT(sizes[3], sizes[2]);
         EXPECT_DOUBLE_EQ(afterHeldUndo, sizes[2]); // one step undone

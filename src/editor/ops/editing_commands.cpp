@@ -141,7 +141,8 @@ void UndoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int,
 {
     state.RestoreRadius(host);
     showRestoredState(state, host, lockBoxes);
-    state.Command12Enabled = true;
+    // Redo comes only with a step undone: an Undo with nothing to undo changes nothing.
+    state.UpdateRedoButton();
 }
 
 void RedoCommand(ShapeEditorState &state, ShapeEditorHost &host, std::array<int, 2> &lockBoxes)

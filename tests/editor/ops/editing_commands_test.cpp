@@ -201,10 +201,24 @@ TEST_F(EditingCommandsTest, UndoEnablesRedoAndSetsTheBoxOfAnEvenList)
     EXPECT_EQ(lock, (std::array<int, 2>{1, 1}));
     EXPECT_TRUE(state.Command12Enabled);
     EXPECT_FALSE(state.Command5Enabled);
+    // Nothing left to undo: Redo still offers the one step, and no more.
+    UndoCommand(state, host, lock);
+    EXPECT_EQ(state.RedoStack.size(), 2);
+    EXPECT_FALSE(state.Command5Enabled);
     // Redo brings the own angles back and leaves the box as it was.
     RedoCommand(state, host, lock);
     EXPECT_EQ(state.TraceAngles.size(), 400u);
     EXPECT_EQ(lock, (std::array<int, 2>{1, 1}));
+}
+
+TEST_F(EditingCommandsTest, UndoWithNothingToUndoLeavesRedoOff)
+{
+    const auto radii = state.TraceRadii;
+    std::array<int, 2> lock{0, 0};
+    UndoCommand(state, host, lock);
+    EXPECT_EQ(state.TraceRadii, radii);
+    EXPECT_FALSE(state.Command5Enabled);
+    EXPECT_FALSE(state.Command12Enabled);
 }
 
 TEST_F(EditingCommandsTest, TheRefusalUndoWaitsForARunningCommand)
