@@ -425,14 +425,13 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
         // Once per key: at the control that has the focus, or the window itself.
         QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
         auto *key = static_cast<QKeyEvent *>(event);
-        // A shortcut's letter may come up after Alt.
+        // A shortcut's letter may come up after Alt; only a key pressed here
+        // runs one, never a repeat.
         if (w == first && w->window() == this) {
             if (const int shortcut = m_altKeys.release(key->key(), key->isAutoRepeat())) {
                 Form_KeyUp(shortcut, Qt::AltModifier);
                 return true;
             }
-            if (!key->isAutoRepeat())
-                Form_KeyUp(key->key(), key->modifiers());
         }
     } else if (watched == Searchtxt && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

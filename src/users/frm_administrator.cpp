@@ -263,8 +263,9 @@ void frmAdministrator::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmAdministrator::eventFilter(QObject *watched, QEvent *event)
 {
-    // A shortcut runs as its key comes up; the control with the focus never
-    // sees its letter (the search box would type it and keep the release).
+    // A shortcut runs as its key comes up, and only when it went down here;
+    // the control with the focus never sees its letter (the search box would
+    // type it and keep the release).
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (m_altKeys.press(key->key(), key->modifiers(), isShortcutKey(key->key())))
@@ -290,10 +291,4 @@ bool frmAdministrator::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && watched == Searchtxt)
         Searchtxt->selectAll();
     return QDialog::eventFilter(watched, event);
-}
-
-void frmAdministrator::keyReleaseEvent(QKeyEvent *event)
-{
-    Form_KeyUp(event->key(), event->modifiers());
-    QDialog::keyReleaseEvent(event);
 }

@@ -294,6 +294,8 @@ TEST_F(MainWindow, PrintListPreviewsTheListedRowsInListOrder)
 
     w.Command1_Click();
     w.DataGrid1->setCurrentIndex(w.listModel()->index(2, 0));
+    QKeyEvent altPDown(QEvent::KeyPress, Qt::Key_P, Qt::AltModifier);
+    QApplication::sendEvent(&w, &altPDown);
     QKeyEvent altP(QEvent::KeyRelease, Qt::Key_P, Qt::AltModifier);
     QApplication::sendEvent(&w, &altP);
     EXPECT_EQ(previews, 1);

@@ -244,6 +244,8 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     // Alt with another modifier does nothing; Alt+S shows all, also through the window's keys.
     w.Form_KeyUp(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(w.frrs().recordCount(), 0);
+    QKeyEvent altSDown(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier);
+    QApplication::sendEvent(&w, &altSDown);
     QKeyEvent altS(QEvent::KeyRelease, Qt::Key_S, Qt::AltModifier);
     QApplication::sendEvent(&w, &altS);
     EXPECT_EQ(w.Searchtxt->text(), QString());
