@@ -98,8 +98,9 @@ protected:
         return QStringLiteral(VANTREL_TEST_DRAWINGS "/") + QLatin1String(name);
     }
 
-    // The 400-point oval frame with a hole on the right eye, brought in as
-    // "Import Edger Frame Data" stores it; its ID.
+    // `packet` brought in as "Import Edger Frame Data" stores it; its ID.
+    QString importPacket(const QByteArray &packet);
+    // The 400-point oval frame with a hole on the right eye, so brought in.
     QString importOval();
     // The frame's row and its drill rows; a save stores the edited eyes' drill
     // rows afresh, under new IDs, so their IDs are left out.
@@ -227,14 +228,19 @@ QStringList shown(const QWidget &editor)
 
 } // namespace
 
-QString RecordShapeWalk::importOval()
+QString RecordShapeWalk::importPacket(const QByteArray &packet)
 {
     edgerimport::ImportContext context;
-    const QString packet = db.file(QStringLiteral("oval.vca"));
-    testsupport::writeFile(packet, ovalPacket());
-    EXPECT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("oval.vca"), context).outcome,
+    const QString file = db.file(QStringLiteral("oval.vca"));
+    testsupport::writeFile(file, packet);
+    EXPECT_EQ(edgerimport::ImportThisQuarnJobFile(file, QStringLiteral("oval.vca"), context).outcome,
               importing::Outcome::Added);
     return app::CurrentRecordId;
+}
+
+QString RecordShapeWalk::importOval()
+{
+    return importPacket(ovalPacket());
 }
 
 QStringList RecordShapeWalk::rows(const QString &id)
@@ -1788,6 +1794,29 @@ QList<QPointF> holesShown(const frmShapeScannerEditor &shape)
     return out;
 }
 
+// What Save Exit did after the one hole shown was deleted: the titles of the
+// messages it showed, whether the editor stayed open, the holes it shows.
+struct AfterSaveExit
+{
+    QStringList told;
+    bool open = false;
+    QList<QPointF> shown;
+};
+
+AfterSaveExit deleteTheHoleAndSaveExit(frmShapeScannerEditor &shape, platform::ScriptedPrompt &prompt)
+{
+    AfterSaveExit after;
+    testsupport::deleteFirstHole(shape);
+    EXPECT_EQ(holesShown(shape), QList<QPointF>());
+    prompt.shown.clear();
+    shape.Command1->click(); // Save Exit
+    for (const platform::MessageRequest &m : prompt.shown)
+        after.told << m.title;
+    after.open = shape.isVisible();
+    after.shown = holesShown(shape);
+    return after;
+}
+
 } // namespace
 
 // Left Only, the left's every hole deleted while the right has one: a left
@@ -1820,26 +1849,17 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyShowsTheRightsItIsDrilled
         ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("holes.vca"), context).outcome,
                   importing::Outcome::Added);
         const QString id = app::CurrentRecordId;
-        QStringList told;
-        QList<QPointF> shownAgain;
-        bool open = false;
+        AfterSaveExit after;
         walkOnce(
             id, 2, false,
             [&](frmShapeScannerEditor &shape) {
                 ASSERT_EQ(holesShown(shape), QList<QPointF>{c.loaded});
-                testsupport::deleteFirstHole(shape);
-                ASSERT_EQ(holesShown(shape), QList<QPointF>());
-                walkPrompt->shown.clear();
-                shape.Command1->click(); // Save Exit
-                for (const platform::MessageRequest &m : walkPrompt->shown)
-                    told << m.title;
-                open = shape.isVisible();
-                shownAgain = holesShown(shape);
+                after = deleteTheHoleAndSaveExit(shape, *walkPrompt);
             },
             true);
-        EXPECT_EQ(told, QStringList{QStringLiteral("Left Lens Holes")});
-        EXPECT_TRUE(open);
-        EXPECT_EQ(shownAgain, (QList<QPointF>{{-10, 3.25}}));
+        EXPECT_EQ(after.told, QStringList{QStringLiteral("Left Lens Holes")});
+        EXPECT_TRUE(after.open);
+        EXPECT_EQ(after.shown, (QList<QPointF>{{-10, 3.25}}));
         EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
                                         QStringLiteral("select [Side], [Hole X] from VCADrillData where FrameID = %1")
                                             .arg(id)),
@@ -1854,6 +1874,71 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyShowsTheRightsItIsDrilled
             id, 2, true,
             [&](frmShapeScannerEditor &shape) { EXPECT_EQ(holesShown(shape), (QList<QPointF>{{-10, 3.25}})); },
             false);
+    }
+}
+
+// The same with a box-size adjustment, the holes taken from the centre or
+// from the shape edge: the holes shown again after Save Exit are those a left
+// taking the right's shows when the editor opens on it (a hole taken from the
+// edge stays as far from the adjusted edge as the edger drills it), and after
+// the save every export sends what it sends for such a left and the next
+// Left Only shows what it shows after the same walk without a hole of the
+// left's own.
+TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyIsShownTheRightsAsTheAdjustedLeftOpensWithThem)
+{
+    const QByteArray own = "DRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;\r\n";
+    const QString job = db.file(QStringLiteral("77.Job"));
+    // A frame of `packet` whose holes are taken from `reference`, its left
+    // eye adjusted by `adjustment`.
+    const auto frame = [&](const QByteArray &packet, int reference, const char *adjustment) {
+        app::CurrentRecordId.clear();
+        EXPECT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        EXPECT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        const QString id = importPacket(packet);
+        EXPECT_EQ(db::Execute(QStringLiteral("update FrameInventory set [L-BSIZ] = ? where ID = ?"),
+                              {QString::fromLatin1(adjustment), id}),
+                  1);
+        EXPECT_GE(db::Execute(QStringLiteral("update VCADrillData set [PreferredReferenceMethod] = ? where FrameID = ?"),
+                              {reference, id}),
+                  1);
+        return id;
+    };
+    const auto opened = [&](const QString &id) {
+        QList<QPointF> holes;
+        walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesShown(shape); }, false);
+        return holes;
+    };
+    for (const char *adjustment : {"0.00", "3.00"}) {
+        for (const int reference : {int(ReferenceCenter), int(ReferenceShapeEdge)}) {
+            // A left taking the right's hole: where Left Only shows it, what is sent.
+            const QString plain = frame(ovalPacket(), reference, adjustment);
+            const QList<QPointF> drilled = opened(plain);
+            const std::vector<QByteArrayList> sent = holesOfEveryExport(plain, job);
+            ASSERT_EQ(drilled.size(), 1);
+            if (QByteArray(adjustment) != "0.00" && reference == ReferenceShapeEdge) {
+                EXPECT_GT(std::abs(drilled[0].x() + 10), 0.5); // kept from the adjusted edge
+            }
+            QList<QPointF> reopened;
+            for (const bool ownHole : {false, true}) {
+                SCOPED_TRACE(std::string(adjustment) + (reference ? " edge" : " centre") + (ownHole ? " own" : ""));
+                const QString id = frame(ovalPacket() + (ownHole ? own : QByteArray()), reference, adjustment);
+                AfterSaveExit after;
+                walkOnce(
+                    id, 2, false,
+                    [&](frmShapeScannerEditor &shape) {
+                        ASSERT_EQ(holesShown(shape).size(), 1);
+                        after = deleteTheHoleAndSaveExit(shape, *walkPrompt);
+                    },
+                    true);
+                EXPECT_EQ(after.told, QStringList{QStringLiteral("Left Lens Holes")});
+                EXPECT_EQ(after.shown, drilled);
+                EXPECT_EQ(holesOfEveryExport(id, job), sent);
+                if (!ownHole)
+                    reopened = opened(id);
+                else
+                    EXPECT_EQ(opened(id), reopened);
+            }
+        }
     }
 }
 

@@ -42,6 +42,23 @@ DrillFeature recordOf(const VCADrillDataRow &row, int reference)
     return f;
 }
 
+// The rows a left eye with `own` rows is drilled with, as the record's next
+// save leaves them: its own; without any, the right eye's mirrored
+// (`fromRight` set). None when the right's cannot be read.
+std::optional<std::vector<VCADrillDataRow>> leftEyeDrilledRows(const records::RecordEditorLink &record,
+                                                                qint32 frameId,
+                                                                const std::vector<VCADrillDataRow> &own,
+                                                                bool &fromRight)
+{
+    fromRight = false;
+    if (!own.empty())
+        return own;
+    const std::optional<std::vector<VCADrillDataRow>> right = DrillRowsAfterSave(record, frameId, QStringLiteral("R"));
+    if (!right)
+        return std::nullopt;
+    return mod_Quarn_NewOMAcode::LeftEyeDrilledRows(own, *right, fromRight);
+}
+
 } // namespace
 
 void FillDrillFeatures(ShapeEditorState &state, const std::vector<VCADrillDataRow> &rows)
@@ -85,15 +102,8 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     // Rows handed to the record by an earlier run and not saved yet count.
     std::optional<std::vector<VCADrillDataRow>> rows =
         DrillRowsAfterSave(host.RecordEditor(), *frameId, left ? QStringLiteral("L") : QStringLiteral("R"));
-    if (left && rows && rows->empty()) {
-        // The left eye is drilled with the right's features, mirrored.
-        const std::optional<std::vector<VCADrillDataRow>> right =
-            DrillRowsAfterSave(host.RecordEditor(), *frameId, QStringLiteral("R"));
-        if (right)
-            rows = mod_Quarn_NewOMAcode::LeftEyeDrilledRows(*rows, *right, state.DrillsFromRightEye);
-        else
-            rows.reset();
-    }
+    if (left && rows)
+        rows = leftEyeDrilledRows(host.RecordEditor(), *frameId, *rows, state.DrillsFromRightEye);
     if (!rows) {
         state.DrillFeaturesNotLoaded = true;
         host.MessageBox(Translate(QStringLiteral("The drill features of this frame could not be loaded. They are "
@@ -106,16 +116,17 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host)
     state.DrillFeaturesNotLoaded = false;
 }
 
-bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, const records::RecordEditorLink &record)
+bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, ShapeEditorHost &host)
 {
     if (app::EyeEditMode != 1 || state.DrillFeaturesNotLoaded || state.CentreDrills.size() > 1)
         return false;
     const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
     if (!frameId)
         return false;
-    const std::optional<std::vector<VCADrillDataRow>> right =
-        DrillRowsAfterSave(record, *frameId, QStringLiteral("R"));
-    if (!right || right->empty())
+    bool fromRight = false;
+    const std::optional<std::vector<VCADrillDataRow>> rows =
+        leftEyeDrilledRows(host.RecordEditor(), *frameId, {}, fromRight);
+    if (!rows || rows->empty())
         return false;
     if (state.DrillsFromRightEye) {
         state.CentreDrills = state.LoadedDrills[0];
@@ -123,7 +134,15 @@ bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, const records::Rec
         state.BoxDrills = state.LoadedDrills[2];
         return true;
     }
-    FillDrillFeatures(state, mod_Quarn_NewOMAcode::LeftEyeDrilledRows({}, *right, state.DrillsFromRightEye));
+    FillDrillFeatures(state, *rows);
+    state.DrillsFromRightEye = fromRight;
+    // On the adjusted lens, as the run's load placed features: a feature
+    // outside the box is shown where it is drilled, and nothing is undone.
+    if (state.SizeAdjustmentApplied) {
+        host.AdjustDrillFeaturesToEdge();
+        if (host.RefusalUndoPending())
+            host.CancelRefusalUndo();
+    }
     state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
     state.LeftRowsGiveWay = true;
     return true;

@@ -9,10 +9,6 @@
 #include <vector>
 
 class ShapeEditorHost;
-namespace records
-{
-class RecordEditorLink;
-}
 struct VCADrillDataRow;
 
 
@@ -37,9 +33,11 @@ void LoadDrillFeatures(ShapeEditorState &state, ShapeEditorHost &host);
 // Under Left Only, a left eye the run leaves without features while the
 // right has some is drilled with the right's, mirrored, as it has no holes of
 // its own: the lists take those again (the ones the run loaded when it loaded
-// them), as loaded, and true is returned for the user to be told. False, and
-// nothing changed, for any other run.
-bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, const records::RecordEditorLink &record);
+// them), as loaded, placed on the lens as the run's load placed features
+// (the box-size adjustment the run applied moves them as it moved those),
+// and true is returned for the user to be told. False, and nothing changed,
+// for any other run.
+bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, ShapeEditorHost &host);
 
 // Reference method 0 (centre) in every record of every feature.
 void ResetDrillReferenceMethods(ShapeEditorState &state);

@@ -459,7 +459,7 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
     records::RecordEditorLink &record = host.RecordEditor();
     // No left eye is stored without holes while the right has some: it would
     // be drilled with the right's. The user sees them again before saving.
-    if (ShowRightsFeaturesOnAnEmptyLeft(state, record)) {
+    if (ShowRightsFeaturesOnAnEmptyLeft(state, host)) {
         host.RefreshShape();
         host.MessageBox(Translate(QStringLiteral(
                             "The left lens is drilled with the right eye's holes, mirrored, unless it has holes of "
