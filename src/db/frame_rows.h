@@ -70,7 +70,8 @@ bool UnmarkJobRow(qint32 frameId);
 // transaction, just before the commit, with the row's ID and whether the row
 // holds another workstation's change (or that could not be told), so that
 // the job has recorded what the commit leaves before it is made; false when
-// that could not be recorded, and the commit is then not made.
+// that could not be recorded (the settings file, platform::SettingsFile(),
+// could not be written), and the commit is then not made.
 inline std::function<bool(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
 // Calls BeforeJobRowCommit when set; true when no job listens.
 bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);

@@ -10,6 +10,7 @@
 #include "db/record_helpers.h"
 #include "drill/drill_records.h"
 #include "drill/drill_store.h"
+#include "platform/settings_store.h"
 #include "trace/packet_text.h"
 #include "trace/unhandled_records.h"
 #include "trace/vca_trace.h"
@@ -203,12 +204,22 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
     const qlonglong id = rs.value(QStringLiteral("ID")).toLongLong(&ok);
     if (!ok || id < 1 || id > std::numeric_limits<qint32>::max())
         return failed();
-    // A job's row: the job records what the commit leaves before it is made.
     if (!storeDrillRecords(packet, static_cast<qint32>(id), eyes) ||
-        !storeHolesReference(packet, static_cast<qint32>(id), eyes, rs.text(QStringLiteral("Data2"))) ||
-        (mod_Quarn_DB::HoldsJobRowMark(rs.text(QStringLiteral("Data2"))) &&
-         !mod_Quarn_DB::JobRowCommitRecorded(static_cast<qint32>(id), false)) ||
-        !transaction.commit())
+        !storeHolesReference(packet, static_cast<qint32>(id), eyes, rs.text(QStringLiteral("Data2"))))
+        return failed();
+    // A job's row: the job records what the commit leaves before it is made,
+    // or the commit is not made.
+    if (mod_Quarn_DB::HoldsJobRowMark(rs.text(QStringLiteral("Data2"))) &&
+        !mod_Quarn_DB::JobRowCommitRecorded(static_cast<qint32>(id), false))
+        return FileResult{
+            Outcome::Failed,
+            0,
+            modTranslate::Translate(QStringLiteral(
+                "The job could not be recorded in the program settings: the disk that holds them "
+                "is full or could not be written:")) +
+                QLatin1Char(' ') + QDir::toNativeSeparators(platform::SettingsFile()),
+            {}};
+    if (!transaction.commit())
         return failed();
     return FileResult{outcome, static_cast<qint32>(id), QString(), {}};
 }

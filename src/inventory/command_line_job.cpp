@@ -89,6 +89,7 @@ bool changeRows(const std::function<void(QList<JobRow> &)> &change)
 {
     const LockedFile guard(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"),
                            O_RDWR | O_CREAT, LOCK_EX);
+    const QString before = platform::GetSetting(UnfinishedRowsKey, QString());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);
     // "ID:JOB in hex:fingerprints in hex, joined by ',':job" entries joined by ";".
@@ -101,7 +102,15 @@ bool changeRows(const std::function<void(QList<JobRow> &)> &change)
                        QString::fromLatin1(row.job.toUtf8().toHex()) + QLatin1Char(':') +
                        prints.join(QLatin1Char(',')) + QLatin1Char(':') + row.runningJob;
     }
-    return platform::SaveSetting(UnfinishedRowsKey, entries.join(QLatin1Char(';')));
+    // Untold: a commit that could not be recorded is not made, and its road
+    // says why; a row listed after it went is forgotten by the next job. The
+    // store keeps a change it could not write for its next write: the list
+    // goes back to what the file holds, so that it never names a commit
+    // that was not made.
+    if (platform::SaveSettingUntold(UnfinishedRowsKey, entries.join(QLatin1Char(';'))))
+        return true;
+    platform::SaveSettingUntold(UnfinishedRowsKey, before);
+    return false;
 }
 
 bool sameEntry(const JobRow &a, const JobRow &b)
@@ -216,11 +225,10 @@ public:
         : m_token(QUuid::createUuid().toString(QUuid::Id128)),
           m_lock(jobLockPath(m_token), O_RDWR | O_CREAT | O_EXCL, LOCK_EX | LOCK_NB)
     {
-        // A settings store that cannot keep the list has told the user so;
-        // the job's commit goes on, as a save without a job would.
+        // A commit that cannot be recorded is not made: the save that asked
+        // tells the user, naming the settings file.
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
-            recordCommit(m_token, id, changedElsewhere);
-            return true;
+            return recordCommit(m_token, id, changedElsewhere);
         };
     }
     ~RunningJob()

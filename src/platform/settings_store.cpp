@@ -27,14 +27,15 @@ QSettings store()
 QString fullKey(const QString &key) { return QLatin1String(kSection) + QLatin1Char('/') + key; }
 
 // Writes the change to the file. A store that cannot be written is told of
-// once in the run, naming its file; the program goes on without the setting
-// kept. Pointing the store at another folder tells of it again.
-bool writeOut(QSettings &s)
+// once in the run, naming its file, unless the caller tells of it itself; the
+// program goes on without the setting kept. Pointing the store at another
+// folder tells of it again.
+bool writeOut(QSettings &s, bool tell = true)
 {
     s.sync();
     if (s.status() != QSettings::AccessError)
         return true;
-    if (writeFailureTold())
+    if (!tell || writeFailureTold())
         return false;
     writeFailureTold() = true;
     const QString lf = QStringLiteral("\n");
@@ -63,6 +64,13 @@ bool SaveSetting(const QString &key, const QString &value)
     return writeOut(s);
 }
 
+bool SaveSettingUntold(const QString &key, const QString &value)
+{
+    QSettings s = store();
+    s.setValue(fullKey(key), value);
+    return writeOut(s, false);
+}
+
 void DeleteSetting(const QString &key)
 {
     QSettings s = store();
@@ -71,6 +79,11 @@ void DeleteSetting(const QString &key)
 }
 
 bool HasSetting(const QString &key) { return store().contains(fullKey(key)); }
+
+QString SettingsFile()
+{
+    return store().fileName();
+}
 
 QString SettingsFolder()
 {

@@ -9,10 +9,14 @@ namespace platform {
 QString GetSetting(const QString &key, const QString &defaultValue);
 // True when the file holds the value now.
 bool SaveSetting(const QString &key, const QString &value);
+// SaveSetting without the store's own message when the file cannot be
+// written: the caller tells the user, naming SettingsFile().
+bool SaveSettingUntold(const QString &key, const QString &value);
 void DeleteSetting(const QString &key);
 bool HasSetting(const QString &key);
 
-// The folder of this user's settings file.
+// This user's settings file, and its folder.
+QString SettingsFile();
 QString SettingsFolder();
 
 // Puts every settings file of this process under `folder` (tests).

@@ -7,6 +7,7 @@
 #include "db/frame_rows.h"
 #include "drill/drill_store.h"
 #include "platform/prompt.h"
+#include "platform/settings_store.h"
 #include "trace/packet_types.h"
 
 #include <QBuffer>
@@ -578,7 +579,11 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             const std::optional<qint32> id =
                 mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
             changedWithin = adoPrimaryRs.rereadRow() != false;
-            stored = id && mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin);
+            stored = id.has_value();
+            if (stored && !mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin)) {
+                m_saveFailure = SaveFailure::SettingsDisk;
+                return;
+            }
         }
         if (stored && !transaction.commit()) {
             stored = false;
@@ -666,13 +671,21 @@ void RecordModel::reportSaveFailure() const
             platform::Buttons::Ok, Translate(QStringLiteral("Database Busy")), platform::Icon::Exclamation);
         return;
     }
-    if (m_saveFailure == SaveFailure::Disk) {
+    if (m_saveFailure == SaveFailure::Disk || m_saveFailure == SaveFailure::SettingsDisk) {
+        const bool database = m_saveFailure == SaveFailure::Disk;
         platform::messageBox(
-            retry(Translate(QStringLiteral("Unable to save! The disk that holds the database is full or could not "
-                                           "be written:")) +
-                  QStringLiteral("\n\n") + QDir::toNativeSeparators(app::DatabasePath) + QStringLiteral("\n\n") +
-                  Translate(QStringLiteral("Your changes are still on screen: make room on that disk (or have it "
-                                           "checked) and save again."))),
+            retry(Translate(
+                      database ? QStringLiteral("Unable to save! The disk that holds the database is full or "
+                                                "could not be written:")
+                               : QStringLiteral("Unable to save! The job could not be recorded in the "
+                                                "program settings: the disk that holds them is full or "
+                                                "could not be written:")) +
+                  QStringLiteral("\n\n") +
+                  QDir::toNativeSeparators(database ? app::DatabasePath : platform::SettingsFile()) +
+                  QStringLiteral("\n\n") +
+                  Translate(
+                      QStringLiteral("Your changes are still on screen: make room on that disk (or have it "
+                                     "checked) and save again."))),
             platform::Buttons::Ok, Translate(QStringLiteral("Disk Error")), platform::Icon::Critical);
         return;
     }

@@ -115,6 +115,7 @@ public:
         Changed, // another workstation changed the row since it was read (not stored as the user answered)
         Gone,    // another workstation deleted the row since it was read
         Disk,    // the disk holding the database refused the write (full, an I/O error)
+        SettingsDisk, // a job's commit not made: the settings file that records it could not be written
         Other,
     };
     SaveFailure LastSaveFailure() const { return m_saveFailure; }

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -1485,4 +1486,149 @@ TEST_F(CommandLineJob, ADiscardedJobThatCannotBeDeletedIsSaid)
         EXPECT_TRUE(prompt->shown[0].text.contains(QString::fromLocal8Bit(std::strerror(error))))
             << prompt->shown[0].text.toStdString();
     }
+}
+
+namespace
+{
+
+// The list of unfinished rows as the settings file holds it (what a run
+// killed now leaves the next job), not as this process may still cache it.
+QSet<qint32> listedInSettingsFile()
+{
+    const QTemporaryDir copy;
+    const QString path = QDir(copy.path()).filePath(QStringLiteral("copy.ini"));
+    QFile::copy(QDir(platform::SettingsFolder()).filePath(QStringLiteral("Vantrel.ini")), path);
+    QSet<qint32> ids;
+    for (const QString &entry : QSettings(path, QSettings::IniFormat)
+                                    .value(QStringLiteral("Properties/UnfinishedJobRows"))
+                                    .toString()
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        ids << entry.section(QLatin1Char(':'), 0, 0).toInt();
+    return ids;
+}
+
+} // namespace
+
+// A settings file that cannot be written (a full disk, an I/O error) at a
+// commit of the job's row: the commit is not made, and the user is told once,
+// naming the settings file, the edit staying for a save once the disk is
+// mended; at no moment does a row bear the job's mark without the settings
+// file naming it, and the next job leaves nothing behind.
+TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
+{
+    enum class Road { Import, Save, SaveGivenUp, StoredAnew };
+    struct Case {
+        const char *name;
+        Road road;
+        const char *command;
+    };
+    const Case cases[] = {
+        {"the import", Road::Import, ""},
+        {"Save Job and Exit, then again", Road::Save, "Save Job and Exit"},
+        {"Save Job and Exit, given up", Road::SaveGivenUp, "Save Job and Exit"},
+        {"Save Frame Exit of a row deleted elsewhere, then again", Road::StoredAnew, "Save Frame Exit"},
+    };
+    const QTemporaryDir jobs;
+    const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
+    const QString settingsFile = QDir(platform::SettingsFolder()).filePath(QStringLiteral("Vantrel.ini"));
+    const auto editorRun = [] {
+        frmFrameEditHighRes editor;
+        editor.Form_Load();
+        return inventory::JobEditOf(editor);
+    };
+    const auto marked = [&] {
+        QSet<qint32> ids;
+        for (const QString &row : testsupport::DumpRows(
+                 db.databasePath(),
+                 QStringLiteral("select ID from FrameInventory where Data2 like '%JOBROW=%'")))
+            ids << row.toInt();
+        return ids;
+    };
+    const auto everyMarkedRowListed = [&] {
+        const QSet<qint32> listed = listedInSettingsFile();
+        // This process reads the list the file holds.
+        QSet<qint32> read;
+        for (const inventory::JobRow &row : inventory::UnfinishedJobRows())
+            read << row.id;
+        EXPECT_EQ(read, listed);
+        for (const qint32 id : marked())
+            EXPECT_TRUE(listed.contains(id)) << "row " << id << " bears the mark, unlisted";
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        services.editRecord = editorRun;
+        testsupport::writeFile(path, job);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        prompt->shown.clear();
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        const testsupport::FileFault full{testsupport::FileCall::Change, 1, ENOSPC, true};
+        std::optional<records::JobSave> faulted;
+        records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+            const QString id = app::CurrentRecordId;
+            if (c.road == Road::StoredAnew) {
+                EXPECT_EQ(
+                    testsupport::DumpRows(db.databasePath(),
+                                          QStringLiteral("delete from FrameInventory where ID = %1").arg(id)),
+                    QStringList());
+            }
+            record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
+            faults.arm(full);
+            faulted = record.StoreJob(QString::fromLatin1(c.command));
+            EXPECT_TRUE(faults.fired());
+            // Nothing stored, the edit still on screen.
+            EXPECT_EQ(
+                testsupport::DumpRows(db.databasePath(), QStringLiteral("select count(*) from FrameInventory "
+                                                                        "where Manufacturer = 'Edited'")),
+                QStringList{QStringLiteral("0")});
+            EXPECT_EQ(record.FieldText(records::exchange::Manufacturer), QStringLiteral("Edited"));
+            everyMarkedRowListed();
+            app::ShapeEditorResult = 3;
+            if (c.road == Road::SaveGivenUp)
+                return;
+            faults.disarm();
+            if (record.StoreJob(QString::fromLatin1(c.command)) == records::JobSave::Stored)
+                app::ShapeEditorResult = 0;
+        };
+        if (c.road == Road::Import)
+            faults.arm(full);
+        ASSERT_TRUE(run(path));
+        faults.disarm();
+        everyMarkedRowListed();
+
+        ASSERT_FALSE(prompt->shown.empty());
+        EXPECT_EQ(prompt->shown.size(), 1u) << "one box for one failure";
+        const platform::MessageRequest &told = prompt->shown[0];
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(settingsFile))) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QStringLiteral("Missing Data")));
+        if (c.road == Road::Import) {
+            EXPECT_EQ(told.title, QStringLiteral("Import Failed"));
+            EXPECT_FALSE(faulted.has_value()) << "no edit of a job not stored";
+            EXPECT_EQ(app::ShapeEditorResult, 3);
+            EXPECT_EQ(testsupport::readFile(path), job);
+            EXPECT_EQ(rows("FrameInventory"), 0);
+            continue;
+        }
+        EXPECT_EQ(told.title, QStringLiteral("Disk Error"));
+        EXPECT_TRUE(told.text.contains(QString::fromLatin1(c.command))) << "pressed again";
+        ASSERT_TRUE(faulted.has_value());
+        EXPECT_EQ(*faulted, records::JobSave::Kept);
+        if (c.road == Road::SaveGivenUp) {
+            EXPECT_EQ(app::ShapeEditorResult, 3);
+            EXPECT_EQ(testsupport::readFile(path), job);
+        } else {
+            // Saved again once the disk took it: the edit went back.
+            EXPECT_EQ(app::ShapeEditorResult, 0);
+            EXPECT_TRUE(testsupport::readFile(path).contains("FMFR=Edited\r\n"));
+        }
+        // The next job at the station leaves no row of this one.
+        testsupport::writeFile(path, job);
+        services.editRecord = [] {
+            app::ShapeEditorResult = 3;
+            return inventory::JobEdit::Discarded;
+        };
+        ASSERT_TRUE(run(path));
+        EXPECT_EQ(rows("FrameInventory"), 0);
+        EXPECT_TRUE(listedInSettingsFile().isEmpty());
+    }
+    records::OpenEyeChoice = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "db/frame_rows.h"
 #include "db/recordset.h"
 #include "platform/prompt.h"
+#include "platform/settings_store.h"
 #include "record_window_fixture.h"
 #include "records/record_model.h"
 #include "support/fault_injection.h"
@@ -96,8 +97,21 @@ protected:
         EXPECT_GT(runs, 0);
     }
 
+    // A frame that bears a command-line job's mark, kept in `jobRowFixture`
+    // with the database closed; its ID.
+    qlonglong addJobRow()
+    {
+        const qlonglong frame =
+            testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")},
+                                   {QStringLiteral("Data2"), mod_Quarn_DB::JobRowMark()}});
+        mod_Quarn_DB::CloseDatabase();
+        jobRowFixture = testsupport::readFile(database.databasePath());
+        return frame;
+    }
+
     // False when the road stopped before its save (a read that failed first).
     bool saveRan = true;
+    QByteArray jobRowFixture;
 
     testsupport::FaultVfs vfs; // before the database, which opens through it
     testsupport::FreshSettings settings;
@@ -277,11 +291,8 @@ TEST_F(RecordSaveFaults, ASaveWhoseJournalCannotBeCreatedNamesTheDisk)
 // commit says so too.
 TEST_F(RecordSaveFaults, AJobsSaveOverAnotherChangeCountsItUnderEveryReadFault)
 {
-    const qlonglong frame = testsupport::addFrame({{QStringLiteral("UPC"), QStringLiteral("x")},
-                                                   {QStringLiteral("Data2"), mod_Quarn_DB::JobRowMark()}});
+    const qlonglong frame = addJobRow();
     const QString path = database.databasePath();
-    mod_Quarn_DB::CloseDatabase();
-    const QByteArray fixture = testsupport::readFile(path);
     std::unique_ptr<records::RecordModel> model;
     std::vector<bool> recorded;
     mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool changedElsewhere) {
@@ -293,7 +304,7 @@ TEST_F(RecordSaveFaults, AJobsSaveOverAnotherChangeCountsItUnderEveryReadFault)
     const int runs = testsupport::ForEachFault(
         vfs,
         [&] {
-            ASSERT_NO_FATAL_FAILURE(reopenRecord(model, fixture, frame));
+            ASSERT_NO_FATAL_FAILURE(reopenRecord(model, jobRowFixture, frame));
             EXPECT_EQ(
                 testsupport::DumpRows(path, QStringLiteral("update FrameInventory set Notes = 'theirs'")),
                 QStringList());
@@ -366,6 +377,56 @@ TEST_F(RecordSaveFaults, EveryRefusedSaveIsStoredWhenSavedAgain)
         });
     EXPECT_GT(refused, 0);
     std::cout << "[ figures  ] " << runs << " faulted saves, " << refused << " refused and saved again\n";
+    model.reset();
+}
+
+// A job's save (of its row, or of the row stored anew after another
+// workstation deleted it) whose commit the job cannot record (its settings
+// file cannot be written): the commit is not made, one "Disk Error" names the
+// settings file, the database and the record stay as they were with the edit
+// on screen, and the save once the job can record it stores the edit.
+TEST_F(RecordSaveFaults, AJobsSaveThatCannotBeRecordedIsNotMade)
+{
+    const qlonglong frame = addJobRow();
+    const QString path = database.databasePath();
+    std::unique_ptr<records::RecordModel> model;
+    bool recordable = false;
+    int asked = 0;
+    mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool) {
+        ++asked;
+        return recordable;
+    };
+    app::CommandLineJobMode = true;
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted elsewhere" : "alone");
+        ASSERT_NO_FATAL_FAILURE(reopenRecord(model, jobRowFixture, frame));
+        if (deleted) {
+            EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory")),
+                      QStringList());
+        }
+        const QStringList before =
+            testsupport::DumpRows(path, QStringLiteral("select * from FrameInventory"));
+        model->SetFieldText(2, QStringLiteral("Acme"));
+        prompt->shown.clear();
+        recordable = false;
+        asked = 0;
+        EXPECT_FALSE(model->SaveCommand());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(testsupport::ShowsDiskRefusal(prompt->shown, platform::SettingsFile()));
+        EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("select * from FrameInventory")), before);
+        EXPECT_EQ(app::CurrentRecordId, QString::number(frame));
+        EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
+
+        recordable = true;
+        prompt->shown.clear();
+        EXPECT_TRUE(model->SaveCommand());
+        EXPECT_TRUE(prompt->shown.empty());
+        EXPECT_EQ(
+            testsupport::DumpRows(path, QStringLiteral("select count(*) from FrameInventory where "
+                                                       "Manufacturer = 'Acme' and Data2 like '%JOBROW=%'")),
+            QStringList{QStringLiteral("1")});
+    }
+    mod_Quarn_DB::BeforeJobRowCommit = nullptr;
     model.reset();
 }
 

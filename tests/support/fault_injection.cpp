@@ -598,12 +598,12 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
 }
 
 ::testing::AssertionResult ShowsDiskRefusal(const std::vector<platform::MessageRequest> &shown,
-                                            const QString &databasePath)
+                                            const QString &path)
 {
     QStringList boxes;
     for (const platform::MessageRequest &box : shown)
         boxes << box.title + QStringLiteral(": ") + box.text;
-    const QString file = QDir::toNativeSeparators(databasePath);
+    const QString file = QDir::toNativeSeparators(path);
     if (shown.size() == 1 && shown[0].title == QLatin1String("Disk Error") && shown[0].text.contains(file))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "shown: [" << boxes.join(QStringLiteral(" | ")).toStdString()

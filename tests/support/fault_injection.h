@@ -89,10 +89,10 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
                  const std::function<void(const Fault &, bool reportedOk)> &check);
 
 // What a save the disk refused showed: one box titled "Disk Error" that
-// names the database file at `databasePath` (and so sends the user to no
-// field, as "Missing Data" would).
+// names the file at `path` it could not write, the database or the settings
+// file (and so sends the user to no field, as "Missing Data" would).
 ::testing::AssertionResult ShowsDiskRefusal(const std::vector<platform::MessageRequest> &shown,
-                                            const QString &databasePath);
+                                            const QString &path);
 
 // Runs `body` in a forked child process; its exit status (-1 when it could
 // not run or did not exit). The child ends with status 0 when `body` returns.
