@@ -335,6 +335,10 @@ TEST_F(ScanWindow, CancelOrTheTimeLimitEndsAScanThatDoesNotReturn)
                       return editor && !editor->capture.Running();
                   },
                   [&] {
+                      // The driver's cancel runs in a thread of its own, so it may come just after.
+                      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                      while (!StuckScanner::cancelled && std::chrono::steady_clock::now() < until)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
                       EXPECT_TRUE(StuckScanner::cancelled);
                       EXPECT_FALSE(MessageFrm::isLoaded());
                       const bool told = std::any_of(prompt->shown.begin(), prompt->shown.end(), [](const auto &m) {
