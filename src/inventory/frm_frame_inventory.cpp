@@ -38,6 +38,7 @@
 #include "users/user_session.h"
 #include "widgets/bounded_text_delegate.h"
 #include "widgets/center_window.h"
+#include "widgets/disabled_window.h"
 #include "widgets/frm_eyes_splash.h"
 #include "widgets/frm_select_folder.h"
 #include "widgets/resize_controls.h"
@@ -970,9 +971,10 @@ void frmFrameInventory::DataGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers)
     const QString question =
         Translate(QStringLiteral("WARNING: If you delete this frame, it can not be recovered.")) +
         QStringLiteral("\n\n") + Translate(QStringLiteral("Are you sure you want to completely remove this frame?"));
+    std::optional<DisabledWindow> disabled;
     if (platform::messageBox(question, platform::Buttons::YesNoCancel, Translate(QStringLiteral("Delete Frame"))) ==
         platform::Answer::Yes) {
-        setEnabled(false);
+        disabled.emplace(this);
         app::showHourglass();
         platform::processEvents();
         app::CurrentRecordId = m_list.CurrentId();
@@ -988,7 +990,6 @@ void frmFrameInventory::DataGrid1_KeyDown(int keyCode, Qt::KeyboardModifiers)
     if (!current.isEmpty())
         app::CurrentRecordId = current;
     app::showDefaultPointer();
-    setEnabled(true);
 }
 
 void frmFrameInventory::Command8_Click()

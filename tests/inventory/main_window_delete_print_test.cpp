@@ -5,17 +5,22 @@
 
 #include "base/mouse_pointer.h"
 #include "db/db_connection.h"
+#include "platform/qt_prompt.h"
 #include "support/fault_injection.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -52,6 +57,34 @@ void pressKey(QWidget *target, int key)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
+
+// A key as the platform delivers it to a window: a press at `at` (ms) and a
+// release 80 ms later.
+void typeKey(QWindow *window, int key, quint64 at, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    press.setTimestamp(at);
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    release.setTimestamp(at + 80);
+    QApplication::sendEvent(window, &release);
+}
+
+// The keys pressed in a control.
+class KeysSeen : public QObject
+{
+public:
+    explicit KeysSeen(QWidget *control) { control->installEventFilter(this); }
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent *>(event)->key();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -111,6 +144,63 @@ TEST_F(MainWindowDeletion, TheDeleteKeyAsksAndDeletesTheFrameWithItsHoleRowsOnYe
         pressKey(w.DataGrid1, key);
     EXPECT_TRUE(prompt->shown.empty());
     EXPECT_EQ(countAll("FrameInventory"), 2);
+}
+
+// The window is disabled while it deletes: the list keeps the keyboard, on the
+// row current after the deletion. Another Delete, soon or much later, asks
+// about that row; a typed letter reaches the list. The question is answered
+// by the script, and at a real message box, which has the keyboard meanwhile;
+// the keys go to the main window, which has the keyboard again (or the
+// pointer) once the question is gone.
+TEST_F(MainWindowDeletion, AfterADeletionTheListKeepsTheKeyboardOnTheRowNowCurrent)
+{
+    platform::ScopedDialogRunner runner(login(true));
+    for (const bool messageBox : {false, true}) {
+        SCOPED_TRACE(messageBox ? "message box" : "scripted answer");
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        const QList<qlonglong> ids = addFramesWithRows(4);
+        int boxesAnswered = 0;
+        QTimer answer;
+        if (messageBox) {
+            platform::setPrompt(std::make_unique<platform::QtPrompt>()); // the script's last use was above
+            answer.setInterval(10);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box && box->isVisible() && box->windowTitle() == QLatin1String("Delete Frame")) {
+                    ++boxesAnswered;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            answer.start();
+        }
+        const auto asked = [&] { return messageBox ? boxesAnswered : int(prompt->shown.size()); };
+        frmFrameInventory w;
+        ASSERT_TRUE(w.Form_Load());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.DataGrid1->setFocus(Qt::MouseFocusReason);
+        w.DataGrid1->setCurrentIndex(w.listModel()->index(1, 0));
+
+        quint64 time = 1000;
+        for (const int later : {0, 250, 1500}) {
+            SCOPED_TRACE(later);
+            const QString current = w.frrs().text(QStringLiteral("ID"));
+            const int before = asked();
+            if (!messageBox)
+                prompt->answers = {platform::Answer::Yes};
+            typeKey(w.windowHandle(), Qt::Key_Delete, time += later);
+            ASSERT_EQ(asked(), before + 1);
+            EXPECT_EQ(count("FrameInventory", current.toLongLong()), 0);
+            EXPECT_EQ(w.focusWidget(), w.DataGrid1);
+            EXPECT_EQ(w.DataGrid1->currentIndex().row(), w.frrs().position());
+        }
+        EXPECT_EQ(listedIds(w), QStringList{QString::number(ids[0])});
+
+        KeysSeen seen(w.DataGrid1);
+        typeKey(w.windowHandle(), Qt::Key_A, time += 250, QStringLiteral("a"));
+        EXPECT_EQ(seen.keys, QList<int>{Qt::Key_A});
+    }
 }
 
 TEST_F(MainWindowDeletion, OnAnEmptyListNothingIsAskedAndTheRecordIdStays)
