@@ -17,13 +17,13 @@ namespace
 {
 
 // The devices the search finds, under the busy pointer: it takes seconds.
-std::vector<ScanDevice> searchDevices()
+std::vector<ScanDevice> searchDevices(bool *busy)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    return scanDevices();
+    return scanDevices(busy);
 }
 
 } // namespace
@@ -46,7 +46,10 @@ ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
     const QString chosen = chosenScanDevice();
-    const std::vector<ScanDevice> devices = searchDevices();
+    bool busy = false;
+    const std::vector<ScanDevice> devices = searchDevices(&busy);
+    if (busy)
+        m_noneFound->setText(scanFailureText(ScanBusy));
     m_noneFound->setVisible(devices.empty());
     for (const ScanDevice &d : devices) {
         QString shown = QStringList{d.vendor, d.model}.join(QLatin1Char(' ')).trimmed();

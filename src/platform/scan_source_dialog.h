@@ -1,7 +1,8 @@
 #pragma once
 // The scanner source choice: lists the devices (searched under the busy
-// pointer; the dialog says when there are none) and keeps the one chosen as
-// the source that scanning opens.
+// pointer; the dialog says when there are none, or when the last scan's
+// device still holds the scanner) and keeps the one chosen as the source that
+// scanning opens.
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ class ScanSourceDialog : public QDialog
 public:
     explicit ScanSourceDialog(QWidget *owner = nullptr);
     QListWidget *list() const { return m_list; }
-    // The notice shown when the search found no device.
+    // The notice shown when the search found no device: none there, or the scanner busy.
     QLabel *noneFound() const { return m_noneFound; }
     // The device name of the selected entry; empty when none is selected.
     QString selectedDevice() const;

@@ -84,10 +84,12 @@ bool restartSane()
     return startSane();
 }
 
-std::vector<ScanDevice> saneDevices()
+std::vector<ScanDevice> saneDevices(bool *busy)
 {
-    // A scan that does not return keeps SANE: no devices rather than a wait.
-    std::unique_lock lock(backend().use, std::chrono::seconds(2));
+    // A scan whose device has not closed keeps SANE: busy, as a scan is.
+    std::unique_lock lock(backend().use, ScanBusyWait);
+    if (!lock && busy)
+        *busy = true;
     if (!lock || !startSane())
         return {};
     std::vector<ScanDevice> devices = listDevices();
@@ -304,9 +306,11 @@ int sample(const ScanFrame &f, int x, int y, int channel, int channels)
 
 } // namespace
 
-std::vector<ScanDevice> scanDevices()
+std::vector<ScanDevice> scanDevices(bool *busy)
 {
-    return sourceFn() ? sourceFn()() : saneDevices();
+    if (busy)
+        *busy = false;
+    return sourceFn() ? sourceFn()() : saneDevices(busy);
 }
 
 void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source)

@@ -24,8 +24,10 @@ struct ScanDevice {
     QString type;
 };
 
-// The devices SANE finds; none when SANE cannot start.
-std::vector<ScanDevice> scanDevices();
+// The devices SANE finds; none when SANE cannot start. While an earlier
+// acquisition's device has not closed, none within ScanBusyWait and `busy`
+// is set: SANE was not asked.
+std::vector<ScanDevice> scanDevices(bool *busy = nullptr);
 
 // Replaces the device search (tests); an empty function puts SANE back.
 void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source);

@@ -1,13 +1,19 @@
 #include "platform/scanner.h"
 
+#include "platform/modal.h"
+#include "platform/scan_source_dialog.h"
 #include "support/held_thread_cancel.h"
 #include "support/test_support.h"
+#include "support/window_walk.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
@@ -364,6 +370,45 @@ TEST_F(ScanAcquisition, ADeviceThatDoesNotCloseMakesTheNextScansBusyAtOnceWithou
     EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanWritten);
     EXPECT_EQ(SlowDevice::opens.load(), 2);
     EXPECT_EQ(SlowDevice::closes.load(), 2);
+}
+
+// Select Source while the last scan's device has not closed says, as a scan
+// would, that the scanner is busy, within the scan's own wait; the source
+// chosen before stays.
+TEST_F(ScanAcquisition, TheSourceChoiceSaysTheScannerIsBusyWhileTheLastScansDeviceCloses)
+{
+    testsupport::FreshSettings settings;
+    platform::setChosenScanDevice(QStringLiteral("test:0"));
+    SlowDevice::reset(true, false);
+    ASSERT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanWritten);
+
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    QString notice;
+    int listed = -1;
+    const platform::ScopedDialogRunner modal([](QDialog &d) { return d.exec(); });
+    testsupport::WindowWalk walk(10000);
+    walk.then(QStringLiteral("the source choice"), [] { return testsupport::WindowWalk::modal<platform::ScanSourceDialog>(); },
+              [&] {
+                  shownAfter = clock.elapsed();
+                  auto *choice = testsupport::WindowWalk::modal<platform::ScanSourceDialog>();
+                  if (choice->noneFound()->isVisible())
+                      notice = choice->noneFound()->text();
+                  listed = choice->list()->count();
+                  choice->accept(); // OK with nothing listed
+              });
+    walk.start();
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        platform::SelectImageSource(nullptr);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return walk.finished() || walk.timedOut(); }, 15000));
+    EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+    EXPECT_LT(shownAfter, platform::ScanBusyWait.count() + 1000);
+    EXPECT_EQ(notice, platform::scanFailureText(platform::ScanBusy));
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(SlowDevice::opens.load(), 1);
+    EXPECT_EQ(platform::chosenScanDevice(), QStringLiteral("test:0"));
 }
 
 // Cancel and the time limit end the wait at once, although the driver's
