@@ -4,6 +4,8 @@
 #include "db/recordset.h"
 #include "drill/drill_record.h"
 #include "drill/drill_row.h"
+#include "drill/drill_store.h"
+#include "trace/trace_measure.h"
 
 #include <QStringList>
 
@@ -83,16 +85,29 @@ const std::vector<VCADrillDataRow> &LeftEyeRecordRows(const std::vector<VCADrill
 }
 
 std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRow> &left,
-                                                const std::vector<VCADrillDataRow> &right, bool &fromRight)
+                                                const std::vector<VCADrillDataRow> &right,
+                                                const QStringList &leftRadii, const QStringList &leftAngles,
+                                                bool &fromRight)
 {
     const std::vector<VCADrillDataRow> &rows = LeftEyeRecordRows(left, right, fromRight);
     if (!fromRight)
         return rows;
-    std::vector<VCADrillDataRow> mirrored;
-    mirrored.reserve(rows.size());
+    EyeValues a{}, b{}, c{}, ed{}, eda{};
+    MeasureTrace(1, leftRadii, leftAngles, a, b, c, ed, eda);
+    std::vector<VCADrillDataRow> drilled;
+    drilled.reserve(rows.size());
     for (const VCADrillDataRow &row : rows)
-        mirrored.push_back(mod_ConvertDrillPoints::AsLeftEyeRow(row));
-    return mirrored;
+        drilled.push_back(
+            mod_ConvertDrillPoints::AsDrilledOnTheLeft(row, SentReference(row), a[1], leftRadii, leftAngles));
+    return drilled;
+}
+
+int SentReference(const VCADrillDataRow &row, bool usePreferred)
+{
+    if (app::InstalledEdgerSoftware == 1 || !usePreferred || !row.PreferredReferenceMethod)
+        return ReferenceCenter;
+    const int reference = *row.PreferredReferenceMethod;
+    return reference >= ReferenceCenter && reference <= ReferenceBoxEdge ? reference : ReferenceCenter;
 }
 
 QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred)
@@ -113,14 +128,8 @@ QString BuildDrillRecords(QString &label, short side, qint32 frameId, short refe
     const QString rowsSide = rightEye || fromRight ? Right : Left;
 
     QStringList records;
-    for (VCADrillDataRow row : rows) {
-        int rowReference = ReferenceCenter;
-        if (usePreferred && row.PreferredReferenceMethod)
-            rowReference = *row.PreferredReferenceMethod;
-        if (app::InstalledEdgerSoftware == 1)
-            rowReference = ReferenceCenter;
-        records.append(BuildDrillRecord(label, rowsSide, eyeLetter, row, rowReference));
-    }
+    for (VCADrillDataRow row : rows)
+        records.append(BuildDrillRecord(label, rowsSide, eyeLetter, row, SentReference(row, usePreferred)));
     return records.join(QStringLiteral("\r\n"));
 }
 

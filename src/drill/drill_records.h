@@ -4,6 +4,7 @@
 #include "drill/drill_row.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -26,17 +27,27 @@ const std::vector<VCADrillDataRow> &LeftEyeRecordRows(const std::vector<VCADrill
                                                       bool &fromRight);
 
 // The rows a left eye is drilled with, as left-eye rows: its own; without
-// any, the right eye's mirrored (AsLeftEyeRow), `fromRight` set.
+// any, the right eye's (`fromRight` set), each where its record puts it on
+// the left lens: the set of the reference it is sent in kept, the others
+// derived on the left's outline (leftRadii, leftAngles: millimetre and degree
+// texts, as the record holds them; AsDrilledOnTheLeft), so a hole kept from
+// the edge or the box sits as far from the left's own edge or box side.
 std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRow> &left,
-                                                const std::vector<VCADrillDataRow> &right, bool &fromRight);
+                                                const std::vector<VCADrillDataRow> &right,
+                                                const QStringList &leftRadii, const QStringList &leftAngles,
+                                                bool &fromRight);
+
+// The reference a row's record is written in: its PreferredReferenceMethod
+// when `usePreferred` is set and it is 0, 1 or 2, else the centre; always the
+// centre when app::InstalledEdgerSoftware is 1.
+int SentReference(const VCADrillDataRow &row, bool usePreferred = true);
 
 // The records of one eye of a frame (BuildDrillRecord), one per row ordered by
 // N or T, then ID; CR LF between records, none after the last; "" without
 // rows. `label` is upper-cased in place ("DRILL=" gives the older kind).
 // side 0 right, 3 right written with the eye letter "B", anything else left
 // (its rows as LeftEyeRecordRows picks them). `reference` is not used: each
-// row takes its PreferredReferenceMethod when `usePreferred` is set, else the
-// centre, and always the centre when app::InstalledEdgerSoftware is 1. A
+// row is written in its SentReference. A
 // rectangle's record has its corners in order; no row is changed.
 QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred);
 

@@ -57,8 +57,9 @@ bool WriteDrillRow(db::Recordset &rs, const VCADrillDataRow &row);
 // yet upgraded) is skipped; false only when the value was refused.
 bool SetDrillColumn(db::Recordset &rs, const QString &column, const QVariant &value);
 
-// A right-eye row as the left eye gets it, mirrored: Side "L", centre X
-// negated; the shape-edge and box-edge distances stay.
+// A right-eye row mirrored to the left eye: Side "L", centre X negated; the
+// shape-edge and box-edge distances stay, which holds on a left outline that
+// is the right's mirror image (AsDrilledOnTheLeft places it on any other).
 VCADrillDataRow AsLeftEyeRow(VCADrillDataRow row);
 
 // A frame ID given as text: a whole number in the 32-bit range, else none.

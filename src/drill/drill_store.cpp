@@ -427,6 +427,33 @@ bool RederiveFromCenterSet(VCADrillDataRow &row, double A, const QStringList &ra
     return row.NorT != before.NorT || row.Sets != before.Sets;
 }
 
+VCADrillDataRow AsDrilledOnTheLeft(const VCADrillDataRow &right, int reference, double A,
+                                   const QStringList &radii, const QStringList &angles)
+{
+    VCADrillDataRow row = AsLeftEyeRow(right);
+    const EyeOutline outline{radii.size() >= 4, A, radii, angles};
+    if (reference < ReferenceCenter || reference > ReferenceBoxEdge || !outline.usable ||
+        !isPresent(row.Sets[static_cast<std::size_t>(reference)]))
+        return row;
+    constexpr int leftEye = 1;
+    DrillFeature center, edge, box;
+    if (reference == ReferenceCenter) {
+        deriveFromCenter(row, outline, center, edge, box);
+        row.NorT = center.NorT;
+    } else if (reference == ReferenceShapeEdge) {
+        edge = featureOf(row, ReferenceShapeEdge);
+        ConvertFromEdge(leftEye, A, radii, angles, center, edge, box);
+    } else {
+        box = featureOf(row, ReferenceBoxEdge);
+        ConvertFromBox(leftEye, A, radii, angles, center, edge, box);
+    }
+    const std::array<const DrillFeature *, 3> sets{&center, &edge, &box};
+    for (int r = ReferenceCenter; r <= ReferenceBoxEdge; ++r)
+        if (r != reference)
+            row.Sets[static_cast<std::size_t>(r)] = coordinatesOf(*sets[static_cast<std::size_t>(r)]);
+    return row;
+}
+
 QVector<VCADrillDataRow> EditedDrillRows(qint32 frameId, int eyeEditMode, QVector<DrillFeature> &CenterDrills,
                                          QVector<DrillFeature> &EdgeDrills, QVector<DrillFeature> &BoxDrills)
 {

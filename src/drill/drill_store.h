@@ -80,6 +80,17 @@ bool CompleteDrillData(qint32 frameId, int eye = -1);
 bool RederiveFromCenterSet(VCADrillDataRow &row, double A, const QStringList &radii,
                            const QStringList &angles);
 
+// A right-eye row as the left lens is drilled with it when the left has no
+// rows of its own: the row mirrored (AsLeftEyeRow), its set in `reference`
+// (the reference its record is sent in) kept and the two others derived from
+// it on the left's own outline (radii and angles as CompleteDrillData takes
+// them) with box width A, as the import of that record for the left eye
+// derives them: a hole kept from the edge or the box sits as far from the
+// left's own edge or box side. Without an outline of at least 4 points, or
+// without a value in that set, the row mirrored.
+VCADrillDataRow AsDrilledOnTheLeft(const VCADrillDataRow &right, int reference, double A,
+                                   const QStringList &radii, const QStringList &angles);
+
 // Replaces the stored features of the eye or eyes app::EyeEditMode names
 // (0 right, 1 left, 3 both, the left as the right mirrored: centre X negated)
 // with the shape editor's features. The three arrays hold the same features

@@ -148,11 +148,13 @@ void RecordPreview::DrawShape(int eye)
         DrawHoles(picture, own);
     } else {
         // A packet sends the right eye's features for a left eye without its
-        // own: they show mirrored, in a colour of their own.
+        // own: they show where they are drilled on it, in a colour of their own.
         bool fromRight = false;
         mod_ConvertDrillPoints::DrawDrillFeatures(
-            picture, mod_Quarn_NewOMAcode::LeftEyeDrilledRows(own, rowsOf(0), fromRight), 0.8,
-            mod_ConvertDrillPoints::MirroredDrillColour);
+            picture,
+            mod_Quarn_NewOMAcode::LeftEyeDrilledRows(own, rowsOf(0), radii,
+                                                     SplitList(m_model.FieldText(lists.angles)), fromRight),
+            0.8, mod_ConvertDrillPoints::MirroredDrillColour);
     }
     picture.refresh();
     for (int m = 0; m < MeasureCount; ++m) {

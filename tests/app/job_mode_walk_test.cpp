@@ -838,15 +838,17 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
 
 double number(const QString &text) { return numtext::leadingNumber(text); }
 
-// A right eye's centre-referenced hole record as the left eye is sent it:
-// the eye letter L, the start and end X negated where given.
+// A right eye's hole record as the left eye is sent it: the eye letter L
+// and, from the centre, the start and end X negated where given; a distance
+// from the edge or the box side stays.
 QString mirroredHole(const QString &record)
 {
     QStringList fields = record.split(QLatin1Char(';'));
     fields[0] = QStringLiteral("DRILLE=L");
-    for (const int x : {2, 5})
-        if (x < fields.size() && !fields[x].isEmpty())
-            fields[x] = numtext::format(-number(fields[x]), QStringLiteral("####.00"));
+    if (fields.size() > 1 && fields[1].startsWith(QLatin1Char('C')))
+        for (const int x : {2, 5})
+            if (x < fields.size() && !fields[x].isEmpty())
+                fields[x] = numtext::format(-number(fields[x]), QStringLiteral("####.00"));
     return fields.join(QLatin1Char(';'));
 }
 
@@ -1040,8 +1042,8 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             }
         }
     }
-    EXPECT_EQ(samples, 17u);
-    EXPECT_EQ(runs, 102);
+    EXPECT_EQ(samples, 18u);
+    EXPECT_EQ(runs, 105);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -1174,7 +1176,8 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                                head + RightHoleOnly + UnreadHoleRecords,
                                head + MixedHeights,
                                "REQ=FIL\r\nJOB=O1\r\nFMFR=Public\r\nFRAM=Owned\r\nEYESIZ=52\r\n" + OneTraceForBoth +
-                                   RightHoleOnly + OneHeightsBlock};
+                                   RightHoleOnly + OneHeightsBlock,
+                               testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca"))};
     enum Edit { Holes = 1, Outline = 2 };
     // A hole edit removes the eye's hole, or adds one to an eye without.
     const auto edit = [](int what) {
@@ -1234,10 +1237,17 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                         EXPECT_EQ(heightBlocks(back, eye), eyeHeights(job, 0).isEmpty() ? 0 : 1)
                             << back.toStdString();
                 }
-                // The right's hole went with the edit (a left without holes of
-                // its own is drilled with the right's, mirrored, as it came in).
-                if ((what & Holes) && eyeEditMode != 1 && !eyeRecords(job, "DRILLE=", 0).isEmpty()) {
-                    EXPECT_TRUE(eyeRecords(back, "DRILLE=", 0).isEmpty());
+                // The right's first hole went with the edit (a left without
+                // holes of its own is drilled with the right's, mirrored, as it
+                // came in).
+                const auto readHoles = [](const QByteArray &packet) {
+                    const QByteArrayList lines = eyeRecords(packet, "DRILLE=", 0);
+                    return std::count_if(lines.begin(), lines.end(), [](const QByteArray &line) {
+                        return mod_Quarn_DB::HoleRecordKind(line) == mod_Quarn_DB::HoleLine::Read;
+                    });
+                };
+                if ((what & Holes) && eyeEditMode != 1 && readHoles(job) > 0) {
+                    EXPECT_EQ(readHoles(back), readHoles(job) - 1) << back.toStdString();
                 }
             }
         }
@@ -1344,6 +1354,31 @@ QList<double> holesShown(const frmShapeScannerEditor &editor)
 }
 
 } // namespace
+
+// A job whose left eye, 4 mm wider than the right, has no holes of its own
+// while the right has one kept from the edge and one kept from the box side:
+// Left Only shows them where the records the job goes back with put them on
+// the left lens, as the next run of that job shows them as the left's own.
+TEST_F(JobModeWalk, LeftOnlyShowsTheRightsEdgeAndBoxHolesWhereTheJobSendsThemForTheLeft)
+{
+    testsupport::writeFile(jobPath,
+                           testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")));
+    const auto look = [](QList<QPointF> &holes) {
+        return [&holes](frmShapeScannerEditor &editor) {
+            for (qsizetype i = 1; i < editor.state.CentreDrills.size(); ++i)
+                holes << QPointF(editor.state.CentreDrills[i].StartX, editor.state.CentreDrills[i].StartY);
+        };
+    };
+    QList<QPointF> shown, again;
+    ASSERT_EQ(saveJob(1, look(shown)), std::optional<int>(0));
+    ASSERT_EQ(shown.size(), 2);
+    const QByteArray back = testsupport::readFile(jobPath);
+    EXPECT_EQ(eyeRecords(back, "DRILLE=", 1), (QByteArrayList{"DRILLE=L;ENR;3.00;3.25;1.60;;;.00;0;F;;",
+                                                              "DRILLE=L;BNR;3.00;-5.00;1.60;;;.00;0;F;;"}));
+    ASSERT_EQ(saveJob(1, look(again)), std::optional<int>(0));
+    EXPECT_EQ(again, shown);
+    EXPECT_EQ(testsupport::readFile(jobPath), back);
+}
 
 // The job's user adds a hole while another workstation stores one on the
 // job's row. Save Job and Exit asks "Frame Changed"; No shows the frame as it

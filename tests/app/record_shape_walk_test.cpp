@@ -957,7 +957,11 @@ TEST_F(RecordShapeWalk, ARunWithoutAnEditKeepsEveryImportedPacketAsStored)
                         }
                         // An odd count of points mirrors to the nearest ones: the
                         // mirror of a right too short to draw measures apart from it.
-                        if (measured) {
+                        // A left without holes of its own keeps none (it is drilled
+                        // with the right's), which the eye choice, counting the
+                        // stored rows, tells apart.
+                        const records::EyeDrillRows holes = records::LoadDrillRowsOfCurrentRecord();
+                        if (measured && !(holes[1].empty() && !holes[0].empty())) {
                             EXPECT_TRUE(records::AreEyesTheSame(editor.model(),
                                                                 records::LoadDrillRowsOfCurrentRecord));
                         }
@@ -1582,6 +1586,31 @@ QByteArray jobExport(const QString &id, const QString &file)
     return testsupport::readFile(file);
 }
 
+// What each export kind (Frame, VCA and Job Export) of a stored frame sends
+// as heights: each eye's as the program's reader takes them, and how many Z
+// block headers the packet holds.
+struct SentHeights {
+    QString right, left;
+    int blocks = 0;
+    std::string packet;
+};
+
+std::vector<SentHeights> heightsOfEveryExport(const QString &id, const QString &path)
+{
+    std::vector<SentHeights> out;
+    for (const int kind : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport, mod_Quarn_DB::JobFileExport}) {
+        EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, kind, id, mod_Quarn_NewOMAcode::BuildDrillRecords)) << kind;
+        const QByteArray sent = testsupport::readFile(path);
+        clsVCATrace got;
+        got.ProcessTrace(sent);
+        SentHeights heights{got.Rx_ZDataString(0), got.Rx_ZDataString(1), 0, sent.toStdString()};
+        for (const QByteArray &line : sent.split('\n'))
+            heights.blocks += line.startsWith("_ZFMT=") || line.startsWith("ZFMT=");
+        out.push_back(heights);
+    }
+    return out;
+}
+
 const QByteArray RightHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n";
 const QByteArray LeftHeights = "_ZFMT=1;4;E;L;F\r\n_Z=250;260;270;280\r\n";
 
@@ -1625,6 +1654,35 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
     ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
     EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
+}
+
+// Heights describe the outline they were measured on; the eye choice says
+// which outline that is. An outline edit ("A +") under Right Only empties
+// the right's heights; under Edit Both the right keeps its heights with its
+// edited outline and the left takes their mirror image with the mirrored
+// outline, in place of its own. Every export sends each eye's heights the
+// row holds, in one block.
+TEST_F(RecordShapeWalk, AnOutlineEditKeepsTheHeightsOnlyUnderEditBoth)
+{
+    const struct {
+        const char *name;
+        int eyes;
+        const char *right, *left; // the row's heights after the save, as sent
+    } cases[] = {
+        {"Edit Both", 0, "150;160;170;180", "170;160;150;180"},
+        {"Right Only", 1, "", "250;260;270;280"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        const QString id = importPacket(ovalPacket() + RightHeights + LeftHeights);
+        walkOnce(id, c.eyes, false, [](frmShapeScannerEditor &shape) { shape.ChangeSizeCommand[2]->click(); }, true);
+        for (const SentHeights &sent : heightsOfEveryExport(id, db.file(QStringLiteral("77.Job")))) {
+            EXPECT_EQ(sent.right, QLatin1String(c.right)) << sent.packet;
+            EXPECT_EQ(sent.left, QLatin1String(c.left)) << sent.packet;
+            EXPECT_EQ(sent.blocks, *c.right ? 2 : 1) << sent.packet;
+        }
+    }
 }
 
 // A FRAMES re-import with "Overwrite existing trace data" cleared, from the
@@ -1942,6 +2000,93 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyIsShownTheRightsAsTheAdju
     }
 }
 
+namespace
+{
+
+// The left eye's preview in the record editor, as drawn.
+QImage leftPreview(const QString &id)
+{
+    QImage out;
+    inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+        out = testsupport::render(std::as_const(*editor.TracePic[1]).picture());
+    });
+    return out;
+}
+
+// Where the pixels of `colour` lie that `under` does not have in that colour
+// (the box shares the colour of an eye's own holes): their bounding box in
+// the upper half of the picture and in the lower half.
+std::array<QRect, 2> drawnIn(const QImage &image, QColor colour, const QImage &under = {})
+{
+    std::array<QRect, 2> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour && (under.isNull() || under.pixelColor(x, y) != colour))
+                out[y < image.height() / 2 ? 0 : 1] |= QRect(x, y, 1, 1);
+    return out;
+}
+
+} // namespace
+
+// A left eye 4 mm wider than the right, without holes of its own, drilled
+// with the right's hole kept 3 mm from the edge and its hole kept 3 mm from
+// the box side: every export sends the left those records as the tracer
+// chose them, so the edger drills each 3 mm from the left's own edge or box
+// side. Left Only and the record editor show them there: where they show
+// once the program's own export is imported as the left's own holes, and
+// where "Left Lens Holes" shows them again when those are deleted.
+TEST_F(RecordShapeWalk, ALeftTakingTheRightsEdgeAndBoxHolesShowsThemWhereTheyAreDrilled)
+{
+    const QString id =
+        importPacket(testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")));
+    const QString job = db.file(QStringLiteral("W1.Job"));
+    const QByteArrayList sent{"DRILLE=R;ENR;3.00;3.25;1.60;;;.00;0;F;;", "DRILLE=R;BNR;3.00;-5.00;1.60;;;.00;0;F;;",
+                              "DRILLE=L;ENR;3.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;BNR;3.00;-5.00;1.60;;;.00;0;F;;"};
+    const auto leftOnly = [&](const QString &frame) {
+        QList<QPointF> holes;
+        walkOnce(frame, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesShown(shape); }, false);
+        return holes;
+    };
+    const QList<QPointF> shown = leftOnly(id);
+    ASSERT_EQ(shown.size(), 2);
+    // Nasal on the left eye, inside its box (A 54.7 mm, the right's 50.7 mm).
+    EXPECT_LT(shown[0].x(), -23);
+    EXPECT_NEAR(shown[1].x(), -(54.7 / 2 - 3), 0.05);
+    const QImage taken = leftPreview(id);
+    const std::array<QRect, 2> drawn =
+        drawnIn(taken, mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::MirroredDrillColour));
+    ASSERT_FALSE(drawn[0].isEmpty());
+    ASSERT_FALSE(drawn[1].isEmpty());
+    for (const QByteArrayList &holes : holesOfEveryExport(id, job))
+        EXPECT_EQ(holes.join('\n').toStdString(), sent.join('\n').toStdString());
+
+    // Job Export, the last written, brought back: the left's own holes.
+    EXPECT_EQ(testsupport::edgerImport(job), id);
+    ASSERT_EQ(testsupport::DumpRows(db.databasePath(),
+                                    QStringLiteral("select [ID] from VCADrillData where FrameID = %1 and Side = 'L'")
+                                        .arg(id))
+                  .size(),
+              2);
+    EXPECT_EQ(leftOnly(id), shown);
+    EXPECT_EQ(drawnIn(leftPreview(id), mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::DrillColour), taken),
+              drawn);
+    for (const QByteArrayList &holes : holesOfEveryExport(id, job))
+        EXPECT_EQ(holes.join('\n').toStdString(), sent.join('\n').toStdString());
+
+    AfterSaveExit after;
+    walkOnce(
+        id, 2, false,
+        [&](frmShapeScannerEditor &shape) {
+            testsupport::deleteFirstHole(shape);
+            after = deleteTheHoleAndSaveExit(shape, *walkPrompt);
+        },
+        true);
+    EXPECT_EQ(after.told, QStringList{QStringLiteral("Left Lens Holes")});
+    EXPECT_EQ(after.shown, shown);
+    for (const QByteArrayList &holes : holesOfEveryExport(id, job))
+        EXPECT_EQ(holes.join('\n').toStdString(), sent.join('\n').toStdString());
+}
+
 // Hole records as a lab system writes them by hand: one with a blank before
 // its reference is read, shown and sent once, as the row gives it, and goes
 // when the hole is deleted; one the reader does not take (an unknown
@@ -2016,19 +2161,10 @@ TEST_F(RecordShapeWalk, EachEyeKeepsTheHeightsOfTheBlockThatGivesThem)
     const QString id = app::CurrentRecordId;
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QStringLiteral("1.50;1.60;1.70;1.80"));
     EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
-    for (const int kind : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport, mod_Quarn_DB::JobFileExport}) {
-        SCOPED_TRACE(kind);
-        const QString out = db.file(QStringLiteral("77.Job"));
-        ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(out, kind, id, mod_Quarn_NewOMAcode::BuildDrillRecords));
-        const QByteArray sent = testsupport::readFile(out);
-        clsVCATrace got;
-        got.ProcessTrace(sent);
-        EXPECT_EQ(got.Rx_ZDataString(0), QStringLiteral("150;160;170;180")) << sent.toStdString();
-        EXPECT_EQ(got.Rx_ZDataString(1), QStringLiteral("250;260;270;280")) << sent.toStdString();
-        int headers = 0;
-        for (const QByteArray &line : sent.split('\n'))
-            headers += line.startsWith("_ZFMT=") || line.startsWith("ZFMT=");
-        EXPECT_EQ(headers, 2) << sent.toStdString();
+    for (const SentHeights &sent : heightsOfEveryExport(id, db.file(QStringLiteral("77.Job")))) {
+        EXPECT_EQ(sent.right, QStringLiteral("150;160;170;180")) << sent.packet;
+        EXPECT_EQ(sent.left, QStringLiteral("250;260;270;280")) << sent.packet;
+        EXPECT_EQ(sent.blocks, 2) << sent.packet;
     }
 }
 

@@ -126,6 +126,59 @@ TEST_F(DrillRecords, EachEyesRecords)
     EXPECT_EQ(recordsOf(2, 1), QString());
 }
 
+// A left eye without rows is drilled with the right's records as they are
+// sent: a hole from the centre mirrored, one kept from the edge or the box
+// side as far from the left's own edge or box side, on its nasal or temporal
+// side (the left's nasal side is -X). The left's own rows stand as they are.
+TEST_F(DrillRecords, ALeftWithoutRowsIsDrilledWithTheRightsWhereTheirRecordsPutThem)
+{
+    const QStringList wider(360, QStringLiteral("27.00")); // A 54, the right's 48
+    const QStringList tooFew(3, QStringLiteral("27.00"));
+    const struct {
+        const char *name;
+        int reference;
+        const char *nOrT;
+        QStringList radii;
+        int software;
+        double x; // the centre X shown and drilled
+    } cases[] = {
+        {"from the centre", ReferenceCenter, "N", wider, 0, -21},
+        {"from the edge", ReferenceShapeEdge, "N", wider, 0, -24},
+        {"from the edge, temporal", ReferenceShapeEdge, "T", wider, 0, 24},
+        {"from the box side", ReferenceBoxEdge, "N", wider, 0, -24},
+        {"from the edge, sent from the centre", ReferenceShapeEdge, "N", wider, 1, -21},
+        {"from the edge, no left outline", ReferenceShapeEdge, "N", tooFew, 0, -21},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app::InstalledEdgerSoftware = c.software;
+        VCADrillDataRow right;
+        right.Side = QStringLiteral("R");
+        right.NorT = QLatin1String(c.nOrT);
+        const double sign = right.NorT == QLatin1String("N") ? 1 : -1;
+        right.Sets[ReferenceCenter] = {sign * 21, 0.0, 0.0, 0.0};
+        right.Sets[ReferenceShapeEdge] = {3.0, 0.0, 0.0, 0.0};
+        right.Sets[ReferenceBoxEdge] = {3.0, 0.0, 0.0, 0.0};
+        right.HoleDiam = 1.6;
+        right.PreferredReferenceMethod = c.reference;
+        bool fromRight = false;
+        const std::vector<VCADrillDataRow> rows =
+            mod_Quarn_NewOMAcode::LeftEyeDrilledRows({}, {right}, c.radii, {}, fromRight);
+        EXPECT_TRUE(fromRight);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].Side, QStringLiteral("L"));
+        EXPECT_EQ(rows[0].NorT, right.NorT);
+        EXPECT_NEAR(rows[0].Sets[ReferenceCenter].X.value_or(99), c.x, 1e-9);
+        if (c.software == 0) { // the record's own values go out as they are
+            EXPECT_EQ(rows[0].Sets[std::size_t(c.reference)],
+                      mod_ConvertDrillPoints::AsLeftEyeRow(right).Sets[std::size_t(c.reference)]);
+        }
+        const std::vector<VCADrillDataRow> own{mod_ConvertDrillPoints::AsLeftEyeRow(right)};
+        EXPECT_EQ(mod_Quarn_NewOMAcode::LeftEyeDrilledRows(own, {right}, c.radii, {}, fromRight)[0].Sets, own[0].Sets);
+        EXPECT_FALSE(fromRight);
+    }
+}
+
 // A rectangle's record starts at its left-top corner in the centre and box
 // references, as the centre corners decide; the shape-edge corners keep
 // their pairs (a distance belongs to its height), the top one first. A

@@ -8,6 +8,9 @@
 #include "app/oval_packet.h"
 
 #include "db/db_connection.h"
+#include "db/recordset.h"
+#include "drill/drill_records.h"
+#include "drill/drill_store.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/edger/import_run.h"
 #include "platform/settings_store.h"
@@ -87,10 +90,44 @@ QString valueOf(const QString &cell)
     return open < 0 ? QString() : cell.mid(open + 2).chopped(1);
 }
 
-// One changed column of a row, with the whole row before and after.
+// What the windows show for a left eye without holes of its own: the
+// coordinates of the right's holes where their records put them on the left
+// lens ("drill L 1 Hole X" ...), as the record editor and Left Only draw them;
+// nothing for a left eye with holes of its own.
+RowImage shownLeftHoles(qlonglong id)
+{
+    std::vector<VCADrillDataRow> left, right;
+    db::Recordset frame;
+    EXPECT_TRUE(mod_ConvertDrillPoints::ReadDrillRows(qint32(id), QStringLiteral("L"), left));
+    EXPECT_TRUE(mod_ConvertDrillPoints::ReadDrillRows(qint32(id), QStringLiteral("R"), right));
+    EXPECT_TRUE(frame.open(QStringLiteral("select [L-TraceData], [L-TraceUnevenAngles] from [FrameInventory] where [ID] = ?"),
+                           {id}));
+    bool fromRight = false;
+    const std::vector<VCADrillDataRow> rows = mod_Quarn_NewOMAcode::LeftEyeDrilledRows(
+        left, right, mod_Quarn_NewOMAcode::SplitValueList(frame.text(QStringLiteral("L-TraceData"))),
+        mod_Quarn_NewOMAcode::SplitValueList(frame.text(QStringLiteral("L-TraceUnevenAngles"))), fromRight);
+    RowImage out;
+    if (!fromRight)
+        return out;
+    int n = 0;
+    for (const VCADrillDataRow &row : rows) {
+        ++n;
+        for (int reference = ReferenceCenter; reference <= ReferenceBoxEdge; ++reference) {
+            const DrillCoordinates &set = row.Sets[std::size_t(reference)];
+            const std::array<std::optional<double>, 4> values{set.X, set.Y, set.EndX, set.EndY};
+            for (std::size_t i = 0; i < values.size(); ++i)
+                out[QStringLiteral("drill L %1 ").arg(n) + mod_ConvertDrillPoints::DrillCoordinateColumns(reference)[i]] =
+                    values[i] ? cellText(*values[i]) : cellText(QVariant());
+        }
+    }
+    return out;
+}
+
+// One changed column of a row, with the whole row before and after, and the
+// left's holes as the windows showed them before (shownLeftHoles).
 struct Change {
     QString column, was, now; // was and now: the values, "" for NULL
-    const RowImage &before, &after;
+    const RowImage &before, &after, &shown;
     QString eye() const { return column.left(2); } // "R-" or "L-"
     QString afterOf(const QString &c) const { return valueOf(after.value(c)); }
 };
@@ -203,20 +240,17 @@ const std::vector<Rule> &rules()
          "a _ZFMT block of the edger goes out as sent only while the row holds its heights; after an outline "
          "edit the writer sends the row's own Z instead, and the import keeps what the packet does not read",
          [](const Change &c) { return c.column == QLatin1String("Data1") && withoutKeptHeights(c.was) == c.now; }},
-        {"drill rows of the left", "a left eye without holes of its own comes back with the right's, mirrored, "
-                                   "as its own",
-         "the export sends a left eye without holes of its own the right's mirrored (what the record window "
-         "draws for it), and the import stores the holes a packet sends each eye, deriving the edge and box "
-         "references on the left's outline",
+        {"drill rows of the left", "a left eye without holes of its own comes back with the right's as its own, "
+                                   "where the windows showed them",
+         "the export sends a left eye without holes of its own the right's records in the reference they are "
+         "sent in (from the centre mirrored), and the import places each on the left's own outline and box, "
+         "where the record window and Left Only drew it, deriving the other references there",
          [](const Change &c) {
              if (!c.column.startsWith(QLatin1String("drill L ")) || c.before.contains(c.column))
                  return false;
              const QString right = QStringLiteral("drill R") + c.column.mid(7);
-             if (c.column.contains(QLatin1String(" Edge ")) || c.column.contains(QLatin1String(" Box ")))
-                 return true;
-             if (c.column.endsWith(QLatin1String(" Hole X")) || c.column.endsWith(QLatin1String(" Hole End X")))
-                 return std::abs(valueOf(c.before.value(right)).toDouble() + c.now.toDouble()) < 0.005 ||
-                        (c.now.isEmpty() && valueOf(c.before.value(right)).isEmpty());
+             if (c.shown.contains(c.column))
+                 return sameNumbers(c.now, valueOf(c.shown.value(c.column)));
              if (c.column.endsWith(QLatin1String(" Side")))
                  return c.now == QLatin1String("L");
              if (c.column.endsWith(QLatin1String(" Notes")) || c.column.endsWith(QLatin1String(" FrameID")))
@@ -475,9 +509,11 @@ void InventoryRoundTrip::roundTrip(Eyes eyes)
         edited += editRow(id, eyes) ? 1 : 0;
     // Every row but the one whose right outline has too few points to edit (skipped_radii.vca).
     EXPECT_EQ(edited, int(rows.size()) - 1);
-    std::map<qlonglong, RowImage> before;
-    for (const auto &[id, name] : rows)
+    std::map<qlonglong, RowImage> before, shownLeft;
+    for (const auto &[id, name] : rows) {
         before[id] = rowImage(id);
+        shownLeft[id] = shownLeftHoles(id);
+    }
     keepTables();
     const qint64 walked = clock.elapsed();
 
@@ -508,7 +544,7 @@ void InventoryRoundTrip::roundTrip(Eyes eyes)
                 const QString a = was.value(column, QStringLiteral("none")), b = now.value(column, QStringLiteral("none"));
                 if (a == b)
                     continue;
-                const Change change{column, valueOf(a), valueOf(b), was, now};
+                const Change change{column, valueOf(a), valueOf(b), was, now, shownLeft[id]};
                 const QString where = QLatin1String(kind.name) + QStringLiteral(", ") + name + QStringLiteral(": ");
                 const auto rule = std::find_if(rules().begin(), rules().end(),
                                                [&](const Rule &r) { return r.holds(change); });

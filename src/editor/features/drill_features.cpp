@@ -9,6 +9,7 @@
 #include "editor/core/outline_handoff.h"
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
+#include "trace/value_lists.h"
 
 #include <cmath>
 
@@ -43,8 +44,9 @@ DrillFeature recordOf(const VCADrillDataRow &row, int reference)
 }
 
 // The rows a left eye with `own` rows is drilled with, as the record's next
-// save leaves them: its own; without any, the right eye's mirrored
-// (`fromRight` set). None when the right's cannot be read.
+// save leaves them: its own; without any, the right eye's, where their
+// records put them on the left outline the record holds (`fromRight` set).
+// None when the right's cannot be read.
 std::optional<std::vector<VCADrillDataRow>> leftEyeDrilledRows(const records::RecordEditorLink &record,
                                                                 qint32 frameId,
                                                                 const std::vector<VCADrillDataRow> &own,
@@ -56,7 +58,10 @@ std::optional<std::vector<VCADrillDataRow>> leftEyeDrilledRows(const records::Re
     const std::optional<std::vector<VCADrillDataRow>> right = DrillRowsAfterSave(record, frameId, QStringLiteral("R"));
     if (!right)
         return std::nullopt;
-    return mod_Quarn_NewOMAcode::LeftEyeDrilledRows(own, *right, fromRight);
+    namespace ex = records::exchange;
+    return mod_Quarn_NewOMAcode::LeftEyeDrilledRows(
+        own, *right, mod_Quarn_NewOMAcode::SplitValueList(record.FieldText(ex::LTraceData)),
+        mod_Quarn_NewOMAcode::SplitValueList(record.FieldText(ex::LTraceAngles)), fromRight);
 }
 
 } // namespace

@@ -23,8 +23,9 @@ void FillDrillFeatures(ShapeEditorState &state, const std::vector<VCADrillDataRo
 // Reads the features of app::CurrentRecordId for the edited eye ("L" for
 // EyeEditMode 1, else "R"), as the record's next save leaves them: rows an
 // earlier run handed to the record count. A left eye without rows of its own
-// loads those it is drilled with, the right eye's mirrored
-// (DrillsFromRightEye). A record ID that is no whole number loads none.
+// loads those it is drilled with, the right eye's where their records put
+// them on the left lens (LeftEyeDrilledRows; DrillsFromRightEye). A record ID
+// that is no whole number loads none.
 // When the rows were read, DrillFeaturesNotLoaded is cleared; when they could
 // not be, the lists stay empty, the flag stays set (the save then leaves the
 // stored rows alone) and the user is told.
