@@ -178,4 +178,6 @@ bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
     return !BeforeJobRowCommit || BeforeJobRowCommit(frameId, changedElsewhere);
 }
 
+bool JobRowStillAsLeft(qint32 frameId) { return !JobRowAsLeft || JobRowAsLeft(frameId); }
+
 } // namespace mod_Quarn_DB

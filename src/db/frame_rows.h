@@ -76,4 +76,13 @@ inline std::function<bool(qint32 frameId, bool changedElsewhere)> BeforeJobRowCo
 // Calls BeforeJobRowCommit when set; true when no job listens.
 bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 
+// Set while a command-line job runs: true when the job's marked row, as the
+// database holds it now, is as one of the job's commits left it; false when
+// it holds a change made elsewhere since (also one made before the job's
+// window read it) or cannot be read. A save of the row asks it inside its
+// transaction, before it writes.
+inline std::function<bool(qint32 frameId)> JobRowAsLeft;
+// Calls JobRowAsLeft when set; true when no job listens.
+bool JobRowStillAsLeft(qint32 frameId);
+
 } // namespace mod_Quarn_DB

@@ -189,6 +189,20 @@ bool recordCommit(const QString &token, qint32 id, bool changedElsewhere)
     });
 }
 
+// True when the row `id` is now as one of the commits of the running job
+// `token` left it; false for a row changed elsewhere since, or one that
+// cannot be read.
+bool asLeftByJob(const QString &token, qint32 id)
+{
+    const std::optional<std::optional<JobRow>> stored = storedJobRow(id);
+    if (!stored || !stored->has_value())
+        return false;
+    const QList<JobRow> rows = UnfinishedJobRows();
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const JobRow &row) {
+        return row.id == id && row.runningJob == token && row.fingerprints.contains((*stored)->fingerprints[0]);
+    });
+}
+
 // Removes the row with `remove` while it is as its job left it, and forgets
 // it when removed, gone or changed since. Only a row still as the job left it
 // goes: a row a user has changed since stays, as does one remembered without
@@ -230,10 +244,12 @@ public:
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
             return recordCommit(m_token, id, changedElsewhere);
         };
+        mod_Quarn_DB::JobRowAsLeft = [this](qint32 id) { return asLeftByJob(m_token, id); };
     }
     ~RunningJob()
     {
         mod_Quarn_DB::BeforeJobRowCommit = nullptr;
+        mod_Quarn_DB::JobRowAsLeft = nullptr;
         if (m_lock.isLocked())
             QFile::remove(jobLockPath(m_token));
     }

@@ -537,6 +537,17 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
         bool stored = transaction.isActive();
         int engineCode = stored ? 0 : transaction.lastErrorCode();
         const bool writesRow = adoPrimaryRs.changesPending();
+        // A job's row another workstation changed since the job's last commit
+        // (its import's too, before the window read the row) counts as
+        // changed elsewhere, as a change after the read does.
+        const bool jobRow = app::CommandLineJobMode && !m_newRow && !m_copyAsNew &&
+                            mod_Quarn_DB::HoldsJobRowMark(adoPrimaryRs.text(QStringLiteral("Data2")));
+        bool changedBefore = false;
+        if (stored && jobRow && !RowChangedElsewhere) {
+            const std::optional<qint32> id =
+                mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
+            changedBefore = !id || !mod_Quarn_DB::JobRowStillAsLeft(*id);
+        }
         if (stored && !adoPrimaryRs.update()) {
             stored = false;
             engineCode = adoPrimaryRs.lastErrorCode();
@@ -578,7 +589,7 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             mod_Quarn_DB::HoldsJobRowMark(adoPrimaryRs.text(QStringLiteral("Data2")))) {
             const std::optional<qint32> id =
                 mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
-            changedWithin = adoPrimaryRs.rereadRow() != false;
+            changedWithin = adoPrimaryRs.rereadRow() != false || changedBefore;
             stored = id.has_value();
             if (stored && !mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin)) {
                 m_saveFailure = SaveFailure::SettingsDisk;

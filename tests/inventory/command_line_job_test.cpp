@@ -1143,11 +1143,12 @@ TEST_F(CommandLineJob, DecliningToCreateAShapeEndsWith3AndLeavesTheFile)
 
 // Another workstation saves the job's row from its list while the job runs
 // (a connection of its own on the file): the row stays as stored there and is
-// forgotten, whether the job is discarded or saved, and when that save comes
+// forgotten, whether the job is discarded or saved, and whether that save
+// comes between the import and the record window's read, during the edit or
 // while the job is written back. A row nobody else touched goes.
 TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
 {
-    enum class TheirSave { None, WhileEditing, WhileWritingBack };
+    enum class TheirSave { None, BeforeTheRead, WhileEditing, WhileWritingBack };
     const struct {
         const char *name;
         int result; // the shape editor's
@@ -1155,8 +1156,10 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
     } cases[] = {
         {"discarded", 3, TheirSave::None},
         {"discarded after their save", 3, TheirSave::WhileEditing},
+        {"discarded, their save before the read", 3, TheirSave::BeforeTheRead},
         {"saved", 1, TheirSave::None},
         {"saved after their save", 1, TheirSave::WhileEditing},
+        {"saved, their save before the read", 1, TheirSave::BeforeTheRead},
         {"their save while the job is written back", 1, TheirSave::WhileWritingBack},
     };
     const QString path = db.databasePath();
@@ -1176,6 +1179,10 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(jobPath, job);
+        services.findEditId = [&] {
+            if (c.theirs == TheirSave::BeforeTheRead)
+                theySave();
+        };
         records::OpenEyeChoice = [&](records::RecordEditorLink &) {
             if (c.theirs == TheirSave::WhileEditing)
                 theySave();
