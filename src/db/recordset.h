@@ -184,6 +184,7 @@ public:
     // whether the update writes them or not: those a caller's values were
     // derived from. Names the recordset lacks are left out.
     void setWatchedColumns(const QStringList &names) { m_watched = names; }
+    const QStringList &watchedColumns() const { return m_watched; }
     // The last update() of a stored row found no row to write: another
     // connection deleted it or (optimistic locking) changed it meanwhile.
     bool updateMissedRow() const { return m_missedRow; }

@@ -161,16 +161,24 @@ QStringList FrameList::Ids() const
     return ids;
 }
 
-bool CheckForDatabaseIssues(db::Recordset &frrs)
+TypeCheck CheckForDatabaseIssues(db::Recordset &frrs)
 {
     if (!frrs.isOpen() || frrs.isEmpty())
-        return false;
+        return TypeCheck::NoRows;
     const QString type = QStringLiteral("Type");
     const QString right = QStringLiteral("R-EType");
     const QString left = QStringLiteral("L-EType");
-    // One savepoint for the list; a row whose codes already agree is not written.
+    // A row is written only while the three columns still hold what the list
+    // read: one another workstation changed since stays as it is now.
+    const bool optimistic = frrs.optimisticLocking();
+    const QStringList watched = frrs.watchedColumns();
+    frrs.setOptimisticLocking(true);
+    frrs.setWatchedColumns({type, right, left});
+    // One transaction for the list, all or nothing; a row whose codes already
+    // agree is not written.
     db::Transaction transaction;
-    for (frrs.moveFirst(); !frrs.eof(); frrs.moveNext()) {
+    bool ok = transaction.isActive();
+    for (frrs.moveFirst(); ok && !frrs.eof(); frrs.moveNext()) {
         const QString t = frrs.text(type).toUpper();
         if (t.isEmpty()) {
             // A code matches only when it is exactly 1 to 5.
@@ -193,11 +201,15 @@ bool CheckForDatabaseIssues(db::Recordset &frrs)
                 }
             }
         }
-        frrs.update();
+        ok = frrs.update() || frrs.updateMissedRow();
     }
-    transaction.commit();
+    ok = ok && transaction.commit();
+    if (!ok)
+        transaction.rollback();
+    frrs.setOptimisticLocking(optimistic);
+    frrs.setWatchedColumns(watched);
     frrs.moveFirst();
-    return true;
+    return ok ? TypeCheck::Stored : TypeCheck::NotStored;
 }
 
 } // namespace inventory

@@ -71,13 +71,20 @@ public:
 };
 
 // Aligns each listed row's Type with its frame-type codes, from the first row
-// to the last, each row stored at once:
+// to the last:
 // - Type empty or NULL: Type becomes the translated name of R-EType's code
 //   (1 Plastic, 2 Metal, 3 Rimless, 4 Groove, 5 Custom; "?" for any other);
 // - Type "0" or "?": R-EType and L-EType become 0;
 // - Type one of the translated names Plastic to Groove (any case): both
 //   codes become its code; any other Type is left alone.
-// False when the list holds no row (nothing to check).
-bool CheckForDatabaseIssues(db::Recordset &frrs);
+// A row is written only while its Type and codes still hold what the list
+// read: another workstation's change since stays. The rows are written all
+// or none.
+enum class TypeCheck {
+    NoRows,    // the list holds no row: nothing to check
+    Stored,    // every row that needed it was written, or none needed it
+    NotStored, // nothing was written: the database was busy or refused a write
+};
+TypeCheck CheckForDatabaseIssues(db::Recordset &frrs);
 
 } // namespace inventory

@@ -572,7 +572,7 @@ void frmFrameInventory::SetDatagridColumnNames()
 
 void frmFrameInventory::CheckForDatabaseIssues()
 {
-    if (inventory::CheckForDatabaseIssues(m_list.frrs))
+    if (inventory::CheckForDatabaseIssues(m_list.frrs) != inventory::TypeCheck::NoRows)
         DataRefresh();
 }
 

@@ -2,7 +2,11 @@
 #include "inventory/frame_list_model.h"
 #include "inventory_fixture.h"
 
+#include "db/db_connection.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
+
+#include <QFile>
 
 using inventory::FrameList;
 
@@ -235,9 +239,9 @@ TEST_F(InventoryTest, CheckForDatabaseIssuesAlignsTypesAndCodes)
                             {QStringLiteral("L-EType"), c.left}});
 
     FrameList list;
-    EXPECT_FALSE(inventory::CheckForDatabaseIssues(list.frrs)); // not open
+    EXPECT_EQ(inventory::CheckForDatabaseIssues(list.frrs), inventory::TypeCheck::NoRows); // not open
     ASSERT_TRUE(list.Refresh(QStringLiteral("ID"), QString(), QStringLiteral("DESC")));
-    EXPECT_TRUE(inventory::CheckForDatabaseIssues(list.frrs));
+    EXPECT_EQ(inventory::CheckForDatabaseIssues(list.frrs), inventory::TypeCheck::Stored);
     EXPECT_EQ(list.frrs.position(), 0);
     for (int i = 0; i < rowIds.size(); ++i) {
         const auto &c = cases[i];
@@ -247,5 +251,100 @@ TEST_F(InventoryTest, CheckForDatabaseIssuesAlignsTypesAndCodes)
     }
 
     ASSERT_TRUE(list.Refresh(QStringLiteral("ID"), QStringLiteral("999"), QStringLiteral("DESC")));
-    EXPECT_FALSE(inventory::CheckForDatabaseIssues(list.frrs)); // no rows
+    EXPECT_EQ(inventory::CheckForDatabaseIssues(list.frrs), inventory::TypeCheck::NoRows);
+}
+
+// Another workstation changes listed rows after the list was read: the check
+// writes no row whose Type or codes no longer hold what the list read (the
+// other workstation's values stay, also where it changed only a column the
+// check reads), nor one deleted since, and writes the others.
+TEST_F(InventoryTest, CheckForDatabaseIssuesWritesOnlyRowsStillAsRead)
+{
+    const struct {
+        const char *name;
+        QVariant type, right, left;
+        const char *theirs; // their change of the row, "" none
+        QString wantType, wantRight, wantLeft;
+    } cases[] = {
+        {"their type", "", 1, 1, "set Type = 'Metal', [R-EType] = 2, [L-EType] = 2", "Metal", "2", "2"},
+        {"their right code, read for the type", "", 1, 1, "set [R-EType] = 3", "", "3", "1"},
+        {"their left code", "Metal", 1, 1, "set [L-EType] = 4", "Metal", "1", "4"},
+        {"their type of a row typed '?'", "?", 2, 3, "set Type = 'Rimless'", "Rimless", "2", "3"},
+        {"untouched", "", 2, 2, "", "Metal", "2", "2"},
+        {"untouched, typed", "groove", 1, 1, "", "groove", "4", "4"},
+    };
+    QList<qlonglong> rowIds;
+    for (const auto &c : cases)
+        rowIds << addFrame({{QStringLiteral("Type"), c.type},
+                            {QStringLiteral("R-EType"), c.right},
+                            {QStringLiteral("L-EType"), c.left}});
+    const qlonglong deleted = addFrame({{QStringLiteral("Type"), QString()}, {QStringLiteral("R-EType"), 1}});
+
+    FrameList list;
+    ASSERT_TRUE(list.Refresh(QStringLiteral("ID"), QString(), QStringLiteral("DESC")));
+    const QString path = database.databasePath();
+    for (int i = 0; i < rowIds.size(); ++i) {
+        if (*cases[i].theirs) {
+            ASSERT_EQ(testsupport::DumpRows(path, QStringLiteral("update FrameInventory %1 where ID = %2")
+                                                      .arg(QLatin1String(cases[i].theirs))
+                                                      .arg(rowIds[i])),
+                      QStringList());
+        }
+    }
+    ASSERT_EQ(testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory where ID = %1").arg(deleted)),
+              QStringList());
+
+    EXPECT_EQ(inventory::CheckForDatabaseIssues(list.frrs), inventory::TypeCheck::Stored);
+    for (int i = 0; i < rowIds.size(); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stored(rowIds[i], QStringLiteral("Type")), c.wantType);
+        EXPECT_EQ(stored(rowIds[i], QStringLiteral("R-EType")), c.wantRight);
+        EXPECT_EQ(stored(rowIds[i], QStringLiteral("L-EType")), c.wantLeft);
+    }
+    EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("select count(*) from FrameInventory where ID = %1")
+                                              .arg(deleted)),
+              QStringList{QStringLiteral("0")});
+}
+
+// The check under a fault at every I/O call: the database stays whole and
+// holds every row's write when the check says stored, none otherwise.
+TEST_F(InventoryTest, CheckForDatabaseIssuesUnderEveryFaultWritesAllOrNothing)
+{
+    addFrame({{QStringLiteral("Type"), QString()}, {QStringLiteral("R-EType"), 2}});
+    addFrame({{QStringLiteral("Type"), QStringLiteral("?")}, {QStringLiteral("R-EType"), 2}});
+    addFrame({{QStringLiteral("Type"), QStringLiteral("Groove")}, {QStringLiteral("R-EType"), 1}});
+    const QString path = database.databasePath();
+    mod_Quarn_DB::CloseDatabase();
+    const QByteArray pristine = testsupport::readFile(path);
+    const QString dump = QStringLiteral("select ID, Type, [R-EType], [L-EType] from FrameInventory order by ID");
+    const QStringList before = testsupport::DumpRows(path, dump);
+
+    testsupport::FaultVfs vfs;
+    FrameList list;
+    const auto prepare = [&] {
+        list.Close();
+        mod_Quarn_DB::CloseDatabase();
+        QFile::remove(path + QStringLiteral("-journal"));
+        testsupport::writeFile(path, pristine);
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        ASSERT_TRUE(list.Refresh(QStringLiteral("ID"), QString(), QStringLiteral("DESC")));
+    };
+    const auto operation = [&] { return inventory::CheckForDatabaseIssues(list.frrs) == inventory::TypeCheck::Stored; };
+    prepare();
+    ASSERT_TRUE(operation());
+    mod_Quarn_DB::CloseDatabase();
+    const QStringList after = testsupport::DumpRows(path, dump);
+    ASSERT_NE(after, before);
+
+    const int runs = testsupport::ForEachFault(vfs, prepare, operation, [&](const testsupport::Fault &fault, bool ok) {
+        SCOPED_TRACE(fault.describe().toStdString());
+        list.Close();
+        mod_Quarn_DB::CloseDatabase();
+        EXPECT_EQ(testsupport::IntegrityCheck(path), QStringLiteral("ok"));
+        EXPECT_EQ(testsupport::DumpRows(path, dump), ok ? after : before) << (ok ? "said stored" : "said not");
+    });
+    EXPECT_GT(runs, 0);
+    list.Close();
+    mod_Quarn_DB::CloseDatabase();
 }
