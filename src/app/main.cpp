@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     platform::setPrompt(std::make_unique<platform::QtPrompt>());
     platform::raiseWindowsWhenShown(application);
-    platform::actOnFirstPressOnly(application);
+    platform::installKeyRules(application);
     // Working folders left by runs that were killed.
     app::removeStaleRunFolders();
 

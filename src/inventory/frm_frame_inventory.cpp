@@ -41,6 +41,7 @@
 #include "widgets/disabled_window.h"
 #include "widgets/frm_eyes_splash.h"
 #include "widgets/frm_select_folder.h"
+#include "widgets/key_preview.h"
 #include "widgets/resize_controls.h"
 #include "widgets/translate_form.h"
 
@@ -126,6 +127,8 @@ frmFrameInventory::frmFrameInventory(QWidget *parent) : QMainWindow(parent)
 
     // Every key passes this window before the control that has the focus.
     qApp->installEventFilter(this);
+    new AltCommandPreview(this, [](int key) { return altShortcut(key, Qt::AltModifier) != nullptr; },
+                          [this](int key) { Form_KeyUp(key, Qt::AltModifier); });
 }
 
 frmFrameInventory::~frmFrameInventory()
@@ -411,30 +414,13 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
-        // A shortcut runs as its key comes up; its letter never reaches the
-        // control that has the focus (the search box would type it).
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (m_altKeys.press(key->key(), key->modifiers(), altShortcut(key->key(), Qt::AltModifier) != nullptr))
-            return true;
         if (watched == DataGrid1 && key->key() == Qt::Key_Delete) {
             DataGrid1_KeyDown(key->key(), key->modifiers());
             return true;
         }
     }
-    if (type == QEvent::KeyRelease && watched->isWidgetType()) {
-        auto *w = static_cast<QWidget *>(watched);
-        // Once per key: at the control that has the focus, or the window itself.
-        QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        auto *key = static_cast<QKeyEvent *>(event);
-        // A shortcut's letter may come up after Alt; only a key pressed here
-        // runs one, never a repeat.
-        if (w == first && w->window() == this) {
-            if (const int shortcut = m_altKeys.release(key->key(), key->isAutoRepeat())) {
-                Form_KeyUp(shortcut, Qt::AltModifier);
-                return true;
-            }
-        }
-    } else if (watched == Searchtxt && type == QEvent::KeyPress) {
+    if (watched == Searchtxt && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Searchtxt_KeyPress(13);

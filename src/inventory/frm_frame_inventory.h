@@ -4,7 +4,6 @@
 // first list, splash and login); closing it stamps the log-out and ends the
 // program.
 
-#include "base/alt_shortcut.h"
 #include "inventory/command_line_job.h"
 #include "inventory/frame_list.h"
 
@@ -231,6 +230,5 @@ private:
     inventory::FrameList m_list;
     inventory::FrameListModel *m_model = nullptr;
     bool m_unloaded = false;
-    keys::AltShortcutKeys m_altKeys;
     bool m_syncingGrid = false;
 };

@@ -132,11 +132,35 @@ private:
     std::map<int, quint64> m_releasedAt;
 };
 
+// Alt with a character types nothing into any control. A character typed
+// with AltGr, which X reports without Alt (or as Ctrl+Alt elsewhere), still
+// types.
+class AltTypesNothing : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if (!(modifiers & Qt::AltModifier) || (modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) ||
+            key->text().isEmpty() || !key->text().front().isPrint())
+            return false;
+        key->accept();
+        return true;
+    }
+};
+
 } // namespace
 
-void actOnFirstPressOnly(QApplication &application)
+void installKeyRules(QApplication &application)
 {
     application.installEventFilter(new FirstPressOnly(&application));
+    application.installEventFilter(new AltTypesNothing(&application));
 }
 
 } // namespace platform

@@ -21,6 +21,7 @@
 #include "widgets/center_window.h"
 #include "widgets/coloured_list.h"
 #include "widgets/focus_guard.h"
+#include "widgets/key_preview.h"
 #include "widgets/typed_length.h"
 #include "widgets/print_form.h"
 #include "widgets/text_box.h"
@@ -141,6 +142,9 @@ frmFrameEditHighRes::frmFrameEditHighRes(QWidget *parent) : QDialog(parent)
     if (!records::OpenEyeChoice)
         records::OpenEyeChoice = &frmChooseSide::Open;
     m_model.redrawBoth = [this] { RefreshBoth(); };
+    // Installed before the load installs the window's own filter, which so sees keys first and
+    // hands an open list's keys on to its box.
+    new AltCommandPreview(this, isAltCommand, [this](int key) { Form_KeyUp(key, Qt::AltModifier); });
 }
 
 frmFrameEditHighRes::~frmFrameEditHighRes()
@@ -774,27 +778,13 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::MouseMove)
             TracePic_MouseMove(i, static_cast<QMouseEvent *>(event)->buttons());
     }
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
+    if (type == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
         // Once per key: at the control that has the focus (an open list's box for its popup), or the window.
         QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
         if (const int i = listOfPopup(first); i >= 0)
             first = ComboFields[i];
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == first) {
-            if (type == QEvent::KeyPress) {
-                const bool altCommand = Form_KeyPress(key->key(), key->modifiers());
-                m_altKeys.press(key->key(), key->modifiers(), altCommand);
-                return altCommand;
-            }
-            // An Alt command's letter may come up after Alt. Only a key
-            // pressed here runs a command: never a repeat, nor the rest of a
-            // hold that began in another window.
-            if (const int command = m_altKeys.release(key->key(), key->isAutoRepeat())) {
-                Form_KeyUp(command, Qt::AltModifier);
-                return true;
-            }
-        }
+        if (watched == first)
+            Form_KeyPress(static_cast<QKeyEvent *>(event)->key(), static_cast<QKeyEvent *>(event)->modifiers());
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -804,28 +794,27 @@ namespace
 bool onlyAlt(Qt::KeyboardModifiers shift) { return (shift & ~Qt::KeypadModifier) == Qt::AltModifier; }
 } // namespace
 
-bool frmFrameEditHighRes::Form_KeyPress(int key, Qt::KeyboardModifiers shift)
+void frmFrameEditHighRes::Form_KeyPress(int key, Qt::KeyboardModifiers shift)
 {
     if (key == Qt::Key_S && (shift & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         SSTab2->setTabVisible(2, true);
         SSTab2->setTabVisible(3, true);
+    }
+}
+
+bool frmFrameEditHighRes::isAltCommand(int key)
+{
+    switch (key) {
+    case Qt::Key_E:
+    case Qt::Key_I:
+    case Qt::Key_P:
+    case Qt::Key_S:
+    case Qt::Key_V:
+    case Qt::Key_X:
+        return true;
+    default:
         return false;
     }
-    // The letter of an Alt command never reaches the focused control.
-    if (onlyAlt(shift)) {
-        switch (key) {
-        case Qt::Key_E:
-        case Qt::Key_I:
-        case Qt::Key_P:
-        case Qt::Key_S:
-        case Qt::Key_V:
-        case Qt::Key_X:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
 }
 
 bool frmFrameEditHighRes::Form_KeyUp(int key, Qt::KeyboardModifiers shift)

@@ -3,7 +3,6 @@
 // frame and job fields, the commands and the hidden detail tabs. The window
 // owns the widgets; the row, the fields and the rules live in RecordModel.
 
-#include "base/alt_shortcut.h"
 #include "records/record_model.h"
 #include "records/field_input.h"
 #include "records/record_preview.h"
@@ -121,9 +120,10 @@ public:
     QList<QWidget *> tabOrder() const { return m_tabOrder; }
     FocusGuard *focusGuard() const { return m_guard; }
 
-    // Key handling as the window sees keys before its controls.
-    // Returns true when the key is consumed.
-    bool Form_KeyPress(int key, Qt::KeyboardModifiers shift);
+    // Key handling as the window sees keys before its controls: Ctrl+S on the
+    // way to the control; Alt commands (true when one ran).
+    void Form_KeyPress(int key, Qt::KeyboardModifiers shift);
+    static bool isAltCommand(int key);
     bool Form_KeyUp(int key, Qt::KeyboardModifiers shift);
 
     // Controls.
@@ -219,7 +219,6 @@ private:
     std::unique_ptr<records::RecordPreview> m_preview;
     bool m_unloaded = false;
     bool m_loaded = false;
-    keys::AltShortcutKeys m_altKeys;
     bool m_showing = false; // widgets are being filled from the model
     bool m_commandLineSaved = false;
     FocusGuard *m_guard = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "users/user_list.h"
 #include "widgets/center_window.h"
+#include "widgets/key_preview.h"
 #include "widgets/translate_form.h"
 
 #include <QComboBox>
@@ -110,6 +111,7 @@ frmAdministrator::frmAdministrator(QWidget *parent) : QDialog(parent)
     for (QWidget *w : {static_cast<QWidget *>(Searchtxt), static_cast<QWidget *>(DataGrid1),
                        static_cast<QWidget *>(Combo1), static_cast<QWidget *>(this)})
         w->installEventFilter(this);
+    new AltCommandPreview(this, isShortcutKey, [this](int key) { Form_KeyUp(key, Qt::AltModifier); });
 
     // The load.
     modTranslate::TranslateForm(this, true);
@@ -263,20 +265,6 @@ void frmAdministrator::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmAdministrator::eventFilter(QObject *watched, QEvent *event)
 {
-    // A shortcut runs as its key comes up, and only when it went down here;
-    // the control with the focus never sees its letter (the search box would
-    // type it and keep the release).
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (m_altKeys.press(key->key(), key->modifiers(), isShortcutKey(key->key())))
-            return true;
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (const int shortcut = m_altKeys.release(key->key(), key->isAutoRepeat())) {
-            Form_KeyUp(shortcut, Qt::AltModifier);
-            return true;
-        }
-    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (watched == Searchtxt && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -2,7 +2,6 @@
 // The user list window "Authorized Users": search, list, header sort,
 // deletion with its guard, and the hand-off to the user details window.
 
-#include "base/alt_shortcut.h"
 #include "db/recordset.h"
 
 #include <QDialog>
@@ -59,5 +58,4 @@ protected:
 private:
     void showDetails();
     db::RecordsetModel *m_model = nullptr;
-    keys::AltShortcutKeys m_altKeys;
 };

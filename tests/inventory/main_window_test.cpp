@@ -9,6 +9,7 @@
 #include "widgets/frm_select_folder.h"
 
 #include "support/fault_injection.h"
+#include "support/held_key.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -307,6 +308,28 @@ TEST_F(MainWindow, ShortcutsTimerAndTheVCARule)
     w.Form_KeyUp(Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(w.Unloaded());
     EXPECT_EQ(user(QStringLiteral("OnLine Now")), QStringLiteral("False"));
+}
+
+// Alt with a letter that is no shortcut types nothing into the search box; a
+// character typed with AltGr still types.
+TEST_F(MainWindow, AnAltLetterTypesNothingInTheSearchBox)
+{
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Searchtxt->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents(); // the box selects its text as it gets the focus
+    ASSERT_EQ(QApplication::focusWidget(), w.Searchtxt);
+    QTest::keyClick(w.windowHandle(), '1');
+    QTest::keyClick(w.windowHandle(), '2');
+    for (const Qt::Key letter : {Qt::Key_U, Qt::Key_M, Qt::Key_B})
+        QTest::keyClick(w.windowHandle(), letter, Qt::AltModifier);
+    testsupport::typeWithAltGr(w.windowHandle(), '@');
+    EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("12@"));
+    w.close();
 }
 
 TEST_F(MainWindow, EditFrameAndAddNewOpenTheRecordEditor)

@@ -5,6 +5,7 @@
 #include "platform/settings_store.h"
 #include "platform/wait.h"
 #include "record_window_fixture.h"
+#include "support/held_key.h"
 #include "widgets/focus_guard.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -198,6 +200,29 @@ TEST_F(FieldInputWindowTest, AnOpenListKeepsTheWindowsKeys)
             QTest::keyRelease(keyboard(), Qt::Key_Alt, Qt::NoModifier);
         QApplication::processEvents();
         EXPECT_EQ(stored(id, QStringLiteral("Type")).toString(), chosen);
+    }
+}
+
+// Alt with a letter that is no command types nothing into a box, of one line
+// or of many; a character typed with AltGr still types.
+TEST_F(FieldInputWindowTest, AnAltLetterTypesNothingWhileAltGrStillTypes)
+{
+    open(QStringLiteral("-1"));
+    for (const int field : {records::field::StyleName, records::field::Notes}) {
+        SCOPED_TRACE(field);
+        QWidget *box = window->txtFields[field];
+        for (int i = 0; i < window->SSTab2->count(); ++i)
+            if (window->SSTab2->widget(i)->isAncestorOf(box))
+                window->SSTab2->setCurrentIndex(i);
+        focus(box);
+        ASSERT_EQ(focused(), box);
+        for (const char letter : {'B', 'o', 'o', 't', 't', 's'})
+            QTest::keyClick(keyboard(), letter);
+        for (const Qt::Key letter : {Qt::Key_U, Qt::Key_M, Qt::Key_B})
+            key(letter, Qt::AltModifier);
+        testsupport::typeWithAltGr(keyboard(), '@');
+        testsupport::typeWithAltGr(keyboard(), '{');
+        EXPECT_EQ(window->fieldWidgetText(field), QStringLiteral("Bootts@{"));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A key held down as the X server delivers it with auto-repeat on: the press,
+// Keys as the X server delivers them. A character typed with AltGr. A key
+// held down as the X server delivers it with auto-repeat on: the press,
 // then pairs of a release and a press at one moment, marked as repeats, then
 // the release (Alt, when held, goes down first and up last). Each event goes to
 // the window that has the keyboard at that moment and runs from the event loop,
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +22,16 @@
 
 namespace testsupport
 {
+
+// A character typed with AltGr as X delivers it under a European layout:
+// AltGr goes down, the character comes with the group-switch modifier and
+// without Alt, AltGr comes up.
+inline void typeWithAltGr(QWindow *window, char character)
+{
+    QTest::simulateEvent(window, true, Qt::Key_AltGr, Qt::GroupSwitchModifier, QString(), false);
+    QTest::keyClick(window, character, Qt::GroupSwitchModifier);
+    QTest::simulateEvent(window, false, Qt::Key_AltGr, Qt::NoModifier, QString(), false);
+}
 
 class HeldKey : public QObject
 {
@@ -78,7 +90,6 @@ private:
         m_lastWindow = target;
         if (!target)
             return;
-        fprintf(stderr, "HK %d rep=%d win=%s\n", int(e.type), int(e.autoRepeat && m_pairMarked), qPrintable(target->title()));
         QKeyEvent event(e.type, e.key, e.modifiers, text(e.key), e.autoRepeat && m_pairMarked);
         event.setTimestamp(m_time);
         QApplication::sendEvent(target, &event);

@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     PopupsStayInactive popups;
     if (QApplication::platformName() == QLatin1String("offscreen"))
         application.installEventFilter(&popups);
-    // A held key acts once, as in the program.
-    platform::actOnFirstPressOnly(application);
+    // The key rules of the program: a held key acts once, Alt types nothing.
+    platform::installKeyRules(application);
 
     QTemporaryDir settingsDir;
     platform::setSettingsFolder(settingsDir.path());

@@ -418,35 +418,37 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     return true;
 }
 
+namespace
+{
+
+using HostCommand = void (ShapeEditorHost::*)();
+
+// The command Alt with `key` runs, or none.
+HostCommand altCommand(int key)
+{
+    static const std::pair<int, HostCommand> commands[] = {
+        {Qt::Key_A, &ShapeEditorHost::cmdSelectArea_Click}, {Qt::Key_B, &ShapeEditorHost::CmdBlend_Click},
+        {Qt::Key_J, &ShapeEditorHost::Command10_Click},     {Qt::Key_M, &ShapeEditorHost::cmdSmooth_Click},
+        {Qt::Key_R, &ShapeEditorHost::Command12_Click},     {Qt::Key_S, &ShapeEditorHost::Command1_Click},
+        {Qt::Key_U, &ShapeEditorHost::Command5_Click},
+    };
+    for (const auto &[letter, command] : commands)
+        if (letter == key)
+            return command;
+    return nullptr;
+}
+
+} // namespace
+
+bool ShapeEditorCommandKey(int key) { return altCommand(key) != nullptr; }
+
 bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 {
-    if (!altOnly)
+    const HostCommand command = altOnly ? altCommand(key) : nullptr;
+    if (!command)
         return false;
-    switch (key) {
-    case Qt::Key_A:
-        host.cmdSelectArea_Click();
-        return true;
-    case Qt::Key_B:
-        host.CmdBlend_Click();
-        return true;
-    case Qt::Key_J:
-        host.Command10_Click();
-        return true;
-    case Qt::Key_M:
-        host.cmdSmooth_Click();
-        return true;
-    case Qt::Key_R:
-        host.Command12_Click();
-        return true;
-    case Qt::Key_S:
-        host.Command1_Click();
-        return true;
-    case Qt::Key_U:
-        host.Command5_Click();
-        return true;
-    default:
-        return false;
-    }
+    (host.*command)();
+    return true;
 }
 
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)

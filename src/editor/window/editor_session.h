@@ -72,6 +72,8 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
 // Alt+key: true when it ran a command. Saving runs the buttons' commands,
 // which wait while a capture runs.
 bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly);
+// Alt with `key` is one of the editor's commands.
+bool ShapeEditorCommandKey(int key);
 
 // "Save Frame and Exit" (asFrame) and "Save Job and Exit"; the host unloads.
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame);

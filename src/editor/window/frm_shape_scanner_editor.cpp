@@ -41,6 +41,7 @@
 #include "records/record_editor_link.h"
 #include "widgets/center_window.h"
 #include "widgets/frm_keypad.h"
+#include "widgets/key_preview.h"
 #include "capture/frm_calibrate.h"
 #include "widgets/translate_form.h"
 
@@ -52,7 +53,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -367,6 +367,7 @@ frmShapeScannerEditor::frmShapeScannerEditor(records::RecordEditorLink &record, 
     drillEntry = std::make_unique<DrillEntryBinding>(*this);
     if (importerFactory)
         m_importer = importerFactory();
+    new AltCommandPreview(this, ShapeEditorCommandKey, [this](int key) { Form_KeyUp(key, Qt::AltModifier); });
 }
 
 frmShapeScannerEditor::~frmShapeScannerEditor()
@@ -1129,26 +1130,6 @@ void frmShapeScannerEditor::cmdClose_Click()
 void frmShapeScannerEditor::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     ShapeEditorKeyUp(*this, key, modifiers == Qt::AltModifier);
-}
-
-void frmShapeScannerEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (m_altKeys.press(event->key(), event->modifiers(), true)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmShapeScannerEditor::keyReleaseEvent(QKeyEvent *event)
-{
-    if (const int key = m_altKeys.release(event->key(), event->isAutoRepeat())) {
-        Form_KeyUp(key, Qt::AltModifier);
-        return;
-    }
-    // Only a key pressed here runs a command: the rest of a hold that began
-    // elsewhere, or a repeat, runs none.
-    QDialog::keyReleaseEvent(event);
 }
 
 void frmShapeScannerEditor::reject()

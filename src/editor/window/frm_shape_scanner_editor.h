@@ -5,7 +5,6 @@
 // (editor_session.h) and the operations work on the state through the
 // ShapeEditorHost this window implements.
 
-#include "base/alt_shortcut.h"
 #include "base/config_helpers.h"
 #include "base/run_folder.h"
 #include "capture/capture_commands.h"
@@ -405,13 +404,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    keys::AltShortcutKeys m_altKeys; // an Alt command's letter may come up after Alt
     friend class MagnifiedMouseBinding;
     friend class EdgeFinishBinding;
     friend class ValueEntryBinding;

@@ -1,0 +1,50 @@
+#include "widgets/key_preview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace
+{
+
+// The window a control's keys belong to: an open list's popup belongs to the
+// window of its list.
+const QWidget *ownerWindow(const QWidget *control)
+{
+    const QWidget *window = control->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+} // namespace
+
+AltCommandPreview::AltCommandPreview(QWidget *window, std::function<bool(int)> isCommand,
+                                     std::function<void(int)> run)
+    : QObject(window), m_window(window), m_isCommand(std::move(isCommand)), m_run(std::move(run))
+{
+    qApp->installEventFilter(this);
+}
+
+bool AltCommandPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
+        ownerWindow(static_cast<QWidget *>(watched)) != m_window)
+        return false;
+    // The first control to get the key takes it here; a command's key goes no further.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::KeyPress) {
+        if (!m_keys.press(key->key(), key->modifiers(), m_isCommand(key->key())))
+            return false;
+        key->accept();
+        return true;
+    }
+    // Only a key pressed here runs a command, never a repeat.
+    const int command = m_keys.release(key->key(), key->isAutoRepeat());
+    if (!command)
+        return false;
+    key->accept();
+    m_run(command);
+    return true;
+}
