@@ -11,6 +11,7 @@
 #include "drill/drill_records.h"
 #include "drill/drill_row.h"
 #include "import/edger/edger_import.h"
+#include "platform/file_locks.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
 #include "trace/packet_writer.h"
@@ -25,10 +26,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace inventory
 {
@@ -53,46 +50,42 @@ QString jobLockPath(const QString &token)
     return jobFilesFolder() + QStringLiteral("/.vantrel-job-") + token + QStringLiteral(".lock");
 }
 
-// An open file with an flock() of the given kind, let go when it goes.
-class LockedFile
+// The same file or folder, symbolic links followed where both exist.
+bool samePath(const QString &a, const QString &b)
 {
-public:
-    LockedFile(const QString &path, int openFlags, int lockKind)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), openFlags | O_CLOEXEC, 0600);
-        if (m_fd >= 0 && ::flock(m_fd, lockKind) != 0) {
-            m_error = errno;
-            ::close(m_fd);
-            m_fd = -1;
-        } else if (m_fd < 0) {
-            m_error = errno;
-        }
-    }
-    ~LockedFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    LockedFile(const LockedFile &) = delete;
-    LockedFile &operator=(const LockedFile &) = delete;
-    bool isLocked() const { return m_fd >= 0; }
-    int error() const { return m_error; }
+    const QString canonicalA = QFileInfo(a).canonicalFilePath(), canonicalB = QFileInfo(b).canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
 
-private:
-    int m_fd = -1;
-    int m_error = 0;
-};
+// The database whose job rows this program's entries name: its file, with
+// links followed.
+QString thisDatabase()
+{
+    const QFileInfo file(app::DatabasePath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
+// The entry names a row of this program's database: an entry of an earlier
+// version names none, and is taken for one.
+bool ofThisDatabase(const JobRow &row)
+{
+    return row.database.isEmpty() || samePath(row.database, app::DatabasePath);
+}
 
 // Runs a change of the list of unfinished rows while no other job of the
 // station changes it.
 bool changeRows(const std::function<void(QList<JobRow> &)> &change)
 {
-    const LockedFile guard(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"),
-                           O_RDWR | O_CREAT, LOCK_EX);
+    const platform::LockedFile guard =
+        platform::LockFile(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"));
     const QString before = platform::GetSetting(UnfinishedRowsKey, QString());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);
-    // "ID:JOB in hex:fingerprints in hex, joined by ',':job" entries joined by ";".
+    // "ID:JOB in hex:fingerprints in hex, joined by ',':job:database in hex"
+    // entries joined by ";".
     QStringList entries;
     for (const JobRow &row : rows) {
         QStringList prints;
@@ -100,7 +93,8 @@ bool changeRows(const std::function<void(QList<JobRow> &)> &change)
             prints << QString::fromLatin1(print.toHex());
         entries << QString::number(row.id) + QLatin1Char(':') +
                        QString::fromLatin1(row.job.toUtf8().toHex()) + QLatin1Char(':') +
-                       prints.join(QLatin1Char(',')) + QLatin1Char(':') + row.runningJob;
+                       prints.join(QLatin1Char(',')) + QLatin1Char(':') + row.runningJob + QLatin1Char(':') +
+                       QString::fromLatin1(row.database.toUtf8().toHex());
     }
     // Untold: a commit that could not be recorded is not made, and its road
     // says why; a row listed after it went is forgotten by the next job. The
@@ -160,7 +154,7 @@ std::optional<std::optional<JobRow>> storedJobRow(qint32 id)
         !hashRows(hash, QStringLiteral("select * from [VCADrillData] where [FrameID] = ? order by [ID]"), id,
                   QStringLiteral("ID")))
         return std::nullopt;
-    return std::optional<JobRow>(JobRow{id, rs.text(QStringLiteral("JOB")), {hash.result().left(16)}, {}});
+    return std::optional<JobRow>(JobRow{id, rs.text(QStringLiteral("JOB")), {hash.result().left(16)}, {}, {}});
 }
 
 // Records, for the running job `token`, the row `id` as the commit about to
@@ -177,7 +171,7 @@ bool recordCommit(const QString &token, qint32 id, bool changedElsewhere)
         auto entry = std::find_if(rows.begin(), rows.end(),
                                   [&](const JobRow &row) { return row.id == id && row.runningJob == token; });
         if (entry == rows.end()) {
-            rows.append(JobRow{id, known ? (*stored)->job : QString(), {}, token});
+            rows.append(JobRow{id, known ? (*stored)->job : QString(), {}, token, thisDatabase()});
             if (known)
                 rows.last().fingerprints = (*stored)->fingerprints;
             return;
@@ -236,8 +230,7 @@ class RunningJob
 {
 public:
     RunningJob()
-        : m_token(QUuid::createUuid().toString(QUuid::Id128)),
-          m_lock(jobLockPath(m_token), O_RDWR | O_CREAT | O_EXCL, LOCK_EX | LOCK_NB)
+        : m_token(QUuid::createUuid().toString(QUuid::Id128)), m_lock(platform::LockFile(jobLockPath(m_token)))
     {
         // A commit that cannot be recorded is not made: the save that asked
         // tells the user, naming the settings file.
@@ -265,21 +258,16 @@ public:
 
 private:
     QString m_token;
-    LockedFile m_lock;
+    platform::LockedFile m_lock;
 };
 
 // True while the job `token` runs in a process of this station; the lock
-// file of a job that has ended goes.
+// file of a job that has ended goes. A job's lock is on the file its name
+// leads to before the job records a row, so a job that has an entry and
+// runs is never taken for ended.
 bool jobRunning(const QString &token)
 {
-    if (token.isEmpty())
-        return false;
-    const QString path = jobLockPath(token);
-    const LockedFile probe(path, O_RDWR, LOCK_EX | LOCK_NB);
-    if (!probe.isLocked())
-        return probe.error() == EWOULDBLOCK;
-    QFile::remove(path);
-    return false;
+    return !token.isEmpty() && platform::RemoveIfUnheld(jobLockPath(token)) == platform::LockFileState::Held;
 }
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
@@ -302,15 +290,6 @@ void failure(const char *title, const QStringList &reasons)
 {
     platform::messageBox(notEdited(reasons), platform::Buttons::Ok,
                          modTranslate::Translate(QString::fromLatin1(title)), platform::Icon::Critical);
-}
-
-// The same file or folder, symbolic links followed where both exist.
-bool samePath(const QString &a, const QString &b)
-{
-    const QString canonicalA = QFileInfo(a).canonicalFilePath(), canonicalB = QFileInfo(b).canonicalFilePath();
-    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
-        return canonicalA == canonicalB;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 // Writes the edited job to its file while the row still holds the edit; a
@@ -448,7 +427,8 @@ QList<JobRow> UnfinishedJobRows()
         JobRow row{id,
                    QString::fromUtf8(QByteArray::fromHex(entry.section(QLatin1Char(':'), 1, 1).toLatin1())),
                    {},
-                   entry.section(QLatin1Char(':'), 3, 3)};
+                   entry.section(QLatin1Char(':'), 3, 3),
+                   QString::fromUtf8(QByteArray::fromHex(entry.section(QLatin1Char(':'), 4, 4).toLatin1()))};
         for (const QString &print :
              entry.section(QLatin1Char(':'), 2, 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
             row.fingerprints.append(QByteArray::fromHex(print.toLatin1()));
@@ -469,10 +449,13 @@ void RemoveUnfinishedJobRows()
     for (const QString &name :
          folder.entryList({QStringLiteral(".vantrel-job-*.lock")}, QDir::Files | QDir::Hidden))
         jobRunning(name.mid(13, name.size() - 18));
+    // Only this database's rows: another program folder's that shares the
+    // settings are its own jobs' to remove.
     QList<JobRow> running;
     QList<JobRow> ended;
     for (const JobRow &row : UnfinishedJobRows())
-        (jobRunning(row.runningJob) ? running : ended).append(row);
+        if (ofThisDatabase(row))
+            (jobRunning(row.runningJob) ? running : ended).append(row);
     for (const JobRow &row : ended) {
         // A row a running job holds is that job's to remove.
         if (std::any_of(running.cbegin(), running.cend(),

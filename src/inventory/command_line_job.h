@@ -74,21 +74,26 @@ CommandLineJobServices DefaultJobServices();
 // (its import, a save, the row stored anew) adds it before the commit is
 // made, and it stays until the row is gone. ID, JOB, the fingerprints of the
 // row as each of the job's commits left it (none in entries of earlier
-// versions, and for a row that holds another workstation's change, for good)
-// and the token of the job, whose lock tells whether it still runs (none in
-// entries of earlier versions: ended).
+// versions, and for a row that holds another workstation's change, for good),
+// the token of the job, whose lock tells whether it still runs (none in
+// entries of earlier versions: ended), and the database file the row is in
+// (none in entries of earlier versions: the database of the program that
+// reads them). Program folders that share one settings folder share the
+// list; each acts only on its own database's rows.
 struct JobRow {
     qint32 id = 0;
     QString job;
     QList<QByteArray> fingerprints;
     QString runningJob;
+    QString database;
 };
 QList<JobRow> UnfinishedJobRows();
 void RememberUnfinishedJobRow(const JobRow &row);
-// Removes the rows of UnfinishedJobRows whose jobs have ended and that are
-// still as their job left them (same ID, JOB and one of its fingerprints),
-// with their drill rows, and forgets those removed, gone or changed since: a
-// row a user has changed, or one remembered without a fingerprint, stays and
+// Removes the rows of UnfinishedJobRows in this program's database
+// (app::DatabasePath) whose jobs have ended and that are still as their job
+// left them (same ID, JOB and one of its fingerprints), with their drill
+// rows, and forgets those removed, gone or changed since: a row a user has
+// changed, or one remembered without a fingerprint, stays and
 // loses the job's mark. A row the database refuses to remove, unmark or read
 // now stays remembered. The rows of a job that runs at the station stay.
 void RemoveUnfinishedJobRows();

@@ -7,7 +7,8 @@
 namespace platform {
 
 QString GetSetting(const QString &key, const QString &defaultValue);
-// True when the file holds the value now.
+// True when the file holds the value now. A write waits a second at most for
+// another process's write of the file; then it is not made (false).
 bool SaveSetting(const QString &key, const QString &value);
 // SaveSetting without the store's own message when the file cannot be
 // written: the caller tells the user, naming SettingsFile().

@@ -7,6 +7,7 @@
 #include "inventory/frm_frame_inventory.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
+#include "app/other_workstation.h"
 #include "records/frm_frame_edit_high_res.h"
 #include "records/record_model.h"
 #include "support/fault_injection.h"
@@ -23,9 +24,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <grp.h>
 #include <optional>
 #include <sys/file.h>
@@ -800,8 +803,8 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
     EXPECT_EQ(left[0].job, QStringLiteral("10442"));
     // Remembered IDs that are not that row: another job number, gone, and
     // without a fingerprint.
-    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other"), {}, {}});
-    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442"), {}, {}});
+    inventory::RememberUnfinishedJobRow({qint32(other), QStringLiteral("other"), {}, {}, {}});
+    inventory::RememberUnfinishedJobRow({left[0].id + 100, QStringLiteral("10442"), {}, {}, {}});
     platform::SaveSetting(QStringLiteral("UnfinishedJobRows"),
                           platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString()) +
                               QStringLiteral(";%1:%2").arg(earlier).arg(QLatin1String(QByteArray("10442").toHex())));
@@ -1231,17 +1234,37 @@ QStringList frameRows()
     return out;
 }
 
+// Has the job's import start another workstation's save (`sql`, its
+// outcome in `theirSave`) while it holds the database, just before the job
+// records its row.
+void theySaveWhileTheImportHoldsTheDatabase(inventory::CommandLineJobServices &services, const QString &database,
+                                            const QString &sql, std::future<QStringList> &theirSave)
+{
+    services.importJob = [&theirSave, database, sql, import = services.importJob](const app::NativePath &file) {
+        const auto record = mod_Quarn_DB::BeforeJobRowCommit;
+        mod_Quarn_DB::BeforeJobRowCommit = [&theirSave, database, sql, record](qint32 id, bool changedElsewhere) {
+            if (!theirSave.valid())
+                theirSave = testsupport::theySaveMeanwhile(database, sql);
+            return record(id, changedElsewhere);
+        };
+        return import(file);
+    };
+}
+
 } // namespace
 
 // A whole job (its import, Save Job and Exit through the record editor, the
 // write-back and the removal of its row) killed before each call that
 // changes a file of the program folder, the job's folder or the settings:
 // alone, while another workstation changes the job's row, and while another
-// deletes it (the job's save stores it anew). After each kill, the next job
-// at the station and an import of the same frame: no row bears a job's mark,
-// the frame a user stored and a row another workstation changed stay, no
-// row of the killed job is left as a frame, and the import finds a row left
-// for it as a frame like any other.
+// deletes it (the job's save stores it anew). After each kill, with what it
+// left in the settings folder (a lock file of the settings left empty too),
+// the next job at the station and an import of the same frame: the next job
+// holds nobody up (another workstation's save begun while its import holds
+// the database is stored), no row bears a job's mark, the frame a user
+// stored and a row another workstation changed stay, no row of the killed
+// job is left as a frame, and the import finds a row left for it as a frame
+// like any other.
 TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
 {
     const QTemporaryDir jobs;
@@ -1293,6 +1316,10 @@ TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
             record.StoreJob(QStringLiteral("Save Job and Exit")) == records::JobSave::Stored ? 0 : 3;
     };
     inventory::CommandLineJobServices nextJob = inventory::DefaultJobServices();
+    std::future<QStringList> theirSave;
+    theySaveWhileTheImportHoldsTheDatabase(
+        nextJob, db.databasePath(),
+        QStringLiteral("update FrameInventory set [Style Name] = 'Theirs' where ID = %1").arg(keeper), theirSave);
     nextJob.findEditId = [] {};
     nextJob.editRecord = [] {
         app::ShapeEditorResult = 3;
@@ -1339,19 +1366,19 @@ TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
                       }),
                       137);
             ++kills;
-            // The settings' own lock file, left empty by a kill between its
-            // creation and its write, would hold every later settings write
-            // until it is old enough to be taken for stale.
-            if (const QString settingsLock =
-                    QDir(platform::SettingsFolder()).filePath(QStringLiteral("Vantrel.ini.lock"));
-                QFileInfo(settingsLock).size() == 0)
-                QFile::remove(settingsLock);
             ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
             const bool theirs = other == Other::Changes && QFile::exists(theirsDone);
             // The next job at the station, discarded.
             testsupport::writeFile(next, job);
             app::CommandLineJobFile = next;
+            theirSave = {};
             ASSERT_TRUE(inventory::EditCommandLineJob(nextJob));
+            ASSERT_TRUE(theirSave.valid());
+            EXPECT_EQ(theirSave.get(), QStringList());
+            EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
+                                            QStringLiteral("select [Style Name] from FrameInventory where ID = %1")
+                                                .arg(keeper)),
+                      QStringList{QStringLiteral("Theirs")});
             QStringList left = frameRows();
             EXPECT_TRUE(left.removeOne(keeper + QStringLiteral("|Keeper||")));
             if (theirs) {
@@ -1638,4 +1665,100 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
         EXPECT_TRUE(listedInSettingsFile().isEmpty());
     }
     records::OpenEyeChoice = nullptr;
+}
+
+// A job over the settings' lock file left empty by a process that ended
+// (killed between its creation and its write) records its row without
+// waiting for it: another workstation's save, begun while the job's import
+// holds the database, is stored, as the program waits for a lock.
+TEST_F(CommandLineJob, ASettingsLockLeftEmptyHoldsNoOtherWorkstation)
+{
+    const qlonglong keeper = addFrame({{QStringLiteral("Manufacturer"), QStringLiteral("Keeper")}});
+    testsupport::writeFile(platform::SettingsFile() + QStringLiteral(".lock"), QByteArray());
+    std::future<QStringList> theirs;
+    theySaveWhileTheImportHoldsTheDatabase(
+        services, db.databasePath(),
+        QStringLiteral("update FrameInventory set Notes = 'theirs' where ID = %1").arg(keeper), theirs);
+    editorResult = 3;
+    ASSERT_TRUE(run(jobPath));
+    ASSERT_TRUE(theirs.valid());
+    EXPECT_EQ(theirs.get(), QStringList());
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(frameRows(), QStringList{QString::number(keeper) + QStringLiteral("|Keeper|theirs|")});
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// Two program folders (two databases) that share one settings folder: the row
+// of a job of A that its process could not remove is left to A by B's jobs,
+// even where B holds a frame under the same ID and job number, and A's next
+// job removes it.
+TEST_F(CommandLineJob, ProgramFoldersSharingTheSettingsRemoveOnlyTheirOwnJobRows)
+{
+    const auto removeRow = services.deleteRow;
+    services.deleteRow = [](const QString &) { return false; };
+    editorResult = 3;
+    ASSERT_TRUE(run(jobPath));
+    const QList<inventory::JobRow> left = inventory::UnfinishedJobRows();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(QFileInfo(left[0].database).canonicalFilePath(), QFileInfo(db.databasePath()).canonicalFilePath());
+    ASSERT_EQ(frameRows().size(), 1);
+    EXPECT_TRUE(frameRows()[0].endsWith(QStringLiteral("|marked")));
+    services.deleteRow = removeRow;
+    {
+        const testsupport::TestDatabase b;
+        ASSERT_TRUE(b.isOpen());
+        ASSERT_EQ(addFrame({{QStringLiteral("Manufacturer"), QStringLiteral("B's own")},
+                            {QStringLiteral("JOB"), left[0].job}}),
+                  left[0].id);
+        const QString frames = QStringLiteral("select * from FrameInventory");
+        const QStringList before = testsupport::DumpRows(b.databasePath(), frames);
+        const QString jobInB = b.file(QStringLiteral("job b.vca"));
+        testsupport::writeFile(jobInB, job);
+        ASSERT_TRUE(run(jobInB));
+        EXPECT_EQ(testsupport::DumpRows(b.databasePath(), frames), before);
+        const QList<inventory::JobRow> listed = inventory::UnfinishedJobRows();
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed[0].id, left[0].id);
+    }
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    testsupport::writeFile(jobPath, job);
+    ASSERT_TRUE(run(jobPath));
+    EXPECT_EQ(frameRows(), QStringList());
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// Another job's start that looks at a job's lock file between its creation
+// and its lock takes it for one left behind, and removes it: the job makes
+// and locks it anew, so that a start while it runs sees it running and
+// leaves its row.
+TEST_F(CommandLineJob, AJobsLockTakenAwayAsItIsMadeIsMadeAnew)
+{
+    editorResult = 3;
+    testsupport::FileCallFaults faults({platform::SettingsFolder()});
+    faults.count(testsupport::FileCall::Lock);
+    ASSERT_TRUE(run(jobPath));
+    faults.disarm();
+    const QStringList counted = faults.counted();
+    const auto created = std::find_if(counted.cbegin(), counted.cend(), [](const QString &call) {
+                             return call.startsWith(QLatin1String("flock .vantrel-job-"));
+                         }) -
+                         counted.cbegin();
+    ASSERT_LT(created, counted.size()) << counted.join(QLatin1Char(' ')).toStdString();
+
+    testsupport::writeFile(jobPath, job);
+    QStringList whileItRuns;
+    services.editRecord = [&] {
+        inventory::RemoveUnfinishedJobRows(); // another job's start
+        whileItRuns = frameRows();
+        app::ShapeEditorResult = 3;
+        return inventory::JobEdit::Discarded;
+    };
+    faults.arm({testsupport::FileCall::Lock, int(created) + 1, 0, false, [] { inventory::RemoveUnfinishedJobRows(); }});
+    ASSERT_TRUE(run(jobPath));
+    faults.disarm();
+    EXPECT_TRUE(faults.fired());
+    ASSERT_EQ(whileItRuns.size(), 1);
+    EXPECT_TRUE(whileItRuns[0].endsWith(QStringLiteral("|marked"))) << whileItRuns[0].toStdString();
+    EXPECT_EQ(frameRows(), QStringList());
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
 }

@@ -1,8 +1,25 @@
+#include "platform/file_locks.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "support/fault_injection.h"
 #include "support/test_support.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 TEST(Prompt, ScriptedAnswersAndDefaults)
 {
@@ -56,4 +73,240 @@ TEST(SettingsStore, ReadsWithDefaultAndWrites)
     EXPECT_TRUE(platform::HasSetting(QStringLiteral("Empty")));
     platform::DeleteSetting(QStringLiteral("Empty"));
     EXPECT_FALSE(platform::HasSetting(QStringLiteral("Empty")));
+}
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// Sets the file's modification time `seconds` before now (after, when negative).
+void makeOlder(const QString &path, int seconds)
+{
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - seconds;
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// The value the settings file holds now, read from a copy of it (not from
+// what this process may still keep of it).
+QString storedValue(const QString &key)
+{
+    const QTemporaryDir copy;
+    const QString path = QDir(copy.path()).filePath(QStringLiteral("copy.ini"));
+    QFile::copy(platform::SettingsFile(), path);
+    return QSettings(path, QSettings::IniFormat).value(QStringLiteral("Properties/") + key).toString();
+}
+
+} // namespace
+
+// A lock file is taken away only when no process holds it, and, asked for,
+// only once it is old enough (or made "in the future", by a clock set back).
+TEST(LockFiles, OnlyALockFileNobodyHoldsGoes)
+{
+    constexpr int Missing = INT_MIN;
+    struct Case {
+        const char *name;
+        int madeSecondsAgo;
+        bool held;
+        std::chrono::milliseconds minAge;
+        platform::LockFileState state;
+    };
+    const Case cases[] = {
+        {"none", Missing, false, 0ms, platform::LockFileState::Missing},
+        {"held", 0, true, 0ms, platform::LockFileState::Held},
+        {"held for an hour", 3600, true, 60s, platform::LockFileState::Held},
+        {"nobody's, just made", 0, false, 60s, platform::LockFileState::Young},
+        {"nobody's, an hour old", 3600, false, 60s, platform::LockFileState::Removed},
+        {"nobody's, made an hour ahead", -3600, false, 60s, platform::LockFileState::Removed},
+        {"nobody's, of any age", 0, false, 0ms, platform::LockFileState::Removed},
+    };
+    const QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("x.lock"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        platform::LockedFile holder;
+        if (c.madeSecondsAgo != Missing) {
+            testsupport::writeFile(path, "");
+            makeOlder(path, c.madeSecondsAgo);
+            if (c.held) {
+                holder = platform::LockFile(path);
+                ASSERT_TRUE(holder.isLocked());
+            }
+        }
+        EXPECT_EQ(platform::RemoveIfUnheld(path, c.minAge), c.state);
+        EXPECT_EQ(QFile::exists(path),
+                  c.state == platform::LockFileState::Held || c.state == platform::LockFileState::Young);
+    }
+}
+
+// Another process's lock file that takes the place of the one being looked
+// at, between its open and its lock, stays: it is the one the name leads to,
+// and it is held.
+TEST(LockFiles, ALockFileThatTakesThePlaceOfAnEndedOneStays)
+{
+    const QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("x.lock"));
+    testsupport::writeFile(path, "");
+    platform::LockedFile theirs;
+    testsupport::FileCallFaults faults({folder.path()});
+    faults.arm({testsupport::FileCall::Lock, 1, 0, false, [&] {
+                    QFile::remove(path);
+                    theirs = platform::LockFile(path);
+                }});
+    EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Held);
+    faults.disarm();
+    EXPECT_TRUE(faults.fired());
+    ASSERT_TRUE(theirs.isLocked());
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+// A lock file taken away between its open and its lock (another process took
+// it for one left behind) is made and locked anew: the lock is on the file the
+// name leads to, and every other process sees it held.
+TEST(LockFiles, ALockIsTakenOnTheFileItsNameLeadsTo)
+{
+    const QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("x.lock"));
+    testsupport::FileCallFaults faults({folder.path()});
+    faults.arm({testsupport::FileCall::Lock, 1, 0, false,
+                [&] { EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Removed); }});
+    const platform::LockedFile lock = platform::LockFile(path);
+    faults.disarm();
+    EXPECT_TRUE(faults.fired());
+    EXPECT_TRUE(lock.isLocked());
+    EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Held);
+}
+
+// The store's lock file left by a process that ended (killed between its
+// creation and its write, or one naming a process that runs but does not
+// hold it) holds no write: the write is made at once, not after the half
+// minute the store itself would wait.
+TEST(SettingsStore, ALockFileLeftByAnEndedWriterHoldsNoWrite)
+{
+    testsupport::FreshSettings fresh;
+    const QString lock = platform::SettingsFile() + QStringLiteral(".lock");
+    QByteArray ofARunningProcess;
+    {
+        const QTemporaryDir folder;
+        QLockFile other(QDir(folder.path()).filePath(QStringLiteral("other.lock")));
+        ASSERT_TRUE(other.lock());
+        ofARunningProcess = testsupport::readFile(other.fileName());
+        ASSERT_FALSE(ofARunningProcess.isEmpty());
+    }
+    struct Case {
+        const char *name;
+        QByteArray content;
+        int madeSecondsAgo;
+    };
+    const Case cases[] = {
+        {"empty, just made", {}, 0},
+        {"empty, an hour old", {}, 3600},
+        {"naming a running process", ofARunningProcess, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(lock, c.content);
+        makeOlder(lock, c.madeSecondsAgo);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(platform::SaveSetting(QStringLiteral("K"), QString::fromLatin1(c.name)));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(storedValue(QStringLiteral("K")), QString::fromLatin1(c.name));
+        EXPECT_FALSE(QFile::exists(lock));
+    }
+}
+
+// While another process writes the settings (it holds the store's lock file,
+// or the program's own write lock), no write is made: it waits a while, then
+// says it was not made, and the file and the other's lock stay as they were.
+// Once the other is done, the write is made.
+TEST(SettingsStore, AWriteWaitsForAnotherWriterThenIsNotMade)
+{
+    testsupport::FreshSettings fresh;
+    for (const bool storesOwn : {true, false}) {
+        SCOPED_TRACE(storesOwn ? "the store's lock file" : "the program's write lock");
+        ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+        const QString path = storesOwn ? platform::SettingsFile() + QStringLiteral(".lock")
+                                       : platform::SettingsFolder() + QStringLiteral("/.vantrel-settings.lock");
+        QLockFile storeLock(path);
+        platform::LockedFile writeLock;
+        if (storesOwn)
+            ASSERT_TRUE(storeLock.lock());
+        else
+            ASSERT_TRUE((writeLock = platform::LockFile(path)).isLocked());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new")));
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(storedValue(QStringLiteral("K")), QStringLiteral("old"));
+        EXPECT_TRUE(QFile::exists(path));
+        storeLock.unlock();
+        writeLock = platform::LockedFile();
+        EXPECT_TRUE(platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new")));
+        EXPECT_EQ(storedValue(QStringLiteral("K")), QStringLiteral("new"));
+    }
+}
+
+// A write over a lock file left empty, failed or killed at each call that
+// changes a file of the settings folder: it says it was made only when the
+// file holds it, the file holds the old value or the new, and whatever the
+// failure left, the next write is made at once. (A failed write into the
+// store's unnamed temporary file goes unseen by QSettings, whose buffered
+// write then replaces the file with what was written: left out here.)
+TEST(SettingsStore, AWriteOverALeftLockFileUnderEveryFault)
+{
+    testsupport::FreshSettings fresh;
+    const QString lock = platform::SettingsFile() + QStringLiteral(".lock");
+    const auto prepare = [&] {
+        ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+        testsupport::writeFile(lock, "");
+        makeOlder(lock, 60);
+    };
+    testsupport::FileCallFaults faults({platform::SettingsFolder()});
+    prepare();
+    faults.count();
+    ASSERT_TRUE(platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new")));
+    faults.disarm();
+    const int calls = faults.calls();
+    const QStringList counted = faults.counted();
+    ASSERT_GT(calls, 3);
+    int runs = 0;
+    for (const int error : {EIO, ENOSPC, testsupport::KillProcess}) {
+        for (int nth = 1; nth <= calls; ++nth) {
+            if (error != testsupport::KillProcess && counted.value(nth - 1).startsWith(QLatin1String("write #")))
+                continue;
+            SCOPED_TRACE((error == testsupport::KillProcess ? std::string("killed before ")
+                                                            : std::string(std::strerror(error)) + " at ") +
+                         counted.value(nth - 1).toStdString());
+            prepare();
+            bool reported = false;
+            if (error == testsupport::KillProcess) {
+                EXPECT_EQ(testsupport::RunInChild([&] {
+                              faults.arm({testsupport::FileCall::Change, nth, testsupport::KillProcess});
+                              platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new"));
+                          }),
+                          137);
+            } else {
+                faults.arm({testsupport::FileCall::Change, nth, error});
+                reported = platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new"));
+                faults.disarm();
+                EXPECT_TRUE(faults.fired());
+            }
+            const QString stored = storedValue(QStringLiteral("K"));
+            if (error == testsupport::KillProcess)
+                EXPECT_TRUE(stored == QLatin1String("old") || stored == QLatin1String("new")) << stored.toStdString();
+            else
+                EXPECT_EQ(stored, reported ? QStringLiteral("new") : QStringLiteral("old"));
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_TRUE(platform::SaveSettingUntold(QStringLiteral("Next"), QString::number(nth)));
+            EXPECT_LT(clock.elapsed(), 5000);
+            EXPECT_EQ(storedValue(QStringLiteral("Next")), QString::number(nth));
+            ++runs;
+        }
+    }
+    EXPECT_GT(runs, 2 * calls);
 }

@@ -664,13 +664,14 @@ QString IntegrityCheck(const QString &path)
     return problems.join(QLatin1Char('\n'));
 }
 
-QStringList DumpRows(const QString &path, const QString &sql)
+QStringList DumpRows(const QString &path, const QString &sql, int busyTimeoutMs)
 {
     sqlite3 *db = nullptr;
     QStringList rows;
     const QByteArray name = QFile::encodeName(path);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK ||
+        sqlite3_busy_timeout(db, busyTimeoutMs) != SQLITE_OK ||
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
         rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
     } else {
@@ -1005,6 +1006,15 @@ extern "C" int unlinkat(int dir, const char *path, int flags) noexcept
 {
     static const auto next = testsupport::nextFunction<int (*)(int, const char *, int)>("unlinkat");
     return testsupport::pathFault(testsupport::FileCall::Change, "unlink", dir, path) ? -1 : next(dir, path, flags);
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static const auto next = testsupport::nextFunction<int (*)(int, int)>("flock");
+    return testsupport::fileFaultState().counting &&
+                   testsupport::fileFault(testsupport::FileCall::Lock, "flock", testsupport::pathOfDescriptor(fd))
+               ? -1
+               : next(fd, operation);
 }
 
 extern "C" int access(const char *path, int mode) noexcept

@@ -106,9 +106,10 @@ void DamageTail(const QString &path, double fraction);
 // its own, which also rolls back a hot journal), else the problems found.
 QString IntegrityCheck(const QString &path);
 
-// The rows of a query on the file (a connection of its own), each row's values
+// The rows of a query on the file (a connection of its own, which waits up
+// to `busyTimeoutMs` for another connection's lock), each row's values
 // joined by "|"; a failure gives one line "error: ...".
-QStringList DumpRows(const QString &path, const QString &sql);
+QStringList DumpRows(const QString &path, const QString &sql, int busyTimeoutMs = 0);
 
 // A connection of its own on the file that holds a lock from construction
 // (when the lock is taken) until release() or `hold` has passed.
@@ -160,15 +161,16 @@ public:
 // Faults on demand in the system calls that change files in chosen folders
 // (FileCall::Change: an open that creates or writes, write, pwrite,
 // ftruncate, fallocate, fsync, fdatasync, fchmod, link, linkat, rename,
-// renameat, renameat2, unlink, unlinkat), and in the checks for writing
-// (FileCall::WriteCheck: access and faccessat with W_OK), counted apart. A
+// renameat, renameat2, unlink, unlinkat), in the checks for writing
+// (FileCall::WriteCheck: access and faccessat with W_OK) and in the locks of
+// files (FileCall::Lock: flock), each kind counted apart. A
 // failed call returns -1 with errno the fault's error; KillProcess ends the
 // process before the call runs (arm it in the body of RunInChild).
 //
 //     testsupport::FileCallFaults faults({jobFolder, programFolder});
 //     faults.count();                // how many calls the operation makes
 //     faults.arm({FileCall::Change, 3, KillProcess});
-enum class FileCall { Change, WriteCheck };
+enum class FileCall { Change, WriteCheck, Lock };
 struct FileFault {
     FileCall call = FileCall::Change;
     int nth = 1;             // the nth counted call (from 1) after arm() fails
