@@ -1254,6 +1254,46 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
     }
 }
 
+// A job whose eyes each have a hole given by a DRILLE= record and an older
+// DRILL= record, and Z heights of their own, edited in each eye choice and
+// the edit undone back to the opening (a hole deleted, a hole moved, the
+// outline moved): the job goes back as it goes back without an edit.
+TEST_F(JobModeWalk, AnEditUndoneBackToTheOpeningGoesBackAsNoEdit)
+{
+    const QByteArray job = "REQ=FIL\r\nJOB=U1\r\nFMFR=Public\r\nFRAM=Undone\r\nEYESIZ=52\r\n" +
+                           testsupport::ovalTraces(360) + SameHoleRecords + EyesOwnEdgerHeights;
+    const struct {
+        const char *name;
+        std::function<void(frmShapeScannerEditor &)> work;
+    } undone[] = {
+        {"a hole deleted", testsupport::deleteFirstHole},
+        {"a hole moved", testsupport::moveFirstHoleUp},
+        {"the outline moved", [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); }},
+    };
+    for (const int eyeEditMode : {0, 1, 3}) {
+        SCOPED_TRACE(eyeEditMode);
+        testsupport::writeFile(jobPath, job);
+        ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+        const QByteArray asSaved = testsupport::readFile(jobPath);
+        if (eyeEditMode != 3) {
+            for (const int eye : {0, 1})
+                EXPECT_EQ(eyeRecords(asSaved, "DRILL=", eye), eyeRecords(job, "DRILL=", eye));
+        }
+        for (const auto &c : undone) {
+            SCOPED_TRACE(c.name);
+            testsupport::writeFile(jobPath, job);
+            ASSERT_EQ(saveJob(eyeEditMode,
+                              [&](frmShapeScannerEditor &editor) {
+                                  c.work(editor);
+                                  ASSERT_TRUE(editor.Command5->isEnabled());
+                                  editor.Command5->click(); // Undo
+                              }),
+                      std::optional<int>(0));
+            EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), asSaved.toStdString());
+        }
+    }
+}
+
 // A job whose left eye has no holes of its own, Left Only: the editor shows
 // the right's hole mirrored, where the left lens is drilled. Without an edit
 // of it (none, an outline edit, a hole moved and the move undone) the job goes

@@ -2246,3 +2246,78 @@ TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
         db::Execute(QStringLiteral("delete from FrameInventory"));
     }
 }
+
+// A frame whose eyes each have a hole given by a DRILLE= record and an older
+// DRILL= record, edited in Right Only and in Left Only and the edit undone
+// back to the opening (a hole deleted, the outline moved, a hole moved and
+// deleted): Save Exit and Save leave the rows as imported, and every export
+// sends the holes as sent, the older records included. Redone, the edit
+// stands.
+TEST_F(RecordShapeWalk, AnEditUndoneBackToTheOpeningIsSavedAsNoEdit)
+{
+    const QByteArray head = "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\nXSTATION=7\r\n" +
+                            testsupport::ovalTraces(400);
+    const QByteArrayList sent{"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILL=R;10.00;3.25;1.60;;;.00;F;;",
+                              "DRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;", "DRILL=L;-14.00;5.00;2.00;;;.00;F;;"};
+    QByteArrayList sorted = sent;
+    std::sort(sorted.begin(), sorted.end());
+    const auto exportsSend = [&](const QString &id) {
+        QByteArrayList holes;
+        for (QByteArrayList each : holesOfEveryExport(id, db.file(QStringLiteral("77.Job")))) {
+            std::sort(each.begin(), each.end());
+            holes << each.join('\n');
+        }
+        return holes.join("\n--\n").toStdString();
+    };
+    const auto undo = [](frmShapeScannerEditor &shape) {
+        ASSERT_TRUE(shape.Command5->isEnabled());
+        shape.Command5->click();
+    };
+    const struct {
+        const char *name;
+        std::function<void(frmShapeScannerEditor &)> work;
+    } undone[] = {
+        {"a hole deleted", [&](frmShapeScannerEditor &shape) {
+             testsupport::deleteFirstHole(shape);
+             undo(shape);
+         }},
+        {"the outline moved", [&](frmShapeScannerEditor &shape) {
+             shape.RightCmd->click();
+             undo(shape);
+         }},
+        {"a hole moved and deleted", [&](frmShapeScannerEditor &shape) {
+             testsupport::moveFirstHoleUp(shape);
+             testsupport::deleteFirstHole(shape);
+             undo(shape);
+             undo(shape);
+         }},
+    };
+    const std::string asSent = [&] {
+        const QByteArray each = sorted.join('\n');
+        return (QByteArrayList{each, each, each}).join("\n--\n").toStdString();
+    }();
+    for (const int eyes : {1, 2}) {
+        SCOPED_TRACE(eyes == 1 ? "Right Only" : "Left Only");
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        const QString id = importPacket(head + sent.join("\r\n") + "\r\n");
+        const QStringList imported = rows(id);
+        ASSERT_EQ(exportsSend(id), asSent);
+        for (const auto &c : undone) {
+            SCOPED_TRACE(c.name);
+            walkOnce(id, eyes, false, c.work, true);
+            EXPECT_EQ(rows(id), imported);
+            EXPECT_EQ(exportsSend(id), asSent);
+        }
+        walkOnce(
+            id, eyes, false,
+            [&](frmShapeScannerEditor &shape) {
+                testsupport::moveFirstHoleUp(shape);
+                undo(shape);
+                shape.Command12->click(); // Redo
+            },
+            true);
+        const QByteArray moved = eyes == 1 ? sent[0] : sent[2];
+        EXPECT_EQ(exportsSend(id).find(moved.toStdString()), std::string::npos) << exportsSend(id);
+    }
+}

@@ -137,6 +137,20 @@ bool ShapeEditorState::changedSince(const UndoSnapshot &snapshot) const
     return !(now == snapshot);
 }
 
+void ShapeEditorState::MarkOpened()
+{
+    // An undo point of the load that changed nothing goes now, not under the first change.
+    SettleUndoPoint(true);
+    ShapeUnchanged = true;
+    OpenedUndoDepth = UndoStack.size();
+    OpenedState = TakeSnapshot();
+}
+
+bool ShapeEditorState::AtOpenedState() const
+{
+    return OpenedUndoDepth > 0 && UndoStack.size() == OpenedUndoDepth && !changedSince(OpenedState);
+}
+
 void ShapeEditorState::SettleUndoPoint(bool commandEnded)
 {
     // Only the newest point is pending.
@@ -193,6 +207,7 @@ void ShapeEditorState::RestoreRadius(ShapeEditorHost &host)
     BackupRadiusRedo();
     ApplySnapshot(UndoStack[n]);
     popSnapshot(UndoStack);
+    ShapeUnchanged = ShapeUnchanged || AtOpenedState();
     Command5Enabled = false;
     app::TracePointCount = static_cast<int>(TraceRadii.size());
     host.RefreshShape();
@@ -227,6 +242,7 @@ void ShapeEditorState::WithdrawRefusedChange(ShapeEditorHost &host)
             popSnapshot(UndoStack);
         RedoStack = std::exchange(RedoSetAside, EmptyUndoList());
     }
+    ShapeUnchanged = ShapeUnchanged || AtOpenedState();
     app::TracePointCount = static_cast<int>(TraceRadii.size());
     // The buttons first: the redraw shows them.
     UpdateRedoButton();

@@ -123,8 +123,13 @@ public:
     bool PendingShapeUnchanged = false;
     bool Command5Enabled = false;  // the "Undo" button
     bool Command12Enabled = false; // the "Redo" button
-    // Nothing has changed since the load: every undo point and every redo clears it.
+    // Nothing has changed since the load: every undo point and every redo
+    // clears it; an undo or a withdrawal that ends at the state the editor
+    // opened with (MarkOpened) gives it back, and no undo clears it.
     bool ShapeUnchanged = true;
+    // The depth of UndoStack at the opening (0: not opened) and the state then.
+    qsizetype OpenedUndoDepth = 0;
+    UndoSnapshot OpenedState;
 
     // ---- View ----
     double ViewScale = 0.0;       // pixels per millimetre of the magnified view
@@ -241,6 +246,13 @@ public:
     bool IsShelfUnevenlySpaced() const;
 
     // ---- Undo and redo ----
+    // The load is done: the state is the one the editor opened with, and
+    // ShapeUnchanged is set.
+    void MarkOpened();
+    // True when the state is the one the editor opened with: UndoStack as
+    // deep as at the opening and every value a snapshot holds as it was then
+    // (a selection aside).
+    bool AtOpenedState() const;
     // An undo point of a new change: clears ShapeUnchanged and enables Undo;
     // with an outline of at least 4 points pushes a snapshot and updates both
     // buttons. The snapshot stays pending until the state differs from it:

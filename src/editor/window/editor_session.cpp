@@ -102,7 +102,7 @@ void setUpScan(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     controls.EditingPanelVisible = false;
     controls.CapturePanelVisible = true;
     hideSelection(state, controls);
-    state.ShapeUnchanged = true;
+    state.MarkOpened();
     state.FirstRedrawPending = true;
     controls.LockAxisCheck = {1, 1};
     startSegments(state, host);
@@ -130,7 +130,7 @@ void setUpEdit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHos
     // The loaded state is no undo point: Undo comes with the first change.
     host.RefreshShape();
     hideSelection(state, controls);
-    state.ShapeUnchanged = true;
+    state.MarkOpened();
     state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
     state.FirstRedrawPending = true;
     setLockBoxesFromAngles(state, controls);
@@ -156,7 +156,7 @@ void setUpNew(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost
     host.ShowControls();
     host.RefreshShape();
     hideSelection(state, controls);
-    state.ShapeUnchanged = true;
+    state.MarkOpened();
     state.FirstRedrawPending = true;
     setLockBoxesFromAngles(state, controls);
     host.ZoomToLifeSize();
@@ -257,7 +257,7 @@ bool setUpImport(ShapeEditorState &state, EditorControls &controls, ShapeEditorH
         host.RotateOverlayImage();
     }
     hideSelection(state, controls);
-    state.ShapeUnchanged = true;
+    state.MarkOpened();
     state.FirstRedrawPending = true;
     host.ZoomToLifeSize();
     host.ShowControls();
@@ -312,6 +312,7 @@ bool LoadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEdi
     state.RedoStack = EmptyUndoList();
     state.RedoSetAside = EmptyUndoList();
     state.PendingUndoAt = 0;
+    state.OpenedUndoDepth = 0;
     for (std::size_t i = 0; i < state.LoadedFrameTexts.size(); ++i)
         state.LoadedFrameTexts[i] = record.FieldText(records::exchange::FrameTexts[i]);
     state.CentreDrills = EmptyDrillList();

@@ -126,6 +126,55 @@ TEST_F(UndoTest, ChangeUndoChangeRedoUndoFollowsTheStacks)
     EXPECT_EQ(state.TraceRadii, circle(400, 27));
 }
 
+// An undo (or a refused change taken back) that ends at the state the editor
+// opened with makes the shape unchanged again; one that ends anywhere else,
+// or a redo, does not.
+TEST_F(UndoTest, AnUndoBackToTheOpeningIsNoChange)
+{
+    const auto change = [this](double radius) {
+        state.BackupRadius();
+        state.TraceRadii = circle(400, radius);
+        state.SettleUndoPoint(true);
+    };
+    const auto deleteHole = [this] {
+        state.BackupRadius();
+        state.CentreDrills.removeLast();
+        state.SettleUndoPoint(true);
+    };
+    state.CentreDrills.append(hole(10, 3.25));
+    state.MarkOpened();
+
+    deleteHole();
+    state.RestoreRadius(host);
+    EXPECT_TRUE(state.ShapeUnchanged);
+    state.RestoreRadiusRedo(host);
+    EXPECT_FALSE(state.ShapeUnchanged);
+    state.RestoreRadius(host);
+    EXPECT_TRUE(state.ShapeUnchanged);
+
+    change(26);
+    change(27);
+    state.RestoreRadius(host);
+    EXPECT_FALSE(state.ShapeUnchanged); // one change still stands
+    state.RestoreRadius(host);
+    EXPECT_TRUE(state.ShapeUnchanged);
+
+    change(26);
+    state.WithdrawRefusedChange(host);
+    EXPECT_TRUE(state.ShapeUnchanged);
+
+    // A change no snapshot took stays when a later one is undone.
+    ShapeEditorState bare;
+    bare.TraceRadii = circle(3, 10);
+    bare.MarkOpened();
+    bare.BackupRadius();
+    bare.TraceRadii = circle(400, 25);
+    bare.BackupRadius();
+    bare.TraceRadii = circle(400, 26);
+    bare.RestoreRadius(host);
+    EXPECT_FALSE(bare.ShapeUnchanged);
+}
+
 TEST_F(UndoTest, UndoRightAfterTheLoadEnablesRedoAndDisablesUndo)
 {
     state.pushUndoPoint();

@@ -279,7 +279,8 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     EXPECT_EQ(app::ShapeEditorResult, 3);
     EXPECT_TRUE(prompt->shown.empty());
 
-    // After a change it asks; No keeps the edit and its undo, and undoing it all still asks.
+    // After a change it asks; No keeps the edit and its undo, and once it is
+    // all undone there is nothing to discard.
     ASSERT_TRUE(load(QStringLiteral("EDIT")));
     state.BackupRadius();
     state.TraceRadii[0] = 31; // the save above stored 30
@@ -290,9 +291,8 @@ TEST_F(EditorRun, SaveDiscardAndClose)
     EXPECT_EQ(state.TraceRadii[0], 31);
     EXPECT_EQ(state.UndoStack.size(), 2);
     state.RestoreRadius(host);
-    prompt->answers = {platform::Answer::Yes};
     EXPECT_TRUE(DiscardShapeAndExit(state, controls, host));
-    EXPECT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(prompt->shown.size(), 1u);
 
     // A stored image no decoder reads is not replaced by an empty picture.
     host.record.scannedImage = true;
