@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
 #include "drill/drill_row.h"
+#include "trace/unhandled_records.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -74,7 +75,7 @@ int recordCount(const QStringList &list)
 bool applyRecord(VCADrillDataRow &row, const QString &record, int reference)
 {
     const QStringList fields = record.split(QLatin1Char(';'));
-    if (fields.size() < 12)
+    if (fields.size() < mod_Quarn_DB::DrilleRecordFields)
         return false;
     const auto number = [&fields](int i) { return numtext::leadingNumber(fields[i]); };
     row.Side = fields[0].contains(QLatin1String("=L")) ? Left : Right;

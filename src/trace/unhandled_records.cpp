@@ -76,6 +76,7 @@ const char *const BlockValueLabels[] = {"R=", "A=", "_S=", "_SA=", "S=", "SA=", 
 // taken by: every kept line that begins with it goes.
 const char *const HoleRecordLabel = "DRILLE=";
 
+
 template <std::size_t N> const char *labelOf(QByteArrayView line, const char *const (&labels)[N])
 {
     for (const char *label : labels)
@@ -260,10 +261,41 @@ void RemoveOMARecords(QByteArray &text, const QByteArray &label)
     text = kept.join('\n');
 }
 
+namespace
+{
+
+// The packet without the hole records the kept lines leave out (those read,
+// and those neither read nor sent), each line with its line end. They are
+// judged as they came: the quotes the kept lines lose may make a line the
+// reader does not take read as a record. The other bytes stay.
+QByteArray withoutHoleRecords(const QByteArray &packet)
+{
+    const HoleRecords holes(packet);
+    QByteArray out;
+    bool dropped = false;
+    for (qsizetype start = 0; start < packet.size();) {
+        qsizetype end = start;
+        while (end < packet.size() && packet[end] != '\n' && packet[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < packet.size())
+            next += packet[next] == '\r' && next + 1 < packet.size() && packet[next + 1] == '\n' ? 2 : 1;
+        const HoleLine kind = holes.kind(QByteArrayView(packet).sliced(start, end - start));
+        if (kind == HoleLine::Read || kind == HoleLine::Unread)
+            dropped = true;
+        else
+            out += QByteArrayView(packet).sliced(start, next - start);
+        start = next;
+    }
+    return dropped ? out : packet;
+}
+
+} // namespace
+
 QByteArray GetUnhandledOMARecords(const QByteArray &packet)
 {
     // Quotes go, line ends become LF and a run of line ends one.
-    QByteArray work = cleaned(packet);
+    QByteArray work = cleaned(withoutHoleRecords(packet));
     while (work.contains("\n\n"))
         work.replace("\n\n", "\n");
     LineRule rule(!app::CommandLineJobMode);
@@ -406,14 +438,21 @@ HoleLine HoleRecordKind(QByteArrayView line)
 {
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    qsizetype start = 0;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
-        ++start;
-    const QByteArrayView text = line.sliced(start);
+    // The start of the line as the kept lines would hold it: without double
+    // quotes and the blanks before it.
+    char start[7];
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < line.size() && length < qsizetype(sizeof start); ++i) {
+        const char c = line[i];
+        if (c != '"' && (length > 0 || (c != ' ' && c != '\t')))
+            start[length++] = c;
+    }
+    const QByteArrayView text(start, length);
     const bool records = packettext::startsWithCaseless(text, "DRILLE=");
     if (!records && !packettext::startsWithCaseless(text, "DRILL="))
         return HoleLine::None;
-    if (start > 0)
+    // Blanks or quotes before the label, or quotes inside it.
+    if (!packettext::startsWithCaseless(line, records ? "DRILLE=" : "DRILL="))
         return HoleLine::Unread;
     const auto isEye = [](char c) {
         const char eye = packettext::upperAscii(c);
@@ -424,18 +463,41 @@ HoleLine HoleRecordKind(QByteArrayView line)
         return line.size() >= 7 && isEye(line[6]) && ends ? HoleLine::Older : HoleLine::Unread;
     }
     const QList<QByteArrayView> fields = packettext::splitFields(line);
-    if (fields.size() < 2 || fields[0].size() != 8 || !isEye(fields[0][7]))
+    if (fields.size() < DrilleRecordFields || fields[0].size() != 8 || !isEye(fields[0][7]))
         return HoleLine::Unread;
     const QByteArray reference = packettext::toUpperAscii(fields[1]);
     return reference.contains('C') || reference.contains('E') || reference.contains('B') ? HoleLine::Read
                                                                                          : HoleLine::Unread;
 }
 
+HoleRecords::HoleRecords(QByteArrayView packet)
+{
+    anyLine(packet, [this](QByteArrayView line) {
+        if (HoleRecordKind(line) != HoleLine::Read)
+            return false;
+        const char eye = packettext::upperAscii(line[7]);
+        m_eyes[0] = m_eyes[0] || eye != 'L';
+        m_eyes[1] = m_eyes[1] || eye != 'R';
+        return false;
+    });
+}
+
+HoleLine HoleRecords::kind(QByteArrayView line) const
+{
+    const HoleLine kind = HoleRecordKind(line);
+    if (kind != HoleLine::Older)
+        return kind;
+    const char eye = packettext::upperAscii(line[6]);
+    const bool described = eye == 'R' ? m_eyes[0] : eye == 'L' ? m_eyes[1] : m_eyes[0] && m_eyes[1];
+    return described ? HoleLine::Older : HoleLine::Unread;
+}
+
 QByteArrayList UnreadHoleRecords(const QByteArray &packet)
 {
+    const HoleRecords holes(packet);
     QByteArrayList out;
-    anyLine(packet, [&out](QByteArrayView line) {
-        if (HoleRecordKind(line) == HoleLine::Unread)
+    anyLine(packet, [&](QByteArrayView line) {
+        if (holes.kind(line) == HoleLine::Unread)
             out << line.toByteArray();
         return false;
     });

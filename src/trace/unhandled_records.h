@@ -17,7 +17,9 @@ namespace mod_Quarn_DB
 // begins with a handled label; a value line of a block ("R=", "A=", "_S=" and
 // the like) only when the block's header is read, so a block the program
 // does not read ("STHKFMT=" with its "R=" lines) stays whole, whatever its
-// length. Reads app::CommandLineJobMode: a job run handles fewer labels.
+// length. Hole records follow HoleRecords, judged before the quotes go: only
+// the older records that travel are kept. Reads app::CommandLineJobMode: a
+// job run handles fewer labels.
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
 // True when the packet is text and a line of it begins with a label the
@@ -99,21 +101,43 @@ struct EyeHoles {
     QString records, outline, angles;
 };
 
-// What a line is as a hole record, the one rule the packet reader and the
-// kept lines follow. A line that begins with "DRILLE=" (ASCII case ignored)
-// is read when, split at ";", its first field is "DRILLE=" and the eye letter
-// R, L or B and nothing else, and its second field holds a reference letter
-// C, E or B; the writer writes such records from the frame's drill rows, so
-// none is kept. A line that begins with "DRILL=" is an older record of an
+// The fields of a "DRILLE=" record, all of which a drill row is made from.
+inline constexpr qsizetype DrilleRecordFields = 12;
+
+// What a line is as a hole record, the one rule the packet reader, the kept
+// lines and the import's notes follow, on the line as it came. A line is a
+// hole record when, without its double quotes and the blanks before it, it
+// begins with "DRILLE=" or "DRILL=" (ASCII case ignored). A "DRILLE=" line is
+// read when it begins with the label itself and, split at ";", has
+// DrilleRecordFields fields or more, the first being "DRILLE=" and the eye
+// letter R, L or B and nothing else, the second holding a reference letter C,
+// E or B; the writer writes such records from the frame's drill rows, so none
+// is kept. A line that begins with "DRILL=" itself is an older record of an
 // eye when the eye letter R, L or B follows at once and ends there or at a
-// ";": it is kept and travels with its eye's holes. Any other line that
-// begins with either label (blanks around the eye, an unknown reference, a
-// whole word for the eye, text before the label) is a hole record the
+// ";": it is kept and travels with its eye's holes (see HoleRecords). Any
+// other hole record (blanks or quotes before the label or around the eye, an
+// unknown reference, fewer fields, a whole word for the eye) is one the
 // program neither reads nor sends.
 enum class HoleLine { None, Read, Older, Unread };
 HoleLine HoleRecordKind(QByteArrayView line);
-// The hole records of a packet that the program neither reads nor sends, as
-// they stand (without their line ends), in their order.
+
+// The rule over a whole packet: an older record describes the holes the
+// packet gives its eye as records the reader takes ("B": both eyes'), and
+// travels with them; an older record of an eye the packet gives none is the
+// only word of its holes, which no window shows, and is neither read nor sent.
+class HoleRecords
+{
+public:
+    explicit HoleRecords(QByteArrayView packet);
+    // HoleRecordKind of a line of the packet, an older record judged as above.
+    HoleLine kind(QByteArrayView line) const;
+
+private:
+    std::array<bool, 2> m_eyes{}; // the eyes given records the reader takes
+};
+
+// The hole records of a packet that the program neither reads nor sends
+// (HoleRecords), as they stand (without their line ends), in their order.
 QByteArrayList UnreadHoleRecords(const QByteArray &packet);
 
 // True when the text holds a record that describes the program's holes.

@@ -725,6 +725,7 @@ bool startsWithAny(const QByteArray &line, std::initializer_list<const char *> l
 // with their value lines, edge-finish segments and drill records.
 QByteArrayList unreadRecords(const QByteArray &packet)
 {
+    const mod_Quarn_DB::HoleRecords holes(packet);
     QByteArrayList out;
     bool readBlock = false;
     for (const QByteArray &line : packetLines(packet)) {
@@ -740,7 +741,7 @@ QByteArrayList unreadRecords(const QByteArray &packet)
                            startsWithAny(line, {"R=", "A=", "_S=", "_SA=", "S=", "SA="})));
         // A hole record the program reads is written from its row; one it
         // does not read goes nowhere.
-        const mod_Quarn_DB::HoleLine kind = mod_Quarn_DB::HoleRecordKind(line);
+        const mod_Quarn_DB::HoleLine kind = holes.kind(line);
         const bool dropped = kind == mod_Quarn_DB::HoleLine::Read || kind == mod_Quarn_DB::HoleLine::Unread;
         if (!read && !dropped)
             out << QByteArray(line).replace('"', ""); // the one change: quotes go
@@ -780,6 +781,12 @@ const QByteArrayList UnreadHoleLines{"DRILLE=R;XR;12.00;3.25;1.60;;;.00;0;F;;",
                                      "DRILL=R ;12.00;3.25;1.60;;;.00;F;;",
                                      "DRILL=RIGHT;12.00;3.25;1.60;;;.00;F;;"};
 const QByteArray UnreadHoleRecords = UnreadHoleLines.join("\r\n") + "\r\n";
+// Hole records the reader does not take either, each a job's only one: a line
+// and a label in double quotes, a record short of fields, an older record.
+const QByteArray QuotedHoleLines =
+    "\"DRILLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;\"\r\n\"DRILLE=L\";CR;-12.00;3.25;1.60;;;.00;0;F;;\r\n";
+const QByteArray ShortHoleRecord = "DRILLE=R;CR;14.00;3.25;1.60;;;.00;0;F\r\n";
+const QByteArray OlderHoleRecordAlone = "DRILL=R;10.00;3.25;1.60;;;.00;F;;\r\n";
 // The right's heights under the edger's labels, the left's own under the plain ones.
 const QByteArray MixedHeights = "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n";
 // One trace and one Z block given for both eyes ("B").
@@ -831,6 +838,9 @@ std::vector<std::pair<QString, QByteArray>> madeJobs()
         {QStringLiteral("a hole of each eye's own"), head + oval + EachEyesOwnHole},
         {QStringLiteral("a blank before the reference"), head + oval + BlankBeforeTheReference},
         {QStringLiteral("hole records the reader does not take"), head + oval + RightHoleOnly + UnreadHoleRecords},
+        {QStringLiteral("hole records in double quotes"), head + oval + QuotedHoleLines},
+        {QStringLiteral("a hole record short of fields"), head + oval + ShortHoleRecord},
+        {QStringLiteral("an older hole record alone"), head + oval + OlderHoleRecordAlone},
         {QStringLiteral("mixed height labels"), head + oval + MixedHeights},
         {QStringLiteral("one height block and one trace for both eyes"), head + OneTraceForBoth + OneHeightsBlock},
     };
@@ -942,9 +952,20 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         for (const int eyeEditMode : {0, 1, 3}) {
             SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
             testsupport::writeFile(jobPath, packet);
+            prompt->shown.clear();
             ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
             ++runs;
             const QByteArray back = testsupport::readFile(jobPath);
+            // Every hole record the job does not read is named before the edit.
+            QStringList named, unreadHoles;
+            for (const platform::MessageRequest &m : prompt->shown)
+                if (m.title == QLatin1String("Incomplete Job"))
+                    for (const QString &line : m.text.split(QLatin1Char('\n')))
+                        if (line.startsWith(QLatin1String("hole record")))
+                            named << line;
+            for (const QByteArray &record : mod_Quarn_DB::UnreadHoleRecords(packet))
+                unreadHoles << QStringLiteral("hole record not read, not sent: ") + QString::fromLatin1(record.trimmed());
+            EXPECT_EQ(named, unreadHoles);
             // Each eye sends the Z its row holds (Edit Both: the left the
             // right's mirrored), in one block unless its blocks go as sent.
             for (int eye = 0; eye < 2; ++eye) {
@@ -1016,8 +1037,9 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
                     for (const QString &record : sentDrill[0][reference])
                         sentDrill[1][reference] << mirroredHole(record);
             // No hole record the program does not read goes back.
+            const mod_Quarn_DB::HoleRecords backHoles(back);
             for (const QByteArray &line : packetLines(back))
-                EXPECT_NE(mod_Quarn_DB::HoleRecordKind(line), mod_Quarn_DB::HoleLine::Unread) << line.toStdString();
+                EXPECT_NE(backHoles.kind(line), mod_Quarn_DB::HoleLine::Unread) << line.toStdString();
             for (int eye = 0; eye < 2; ++eye) {
                 SCOPED_TRACE(eye);
                 EXPECT_EQ(number(got.VCALabelValue(QStringLiteral("BSIZ="), eye)),
@@ -1043,7 +1065,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
         }
     }
     EXPECT_EQ(samples, 18u);
-    EXPECT_EQ(runs, 105);
+    EXPECT_EQ(runs, 114);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
@@ -1154,8 +1176,8 @@ QByteArrayList eyeRecords(const QByteArray &packet, const QByteArray &label, int
 // either label, the same on both eyes or each eye's own), edited with each
 // eye choice (its holes, its outline, or both) and saved as a job. An older
 // drill record goes back as sent only while its eye's holes go back as they
-// came in, and, for an eye whose holes came only as older records, its
-// outline too. Each eye sends the Z its row holds: its own block as sent
+// came in; one that came as its eye's only hole record, which no window
+// shows, goes nowhere (the job names it). Each eye sends the Z its row holds: its own block as sent
 // while the row holds those heights, else one block of the row's (Edit Both
 // gives the left the right's mirrored); an outline edit of one eye empties
 // its Z. Otherwise the edger gets what the program writes.
@@ -1201,8 +1223,6 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
     RowAtWriteBack row;
     watchWriteBack(row);
     for (const QByteArray &job : jobs) {
-        clsVCATrace sent;
-        sent.ProcessTrace(job);
         for (const int eyeEditMode : {0, 1, 3}) {
             for (const int what : {int(Holes), int(Outline), Holes | Outline}) {
                 SCOPED_TRACE(job.mid(job.lastIndexOf("\nR=") + 1).toStdString() + "\neye mode " +
@@ -1210,14 +1230,11 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 testsupport::writeFile(jobPath, job);
                 ASSERT_EQ(saveJob(eyeEditMode, edit(what)), std::optional<int>(0));
                 const QByteArray back = testsupport::readFile(jobPath);
-                clsVCATrace got;
-                got.ProcessTrace(back);
                 for (int eye = 0; eye < 2; ++eye) {
                     SCOPED_TRACE(eye);
                     const bool ownRecords = !eyeRecords(job, "DRILLE=", eye).isEmpty();
                     const bool holesAsSent =
-                        eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye) &&
-                        (ownRecords || got.Rx_RadianString(eye) == sent.Rx_RadianString(eye));
+                        ownRecords && eyeRecords(back, "DRILLE=", eye) == eyeRecords(job, "DRILLE=", eye);
                     EXPECT_EQ(eyeRecords(back, "DRILL=", eye),
                               holesAsSent ? eyeRecords(job, "DRILL=", eye) : QByteArrayList())
                         << back.toStdString();

@@ -66,6 +66,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 
 using platform::Answer;
@@ -2090,8 +2091,10 @@ TEST_F(RecordShapeWalk, ALeftTakingTheRightsEdgeAndBoxHolesShowsThemWhereTheyAre
 // Hole records as a lab system writes them by hand: one with a blank before
 // its reference is read, shown and sent once, as the row gives it, and goes
 // when the hole is deleted; one the reader does not take (an unknown
-// reference, blanks around the eye, a whole word for the eye) is not sent by
-// any export and is named in the import's report; a lower-case one is read.
+// reference, blanks around the eye, a whole word for the eye, double quotes
+// around the line or its label, fewer than twelve fields, an older record
+// that is its eye's only one) is not sent by any export and is named in the
+// import's report; a lower-case one is read.
 TEST_F(RecordShapeWalk, AHoleRecordIsReadAndSentAsShownOrNotSentAndNamed)
 {
     const QByteArrayList unread{"DRILLE=R;XR;12.00;3.25;1.60;;;.00;0;F;;", "DRILLE= R;CR;12.00;3.25;1.60;;;.00;0;F;;",
@@ -2101,15 +2104,22 @@ TEST_F(RecordShapeWalk, AHoleRecordIsReadAndSentAsShownOrNotSentAndNamed)
         const char *name;
         QByteArray records;
         QByteArrayList sent;  // the hole records every export sends
-        QByteArrayList named; // the records the import names
-        QPointF shown;        // the right's hole in Right Only
+        QByteArrayList named;          // the records the import names
+        std::optional<QPointF> shown; // the right's hole in Right Only
     } cases[] = {
         {"a blank before the reference", "DRILLE=R; CR;10.00;3.25;1.60;;;.00;0;F;;\r\n",
-         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, {}, {10, 3.25}},
+         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, {}, QPointF(10, 3.25)},
         {"lower case", "drille=r;cr;10.00;3.25;1.60;;;.00;0;F;;\r\n",
-         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, {}, {10, 3.25}},
+         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, {}, QPointF(10, 3.25)},
         {"records the reader does not take", "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n" + unread.join("\r\n") + "\r\n",
-         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, unread, {10, 3.25}},
+         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"}, unread, QPointF(10, 3.25)},
+        {"a line in double quotes", "\"DRILLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;\"\r\n", {},
+         {"\"DRILLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;\""}, {}},
+        {"a label in double quotes", "\"DRILLE=R\";CR;12.00;3.25;1.60;;;.00;0;F;;\r\n", {},
+         {"\"DRILLE=R\";CR;12.00;3.25;1.60;;;.00;0;F;;"}, {}},
+        {"a record short of fields", "DRILLE=R;CR;14.00;3.25;1.60;;;.00;0;F\r\n", {},
+         {"DRILLE=R;CR;14.00;3.25;1.60;;;.00;0;F"}, {}},
+        {"an older record alone", "DRILL=R;10.00;3.25;1.60;;;.00;F;;\r\n", {}, {"DRILL=R;10.00;3.25;1.60;;;.00;F;;"}, {}},
     };
     const QByteArray head = "REQ=FIL\r\nJOB=77\r\nFMFR=Walk\r\nFRAM=Oval 400\r\nEYESIZ=50\r\nXSTATION=7\r\n" +
                             testsupport::ovalTraces(400);
@@ -2135,8 +2145,9 @@ TEST_F(RecordShapeWalk, AHoleRecordIsReadAndSentAsShownOrNotSentAndNamed)
         walkOnce(
             id, 1, false,
             [&](frmShapeScannerEditor &shape) {
-                ASSERT_EQ(holesShown(shape), QList<QPointF>{c.shown});
-                testsupport::deleteFirstHole(shape);
+                ASSERT_EQ(holesShown(shape), c.shown ? QList<QPointF>{*c.shown} : QList<QPointF>());
+                if (c.shown)
+                    testsupport::deleteFirstHole(shape);
             },
             true);
         for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))

@@ -20,6 +20,7 @@
 #include "support/test_support.h"
 #include "support/window_walk.h"
 #include "trace/packet_types.h"
+#include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 
 #include <QDir>
@@ -352,6 +353,11 @@ protected:
                 refused << file;
                 continue;
             }
+            // The import names each hole record it neither reads nor keeps.
+            for (const QByteArray &record : mod_Quarn_DB::UnreadHoleRecords(records))
+                EXPECT_TRUE(prompt->shown.back().text.contains(QStringLiteral("hole record not read, not sent: ") +
+                                                               QString::fromLatin1(record)))
+                    << file.toStdString() << ": " << prompt->shown.back().text.toStdString();
             rows[w.frrs().value(QStringLiteral("ID")).toLongLong()] = file;
         }
         prompt->shown.clear();
@@ -359,7 +365,8 @@ protected:
     }
 
     // Right-only holes, a hole of each eye's own, a blank before a hole
-    // record's reference, hole records the reader does not take, the right's
+    // record's reference, hole records the reader does not take (beside one
+    // it takes; alone: in double quotes, short of fields, an older one), the right's
     // heights under the edger's labels and the left's under the plain ones,
     // one trace and one Z block for both eyes.
     static std::vector<std::pair<const char *, QByteArray>> madePackets()
@@ -376,6 +383,10 @@ protected:
             {"unread hole records",
              oval + right + "DRILLE=R;XR;12.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE= R;CR;12.00;3.25;1.60;;;.00;0;F;;\r\n"
                             "DRILL=RIGHT;12.00;3.25;1.60;;;.00;F;;\r\ndrill=r ;1\r\n"},
+            {"hole records in double quotes",
+             oval + "\"DRILLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;\"\r\n\"DRILLE=L\";CR;-12.00;3.25;1.60;;;.00;0;F;;\r\n"},
+            {"a hole record short of fields", oval + "DRILLE=R;CR;14.00;3.25;1.60;;;.00;0;F\r\n"},
+            {"an older hole record alone", oval + "DRILL=R;10.00;3.25;1.60;;;.00;F;;\r\n"},
             {"mixed height labels",
              oval + "_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\nZFMT=1;4;E;L;F\r\nZ=250;260;270;280\r\n"},
             {"one Z block for both eyes", both + "_ZFMT=1;4;E;B;F\r\n_Z=150;160;170;180\r\n"},

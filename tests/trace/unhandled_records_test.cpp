@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace mod_Quarn_DB;
 
 namespace
@@ -89,7 +91,9 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
          "_ZFMT=1;2;E;R;F\r\n_Z=1;2\r\nZ=3;4"},
         {true, "ZFMT=1;2;E;R;F\nZ=1;2\n", "ZFMT=1;2;E;R;F\r\nZ=1;2"},
         {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},
-        {false, "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1\ndrill=l;1",
+        {false,
+         "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;\ndrill=l;1\n"
+         "DRILLE=L;CR;-1.00;2.00;1.00;;;.00;0;F;;",
          "DRILL=R;22.50;3.25;1.60;;;.00;F;;\r\ndrill=l;1"},
     };
     for (const auto &c : cases) {
@@ -385,9 +389,11 @@ TEST(WithoutStaleRecords, AnEyesRowHeightsTakeTheirPlaceAmongTheKeptLines)
 // One rule says which hole records the reader takes, which older records
 // travel with their eye and which the program neither reads nor sends: a
 // record the reader takes is never kept, one it does not take is neither
-// kept nor read, and the import can name it.
+// kept nor read, and the import can name it. Each line is judged as it came,
+// quotes and all, beside a record of both eyes' holes.
 TEST(HoleRecordKind, TheReaderAndTheKeptLinesAgree)
 {
+    const QByteArray both = "DRILLE=B;CR;20.00;1.00;1.60;;;.00;0;F;;";
     const struct {
         const char *line;
         HoleLine kind;
@@ -397,12 +403,17 @@ TEST(HoleRecordKind, TheReaderAndTheKeptLinesAgree)
         {"drille=r;cr;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Read},
         {"DRILLE=L;ETR;3.00;1.50;1.40;6.00;1.50;2.20;0;A;5.00;-2.50", HoleLine::Read},
         {"DRILLE=B;BNR;2.00;4.00;;5.00;1.00;.00;2;B;;", HoleLine::Read},
+        {"DRILLE=R;\"CR\";10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Read},
         {"DRILLE=R;XR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
         {"DRILLE= R;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
         {"DRILLE=R ;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
         {"DRILLE=X;CR;12.50", HoleLine::Unread},
         {"DRILLE=R", HoleLine::Unread},
+        {"DRILLE=R;CR;14.00;3.25;1.60;;;.00;0;F", HoleLine::Unread},
         {" DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {"\"DRILLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;\"", HoleLine::Unread},
+        {"\"DRILLE=R\";CR;12.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {" \" DRI\"LLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
         {"DRILL=R;10.00;3.25;1.60;;;.00;F;;", HoleLine::Older},
         {"drill=b;1", HoleLine::Older},
         {"DRILL=L", HoleLine::Older},
@@ -410,33 +421,68 @@ TEST(HoleRecordKind, TheReaderAndTheKeptLinesAgree)
         {"DRILL=R ;10.00;3.25;1.60;;;.00;F;;", HoleLine::Unread},
         {"DRILL=RIGHT;10.00;3.25;1.60;;;.00;F;;", HoleLine::Unread},
         {"DRILL=1", HoleLine::Unread},
+        {"\"DRILL=R;10.00;3.25;1.60;;;.00;F;;\"", HoleLine::Unread},
         {"XDRILLE=R;CR;1", HoleLine::None},
         {"NOTE=DRILLE=R;CR;1", HoleLine::None},
+        {"\"NOTE=DRILLE=R;CR;1\"", HoleLine::None},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         const QByteArray line(c.line);
         EXPECT_EQ(HoleRecordKind(line), c.kind);
         EXPECT_EQ(HoleRecordKind(line + "\r\n"), c.kind);
-        const QByteArray packet = "XSTATION=7\r\n" + line + "\r\n";
+        const QByteArray packet = "XSTATION=7\r\n" + both + "\r\n" + line + "\r\n";
         clsVCATrace reader;
         reader.ProcessTrace(packet);
         QStringList lists[2][3];
         for (int eye = 0; eye < 2; ++eye)
             reader.GetDrilleData(lists[eye][0], lists[eye][1], lists[eye][2], eye);
-        bool read = false;
+        qsizetype records = 0;
         for (const auto &eye : lists)
             for (const QStringList &list : eye)
-                read = read || list.size() > 1;
-        EXPECT_EQ(read, c.kind == HoleLine::Read);
+                records += std::max<qsizetype>(list.size() - 1, 0);
+        EXPECT_EQ(records > 2, c.kind == HoleLine::Read); // the record of both eyes gives each one
         for (const bool jobMode : {false, true}) {
             app::CommandLineJobMode = jobMode;
-            EXPECT_EQ(GetUnhandledOMARecords(packet),
-                      c.kind == HoleLine::Read || c.kind == HoleLine::Unread ? QByteArray("XSTATION=7") : packet.trimmed())
+            QByteArray kept = line;
+            kept.replace('"', "");
+            EXPECT_EQ(GetUnhandledOMARecords(packet).toStdString(),
+                      c.kind == HoleLine::Read || c.kind == HoleLine::Unread ? "XSTATION=7"
+                                                                           : "XSTATION=7\r\n" + kept.toStdString())
                 << jobMode;
         }
         app::CommandLineJobMode = false;
         EXPECT_EQ(UnreadHoleRecords(packet), c.kind == HoleLine::Unread ? QByteArrayList{line} : QByteArrayList());
+    }
+}
+
+// An older record travels only beside records the reader takes for its eye
+// ("B": for both): alone, it is the only word of holes no window shows, and
+// is neither kept nor read, and named.
+TEST(HoleRecordKind, AnOlderRecordAloneIsNamed)
+{
+    const QByteArray right = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;\r\n",
+                     left = "DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;\r\n",
+                     shortRight = "DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F\r\n";
+    const QByteArray olderRight = "DRILL=R;10.00;3.25;1.60;;;.00;F;;", olderBoth = "DRILL=B;10.00;3.25;1.60;;;.00;F;;";
+    const struct {
+        const char *name;
+        QByteArray records;
+        QByteArrayList kept, named;
+    } cases[] = {
+        {"alone", olderRight + "\r\n", {}, {olderRight}},
+        {"beside its eye's record", right + olderRight + "\r\n", {olderRight}, {}},
+        {"beside the other eye's record", left + olderRight + "\r\n", {}, {olderRight}},
+        {"beside a record the reader does not take", shortRight + olderRight + "\r\n", {},
+         {shortRight.trimmed(), olderRight}},
+        {"for both eyes beside the right's record", right + olderBoth + "\r\n", {}, {olderBoth}},
+        {"for both eyes beside each eye's record", right + left + olderBoth + "\r\n", {olderBoth}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray packet = "XSTATION=7\r\n" + c.records;
+        EXPECT_EQ(GetUnhandledOMARecords(packet), (QByteArrayList{"XSTATION=7"} + c.kept).join("\r\n"));
+        EXPECT_EQ(UnreadHoleRecords(packet), c.named);
     }
 }
 

@@ -89,18 +89,16 @@ TEST(GetDrilleData, RecordsReachOnlyTheirEyeAndList)
     QStringList box{QStringLiteral("kept")};
     QStringList edge;
     EXPECT_TRUE(t.GetDrilleData(center, box, edge, 0));
+    // A line with text before the label, and a record short of the fields a
+    // drill row is made from, count but join no list.
     EXPECT_EQ(center,
               (QStringList{QStringLiteral("mine"), QStringLiteral("DRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;"),
-                           QStringLiteral("DRILLE=R;CR;3.00;2.00;1.00;;;.00;0;F;;"),
-                           QStringLiteral("DRILLE=R;CR;1;2")}));
-    // A line with text before the label counts but joins no list.
+                           QStringLiteral("DRILLE=R;CR;3.00;2.00;1.00;;;.00;0;F;;")}));
     EXPECT_EQ(box, QStringList{QStringLiteral("kept")});
     EXPECT_TRUE(edge.isEmpty());
 
-    // A short record for both eyes becomes an empty entry for the left eye.
     const Lists left = drilleData(t, 1);
-    EXPECT_EQ(left.center,
-              (QStringList{QString(), QStringLiteral("DRILLE=L;CR;-1.00;2.00;1.00;;;.00;0;F;;"), QString()}));
+    EXPECT_EQ(left.center, (QStringList{QString(), QStringLiteral("DRILLE=L;CR;-1.00;2.00;1.00;;;.00;0;F;;")}));
 }
 
 // A record is read in any case, as the kept lines leave it out in any case.
