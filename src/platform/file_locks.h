@@ -1,7 +1,10 @@
 #pragma once
 // Lock files held with flock(): the system lets such a lock go when its
 // process ends, however it ends, so a lock file that nobody holds belongs to
-// no running process.
+// no running process. They are opened for writing and at most once in a
+// process, so that they hold over NFS too, where flock() is a whole-file
+// fcntl() lock of the process: a file this process holds (or is taking) counts
+// as held by another, as on a local disk.
 
 #include <QString>
 

@@ -35,6 +35,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -1350,10 +1351,12 @@ TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
         const QStringList counted = faults.counted();
         ASSERT_GT(calls, 10);
         for (int nth = 1; nth <= calls; ++nth) {
-            // Within a run of writes to one file, the first and the last.
+            // Within a run of writes to one file, the first and the last; an
+            // open that changes nothing leaves what the next call's kill leaves.
             const QString call = counted.value(nth - 1);
-            if (call.startsWith(QLatin1String("pwrite ")) && counted.value(nth - 2) == call &&
-                counted.value(nth) == call)
+            if ((call.startsWith(QLatin1String("pwrite ")) && counted.value(nth - 2) == call &&
+                 counted.value(nth) == call) ||
+                call.startsWith(QLatin1String("open (changes nothing) ")))
                 continue;
             SCOPED_TRACE("killed before " + QString::number(nth).toStdString() + ": " +
                          counted.value(nth - 1).toStdString());
@@ -1747,13 +1750,17 @@ TEST_F(CommandLineJob, AJobsLockTakenAwayAsItIsMadeIsMadeAnew)
 
     testsupport::writeFile(jobPath, job);
     QStringList whileItRuns;
+    // Another job's start, a process of its own.
+    const auto anotherStart = [] {
+        EXPECT_EQ(testsupport::RunInChild([] { inventory::RemoveUnfinishedJobRows(); }), 0);
+    };
     services.editRecord = [&] {
-        inventory::RemoveUnfinishedJobRows(); // another job's start
+        anotherStart();
         whileItRuns = frameRows();
         app::ShapeEditorResult = 3;
         return inventory::JobEdit::Discarded;
     };
-    faults.arm({testsupport::FileCall::Lock, int(created) + 1, 0, false, [] { inventory::RemoveUnfinishedJobRows(); }});
+    faults.arm({testsupport::FileCall::Lock, int(created) + 1, 0, false, anotherStart});
     ASSERT_TRUE(run(jobPath));
     faults.disarm();
     EXPECT_TRUE(faults.fired());
@@ -1761,4 +1768,36 @@ TEST_F(CommandLineJob, AJobsLockTakenAwayAsItIsMadeIsMadeAnew)
     EXPECT_TRUE(whileItRuns[0].endsWith(QStringLiteral("|marked"))) << whileItRuns[0].toStdString();
     EXPECT_EQ(frameRows(), QStringList());
     EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// Over NFS, where flock() is a whole-file fcntl() lock of the process, a job
+// records its row, and its lock holds while it runs: after its own start
+// looked at every job's lock file, and after another start did, another
+// process finds it held and the row stays marked; the job's end removes it.
+TEST_F(CommandLineJob, AJobsLockHoldsOverNfs)
+{
+    const testsupport::FlockAsOverNfs nfs(platform::SettingsFolder());
+    std::vector<testsupport::LockSeen> seen;
+    QStringList whileItRuns;
+    services.editRecord = [&] {
+        const QList<inventory::JobRow> rows = inventory::UnfinishedJobRows();
+        const QString lock = rows.isEmpty() ? QString()
+                                            : platform::SettingsFolder() + QStringLiteral("/.vantrel-job-") +
+                                                  rows[0].runningJob + QStringLiteral(".lock");
+        seen.push_back(testsupport::LockSeenByAnotherProcess(lock));
+        EXPECT_EQ(testsupport::RunInChild([] { inventory::RemoveUnfinishedJobRows(); }), 0);
+        seen.push_back(testsupport::LockSeenByAnotherProcess(lock));
+        whileItRuns = frameRows();
+        app::ShapeEditorResult = 3;
+        return inventory::JobEdit::Discarded;
+    };
+    ASSERT_TRUE(run(jobPath));
+    EXPECT_TRUE(prompt->shown.empty()) << prompt->shown.front().text.toStdString();
+    EXPECT_EQ(seen, (std::vector{testsupport::LockSeen::Held, testsupport::LockSeen::Held}));
+    ASSERT_EQ(whileItRuns.size(), 1);
+    EXPECT_TRUE(whileItRuns[0].endsWith(QStringLiteral("|marked"))) << whileItRuns[0].toStdString();
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_FALSE(QFile::exists(jobPath));
+    EXPECT_EQ(frameRows(), QStringList());
+    EXPECT_TRUE(listedInSettingsFile().isEmpty());
 }

@@ -19,7 +19,9 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Prompt, ScriptedAnswersAndDefaults)
 {
@@ -170,13 +172,49 @@ TEST(LockFiles, ALockIsTakenOnTheFileItsNameLeadsTo)
     const QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("x.lock"));
     testsupport::FileCallFaults faults({folder.path()});
-    faults.arm({testsupport::FileCall::Lock, 1, 0, false,
-                [&] { EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Removed); }});
+    faults.arm({testsupport::FileCall::Lock, 1, 0, false, [&] {
+                    EXPECT_EQ(
+                        testsupport::RunInChild([&path] {
+                            _exit(platform::RemoveIfUnheld(path) == platform::LockFileState::Removed ? 0 : 1);
+                        }),
+                        0);
+                }});
     const platform::LockedFile lock = platform::LockFile(path);
     faults.disarm();
     EXPECT_TRUE(faults.fired());
     EXPECT_TRUE(lock.isLocked());
-    EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Held);
+    EXPECT_EQ(testsupport::LockSeenByAnotherProcess(path), testsupport::LockSeen::Held);
+}
+
+// A lock holds over NFS as on a local disk. There flock() is a whole-file
+// fcntl() lock, which needs the file open for writing and belongs to the
+// process: the process's own second look at a file it holds would be granted
+// the lock, and the close of that look would let the lock go.
+TEST(LockFiles, ALockHoldsOverNfsAsOnALocalDisk)
+{
+    for (const bool overNfs : {false, true}) {
+        SCOPED_TRACE(overNfs ? "over NFS" : "on a local disk");
+        const QTemporaryDir folder;
+        std::optional<testsupport::FlockAsOverNfs> nfs;
+        if (overNfs)
+            nfs.emplace(folder.path());
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("x.lock"));
+        testsupport::writeFile(path, ""); // left by an earlier run
+        platform::LockedFile lock = platform::LockFile(path, std::chrono::steady_clock::now() + 1s);
+        ASSERT_TRUE(lock.isLocked()) << std::strerror(lock.error());
+        EXPECT_EQ(testsupport::LockSeenByAnotherProcess(path), testsupport::LockSeen::Held);
+        // This process looks at it again, as a sweep of lock files left behind
+        // does, and asks for it again: both find it held.
+        EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Held);
+        const platform::LockedFile again = platform::LockFile(path, std::chrono::steady_clock::now() + 50ms);
+        EXPECT_FALSE(again.isLocked());
+        EXPECT_EQ(again.error(), EWOULDBLOCK);
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_EQ(testsupport::LockSeenByAnotherProcess(path), testsupport::LockSeen::Held);
+        lock = platform::LockedFile();
+        EXPECT_EQ(testsupport::LockSeenByAnotherProcess(path), testsupport::LockSeen::Free);
+        EXPECT_EQ(platform::RemoveIfUnheld(path), platform::LockFileState::Removed);
+    }
 }
 
 // The store's lock file left by a process that ended (killed between its

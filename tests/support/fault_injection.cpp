@@ -12,9 +12,11 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +258,39 @@ const char *callName(FaultCall call)
     return "call";
 }
 
+// ---- flock() as over NFS ------------------------------------------------------
+
+struct NfsLocks {
+    std::mutex mutex;
+    std::string folder; // absolute, without a trailing "/"; empty: off
+};
+
+NfsLocks &nfsLocks()
+{
+    static NfsLocks n;
+    return n;
+}
+
+bool lockedAsOverNfs(const std::string &path)
+{
+    NfsLocks &n = nfsLocks();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    return !n.folder.empty() && path.compare(0, n.folder.size(), n.folder) == 0 &&
+           path.size() > n.folder.size() && path[n.folder.size()] == '/';
+}
+
+// flock() as an fcntl() lock on the whole file.
+int flockAsFcntl(int fd, int operation)
+{
+    struct flock range {};
+    range.l_whence = SEEK_SET;
+    range.l_type = (operation & LOCK_UN) ? F_UNLCK : (operation & LOCK_EX) ? F_WRLCK : F_RDLCK;
+    const int result = ::fcntl(fd, (operation & LOCK_NB) ? F_SETLK : F_SETLKW, &range);
+    if (result != 0 && errno == EACCES)
+        errno = EWOULDBLOCK;
+    return result;
+}
+
 // ---- file call faults ----------------------------------------------------------
 
 struct FileFaultState {
@@ -493,12 +528,19 @@ int forwardOpen(const char *symbol, const char *path, int flags, mode_t mode)
     if (refusedCreate(path, flags))
         return -1;
 #ifdef O_TMPFILE
-    const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
 #else
-    const bool creates = flags & O_CREAT;
+    const bool unnamed = false;
 #endif
-    if ((creates || (flags & O_ACCMODE) != O_RDONLY) && pathFault(FileCall::Change, "open", AT_FDCWD, path))
-        return -1;
+    const bool creates = (flags & O_CREAT) || unnamed;
+    if ((creates || (flags & O_ACCMODE) != O_RDONLY) && fileFaultState().counting) {
+        // One that neither makes the file nor cuts it is named apart: a kill
+        // before it leaves what a kill before the next call leaves.
+        struct stat info {};
+        const bool changes = unnamed || (flags & O_TRUNC) || (creates && ::stat(path, &info) != 0);
+        if (pathFault(FileCall::Change, changes ? "open" : "open (changes nothing)", AT_FDCWD, path))
+            return -1;
+    }
     const OpenFunction next = std::strcmp(symbol, "open64") == 0 ? open64Next : openNext;
     const int fd = next(path, flags, mode);
     noteOpened(fd, path, flags);
@@ -833,6 +875,34 @@ QStringList FileCallFaults::counted() const
     return out;
 }
 
+FlockAsOverNfs::FlockAsOverNfs(const QString &folder)
+{
+    NfsLocks &n = nfsLocks();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    n.folder = QFile::encodeName(QDir(QFileInfo(folder).absoluteFilePath()).canonicalPath()).toStdString();
+}
+
+FlockAsOverNfs::~FlockAsOverNfs()
+{
+    NfsLocks &n = nfsLocks();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    n.folder.clear();
+}
+
+LockSeen LockSeenByAnotherProcess(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int status = RunInChild([&name] {
+        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            _exit(errno == ENOENT ? int(LockSeen::Missing) : int(LockSeen::Failed));
+        _exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? int(LockSeen::Free)
+              : errno == EWOULDBLOCK              ? int(LockSeen::Held)
+                                                  : int(LockSeen::Failed));
+    });
+    return status >= 0 && status <= int(LockSeen::Failed) ? LockSeen(status) : LockSeen::Failed;
+}
+
 DiskFullIn::DiskFullIn(const QString &folder, qint64 room)
 {
     FullDisk &d = fullDisk();
@@ -1011,9 +1081,11 @@ extern "C" int unlinkat(int dir, const char *path, int flags) noexcept
 extern "C" int flock(int fd, int operation) noexcept
 {
     static const auto next = testsupport::nextFunction<int (*)(int, int)>("flock");
-    return testsupport::fileFaultState().counting &&
-                   testsupport::fileFault(testsupport::FileCall::Lock, "flock", testsupport::pathOfDescriptor(fd))
-               ? -1
+    if (testsupport::fileFaultState().counting &&
+        testsupport::fileFault(testsupport::FileCall::Lock, "flock", testsupport::pathOfDescriptor(fd)))
+        return -1;
+    return testsupport::lockedAsOverNfs(testsupport::pathOfDescriptor(fd))
+               ? testsupport::flockAsFcntl(fd, operation)
                : next(fd, operation);
 }
 

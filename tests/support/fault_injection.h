@@ -214,4 +214,23 @@ public:
     DiskFullIn &operator=(const DiskFullIn &) = delete;
 };
 
+// While it lives, flock() on the files of `folder` acts as over NFS: as a
+// whole-file fcntl() lock, which needs the file open for writing (EBADF
+// otherwise), belongs to the process (any descriptor of the process is
+// granted it at once) and goes with the close of any of its descriptors of
+// the file.
+class FlockAsOverNfs
+{
+public:
+    explicit FlockAsOverNfs(const QString &folder);
+    ~FlockAsOverNfs();
+    FlockAsOverNfs(const FlockAsOverNfs &) = delete;
+    FlockAsOverNfs &operator=(const FlockAsOverNfs &) = delete;
+};
+
+// What another process finds of the lock file at `path` when it tries to
+// lock it with flock().
+enum class LockSeen { Free, Held, Missing, Failed };
+LockSeen LockSeenByAnotherProcess(const QString &path);
+
 } // namespace testsupport
