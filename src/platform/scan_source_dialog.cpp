@@ -1,13 +1,12 @@
 #include "platform/scan_source_dialog.h"
 
 #include "platform/modal.h"
-#include "platform/scanner.h"
 
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform
@@ -16,41 +15,73 @@ namespace platform
 namespace
 {
 
-// The devices the search finds, under the busy pointer: it takes seconds.
-std::vector<ScanDevice> searchDevices(bool *busy)
+std::chrono::milliseconds &searchWait()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
-    return scanDevices(busy);
+    static std::chrono::milliseconds wait = ScanSearchWait;
+    return wait;
 }
 
 } // namespace
 
-ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
+void setScanSearchWait(std::chrono::milliseconds wait)
+{
+    searchWait() = wait.count() > 0 ? wait : ScanSearchWait;
+}
+
+ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner), m_wait(searchWait())
 {
     setWindowTitle(QStringLiteral("Select Source"));
     m_list = new QListWidget(this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_noneFound = new QLabel(QStringLiteral("No scanner was found. Check that the scanner is connected and "
-                                            "switched on, then open this choice again."),
-                             this);
-    m_noneFound->setWordWrap(true);
+    m_notice = new QLabel(searchingText(), this);
+    m_notice->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_noneFound);
+    layout->addWidget(m_notice);
     layout->addWidget(m_list);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setEnabled(false);
+    connect(m_list, &QListWidget::currentItemChanged, m_ok,
+            [this](QListWidgetItem *current) { m_ok->setEnabled(current != nullptr); });
 
-    const QString chosen = chosenScanDevice();
+    // The window stays free while the search runs; Cancel leaves it running.
+    setCursor(Qt::BusyCursor);
+    m_since.start();
+    m_poll = new QTimer(this);
+    m_poll->setInterval(20);
+    connect(m_poll, &QTimer::timeout, this, &ScanSourceDialog::poll);
+    m_poll->start();
+}
+
+bool ScanSourceDialog::searching() const
+{
+    return m_poll->isActive();
+}
+
+void ScanSourceDialog::poll()
+{
+    const bool ended = m_search.ended();
+    if (!ended && m_since.elapsed() < m_wait.count())
+        return;
+    m_poll->stop();
+    unsetCursor();
+    if (!ended) {
+        m_notice->setText(searchNotEndedText());
+        return;
+    }
     bool busy = false;
-    const std::vector<ScanDevice> devices = searchDevices(&busy);
-    if (busy)
-        m_noneFound->setText(scanFailureText(ScanBusy));
-    m_noneFound->setVisible(devices.empty());
+    const std::vector<ScanDevice> devices = m_search.devices(&busy);
+    m_notice->setText(busy ? scanFailureText(ScanBusy) : noneFoundText());
+    m_notice->setVisible(devices.empty());
+    fill(devices);
+}
+
+void ScanSourceDialog::fill(const std::vector<ScanDevice> &devices)
+{
+    const QString chosen = chosenScanDevice();
     for (const ScanDevice &d : devices) {
         QString shown = QStringList{d.vendor, d.model}.join(QLatin1Char(' ')).trimmed();
         shown = shown.isEmpty() ? d.name : shown + QStringLiteral(" (") + d.name + QLatin1Char(')');
@@ -61,16 +92,29 @@ ScanSourceDialog::ScanSourceDialog(QWidget *owner) : QDialog(owner)
     }
     if (!m_list->currentItem() && m_list->count() > 0)
         m_list->setCurrentRow(0);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setEnabled(m_list->currentItem() != nullptr);
-    connect(m_list, &QListWidget::currentItemChanged, ok,
-            [ok](QListWidgetItem *current) { ok->setEnabled(current != nullptr); });
 }
 
 QString ScanSourceDialog::selectedDevice() const
 {
     const QListWidgetItem *item = m_list->currentItem();
     return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+QString ScanSourceDialog::searchingText()
+{
+    return QStringLiteral("Searching for scanners...");
+}
+
+QString ScanSourceDialog::noneFoundText()
+{
+    return QStringLiteral("No scanner was found. Check that the scanner is connected and switched on, then open "
+                          "this choice again.");
+}
+
+QString ScanSourceDialog::searchNotEndedText()
+{
+    return QStringLiteral("The search for scanners has not ended: a scanner may not be answering (one on the "
+                          "network, or one still starting). Check the scanners, then open this choice again.");
 }
 
 void SelectImageSource(QWidget *owner)

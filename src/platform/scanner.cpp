@@ -84,20 +84,19 @@ bool restartSane()
     return startSane();
 }
 
-std::vector<ScanDevice> saneDevices(bool *busy)
+// One search, holding SANE for it; `source` stands in for SANE when set.
+std::vector<ScanDevice> findDevices(const std::function<std::vector<ScanDevice>()> &source, bool *busy)
 {
     // A scan whose device has not closed keeps SANE: busy, as a scan is.
     std::unique_lock lock(backend().use, ScanBusyWait);
-    if (!lock && busy)
-        *busy = true;
-    if (!lock || !startSane())
+    if (!lock) {
+        if (busy)
+            *busy = true;
         return {};
-    std::vector<ScanDevice> devices = listDevices();
-    // None found: a scanner configured or plugged in since SANE started is
-    // found by starting it again.
-    if (devices.empty() && restartSane())
-        devices = listDevices();
-    return devices;
+    }
+    if (source)
+        return source();
+    return restartSane() ? listDevices() : std::vector<ScanDevice>{};
 }
 
 // A SANE option by name: its index and descriptor, looked up afresh each
@@ -310,7 +309,52 @@ std::vector<ScanDevice> scanDevices(bool *busy)
 {
     if (busy)
         *busy = false;
-    return sourceFn() ? sourceFn()() : saneDevices(busy);
+    return findDevices(sourceFn(), busy);
+}
+
+// Shared by the searching thread and the windows waiting for its result.
+// Besides it the thread holds only its copy of the source and the scanner's
+// lock (whose end is trivial), so it may outlive every window, and the
+// program's exit destroys nothing under it.
+struct ScanDeviceSearch::State {
+    mutable std::mutex mutex;
+    bool ended = false;
+    bool busy = false;
+    std::vector<ScanDevice> devices;
+};
+
+ScanDeviceSearch::ScanDeviceSearch()
+{
+    static std::mutex starting;
+    static std::weak_ptr<State> running;
+    const std::lock_guard lock(starting);
+    m_state = running.lock();
+    if (m_state && !ended())
+        return;
+    m_state = std::make_shared<State>();
+    running = m_state;
+    std::thread([state = m_state, source = sourceFn()] {
+        bool busy = false;
+        std::vector<ScanDevice> devices = findDevices(source, &busy);
+        const std::lock_guard lock(state->mutex);
+        state->devices = std::move(devices);
+        state->busy = busy;
+        state->ended = true;
+    }).detach();
+}
+
+bool ScanDeviceSearch::ended() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->ended;
+}
+
+std::vector<ScanDevice> ScanDeviceSearch::devices(bool *busy) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    if (busy)
+        *busy = m_state->busy;
+    return m_state->devices;
 }
 
 void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source)

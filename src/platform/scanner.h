@@ -24,13 +24,36 @@ struct ScanDevice {
     QString type;
 };
 
-// The devices SANE finds; none when SANE cannot start. While an earlier
+// The devices SANE finds, in a fresh start of SANE (the backends read their
+// configuration and look for their devices only when SANE starts); none
+// when SANE cannot start. SANE is held as a scan holds it: while an earlier
 // acquisition's device has not closed, none within ScanBusyWait and `busy`
 // is set: SANE was not asked.
 std::vector<ScanDevice> scanDevices(bool *busy = nullptr);
 
-// Replaces the device search (tests); an empty function puts SANE back.
+// Replaces the device search (tests); an empty function puts SANE back. The
+// replacement runs where SANE would, holding the scanner.
 void setScanDeviceSource(std::function<std::vector<ScanDevice>()> source);
+
+// A device search (scanDevices) in a thread of its own, which a backend may
+// keep for seconds or for ever (a network scanner that does not answer).
+// Nothing waits on the thread: it ends on its own when the backend returns,
+// and holds the scanner until then, so a scan or a program exit meanwhile
+// leaves SANE alone. A search started while an earlier one still runs is
+// that one: SANE takes one caller at a time.
+class ScanDeviceSearch
+{
+public:
+    ScanDeviceSearch();
+    // True once the search has ended.
+    bool ended() const;
+    // What the search found, once it has ended; `busy` as scanDevices sets it.
+    std::vector<ScanDevice> devices(bool *busy = nullptr) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 // The chosen source: setting "ScanDevice", empty when none was chosen.
 QString chosenScanDevice();

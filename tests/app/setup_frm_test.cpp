@@ -11,13 +11,17 @@
 #include "platform/scan_source_dialog.h"
 #include "platform/scanner.h"
 #include "platform/settings_store.h"
+#include "support/blocking_device_search.h"
 #include "support/fault_injection.h"
 #include "support/test_support.h"
+#include "support/window_walk.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,7 +29,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -360,37 +366,99 @@ TEST_F(SetupFrmTest, FolderButtonPutsTheFolderInForceBeforeOk)
     EXPECT_EQ(setting("SaveFolder"), chosen);
 }
 
-// "Scanning Device": the search runs under the busy pointer, and the choice
-// says so when it found no scanner; with none, OK stays disabled and the
-// device chosen before is kept.
+// "Scanning Device" opens the source choice, which lists what the search
+// found or says that it found no scanner; with none, OK stays disabled and
+// the device chosen before is kept.
 TEST_F(SetupFrmTest, ScanningDeviceOpensTheSourceChoice)
 {
     const std::vector<platform::ScanDevice> one{{QStringLiteral("test:0"), {}, {}, {}}};
     for (const std::vector<platform::ScanDevice> &found : {one, std::vector<platform::ScanDevice>{}}) {
         SCOPED_TRACE(found.size());
         SaveSetting(QStringLiteral("ScanDevice"), QStringLiteral("before"));
-        std::optional<Qt::CursorShape> during;
-        platform::setScanDeviceSource([&] {
-            const QCursor *pointer = QGuiApplication::overrideCursor();
-            during = pointer ? pointer->shape() : Qt::ArrowCursor;
-            return found;
-        });
+        platform::setScanDeviceSource([found] { return found; });
         SetupFrm dialog;
         platform::ScopedDialogRunner choose([&](QDialog &d) {
             auto &choice = static_cast<platform::ScanSourceDialog &>(d);
-            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the pointer is back for the choice
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !choice.searching(); }, 5000));
+            EXPECT_EQ(choice.cursor().shape(), Qt::ArrowCursor); // the busy pointer is gone
             EXPECT_EQ(choice.list()->count(), int(found.size()));
-            EXPECT_EQ(choice.noneFound()->isVisibleTo(&choice), found.empty());
-            EXPECT_EQ(choice.noneFound()->text(),
+            EXPECT_EQ(choice.notice()->isVisibleTo(&choice), found.empty());
+            EXPECT_EQ(choice.notice()->text(),
                       QStringLiteral("No scanner was found. Check that the scanner is connected and switched on, "
                                      "then open this choice again."));
             return int(QDialog::Accepted);
         });
         dialog.Command3_Click();
-        EXPECT_EQ(during, Qt::WaitCursor);
         EXPECT_EQ(setting("ScanDevice"), found.empty() ? QStringLiteral("before") : QStringLiteral("test:0"));
         platform::setScanDeviceSource(nullptr);
     }
+}
+
+// A backend whose search blocks freezes nothing: the choice shows at once
+// under the busy pointer and says that it searches, then, once its wait has
+// passed, that the search has not ended. Nothing can be chosen, OK included,
+// and the device chosen before stays; the backend was asked once.
+TEST_F(SetupFrmTest, ScanningDeviceShowsAtOnceWhileTheScannerSearchBlocks)
+{
+    using std::chrono::milliseconds;
+    const milliseconds wait(300);
+    platform::setScanSearchWait(wait);
+    const struct {
+        const char *name;
+        milliseconds blocks;
+    } cases[] = {{"5 s", std::chrono::seconds(5)}, {"for ever", testsupport::BlockingDeviceSearch::ForEver}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSetting(QStringLiteral("ScanDevice"), QStringLiteral("before"));
+        testsupport::BlockingDeviceSearch search(c.blocks, {{QStringLiteral("test:0"), {}, {}, {}}});
+        SetupFrm dialog;
+        struct Seen {
+            qint64 after = -1;
+            QString notice;
+            bool okEnabled = true;
+            Qt::CursorShape pointer = Qt::ArrowCursor;
+        } shown, told;
+        QElapsedTimer clock;
+        const auto look = [&](Seen &seen) {
+            auto *choice = testsupport::WindowWalk::modal<platform::ScanSourceDialog>();
+            seen.after = clock.elapsed();
+            seen.notice = choice->notice()->isVisible() ? choice->notice()->text() : QString();
+            seen.okEnabled = choice->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+            seen.pointer = choice->cursor().shape();
+            return choice;
+        };
+        const platform::ScopedDialogRunner modal([](QDialog &d) { return d.exec(); });
+        testsupport::WindowWalk walk(10000);
+        walk.then(QStringLiteral("the choice"), [] { return testsupport::WindowWalk::modal<platform::ScanSourceDialog>(); },
+                  [&] { look(shown); })
+            .then(QStringLiteral("the search told as not ended"),
+                  [] {
+                      auto *choice = testsupport::WindowWalk::modal<platform::ScanSourceDialog>();
+                      return choice && !choice->searching();
+                  },
+                  [&] { look(told)->accept(); });
+        walk.start();
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            dialog.Command3_Click();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return walk.finished() || walk.timedOut(); }, 20000));
+        EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        EXPECT_LT(shown.after, 1000);
+        EXPECT_EQ(shown.notice, platform::ScanSourceDialog::searchingText());
+        EXPECT_EQ(shown.pointer, Qt::BusyCursor);
+        EXPECT_FALSE(shown.okEnabled);
+        EXPECT_GE(told.after, wait.count());
+        EXPECT_EQ(told.notice, platform::ScanSourceDialog::searchNotEndedText());
+        EXPECT_EQ(told.pointer, Qt::ArrowCursor);
+        EXPECT_FALSE(told.okEnabled);
+        EXPECT_EQ(setting("ScanDevice"), QStringLiteral("before"));
+        EXPECT_EQ(search.calls(), 1);
+        search.release();
+        // The search lets the scanner go once the backend returns.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !platform::scannerStarted(); }, 5000));
+    }
+    platform::setScanSearchWait(milliseconds(0));
 }
 
 TEST_F(SetupFrmTest, TheMainWindowsSetupMenuRunsThisDialog)

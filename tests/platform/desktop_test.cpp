@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -119,6 +120,7 @@ TEST(Scanner, TheSourceChosenIsKeptAsScanDevice)
     {
         platform::ScopedDialogRunner runner([&](QDialog &d) {
             auto &dialog = static_cast<platform::ScanSourceDialog &>(d);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.searching(); }, 5000));
             for (int i = 0; i < dialog.list()->count(); ++i)
                 shown << dialog.list()->item(i)->text();
             EXPECT_EQ(dialog.selectedDevice(), QStringLiteral("usb:b")); // the one in force
@@ -131,7 +133,9 @@ TEST(Scanner, TheSourceChosenIsKeptAsScanDevice)
     EXPECT_EQ(platform::GetSetting(QStringLiteral("ScanDevice"), QString()), QStringLiteral("net:a"));
 
     platform::ScopedDialogRunner cancel([](QDialog &d) {
-        static_cast<platform::ScanSourceDialog &>(d).list()->setCurrentRow(1);
+        auto &dialog = static_cast<platform::ScanSourceDialog &>(d);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.searching(); }, 5000));
+        dialog.list()->setCurrentRow(1);
         return int(QDialog::Rejected);
     });
     platform::SelectImageSource(nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/modal.h"
 #include "platform/scan_source_dialog.h"
+#include "support/blocking_device_search.h"
 #include "support/held_thread_cancel.h"
 #include "support/test_support.h"
 #include "support/window_walk.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <sane/sane.h>
 
 #include <condition_variable>
@@ -372,9 +374,9 @@ TEST_F(ScanAcquisition, ADeviceThatDoesNotCloseMakesTheNextScansBusyAtOnceWithou
     EXPECT_EQ(SlowDevice::closes.load(), 2);
 }
 
-// Select Source while the last scan's device has not closed says, as a scan
-// would, that the scanner is busy, within the scan's own wait; the source
-// chosen before stays.
+// Select Source while the last scan's device has not closed shows at once
+// and says, as a scan would, that the scanner is busy, within the scan's own
+// wait; the source chosen before stays.
 TEST_F(ScanAcquisition, TheSourceChoiceSaysTheScannerIsBusyWhileTheLastScansDeviceCloses)
 {
     testsupport::FreshSettings settings;
@@ -383,17 +385,23 @@ TEST_F(ScanAcquisition, TheSourceChoiceSaysTheScannerIsBusyWhileTheLastScansDevi
     ASSERT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanWritten);
 
     QElapsedTimer clock;
-    qint64 shownAfter = -1;
+    qint64 shownAfter = -1, toldAfter = -1;
     QString notice;
     int listed = -1;
     const platform::ScopedDialogRunner modal([](QDialog &d) { return d.exec(); });
     testsupport::WindowWalk walk(10000);
     walk.then(QStringLiteral("the source choice"), [] { return testsupport::WindowWalk::modal<platform::ScanSourceDialog>(); },
-              [&] {
-                  shownAfter = clock.elapsed();
+              [&] { shownAfter = clock.elapsed(); })
+        .then(QStringLiteral("the search ended"),
+              [] {
                   auto *choice = testsupport::WindowWalk::modal<platform::ScanSourceDialog>();
-                  if (choice->noneFound()->isVisible())
-                      notice = choice->noneFound()->text();
+                  return choice && !choice->searching();
+              },
+              [&] {
+                  toldAfter = clock.elapsed();
+                  auto *choice = testsupport::WindowWalk::modal<platform::ScanSourceDialog>();
+                  if (choice->notice()->isVisible())
+                      notice = choice->notice()->text();
                   listed = choice->list()->count();
                   choice->accept(); // OK with nothing listed
               });
@@ -404,11 +412,86 @@ TEST_F(ScanAcquisition, TheSourceChoiceSaysTheScannerIsBusyWhileTheLastScansDevi
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return walk.finished() || walk.timedOut(); }, 15000));
     EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
-    EXPECT_LT(shownAfter, platform::ScanBusyWait.count() + 1000);
+    EXPECT_LT(shownAfter, 500);
+    EXPECT_LT(toldAfter, platform::ScanBusyWait.count() + 1000);
     EXPECT_EQ(notice, platform::scanFailureText(platform::ScanBusy));
     EXPECT_EQ(listed, 0);
     EXPECT_EQ(SlowDevice::opens.load(), 1);
     EXPECT_EQ(platform::chosenScanDevice(), QStringLiteral("test:0"));
+}
+
+// What a source choice shows once its search has ended or its wait has
+// passed: the notice when one is shown, and the devices listed.
+struct ChoiceSeen {
+    QString notice;
+    QStringList listed;
+};
+ChoiceSeen openSourceChoice()
+{
+    platform::ScanSourceDialog choice;
+    EXPECT_EQ(choice.notice()->text(), platform::ScanSourceDialog::searchingText());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !choice.searching(); }, 5000));
+    ChoiceSeen seen;
+    if (choice.notice()->isVisibleTo(&choice))
+        seen.notice = choice.notice()->text();
+    for (int i = 0; i < choice.list()->count(); ++i)
+        seen.listed << choice.list()->item(i)->data(Qt::UserRole).toString();
+    return seen;
+}
+
+// A search that the backend keeps holds the scanner, as a scan does, until
+// the backend returns: a choice closed leaves it to run, the next opening
+// waits for that same search rather than asking the backend again, and a
+// scan meanwhile is busy within the scan's own wait and opens no device.
+// Once the backend has returned, the next opening searches anew.
+TEST_F(ScanAcquisition, ASearchKeptByTheBackendHoldsTheScannerUntilItReturns)
+{
+    testsupport::FreshSettings settings;
+    platform::setScanSearchWait(std::chrono::milliseconds(200));
+    SlowDevice::reset(false, false);
+    testsupport::BlockingDeviceSearch search(testsupport::BlockingDeviceSearch::ForEver,
+                                             {{QStringLiteral("test:0"), {}, {}, {}}});
+    const QString notEnded = platform::ScanSourceDialog::searchNotEndedText();
+    EXPECT_EQ(openSourceChoice().notice, notEnded);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return search.waiting() == 1; }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanBusy);
+    EXPECT_LT(clock.elapsed(), platform::ScanBusyWait.count() + 1000);
+    EXPECT_EQ(SlowDevice::opens.load(), 0);
+
+    EXPECT_EQ(openSourceChoice().notice, notEnded);
+    EXPECT_EQ(search.calls(), 1);
+
+    search.release();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !platform::scannerStarted(); }, 5000));
+    const ChoiceSeen after = openSourceChoice();
+    EXPECT_EQ(after.notice, QString());
+    EXPECT_EQ(after.listed, QStringList{QStringLiteral("test:0")});
+    EXPECT_EQ(search.calls(), 2);
+    EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanWritten);
+    platform::setScanSearchWait(std::chrono::milliseconds(0));
+}
+
+// The program ends at once while the backend keeps a search: nothing waits
+// on it, SANE is left to it, and nothing is reported as leaked.
+TEST(ScanDeviceSearchAtExit, TheProgramEndsAtOnceWhileTheBackendKeepsASearch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(10); // a program that waits on the search would hang: it is ended instead
+            const testsupport::BlockingDeviceSearch search(testsupport::BlockingDeviceSearch::ForEver);
+            {
+                const platform::ScanSourceDialog choice;
+                (void)QTest::qWaitFor([&] { return search.waiting() == 1; }, 5000);
+            }
+            // The program's own ending: SANE ended, then the process.
+            platform::shutdownScanner();
+            std::exit(search.waiting() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Cancel and the time limit end the wait at once, although the driver's
