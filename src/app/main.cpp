@@ -7,7 +7,11 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
+namespace
+{
+
+// The program from its first window to its last; the exit code.
+int run(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
@@ -26,7 +30,13 @@ int main(int argc, char *argv[])
         QApplication::applicationDirPath(), arguments, mod_Quarn_Config::programStartupServices());
     if (!started.keepRunning)
         return started.exitCode;
-    const int exitCode = QApplication::exec();
-    platform::shutdownScanner();
-    return exitCode;
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // SANE ends once the windows are gone.
+    platform::exitProgram(run(argc, argv));
 }

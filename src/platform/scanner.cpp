@@ -9,8 +9,21 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#if defined(__SANITIZE_ADDRESS__) // g++
+#define VANTREL_LEAK_CHECK 1
+#elif defined(__has_feature) // clang
+#if __has_feature(address_sanitizer)
+#define VANTREL_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VANTREL_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -491,14 +504,28 @@ QString scanFailureText(int result)
     return QStringLiteral("The scanner reported an error.");
 }
 
-void shutdownScanner()
+bool shutdownScanner()
 {
     SaneBackend &b = backend();
     std::unique_lock lock(b.use, std::try_to_lock);
-    if (!lock || !b.started)
-        return;
-    sane_exit();
+    if (!lock)
+        return false;
+    if (b.started)
+        sane_exit();
     b.started = false;
+    return true;
+}
+
+void exitProgram(int code)
+{
+    if (shutdownScanner())
+        std::exit(code);
+    std::fflush(nullptr);
+#ifdef VANTREL_LEAK_CHECK
+    // The leak check that exit would run.
+    __lsan_do_leak_check();
+#endif
+    std::quick_exit(code);
 }
 
 bool scannerStarted()

@@ -1,8 +1,9 @@
 #pragma once
 // The scanner, on SANE: the devices to choose from, the chosen source (kept
 // in the setting "ScanDevice") and the acquisition of one image into a
-// black-and-white BMP file. SANE starts once, at the first use, and ends at
-// program exit (shutdownScanner); one user drives it at a time.
+// black-and-white BMP file. SANE starts at the first use, afresh for each
+// device search, and ends at program exit (exitProgram); one user drives it
+// at a time: a device search or an acquisition holds it.
 
 #include <QByteArray>
 #include <QImage>
@@ -139,9 +140,14 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
                  const std::function<void()> &opened = {}, const std::function<bool()> &cancelled = {},
                  std::chrono::milliseconds timeLimit = ScanTimeLimit);
 
-// Ends SANE, at program exit; nothing when it never started or an
-// acquisition still holds it.
-void shutdownScanner();
+// Ends SANE, at program exit; nothing when it never started. False, and
+// nothing done, while a device search or an acquisition still holds it.
+bool shutdownScanner();
+// The program's end: ends SANE, then the process with `code`. While a device
+// search or an acquisition still holds SANE, its thread may be inside a
+// backend, and the teardown of the libraries at exit would pull them away
+// under it: the process then ends at once, without that teardown.
+[[noreturn]] void exitProgram(int code);
 // True while SANE is started.
 bool scannerStarted();
 

@@ -474,24 +474,48 @@ TEST_F(ScanAcquisition, ASearchKeptByTheBackendHoldsTheScannerUntilItReturns)
     platform::setScanSearchWait(std::chrono::milliseconds(0));
 }
 
-// The program ends at once while the backend keeps a search: nothing waits
-// on it, SANE is left to it, and nothing is reported as leaked.
+// A library of the backend's, torn down at exit as a crypto library's
+// cleanup is: its teardown lets the backend's search go on, which then uses
+// it.
+struct BackendLibrary {
+    std::atomic<bool> torn = false;
+    std::atomic<bool> used = false;
+    testsupport::BlockingDeviceSearch *search = nullptr;
+    ~BackendLibrary()
+    {
+        torn = true;
+        search->release();
+        for (int i = 0; i < 200 && !used; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+};
+
+// The program's end while the backend keeps a search that a choice began.
+[[noreturn]] void endTheProgramWhileTheBackendKeepsASearch()
+{
+    alarm(10); // a program that waits on the search would hang: it is ended instead
+    static BackendLibrary library;
+    testsupport::BlockingDeviceSearch search(testsupport::BlockingDeviceSearch::ForEver, {}, [] {
+        if (library.torn)
+            std::abort();
+        library.used = true;
+    });
+    library.search = &search;
+    {
+        const platform::ScanSourceDialog choice;
+        (void)QTest::qWaitFor([&] { return search.waiting() == 1; }, 5000);
+    }
+    platform::exitProgram(search.waiting() == 1 ? 0 : 1);
+}
+
+// The program ends at once while the backend keeps a search, also when a
+// library the backend uses is torn down at exit: nothing waits on the
+// search, SANE is left to it, no teardown runs under it, and nothing is
+// reported as leaked.
 TEST(ScanDeviceSearchAtExit, TheProgramEndsAtOnceWhileTheBackendKeepsASearch)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            alarm(10); // a program that waits on the search would hang: it is ended instead
-            const testsupport::BlockingDeviceSearch search(testsupport::BlockingDeviceSearch::ForEver);
-            {
-                const platform::ScanSourceDialog choice;
-                (void)QTest::qWaitFor([&] { return search.waiting() == 1; }, 5000);
-            }
-            // The program's own ending: SANE ended, then the process.
-            platform::shutdownScanner();
-            std::exit(search.waiting() == 1 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(endTheProgramWhileTheBackendKeepsASearch(), ::testing::ExitedWithCode(0), "");
 }
 
 // Cancel and the time limit end the wait at once, although the driver's

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,15 +26,22 @@ public:
     // fails its test instead of holding up the run.
     static constexpr std::chrono::milliseconds ForEver = std::chrono::seconds(15);
 
-    explicit BlockingDeviceSearch(std::chrono::milliseconds blocks, std::vector<platform::ScanDevice> found = {})
+    // `then` runs in the search once its wait has ended, as the rest of a
+    // backend's search would.
+    explicit BlockingDeviceSearch(std::chrono::milliseconds blocks, std::vector<platform::ScanDevice> found = {},
+                                  std::function<void()> then = {})
         : m_gate(std::make_shared<Gate>())
     {
-        platform::setScanDeviceSource([gate = m_gate, blocks, found] {
+        platform::setScanDeviceSource([gate = m_gate, blocks, found, then] {
             ++gate->calls;
-            std::unique_lock lock(gate->mutex);
-            ++gate->waiting;
-            gate->changed.wait_for(lock, blocks, [&] { return gate->released; });
-            --gate->waiting;
+            {
+                std::unique_lock lock(gate->mutex);
+                ++gate->waiting;
+                gate->changed.wait_for(lock, blocks, [&] { return gate->released; });
+                --gate->waiting;
+            }
+            if (then)
+                then();
             return found;
         });
     }
