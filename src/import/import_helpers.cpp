@@ -293,10 +293,11 @@ using BlockFault = clsVCATrace::BlockFault;
 constexpr Block Blocks[] = {Block::Trace, Block::Shelf, Block::Z};
 
 // Sentences on a broken block: the block's own (a refusal) and an eye's
-// ("%1" that eye, "%2" the other), by kind, for a cut block and a block
-// without points.
+// ("%1" that eye, "%2" the other) when the other eye's mirror image takes
+// its place and when the eye goes without, by kind, for a cut block and a
+// block without points.
 struct FaultTexts {
-    const char *cut, *noPoints, *eyeCut, *eyeNoPoints;
+    const char *cut, *noPoints, *eyeCut, *eyeNoPoints, *eyeCutLeftOut, *eyeNoPointsLeftOut;
 };
 
 FaultTexts faultTexts(Block block)
@@ -305,17 +306,26 @@ FaultTexts faultTexts(Block block)
     case Block::Trace:
         break;
     case Block::Shelf:
-        return {"The shelf is cut short.", "The shelf announces no points.",
+        return {"The shelf is cut short.",
+                "The shelf announces no points.",
                 "The %1 eye's shelf is cut short: the mirror image of the %2 eye's takes its place.",
-                "The %1 eye's shelf announces no points: the mirror image of the %2 eye's takes its place."};
+                "The %1 eye's shelf announces no points: the mirror image of the %2 eye's takes its place.",
+                "The %1 eye's shelf is cut short: it is left out.",
+                "The %1 eye's shelf announces no points: it is left out."};
     case Block::Z:
-        return {"The Z data are cut short.", "The Z data announce no points.",
+        return {"The Z data are cut short.",
+                "The Z data announce no points.",
                 "The %1 eye's Z data are cut short: the mirror image of the %2 eye's take their place.",
-                "The %1 eye's Z data announce no points: the mirror image of the %2 eye's take their place."};
+                "The %1 eye's Z data announce no points: the mirror image of the %2 eye's take their place.",
+                "The %1 eye's Z data are cut short: they are left out.",
+                "The %1 eye's Z data announce no points: they are left out."};
     }
-    return {"The trace is cut short.", "The trace announces no points.",
+    return {"The trace is cut short.",
+            "The trace announces no points.",
             "The %1 eye's trace is cut short: the mirror image of the %2 eye's takes its place.",
-            "The %1 eye's trace announces no points: the mirror image of the %2 eye's takes its place."};
+            "The %1 eye's trace announces no points: the mirror image of the %2 eye's takes its place.",
+            "The %1 eye's trace is cut short: it is left out.",
+            "The %1 eye's trace announces no points: it is left out."};
 }
 
 QString eyeName(int side)
@@ -393,12 +403,18 @@ QStringList repairNotes(const clsVCATrace &packet)
     for (const Block block : Blocks) {
         for (int side = 0; side <= 1; ++side) {
             const BlockFault fault = packet.Fault(block, side);
-            if (fault == BlockFault::None || !holdsValues(packet, block, side))
+            if (fault == BlockFault::None)
                 continue;
+            // The other eye's mirror image in its place, or nothing (Z
+            // heights of an eye traced on its own, which no other eye's fit).
             const FaultTexts texts = faultTexts(block);
-            notes << modTranslate::Translate(
-                         QLatin1String(fault == BlockFault::Cut ? texts.eyeCut : texts.eyeNoPoints))
-                         .arg(eyeName(side), eyeName(1 - side));
+            const bool cut = fault == BlockFault::Cut;
+            if (holdsValues(packet, block, side))
+                notes << modTranslate::Translate(QLatin1String(cut ? texts.eyeCut : texts.eyeNoPoints))
+                             .arg(eyeName(side), eyeName(1 - side));
+            else
+                notes << modTranslate::Translate(QLatin1String(cut ? texts.eyeCutLeftOut : texts.eyeNoPointsLeftOut))
+                             .arg(eyeName(side));
         }
     }
     return notes + unreadHoleNotes(packet);

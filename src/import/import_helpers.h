@@ -107,8 +107,9 @@ bool readsAsPacket(const clsVCATrace &packet);
 bool brokenPacket(const clsVCATrace &packet);
 // The translated sentence for a broken block of a kind ("" for no fault).
 QString blockFaultText(clsVCATrace::Block block, clsVCATrace::BlockFault fault);
-// The translated sentences for the broken blocks a packet's reader replaced
-// by the other eye's mirror image, one per eye and kind, then unreadHoleNotes.
+// The translated sentences for the broken blocks of a packet, one per eye and
+// kind: those its reader replaced by the other eye's mirror image and those
+// it left out; then unreadHoleNotes.
 QStringList repairNotes(const clsVCATrace &packet);
 // One translated sentence per hole record the import neither reads nor keeps
 // (mod_Quarn_DB::HoleRecordKind), naming the record (its first 60 characters).

@@ -573,12 +573,16 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
     });
     if (!heights.block[0] && !heights.block[1])
         return heights;
-    // The kept text ends without a line end; its last record is whole.
+    // The kept text ends without a line end; its last record is whole. A
+    // block the reader finds broken (cut short, no points) is never as sent:
+    // what the eye holds in its place, if anything, is not what it says.
     clsVCATrace reader;
     reader.ProcessTrace(kept + "\r\n");
     for (int eye = 0; eye < 2; ++eye) {
         const auto e = std::size_t(eye);
-        heights.asSent[e] = heights.block[e] && sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
+        heights.asSent[e] = heights.block[e] &&
+                            reader.Fault(clsVCATrace::Block::Z, eye) == clsVCATrace::BlockFault::None &&
+                            sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
                             sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);
     }
     // A block for both eyes goes as sent only while both are.

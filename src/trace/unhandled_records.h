@@ -86,7 +86,8 @@ struct EyeHeights {
 // What the kept lines say of each eye's Z: whether they hold a Z block of
 // that eye (a "B" block is both eyes'), and whether the Z the program's
 // reader takes from them for the eye is the row's, value for value in
-// hundredths; with a "B" block, only while both eyes' are.
+// hundredths, from a block it reads whole; with a "B" block, only while both
+// eyes' are.
 struct KeptHeights {
     std::array<bool, 2> block{};
     std::array<bool, 2> asSent{};

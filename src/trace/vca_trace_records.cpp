@@ -368,8 +368,9 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             fault = BlockFault::Cut;
             continue;
         }
-        if (lastPosition > static_cast<int>(radii.positions.size()))
-            keepPositions(angles, radii.positions); // a point without a radius goes with its angle
+        // A point without a radius goes with its angle, wherever it stands.
+        if (radii.read > static_cast<int>(radii.positions.size()))
+            keepPositions(angles, radii.positions);
         RxRadians[s] = cp1252::decode(radii.text);
         RxAngles[s] = cp1252::decode(angles.text);
         RadiusNumbers[s] = std::move(radii.numbers);

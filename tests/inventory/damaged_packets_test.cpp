@@ -1,0 +1,246 @@
+// Damaged packets as tracers and networks deliver them, imported as a job,
+// written back without an edit and imported again, and imported as a frame
+// whose every export is imported again: the window shows what the edger is
+// sent, the packet sent is whole, and the import names each record it could
+// not keep as it came.
+
+#include "inventory/command_line_job.h"
+#include "inventory_fixture.h"
+
+#include "drill/drill_records.h"
+#include "import/edger/edger_import.h"
+#include "platform/settings_store.h"
+#include "records/frm_frame_edit_high_res.h"
+#include "records/record_editor_link.h"
+#include "records/record_model.h"
+#include "support/test_support.h"
+#include "trace/packet_writer.h"
+
+#include <QMap>
+
+namespace
+{
+
+namespace ex = records::exchange;
+
+// What the record window shows of a frame's outlines and heights, column by
+// column ("R-TraceData" and the like).
+using Shown = QMap<QString, QString>;
+
+const struct {
+    const char *column;
+    int field;
+} ShownFields[] = {
+    {"R-TraceData", ex::RTraceData}, {"R-TraceUnevenAngles", ex::RTraceAngles},
+    {"R-ZData", ex::RZData},         {"R-ZUnevenAngles", ex::RZAngles},
+    {"L-TraceData", ex::LTraceData}, {"L-TraceUnevenAngles", ex::LTraceAngles},
+    {"L-ZData", ex::LZData},         {"L-ZUnevenAngles", ex::LZAngles},
+};
+
+Shown shownIn(const records::RecordEditorLink &record)
+{
+    Shown shown;
+    for (const auto &f : ShownFields)
+        shown[QLatin1String(f.column)] = record.FieldText(f.field);
+    return shown;
+}
+
+Shown shownIn(qint32 id)
+{
+    db::Recordset rs;
+    EXPECT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}));
+    Shown shown;
+    for (const auto &f : ShownFields)
+        shown[QLatin1String(f.column)] = rs.text(QLatin1String(f.column));
+    return shown;
+}
+
+struct DamagedPacket {
+    const char *name;
+    QByteArray packet;
+    // The import's notes on what the row holds other than the packet sent.
+    QStringList notes;
+    // Columns the window shows after the first import; the others as they come.
+    Shown expected;
+};
+
+// A frame's packet; `right` and `left` are each eye's blocks (an eye without
+// a trace takes the other eye's mirror image).
+QByteArray frame(const QByteArray &right, const QByteArray &left)
+{
+    return "REQ=FIL\r\nJOB=5561\r\nFMFR=Acme\r\nFRAM=Nova\r\nEYESIZ=52\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n" + right +
+           left;
+}
+
+const QByteArray RightTrace = "TRCFMT=1;8;E;R;F\r\nR=2500;2450;2300;2450;2500;2450;2300;2450\r\n";
+const QByteArray LeftTrace = "TRCFMT=1;8;E;L;F\r\nR=2400;2350;2200;2350;2400;2350;2200;2350\r\n";
+const QString Outline = QStringLiteral("25.00;24.50;23.00;24.50;25.00;24.50;23.00;24.50");
+const QString LeftOutline = QStringLiteral("24.00;23.50;22.00;23.50;24.00;23.50;22.00;23.50");
+
+QString cutZ(const char *eye)
+{
+    return QStringLiteral("The %1 eye's Z data are cut short: they are left out.").arg(QLatin1String(eye));
+}
+
+std::vector<DamagedPacket> damagedPackets()
+{
+    return {
+        // A missed point drops its own angle, the last one too: the others
+        // stay where the tracer measured them.
+        {"missed last point",
+         frame("TRCFMT=1;5;U;R;F\r\nR=2500;2400;2300;2200;0\r\nA=0;2000;4000;9000;27000\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", "25.00;24.00;23.00;22.00"},
+          {"R-TraceUnevenAngles", ".00;20.00;40.00;90.00"},
+          {"L-TraceData", LeftOutline}}},
+        {"missed middle point",
+         frame("TRCFMT=1;5;U;R;F\r\nR=2500;0;2300;2200;2100\r\nA=0;2000;4000;9000;27000\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", "25.00;23.00;22.00;21.00"}, {"R-TraceUnevenAngles", ".00;40.00;90.00;270.00"}}},
+        // The edger's height blocks cut short. The left eye's outline is the
+        // right one's mirror image, and so are the heights in place of its
+        // cut ones.
+        {"cut _Z block, left, at the end",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n", "_ZFMT=1;4;E;L;F\r\n_Z=120;110"),
+         {QStringLiteral("The left eye's Z data are cut short: the mirror image of the right eye's take their "
+                         "place.")},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", "1.20;1.10;1.00;1.30"}}},
+        // An eye with an outline of its own has no other heights than its
+        // own: a cut block is left out, the other eye's stay.
+        {"cut _Z block, right, mid-file",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120\r\n",
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;80;70;60\r\n"),
+         {cutZ("right")},
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}, {"L-TraceData", LeftOutline}}},
+        {"cut Z block, left, at the end",
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\n", LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=120;11"),
+         {cutZ("left")},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ""}}},
+        {"cut Z block, right, mid-file",
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120\r\n", LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
+         {cutZ("right")},
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"cut Z block with its angles, left, inside its last angle",
+         frame(RightTrace + "ZFMT=1;4;U;R;F\r\nZ=100;110;120;130\r\nZA=0;9000;18000;27000\r\n",
+               LeftTrace + "ZFMT=1;4;U;L;F\r\nZ=90;80;70;60\r\nZA=0;9000;18000;2700"),
+         {cutZ("left")},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"R-ZUnevenAngles", ".00;90.00;180.00;270.00"}, {"L-ZData", ""}}},
+        // Whole: nothing to say, and the edger's heights travel as they came.
+        {"whole",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;80;70;60\r\n"),
+         {},
+         {{"R-TraceData", Outline}, {"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ".90;.80;.70;.60"}}},
+    };
+}
+
+class DamagedPackets : public InventoryTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        ASSERT_TRUE(database.isOpen());
+        app::setAppPath(database.folder());
+        jobPath = database.file(QStringLiteral("job.vca"));
+        services = inventory::DefaultJobServices();
+        services.findEditId = [] {};
+        // The record window opens the job's row and saves it without an edit.
+        services.editRecord = [] {
+            frmFrameEditHighRes editor;
+            editor.Form_Load();
+            return editor.CommandLineSaved() ? inventory::JobEdit::Stored : inventory::JobEdit::NotStored;
+        };
+        records::OpenEyeChoice = [this](records::RecordEditorLink &record) {
+            window = shownIn(record);
+            app::ShapeEditorResult = 1;
+        };
+    }
+    void TearDown() override
+    {
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        records::OpenEyeChoice = nullptr;
+        InventoryTest::TearDown();
+    }
+
+    // Runs the job in the job file: what its window showed, and the notes the
+    // import gave.
+    std::pair<Shown, QStringList> runJob()
+    {
+        window.clear();
+        prompt->shown.clear();
+        app::CommandLineJobFile = jobPath;
+        EXPECT_TRUE(inventory::EditCommandLineJob(services));
+        EXPECT_NE(app::ShapeEditorResult, 3);
+        QStringList notes;
+        for (const platform::MessageRequest &message : prompt->shown) {
+            EXPECT_EQ(message.title, QStringLiteral("Incomplete Job")) << message.text.toStdString();
+            notes = message.text.section(QStringLiteral("\n\n"), 1).split(QLatin1Char('\n'));
+        }
+        return {window, notes};
+    }
+
+    // Imports a file as a frame: its row's ID and the notes.
+    std::pair<qint32, QStringList> importFrame(const QByteArray &packet)
+    {
+        const QString file = testsupport::writeFile(database.file(QStringLiteral("frame.vca")), packet);
+        edgerimport::ImportContext context;
+        context.CommandLineJobMode = false;
+        context.OverwriteTraceCheck = true;
+        const importing::FileResult result = edgerimport::ImportThisQuarnJobFile(file, QString(), context);
+        EXPECT_TRUE(result.outcome == importing::Outcome::Added || result.outcome == importing::Outcome::Updated)
+            << result.reason.toStdString();
+        return {result.id, result.notes};
+    }
+
+    static void expectShown(const Shown &shown, const Shown &expected)
+    {
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(shown.value(it.key()), it.value()) << it.key().toStdString();
+    }
+
+    inventory::CommandLineJobServices services;
+    QString jobPath;
+    Shown window;
+};
+
+} // namespace
+
+TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
+{
+    for (const DamagedPacket &damaged : damagedPackets()) {
+        SCOPED_TRACE(damaged.name);
+        // As a job: the write-back without an edit is a whole packet that the
+        // next import shows as the first one did.
+        testsupport::writeFile(jobPath, damaged.packet);
+        const auto [shown, notes] = runJob();
+        expectShown(shown, damaged.expected);
+        EXPECT_EQ(notes, damaged.notes);
+        const QByteArray sent = testsupport::readFile(jobPath);
+        const auto [shownAgain, notesAgain] = runJob();
+        EXPECT_EQ(shownAgain, shown) << sent.toStdString();
+        EXPECT_EQ(notesAgain, QStringList()) << sent.toStdString();
+
+        // As a frame, exported every way and imported again.
+        app::CommandLineJobMode = false;
+        const auto imported = importFrame(damaged.packet);
+        const qint32 id = imported.first;
+        EXPECT_EQ(imported.second, damaged.notes);
+        const Shown stored = shownIn(id);
+        EXPECT_EQ(stored, shown);
+        const auto exported = [id](int type) {
+            return mod_Quarn_DB::PacketOf(type, QString::number(id), mod_Quarn_NewOMAcode::BuildDrillRecords)
+                .value_or(QByteArray());
+        };
+        // A job file holds what a frame file holds.
+        EXPECT_EQ(exported(mod_Quarn_DB::JobFileExport), exported(mod_Quarn_DB::FrameFileExport));
+        for (const int type : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport}) {
+            const QByteArray packet = exported(type);
+            const auto [again, againNotes] = importFrame(packet);
+            EXPECT_EQ(again, id);
+            EXPECT_EQ(shownIn(again), stored) << "export " << type << ":\n" << packet.toStdString();
+            EXPECT_EQ(againNotes, QStringList()) << "export " << type;
+        }
+        ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
+    }
+}
