@@ -667,7 +667,7 @@ void frmFrameInventory::cmdEdit_Click()
 {
     if (m_list.RowCount() == 0)
         return;
-    setEnabled(false);
+    std::optional<DisabledWindow> disabled(std::in_place, this);
     Timer1->stop();
     app::showHourglass();
     platform::processEvents();
@@ -676,7 +676,7 @@ void frmFrameInventory::cmdEdit_Click()
     app::showDefaultPointer();
     platform::processEvents();
     Timer1->start();
-    setEnabled(true);
+    disabled.reset();
 }
 
 void frmFrameInventory::connectRecordEditor(frmFrameEditHighRes &editor)
@@ -699,18 +699,18 @@ void frmFrameInventory::showRecordEditor()
 void frmFrameInventory::Command3_Click()
 {
     app::showHourglass();
-    setEnabled(false);
+    std::optional<DisabledWindow> disabled(std::in_place, this);
     Timer1->stop();
     app::CurrentRecordId = QStringLiteral("-1");
     showRecordEditor();
     Timer1->start();
-    setEnabled(true);
+    disabled.reset();
     app::showDefaultPointer();
 }
 
 void frmFrameInventory::runImport(void (frmFrameInventory::*openWindow)(), int edgerMode)
 {
-    setEnabled(false);
+    std::optional<DisabledWindow> disabled(std::in_place, this);
     app::showHourglass();
     platform::processEvents();
     if (edgerMode >= 0) {
@@ -720,7 +720,7 @@ void frmFrameInventory::runImport(void (frmFrameInventory::*openWindow)(), int e
     (this->*openWindow)();
     FindEditIDShowAll();
     app::showDefaultPointer();
-    setEnabled(true);
+    disabled.reset();
 }
 
 void frmFrameInventory::Command6_Click()
@@ -891,7 +891,7 @@ void frmFrameInventory::ExportFrameData(short MyOption, int ExportType)
             app::showHourglass();
         else
             app::showDefaultPointer();
-        setEnabled(!busy);
+        setWindowEnabled(m_busy, this, !busy);
     };
     services.processEvents = [] { platform::processEvents(); };
     const int current = m_list.frrs.eof() ? -1 : m_list.frrs.position();
@@ -990,7 +990,7 @@ void frmFrameInventory::Command8_Click()
     if (platform::messageBox(question, platform::Buttons::YesNoCancel, title) != platform::Answer::Yes)
         return;
     app::showHourglass();
-    setEnabled(false);
+    std::optional<DisabledWindow> disabled(std::in_place, this);
     platform::processEvents();
     int failures = 0;
     for (const QString &id : m_list.Ids()) {
@@ -1010,7 +1010,7 @@ void frmFrameInventory::Command8_Click()
                                  Translate(QStringLiteral("frames could not be deleted.")),
                              platform::Buttons::Ok, title, platform::Icon::Critical);
     app::showDefaultPointer();
-    setEnabled(true);
+    disabled.reset();
     platform::processEvents();
 }
 

@@ -6,6 +6,7 @@
 
 #include "inventory/command_line_job.h"
 #include "inventory/frame_list.h"
+#include "widgets/disabled_window.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -231,4 +232,6 @@ private:
     inventory::FrameListModel *m_model = nullptr;
     bool m_unloaded = false;
     bool m_syncingGrid = false;
+    // The window disabled by an export's busy step.
+    std::optional<DisabledWindow> m_busy;
 };

@@ -2,15 +2,21 @@
 // A window disabled while it works or asks. Disabling a window takes the
 // focus from its controls and enabling it does not give it back: at the end
 // the control that had the window's focus gets it back, so the keyboard stays
-// where the user left it.
+// where the user left it. To that control the pause looks like another window
+// holding the keyboard for a while: the focus leaves and comes back with
+// Qt::ActiveWindowFocusReason, so it runs no steps of its own for leaving or
+// entering (validation, selecting its text, a keypad).
 
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class DisabledWindow
 {
 public:
-    // Disables `window`.
+    // Disables `window`. A window already disabled is left to whoever
+    // disabled it, also at the end.
     explicit DisabledWindow(QWidget *window);
     // Enables the window again and gives the focus back.
     ~DisabledWindow();
@@ -20,4 +26,10 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    bool m_disabledHere = false;
 };
+
+// For a window switched off and on by calls rather than by a scope: disables
+// the window into `held`, or enables it again from there. Switching it off
+// twice keeps the first focus.
+void setWindowEnabled(std::optional<DisabledWindow> &held, QWidget *window, bool enabled);

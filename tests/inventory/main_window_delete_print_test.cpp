@@ -7,6 +7,7 @@
 #include "db/db_connection.h"
 #include "platform/qt_prompt.h"
 #include "support/fault_injection.h"
+#include "support/keys_seen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,22 +70,6 @@ void typeKey(QWindow *window, int key, quint64 at, const QString &text = QString
     release.setTimestamp(at + 80);
     QApplication::sendEvent(window, &release);
 }
-
-// The keys pressed in a control.
-class KeysSeen : public QObject
-{
-public:
-    explicit KeysSeen(QWidget *control) { control->installEventFilter(this); }
-    QList<int> keys;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            keys << static_cast<QKeyEvent *>(event)->key();
-        return false;
-    }
-};
 
 } // namespace
 
@@ -197,7 +182,7 @@ TEST_F(MainWindowDeletion, AfterADeletionTheListKeepsTheKeyboardOnTheRowNowCurre
         }
         EXPECT_EQ(listedIds(w), QStringList{QString::number(ids[0])});
 
-        KeysSeen seen(w.DataGrid1);
+        testsupport::KeysSeen seen(w.DataGrid1);
         typeKey(w.windowHandle(), Qt::Key_A, time += 250, QStringLiteral("a"));
         EXPECT_EQ(seen.keys, QList<int>{Qt::Key_A});
     }

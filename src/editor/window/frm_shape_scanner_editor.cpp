@@ -1364,7 +1364,7 @@ void frmShapeScannerEditor::SetLabelCaption(int index, const QString &caption)
 
 void frmShapeScannerEditor::Beep() { QApplication::beep(); }
 
-void frmShapeScannerEditor::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
+void frmShapeScannerEditor::SetWindowEnabled(bool enabled) { setWindowEnabled(m_disabled, this, enabled); }
 
 void frmShapeScannerEditor::SetTimerEnabled(EditorTimer timer, bool enabled)
 {

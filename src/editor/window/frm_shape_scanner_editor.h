@@ -20,6 +20,7 @@
 #include "editor/view/redraw_cycle.h"
 #include "editor/window/editor_session.h"
 #include "trace/trace_picture.h"
+#include "widgets/disabled_window.h"
 
 #include <QDialog>
 
@@ -457,4 +458,6 @@ private:
     QImage m_overviewImage;
     bool m_overviewStale = true;
     QSize m_frameSize; // SourceContainer's size when the scroll ranges were last computed
+    // The window disabled while a command runs.
+    std::optional<DisabledWindow> m_disabled;
 };

@@ -8,6 +8,7 @@
 #include "platform/settings_store.h"
 #include "platform/wait.h"
 #include "widgets/center_window.h"
+#include "widgets/disabled_window.h"
 #include "widgets/drive_folder_list.h"
 #include "widgets/translate_form.h"
 
@@ -224,12 +225,12 @@ int frmImportQuarnTraceData::ImportDataNow()
     // While the window is disabled, Esc reaches it through the application.
     m_running = true;
     qApp->installEventFilter(this);
-    setEnabled(false);
+    std::optional<DisabledWindow> disabled(std::in_place, this);
     app::showHourglass();
     platform::processEvents();
     const int result = edgerimport::ImportDataNow(listedFiles(), loop);
     qApp->removeEventFilter(this);
-    setEnabled(true);
+    disabled.reset();
     app::showDefaultPointer();
     m_running = false;
     return result;

@@ -113,7 +113,7 @@ FramesCdImportWindow::FramesCdImportWindow(framescd::Variant variant, QWidget *o
     m_run.importFile = [this](const QString &path, const QString &rowText) { SaveThisFrameTP(path, rowText); };
     m_run.setEnabled = [this](bool enabled) {
         m_running = !enabled;
-        setEnabled(enabled);
+        setWindowEnabled(enabled);
     };
     m_run.scrollTo = [this](int row) {
         if (QTreeWidgetItem *item = ListView1->topLevelItem(row))
@@ -130,7 +130,7 @@ FramesCdImportWindow::~FramesCdImportWindow() { qApp->removeEventFilter(this); }
 
 void FramesCdImportWindow::Open()
 {
-    setEnabled(false);
+    setWindowEnabled(false);
     modTranslate::TranslateForm(this, true);
     setColumnTitles();
 
@@ -143,7 +143,7 @@ void FramesCdImportWindow::Open()
         show();
         app::showHourglass();
         platform::processEvents();
-        setEnabled(true);
+        setWindowEnabled(true);
         CdDataPath = FindCD();
     } else {
         platform::FileRequest request;
@@ -171,7 +171,7 @@ void FramesCdImportWindow::Open()
         return;
     }
     app::showDefaultPointer();
-    setEnabled(true);
+    setWindowEnabled(true);
     platform::execDialog(*this);
 }
 
@@ -182,7 +182,7 @@ QString FramesCdImportWindow::FindCD()
 
 bool FramesCdImportWindow::LoadManufactuersTPlist()
 {
-    setEnabled(false);
+    setWindowEnabled(false);
     app::showHourglass();
     platform::processEvents();
     ListView1->clear();
@@ -222,7 +222,7 @@ bool FramesCdImportWindow::LoadManufactuersTPlist()
 
     Label3->setText(framescd::totalsLine(variant(), ListView1->topLevelItemCount(), total));
     setWindowTitle(Translate(framescd::texts(variant()).finalCaption));
-    setEnabled(true);
+    setWindowEnabled(true);
     app::showDefaultPointer();
     platform::processEvents();
     platform::messageBox(framescd::manufacturerListText(variant()), platform::Buttons::Ok,

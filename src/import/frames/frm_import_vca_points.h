@@ -3,6 +3,7 @@
 // manufacturers with their number of styles, and import the ticked ones.
 
 #include "import/frames/frames_cd.h"
+#include "widgets/disabled_window.h"
 
 #include <QDialog>
 
@@ -59,9 +60,11 @@ protected:
 private:
     void Command1_Click();
     void tickHighlighted(bool ticked);
+    void setWindowEnabled(bool enabled) { ::setWindowEnabled(m_disabled, this, enabled); }
 
     framescd::ImportRun m_run;
     bool m_running = false;
+    std::optional<DisabledWindow> m_disabled;
 
 public:
     // The window's members, as the run keeps them.

@@ -1,0 +1,258 @@
+// A command that disables its window while it works gives the keyboard back
+// to the control that had it: afterwards a typed key reaches that control.
+// Each road runs through the real window with keys as the platform delivers
+// them; the questions it asks are answered by the script and checked, and the
+// windows it opens are run by the script.
+
+#include "main_window_fixture.h"
+
+#include "editor/window/frm_shape_scanner_editor.h"
+#include "import/frames/frm_import_vca_points.h"
+#include "platform/settings_store.h"
+#include "support/fake_shape_editor.h"
+#include "support/keys_seen.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace
+{
+
+using platform::Answer;
+
+// A road: the window the test opened, the control given the keyboard, the
+// keys that run the command, and what shows that it ran.
+struct Road {
+    std::unique_ptr<QWidget> window;
+    QWidget *control = nullptr;
+    std::function<void()> keys;
+    std::function<bool()> ran;
+    // What the window shows of the control's entry, the same before and after.
+    std::function<QString()> entry = [] { return QString(); };
+};
+
+// Space on the control, a button: it clicks on the key's release.
+template <class Window> Road bySpace(std::unique_ptr<Window> w, QWidget *control, std::function<bool()> ran)
+{
+    QWindow *handle = w->windowHandle();
+    return Road{std::move(w), control, [handle] { QTest::keyClick(handle, Qt::Key_Space); }, std::move(ran)};
+}
+
+template <class Window>
+Road byAlt(std::unique_ptr<Window> w, QWidget *control, Qt::Key letter, std::function<bool()> ran)
+{
+    QWindow *handle = w->windowHandle();
+    return Road{std::move(w), control, [handle, letter] { QTest::keyClick(handle, letter, Qt::AltModifier); },
+                std::move(ran)};
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+} // namespace
+
+class KeyboardAfterCommands : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        platform::SaveSetting(QStringLiteral("LastFrameImportDir"), edgerFolder.path());
+        platform::SaveSetting(QStringLiteral("LastJobExportDir"), exportFolder.path());
+        testsupport::writeFile(QDir(edgerFolder.path()).filePath(QStringLiteral("job.vca")),
+                               testsupport::packet({"REQ=FIL", "JOB=E1", "TRCFMT=1;4;E;R;F", "R=2500;2400;2500;2400"}));
+        testsupport::writeFile(QDir(cd.path()).filePath(QStringLiteral("DISK_DIR.txt")), "Acme\tAcme Optics\r\n");
+        testsupport::writeFile(QDir(cd.path()).filePath(QStringLiteral("Acme/a1.txt")), "JOB=A1\r\n");
+        // Two radii in turn: smoothing changes the outline.
+        QStringList radii;
+        for (int i = 0; i < 60; ++i)
+            radii << QLatin1String(i % 2 ? "24" : "20");
+        record.fields[records::exchange::RTraceData] = radii.join(QLatin1Char(';'));
+    }
+
+    // The main window shown and active over two frames, Space on one of its buttons.
+    Road mainWindowSpace(QPushButton *frmFrameInventory::*button, std::function<bool()> ran)
+    {
+        auto w = mainWindow();
+        QWidget *control = w.get()->*button;
+        return bySpace(std::move(w), control, std::move(ran));
+    }
+    std::unique_ptr<frmFrameInventory> mainWindow()
+    {
+        for (const char *job : {"J1", "J2"})
+            addFrame({{QStringLiteral("JOB"), QLatin1String(job)}});
+        auto w = std::make_unique<frmFrameInventory>();
+        EXPECT_TRUE(w->Form_Load());
+        showActive(w.get());
+        return w;
+    }
+    // The FRAMES tracing CD window, its list loaded and its manufacturer ticked.
+    std::unique_ptr<FramesCdImportWindow> framesCdWindow()
+    {
+        auto w = std::make_unique<frmImportVCATracingPoints>();
+        w->CdDataPath = cd.path() + QLatin1Char('/');
+        EXPECT_TRUE(w->LoadManufactuersTPlist());
+        w->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        showActive(w.get());
+        prompt->shown.clear(); // the list's own message
+        return w;
+    }
+    // The shape editor on a stored frame whose outline alternates two radii.
+    std::unique_ptr<frmShapeScannerEditor> shapeEditor()
+    {
+        app::CurrentRecordId = QString::number(addFrame({{QStringLiteral("R-A"), 50.0}}));
+        app::EyeEditMode = 0;
+        auto w = std::make_unique<frmShapeScannerEditor>(record);
+        EXPECT_TRUE(w->Form_Load());
+        w->resize(1000, 760);
+        showActive(w.get());
+        w->Timer1->stop();
+        return w;
+    }
+    static std::function<bool()> outlineChanged(const frmShapeScannerEditor &editor)
+    {
+        return [&editor, before = editor.state.TraceRadii] { return editor.state.TraceRadii != before; };
+    }
+
+    qlonglong frames() const
+    {
+        db::Recordset rs;
+        rs.open(QStringLiteral("select count(*) as [N] from [FrameInventory]"));
+        return rs.value(QStringLiteral("N")).toLongLong();
+    }
+
+    QTemporaryDir edgerFolder, exportFolder, cd;
+    testsupport::FakeRecordEditor record;
+    int recordWindows = 0;
+};
+
+TEST_F(KeyboardAfterCommands, TheControlThatHadTheKeyboardHasItAgainAndTakesTheNextKey)
+{
+    platform::ScopedDialogRunner runner([this](QDialog &dialog) {
+        if (const std::optional<int> result = importAllOrChooseFolder(dialog))
+            return *result;
+        if (auto *editor = qobject_cast<frmFrameEditHighRes *>(&dialog)) {
+            ++recordWindows;
+            editor->Command1->click(); // Exit
+            return editor->result();
+        }
+        return login(true)(dialog);
+    });
+
+    const struct {
+        const char *name;
+        std::function<Road()> open;
+        std::deque<Answer> answers;
+        QStringList asked; // the questions' titles
+        QString typed;     // a value box's text before the command
+    } roads[] = {
+        {"main window: Edit Frame by Alt+E from the list, then Exit",
+         [this] {
+             auto w = mainWindow();
+             QWidget *list = w->DataGrid1;
+             return byAlt(std::move(w), list, Qt::Key_E, [this] { return recordWindows == 1; });
+         },
+         {Answer::No}, {"Save Current Job"}, {}},
+        {"main window: Add New by Space, then Exit",
+         [this] {
+             return mainWindowSpace(&frmFrameInventory::Command3, [this] {
+                 return recordWindows == 1 && app::CurrentRecordId == QLatin1String("-1");
+             });
+         },
+         {}, {}, {}},
+        {"main window: Frame Import by Space, Start Import in the edger import window",
+         [this] { return mainWindowSpace(&frmFrameInventory::Command6, [this] { return frames() == 3; }); },
+         {}, {"Import Detail"}, {}},
+        {"main window: Delete All by Space, answered Yes",
+         [this] { return mainWindowSpace(&frmFrameInventory::Command8, [this] { return frames() == 0; }); },
+         {Answer::Yes}, {"Delete All", "Delete All"}, {}},
+        {"main window: Job Export by Space",
+         [this] {
+             return mainWindowSpace(&frmFrameInventory::cmdJobExport, [this] {
+                 return QDir(exportFolder.path()).entryList(QDir::Files).size() == 1;
+             });
+         },
+         {}, {}, {}},
+        {"FRAMES CD window: Start Import by Space",
+         [this] {
+             auto w = framesCdWindow();
+             QWidget *button = w->Command1;
+             return bySpace(std::move(w), button, [this] { return frames() == 1; });
+         },
+         {}, {"Import Detail"}, {}},
+        {"shape editor: Space on \"+\" beside A",
+         [this] {
+             auto w = shapeEditor();
+             QWidget *button = w->ChangeSizeCommand[2];
+             auto ran = outlineChanged(*w);
+             return bySpace(std::move(w), button, ran);
+         },
+         {}, {}, {}},
+        {"shape editor: Alt+M from the value box holding a half-typed value",
+         [this] {
+             auto w = shapeEditor();
+             frmShapeScannerEditor *editor = w.get();
+             auto ran = outlineChanged(*w);
+             Road road = byAlt(std::move(w), editor->NewValuetxt, Qt::Key_M, ran);
+             road.entry = [editor] {
+                 return editor->NewValuetxt->text() + QLatin1Char('|') + editor->NewValuetxt->selectedText() +
+                        QLatin1Char('|') + editor->HelpPanel->text();
+             };
+             return road;
+         },
+         {}, {}, QStringLiteral("50.2")},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        recordWindows = 0;
+        Road r = road.open();
+        ASSERT_TRUE(r.window);
+        QWidget *window = r.window.get();
+        r.control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), r.control);
+        for (const QChar c : road.typed)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        prompt->shown.clear();
+        prompt->answers = road.answers;
+        const QString entry = r.entry();
+
+        r.keys();
+        QApplication::processEvents();
+
+        EXPECT_TRUE(r.ran());
+        QStringList asked;
+        for (const auto &shown : prompt->shown)
+            asked << shown.title;
+        EXPECT_EQ(asked, road.asked);
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->focusWidget(), r.control);
+        EXPECT_EQ(r.entry(), entry);
+        testsupport::KeysSeen seen(r.control);
+        QTest::keyClick(window->windowHandle(), '5');
+        EXPECT_EQ(seen.keys, QList<int>{Qt::Key_5});
+        if (auto *box = qobject_cast<QLineEdit *>(r.control); box && !road.typed.isEmpty()) {
+            EXPECT_EQ(box->text(), road.typed + QLatin1Char('5'));
+        }
+        if (auto *main = qobject_cast<frmFrameInventory *>(window))
+            main->Command2_Click();
+        else
+            window->close();
+    }
+}
