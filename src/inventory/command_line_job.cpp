@@ -75,12 +75,17 @@ bool ofThisDatabase(const JobRow &row)
     return row.database.isEmpty() || samePath(row.database, app::DatabasePath);
 }
 
+// The lock that makes each change of the list of unfinished rows whole.
+platform::LockedFile lockRows()
+{
+    return platform::LockFile(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"));
+}
+
 // Runs a change of the list of unfinished rows while no other job of the
 // station changes it.
 bool changeRows(const std::function<void(QList<JobRow> &)> &change)
 {
-    const platform::LockedFile guard =
-        platform::LockFile(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"));
+    const platform::LockedFile guard = lockRows();
     const QString before = platform::GetSetting(UnfinishedRowsKey, QString());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);
@@ -197,6 +202,42 @@ bool asLeftByJob(const QString &token, qint32 id)
     });
 }
 
+// True while the job `token` runs in a process of this station; the lock
+// file of a job that has ended goes. A job's lock is on the file its name
+// leads to before the job records a row, so a job that has an entry and
+// runs is never taken for ended.
+bool jobRunning(const QString &token)
+{
+    return !token.isEmpty() && platform::RemoveIfUnheld(jobLockPath(token)) == platform::LockFileState::Held;
+}
+
+// Whether another job that runs at the station holds the row an entry
+// names, judged now: the list is read and the jobs' locks looked at under
+// the list's lock, so that no job records or forgets a row meanwhile.
+enum class RowHolder {
+    None,
+    RunningJob,
+    Unknown, // the list's lock or a job's lock could not be looked at
+};
+RowHolder otherHolder(const JobRow &row)
+{
+    const platform::LockedFile guard = lockRows();
+    if (!guard.isLocked())
+        return RowHolder::Unknown;
+    RowHolder holder = RowHolder::None;
+    for (const JobRow &other : UnfinishedJobRows()) {
+        if (other.id != row.id || other.runningJob.isEmpty() || other.runningJob == row.runningJob ||
+            !ofThisDatabase(other))
+            continue;
+        const platform::LockFileState state = platform::RemoveIfUnheld(jobLockPath(other.runningJob));
+        if (state == platform::LockFileState::Held)
+            return RowHolder::RunningJob;
+        if (state == platform::LockFileState::Failed)
+            holder = RowHolder::Unknown;
+    }
+    return holder;
+}
+
 // Removes the row with `remove` while it is as its job left it, and forgets
 // it when removed, gone or changed since. Only a row still as the job left it
 // goes: a row a user has changed since stays, as does one remembered without
@@ -204,14 +245,28 @@ bool asLeftByJob(const QString &token, qint32 id)
 // cannot be told from a changed one; an ID that names another frame (a
 // database put back from a copy) is forgotten as well. A row that stays
 // loses the job's mark. The check and the removal share one transaction, so
-// no other workstation changes the row in between. A database that is busy,
-// or cannot read, remove or unmark the row now, leaves it remembered for the
-// next job.
+// no other workstation changes the row in between. A row that another job
+// which runs holds now (its ID handed out again) is that job's: it stays as
+// it is, and the entry is forgotten; it stays too, remembered, while that
+// cannot be told. A database that is busy, or cannot read, remove or unmark
+// the row now, leaves it remembered for the next job.
 void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
 {
     db::Transaction transaction;
     if (!transaction.isActive())
         return;
+    // With the database held no job commits a row, and each records its row
+    // before its commit: a row stored since this entry was read is listed.
+    switch (otherHolder(row)) {
+    case RowHolder::None:
+        break;
+    case RowHolder::RunningJob:
+        transaction.rollback();
+        forgetRow(row);
+        return;
+    case RowHolder::Unknown:
+        return;
+    }
     const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
     if (!stored)
         return;
@@ -260,15 +315,6 @@ private:
     QString m_token;
     platform::LockedFile m_lock;
 };
-
-// True while the job `token` runs in a process of this station; the lock
-// file of a job that has ended goes. A job's lock is on the file its name
-// leads to before the job records a row, so a job that has an entry and
-// runs is never taken for ended.
-bool jobRunning(const QString &token)
-{
-    return !token.isEmpty() && platform::RemoveIfUnheld(jobLockPath(token)) == platform::LockFileState::Held;
-}
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
 QString notEdited(const QStringList &reasons)
@@ -450,23 +496,13 @@ void RemoveUnfinishedJobRows()
          folder.entryList({QStringLiteral(".vantrel-job-*.lock")}, QDir::Files | QDir::Hidden))
         jobRunning(name.mid(13, name.size() - 18));
     // Only this database's rows: another program folder's that shares the
-    // settings are its own jobs' to remove.
-    QList<JobRow> running;
-    QList<JobRow> ended;
+    // settings are its own jobs' to remove. A job that has ended never runs
+    // again; whether another job holds the row is judged as it is acted on.
     for (const JobRow &row : UnfinishedJobRows())
-        if (ofThisDatabase(row))
-            (jobRunning(row.runningJob) ? running : ended).append(row);
-    for (const JobRow &row : ended) {
-        // A row a running job holds is that job's to remove.
-        if (std::any_of(running.cbegin(), running.cend(),
-                        [&row](const JobRow &r) { return r.id == row.id; })) {
-            forgetRow(row);
-            continue;
-        }
-        removeIfAsLeft(row, [&row] {
-            return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed();
-        });
-    }
+        if (ofThisDatabase(row) && !jobRunning(row.runningJob))
+            removeIfAsLeft(row, [&row] {
+                return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed();
+            });
 }
 
 app::NativePath CommandLineJobPath(const app::NativePath &commandLine, const QString &folder)

@@ -5,6 +5,7 @@
 #include "db/frame_rows.h"
 #include "import/edger/edger_import.h"
 #include "inventory/frm_frame_inventory.h"
+#include "platform/file_locks.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 #include "app/other_workstation.h"
@@ -1465,6 +1466,136 @@ TEST_F(CommandLineJob, ASecondJobLeavesTheRowOfAJobThatRuns)
     EXPECT_NE(testsupport::readFile(jobPath), job);
     EXPECT_EQ(frameRows(), QStringList());
     EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// A job killed in its import leaves an entry for a row never stored, and its
+// ID is handed out again: job C imports a row under it while job D's start
+// has read the list of unfinished rows and not yet acted on the dead entry
+// (the schedule forced at D's look at a running job's lock). D leaves C's
+// row as it is, marked, whether the killed job's packet was the same or
+// another; C's end removes it.
+TEST_F(CommandLineJob, AStartLeavesTheRowOfAJobThatStartedWithIt)
+{
+    struct Case {
+        const char *name;
+        QByteArray killedJob;
+    };
+    const Case cases[] = {
+        {"the same packet", job},
+        {"another packet", QByteArray(job).replace("FRAM=Nova", "FRAM=Orbit")},
+    };
+    const QString heldToken = QStringLiteral("running-elsewhere");
+    const QString heldLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-job-") + heldToken +
+                             QStringLiteral(".lock");
+    const auto waitFor = [](const QString &file) {
+        for (int i = 0; i < 2000 && !QFile::exists(file); ++i)
+            ::usleep(5000);
+        return QFile::exists(file);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir signs;
+        const auto sign = [&signs](const char *name) { return QDir(signs.path()).filePath(QLatin1String(name)); };
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        mod_Quarn_DB::CloseDatabase();
+
+        // The killed job: its row recorded, then killed before the commit.
+        testsupport::writeFile(jobPath, c.killedJob);
+        EXPECT_EQ(testsupport::RunInChild([&] {
+                      if (!mod_Quarn_DB::OpenDatabase())
+                          _exit(2);
+                      services.importJob = [import = services.importJob](const app::NativePath &file) {
+                          mod_Quarn_DB::BeforeJobRowCommit = [record = mod_Quarn_DB::BeforeJobRowCommit](
+                                                                 qint32 id, bool changedElsewhere) {
+                              if (record(id, changedElsewhere))
+                                  _exit(9);
+                              return false;
+                          };
+                          return import(file);
+                      };
+                      run(jobPath);
+                      _exit(3);
+                  }),
+                  9);
+        const QList<inventory::JobRow> killed = inventory::UnfinishedJobRows();
+        ASSERT_EQ(killed.size(), 1);
+        // Its lock file was swept by a start since. Listed first: a job that
+        // runs elsewhere, whose lock D looks at before it gets to the dead
+        // entry.
+        const QString heldEntry = QStringLiteral("9999:%1::%2:").arg(QLatin1String(QByteArray("E").toHex()), heldToken);
+        QFile::remove(platform::SettingsFolder() + QStringLiteral("/.vantrel-job-") + killed[0].runningJob +
+                      QStringLiteral(".lock"));
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"),
+                              heldEntry + QLatin1Char(';') +
+                                  platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString()));
+
+        // Job C: holds the other job's lock, imports when told, and waits in its editor.
+        testsupport::writeFile(jobPath, job);
+        const pid_t jobC = ::fork();
+        ASSERT_GE(jobC, 0);
+        if (jobC == 0) {
+            const platform::LockedFile held = platform::LockFile(heldLock);
+            testsupport::writeFile(sign("ready"), "1");
+            if (!held.isLocked() || !waitFor(sign("import")) || !mod_Quarn_DB::OpenDatabase())
+                _exit(2);
+            services.editRecord = [&] {
+                testsupport::writeFile(sign("editing"), "1");
+                if (!waitFor(sign("end")))
+                    _exit(4);
+                app::ShapeEditorResult = 3;
+                return inventory::JobEdit::Discarded;
+            };
+            run(jobPath);
+            _exit(app::ShapeEditorResult);
+        }
+        const bool ready = waitFor(sign("ready"));
+        ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+        QStringList whileCRuns;
+        bool cStarted = false;
+        if (ready) {
+            // Job D's start, looking for the second time at the running
+            // job's lock (the first is the sweep of lock files): counted once
+            // with C waiting, then run with C's import at that moment.
+            const QString listed = platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString());
+            testsupport::FileCallFaults faults({platform::SettingsFolder()});
+            faults.count(testsupport::FileCall::Lock);
+            inventory::RemoveUnfinishedJobRows();
+            const QStringList counted = faults.counted();
+            faults.disarm();
+            platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), listed);
+            const QString look = QStringLiteral("flock .vantrel-job-") + heldToken + QStringLiteral(".lock");
+            const qsizetype first = counted.indexOf(look);
+            const qsizetype second = first < 0 ? -1 : counted.indexOf(look, first + 1);
+            EXPECT_GE(second, 0) << counted.join(QLatin1Char(' ')).toStdString();
+            if (second >= 0) {
+                faults.arm({testsupport::FileCall::Lock, int(second) + 1, 0, false, [&] {
+                                testsupport::writeFile(sign("import"), "1");
+                                cStarted = waitFor(sign("editing"));
+                            }});
+                inventory::RemoveUnfinishedJobRows();
+                faults.disarm();
+                EXPECT_TRUE(faults.fired());
+                whileCRuns = frameRows();
+            }
+        }
+        testsupport::writeFile(sign("import"), "1");
+        testsupport::writeFile(sign("end"), "1");
+        int status = -1;
+        ASSERT_EQ(::waitpid(jobC, &status, 0), jobC);
+        ASSERT_TRUE(ready);
+        ASSERT_TRUE(cStarted);
+        // C's row, under the killed job's ID, still marked.
+        EXPECT_EQ(whileCRuns.size(), 1);
+        EXPECT_TRUE(whileCRuns.value(0).startsWith(QString::number(killed[0].id) + QLatin1Char('|')) &&
+                    whileCRuns.value(0).endsWith(QStringLiteral("|marked")))
+            << whileCRuns.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        EXPECT_EQ(frameRows(), QStringList());
+        const QList<inventory::JobRow> left = inventory::UnfinishedJobRows();
+        EXPECT_TRUE(std::none_of(left.cbegin(), left.cend(),
+                                 [&](const inventory::JobRow &row) { return row.id == killed[0].id; }));
+        QFile::remove(heldLock);
+    }
 }
 
 // Retry after "Export Errors" writes the packet of the row as the job's save
