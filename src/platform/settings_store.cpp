@@ -4,12 +4,20 @@
 #include "platform/prompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -29,16 +37,7 @@ QSettings store()
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kApp), QLatin1String(kApp));
 }
 
-// A change the file refused stays in QSettings' keeping of the file, and the
-// next opening of the store writes it, a read's too: until one has, each
-// opening holds the write lock.
-bool &refusedChangeKept()
-{
-    static bool kept = false;
-    return kept;
-}
-
-// The store's file, found once for each folder (before any change is kept).
+// The store's file, found once for each folder.
 QString &storeFile()
 {
     static QString name;
@@ -89,21 +88,105 @@ private:
     LockedFile m_lock;
 };
 
+// The same keys with the same values.
+bool sameSettings(const QSettings &a, const QSettings &b)
+{
+    const QStringList keys = a.allKeys();
+    return keys == b.allKeys() &&
+           std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return a.value(key) == b.value(key); });
+}
+
+// Where the new text is made: a folder in memory where the system has one
+// (the writes QSettings syncs to the disk cost nothing there), else the
+// temporary folder.
+QString workFolder()
+{
+    static const QString folder = [] {
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo info(memory);
+        return info.isDir() && info.isWritable() ? memory : QDir::tempPath();
+    }();
+    return folder;
+}
+
+// The text of the store's file with `change` made, as QSettings writes it:
+// made from a copy in a folder of its own and read back there under another
+// name (QSettings takes a file it wrote for what it meant to write, and a
+// write of its temporary file that failed for done). Nothing when the file
+// cannot be read or the text made does not read back as the change.
+std::optional<QByteArray> changedText(const std::function<void(QSettings &)> &change)
+{
+    const QTemporaryDir work(workFolder() + QStringLiteral("/vantrel-settings-XXXXXX"));
+    if (!work.isValid())
+        return std::nullopt;
+    const QString made = work.filePath(QStringLiteral("made.ini"));
+    const QString check = work.filePath(QStringLiteral("check.ini"));
+    if (QFileInfo::exists(storeFile()) && !QFile::copy(storeFile(), made))
+        return std::nullopt;
+    QSettings next(made, QSettings::IniFormat);
+    if (next.status() != QSettings::NoError)
+        return std::nullopt;
+    change(next);
+    next.sync();
+    if (next.status() != QSettings::NoError || !QFile::rename(made, check))
+        return std::nullopt;
+    QFile file(check);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    const QSettings written(check, QSettings::IniFormat);
+    if (file.error() != QFileDevice::NoError || written.status() != QSettings::NoError ||
+        !sameSettings(next, written))
+        return std::nullopt;
+    return text;
+}
+
+// Puts `text` in the store file's place: written in full and to the disk in a
+// new file beside it, then renamed over it, or the file stays as it was.
+bool replaceStoreFile(const QByteArray &text)
+{
+    struct stat before {};
+    const bool existed = ::stat(QFile::encodeName(storeFile()).constData(), &before) == 0;
+    QSaveFile file(storeFile());
+    // Unbuffered: a write cut short fails here, where a buffered one would
+    // fail only in commit(), which does not report it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    bool written = file.write(text) == text.size() && ::fsync(file.handle()) == 0;
+    // QSettings reads a file again only when its size or its time (to the
+    // millisecond) changed: a file of the same size made within the same
+    // millisecond as the one it replaces gets a time of its own.
+    struct stat now {};
+    if (written && existed && ::fstat(file.handle(), &now) == 0 &&
+        now.st_mtim.tv_sec * 1000 + now.st_mtim.tv_nsec / 1000000 ==
+            before.st_mtim.tv_sec * 1000 + before.st_mtim.tv_nsec / 1000000) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        times[1].tv_nsec = (times[1].tv_nsec / 1000000 + 1) * 1000000;
+        if (times[1].tv_nsec >= 1000000000) {
+            times[1].tv_sec += 1;
+            times[1].tv_nsec -= 1000000000;
+        }
+        written = ::futimens(file.handle(), times) == 0;
+    }
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 // Makes `change` and writes it to the file. A store that cannot be written
 // is told of once in the run, naming its file, unless the caller tells of it
-// itself; the program goes on without the setting kept. Pointing the store
-// at another folder tells of it again.
+// itself. The file is replaced whole by one that holds the change, or stays
+// as it was; the program goes on with what the file holds.
 bool write(const std::function<void(QSettings &)> &change, bool tell = true)
 {
     bool written = false;
     {
         const WriteLock lock;
         if (lock.isHeld()) {
-            QSettings s = store();
-            change(s);
-            s.sync();
-            written = s.status() != QSettings::AccessError;
-            refusedChangeKept() = !written;
+            const std::optional<QByteArray> text = changedText(change);
+            written = text && replaceStoreFile(*text);
         }
     }
     if (written)
@@ -119,17 +202,9 @@ bool write(const std::function<void(QSettings &)> &change, bool tell = true)
     return false;
 }
 
-// Reads the store; one that keeps a refused change writes it now, under the
-// write lock.
 template <class Read> auto read(const Read &readStore)
 {
-    if (!refusedChangeKept())
-        return readStore(store());
-    const WriteLock lock;
-    const QSettings s = store();
-    if (lock.isHeld() && s.status() != QSettings::AccessError)
-        refusedChangeKept() = false;
-    return readStore(s);
+    return readStore(store());
 }
 
 } // namespace
@@ -178,7 +253,6 @@ void setSettingsFolder(const QString &folder)
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, folder + QStringLiteral("/system"));
     writeFailureTold() = false;
     storeFile().clear();
-    refusedChangeKept() = false;
 }
 
 } // namespace platform

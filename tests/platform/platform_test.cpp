@@ -14,12 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,11 +292,9 @@ TEST(SettingsStore, AWriteWaitsForAnotherWriterThenIsNotMade)
 }
 
 // A write over a lock file left empty, failed or killed at each call that
-// changes a file of the settings folder: it says it was made only when the
-// file holds it, the file holds the old value or the new, and whatever the
-// failure left, the next write is made at once. (A failed write into the
-// store's unnamed temporary file goes unseen by QSettings, whose buffered
-// write then replaces the file with what was written: left out here.)
+// changes a file of the settings folder (the writes of the new file too): it
+// says it was made only when the file holds it, the file holds the old value
+// or the new, and whatever the failure left, the next write is made at once.
 TEST(SettingsStore, AWriteOverALeftLockFileUnderEveryFault)
 {
     testsupport::FreshSettings fresh;
@@ -314,8 +315,6 @@ TEST(SettingsStore, AWriteOverALeftLockFileUnderEveryFault)
     int runs = 0;
     for (const int error : {EIO, ENOSPC, testsupport::KillProcess}) {
         for (int nth = 1; nth <= calls; ++nth) {
-            if (error != testsupport::KillProcess && counted.value(nth - 1).startsWith(QLatin1String("write #")))
-                continue;
             SCOPED_TRACE((error == testsupport::KillProcess ? std::string("killed before ")
                                                             : std::string(std::strerror(error)) + " at ") +
                          counted.value(nth - 1).toStdString());
@@ -346,5 +345,56 @@ TEST(SettingsStore, AWriteOverALeftLockFileUnderEveryFault)
             ++runs;
         }
     }
-    EXPECT_GT(runs, 2 * calls);
+    EXPECT_EQ(runs, 3 * calls);
+}
+
+// A write of the new file that fails (an I/O error, a full disk, the
+// process's file-size limit) leaves the settings file as it was, every byte,
+// and the write says it was not made and tells it.
+TEST(SettingsStore, AWriteTheDiskRefusesLeavesTheFileWhole)
+{
+    testsupport::FreshSettings fresh;
+    // About 1 kB: QSettings' own lock file (some 50 bytes) fits where the new file does not.
+    const auto valueOf = [](const char *key) {
+        return QStringLiteral("user-value-of-") + QString::fromLatin1(key) + QString(200, QLatin1Char('v'));
+    };
+    for (const char *key : {"CalDiam", "SaveFolder", "UnfinishedJobRows", "VCAExportFileExtension"})
+        ASSERT_TRUE(platform::SaveSetting(QString::fromLatin1(key), valueOf(key)));
+    const QByteArray before = testsupport::readFile(platform::SettingsFile());
+    enum Refusal { IoError, FullDisk, SizeLimit };
+    for (const Refusal refusal : {IoError, FullDisk, SizeLimit}) {
+        SCOPED_TRACE(refusal == IoError ? "I/O error" : refusal == FullDisk ? "full disk" : "file-size limit");
+        const int status = testsupport::RunInChild([&] {
+            platform::ScopedScriptedPrompt prompt;
+            std::optional<testsupport::FileCallFaults> faults;
+            std::optional<testsupport::DiskFullIn> full;
+            if (refusal == IoError) {
+                faults.emplace(QStringList{platform::SettingsFolder()});
+                faults->count();
+                // The same bytes again: which of its calls writes the new file.
+                platform::SaveSettingUntold(QStringLiteral("CalDiam"), valueOf("CalDiam"));
+                const QStringList counted = faults->counted();
+                const auto lastWrite = std::find_if(counted.crbegin(), counted.crend(), [](const QString &call) {
+                    return call.startsWith(QLatin1String("write"));
+                });
+                if (lastWrite == counted.crend())
+                    _exit(10);
+                faults->arm({testsupport::FileCall::Change, int(counted.crend() - lastWrite), EIO});
+            } else if (refusal == FullDisk) {
+                full.emplace(platform::SettingsFolder(), 300);
+            } else {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit = {300, 300};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            const bool reported = platform::SaveSetting(QStringLiteral("Colour"), QStringLiteral("16777215"));
+            _exit((reported ? 1 : 0) + (prompt->shown.size() == 1 ? 2 : 0));
+        });
+        EXPECT_EQ(status, 2) << "1: reported saved, 2: told, 10: no write seen";
+        EXPECT_EQ(testsupport::readFile(platform::SettingsFile()), before);
+    }
+    // Nothing of the refused writes is kept for a later one.
+    EXPECT_TRUE(platform::SaveSetting(QStringLiteral("Next"), QStringLiteral("1")));
+    EXPECT_FALSE(platform::HasSetting(QStringLiteral("Colour")));
+    EXPECT_EQ(storedValue(QStringLiteral("CalDiam")), valueOf("CalDiam"));
 }
