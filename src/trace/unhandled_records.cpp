@@ -465,9 +465,13 @@ HoleLine HoleRecordKind(QByteArrayView line)
     const QList<QByteArrayView> fields = packettext::splitFields(line);
     if (fields.size() < DrilleRecordFields || fields[0].size() != 8 || !isEye(fields[0][7]))
         return HoleLine::Unread;
-    const QByteArray reference = packettext::toUpperAscii(fields[1]);
-    return reference.contains('C') || reference.contains('E') || reference.contains('B') ? HoleLine::Read
-                                                                                         : HoleLine::Unread;
+    return HoleRecordReferences(fields[1]).any() ? HoleLine::Read : HoleLine::Unread;
+}
+
+HoleReferences HoleRecordReferences(QByteArrayView field)
+{
+    const QByteArray reference = packettext::toUpperAscii(field);
+    return {reference.contains('C'), reference.contains('E'), reference.contains('B')};
 }
 
 HoleRecords::HoleRecords(QByteArrayView packet)

@@ -122,6 +122,16 @@ inline constexpr qsizetype DrilleRecordFields = 12;
 enum class HoleLine { None, Read, Older, Unread };
 HoleLine HoleRecordKind(QByteArrayView line);
 
+// The reference systems a "DRILLE=" record's reference field (its second)
+// names: each letter C (frame centre), E (shape edge) and B (box edge) it
+// holds, ASCII case ignored, wherever it stands. The reader files the record
+// under each of them, and mirrors it for the other eye by the first.
+struct HoleReferences {
+    bool centre = false, edge = false, box = false;
+    bool any() const { return centre || edge || box; }
+};
+HoleReferences HoleRecordReferences(QByteArrayView field);
+
 // The rule over a whole packet: an older record describes the holes the
 // packet gives its eye as records the reader takes ("B": both eyes'), and
 // travels with them; an older record of an eye the packet gives none is the

@@ -87,12 +87,12 @@ bool clsVCATrace::GetDrilleData(QStringList &CenterList, QStringList &BoxList, Q
             if (side != 0)
                 record = MirrorDrilleRecord(record);
         }
-        const QString &reference = fields[1];
-        if (reference.contains(QLatin1Char('C')))
+        const mod_Quarn_DB::HoleReferences reference = mod_Quarn_DB::HoleRecordReferences(fields[1].toLatin1());
+        if (reference.centre)
             appendRecord(CenterList, record);
-        if (reference.contains(QLatin1Char('E')))
+        if (reference.edge)
             appendRecord(EdgeList, record);
-        if (reference.contains(QLatin1Char('B')))
+        if (reference.box)
             appendRecord(BoxList, record);
     }
     return true;
@@ -100,16 +100,12 @@ bool clsVCATrace::GetDrilleData(QStringList &CenterList, QStringList &BoxList, Q
 
 QString clsVCATrace::MirrorDrilleRecord(const QString &Record)
 {
+    // The reference as the reader reads it.
     if (!Record.contains(QLatin1Char(';')))
         return {};
-    QChar reference;
-    for (QChar letter : {QLatin1Char('C'), QLatin1Char('E'), QLatin1Char('B')}) {
-        if (Record.contains(QLatin1Char(';') + QString(letter))) {
-            reference = letter;
-            break;
-        }
-    }
-    if (reference.isNull())
+    const mod_Quarn_DB::HoleReferences reference =
+        mod_Quarn_DB::HoleRecordReferences(Record.section(QLatin1Char(';'), 1, 1).toLatin1());
+    if (!reference.any())
         return {};
     QString mirrored = Record;
     mirrored.replace(DrilleRight, DrilleLeft);
@@ -117,7 +113,7 @@ QString clsVCATrace::MirrorDrilleRecord(const QString &Record)
     if (fields.size() < 8)
         return {};
     // Shape-edge and box-edge distances hold for both eyes; centre X changes sign.
-    if (reference != QLatin1Char('C'))
+    if (!reference.centre)
         return mirrored;
     for (int i : {2, 5})
         fields[i] = numtext::format(-numtext::leadingNumber(fields[i]), QStringLiteral("####.00"));

@@ -193,6 +193,12 @@ protected:
         return {result.id, result.notes};
     }
 
+    static QByteArray exported(qint32 id, int type)
+    {
+        return mod_Quarn_DB::PacketOf(type, QString::number(id), mod_Quarn_NewOMAcode::BuildDrillRecords)
+            .value_or(QByteArray());
+    }
+
     static void expectShown(const Shown &shown, const Shown &expected)
     {
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -228,10 +234,7 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
         EXPECT_EQ(imported.second, damaged.notes);
         const Shown stored = shownIn(id);
         EXPECT_EQ(stored, shown);
-        const auto exported = [id](int type) {
-            return mod_Quarn_DB::PacketOf(type, QString::number(id), mod_Quarn_NewOMAcode::BuildDrillRecords)
-                .value_or(QByteArray());
-        };
+        const auto exported = [id](int type) { return DamagedPackets::exported(id, type); };
         // A job file holds what a frame file holds.
         EXPECT_EQ(exported(mod_Quarn_DB::JobFileExport), exported(mod_Quarn_DB::FrameFileExport));
         for (const int type : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport}) {
@@ -242,5 +245,56 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
             EXPECT_EQ(againNotes, QStringList()) << "export " << type;
         }
         ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
+    }
+}
+
+namespace
+{
+
+// The left eye's hole records of a packet, sorted.
+QStringList leftHoles(const QByteArray &packet)
+{
+    QStringList holes;
+    for (const QByteArray &line : packet.split('\n'))
+        if (line.startsWith("DRILLE=L"))
+            holes << QString::fromLatin1(line.trimmed());
+    holes.sort();
+    return holes;
+}
+
+} // namespace
+
+// A blank before the reference of a hole record for both eyes: the left eye
+// keeps that hole, beside a hole of its own or alone, in the row and in the
+// job sent back.
+TEST_F(DamagedPackets, ABothEyesHoleWithABlankBeforeItsReferenceStaysTheLeftEyes)
+{
+    const QString leftOwn = QStringLiteral("DRILLE=L;CR;-14.00;5.00;2.00;;;.00;0;F;;");
+    const struct {
+        const char *both, *left;
+    } holes[] = {
+        {"DRILLE=B; CR;22.50;3.25;1.60;;;.00;0;F;;", "DRILLE=L;CR;-22.50;3.25;1.60;;;.00;0;F;;"},
+        {"DRILLE=B; ENR;3.00;1.50;1.40;;;.00;0;F;;", "DRILLE=L;ENR;3.00;1.50;1.40;;;.00;0;F;;"},
+    };
+    for (const auto &hole : holes) {
+        for (const bool ownHole : {true, false}) {
+            SCOPED_TRACE(std::string(hole.both) + (ownHole ? " beside the left's own" : " alone"));
+            const QByteArray packet = frame(RightTrace, LeftTrace) + hole.both + "\r\n" +
+                                      (ownHole ? leftOwn.toLatin1() + "\r\n" : QByteArray());
+            QStringList expected{QLatin1String(hole.left)};
+            if (ownHole)
+                expected << leftOwn;
+            expected.sort();
+
+            testsupport::writeFile(jobPath, packet);
+            EXPECT_EQ(runJob().second, QStringList());
+            EXPECT_EQ(leftHoles(testsupport::readFile(jobPath)), expected);
+
+            app::CommandLineJobMode = false;
+            const auto [id, notes] = importFrame(packet);
+            EXPECT_EQ(notes, QStringList());
+            EXPECT_EQ(leftHoles(exported(id, mod_Quarn_DB::FrameFileExport)), expected);
+            ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
+        }
     }
 }
