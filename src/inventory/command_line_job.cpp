@@ -82,10 +82,12 @@ platform::LockedFile lockRows()
 }
 
 // Runs a change of the list of unfinished rows while no other job of the
-// station changes it.
+// station changes it; none is made while that cannot be made sure of.
 bool changeRows(const std::function<void(QList<JobRow> &)> &change)
 {
     const platform::LockedFile guard = lockRows();
+    if (!guard.isLocked())
+        return false;
     const QString before = platform::GetSetting(UnfinishedRowsKey, QString());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);

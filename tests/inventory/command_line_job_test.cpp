@@ -1932,3 +1932,33 @@ TEST_F(CommandLineJob, AJobsLockHoldsOverNfs)
     EXPECT_EQ(frameRows(), QStringList());
     EXPECT_TRUE(listedInSettingsFile().isEmpty());
 }
+
+// The lock of the list of unfinished rows that cannot be taken (no lock
+// service over NFS) stops the change it guards: the import's commit is not
+// made, the job ends with 3 and its file stays as it was sent.
+TEST_F(CommandLineJob, AListLockThatFailsStopsTheJobsCommit)
+{
+    editorResult = 3;
+    inventory::RemoveUnfinishedJobRows(); // lock files left behind go now, not in the counted run
+    testsupport::FileCallFaults faults({platform::SettingsFolder()});
+    faults.count(testsupport::FileCall::Lock);
+    ASSERT_TRUE(run(jobPath));
+    faults.disarm();
+    const QStringList counted = faults.counted();
+    const qsizetype guard = counted.indexOf(QStringLiteral("flock .vantrel-unfinished-rows.lock"));
+    ASSERT_GE(guard, 0) << counted.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(edits, 1);
+
+    testsupport::writeFile(jobPath, job);
+    faults.arm({testsupport::FileCall::Lock, int(guard) + 1, ENOLCK});
+    ASSERT_TRUE(run(jobPath));
+    faults.disarm();
+    EXPECT_TRUE(faults.fired());
+    EXPECT_EQ(edits, 1) << "no edit of a job not stored";
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(testsupport::readFile(jobPath), job);
+    EXPECT_EQ(frameRows(), QStringList());
+    EXPECT_TRUE(listedInSettingsFile().isEmpty());
+}
