@@ -57,18 +57,17 @@ const MaterialCodes &materialCodes(double code)
     return n >= 1 && n <= 10 ? table[n - 1] : none;
 }
 
-// The entries as packet values: format 1 as the nearest whole hundredth (an
-// entry of at most two decimals gives exactly its hundredths), format 5 as
-// the decimal number itself (0 when not a number).
+// The entries as packet values, each read as its leading number, as the
+// window reads it: format 1 as the nearest whole hundredth (an entry of at
+// most two decimals gives exactly its hundredths), format 5 as the number
+// itself.
 std::vector<double> packetValues(const QStringList &entries, int format)
 {
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(entries.size()));
     for (const QString &entry : entries) {
-        if (format == 5)
-            values.push_back(numtext::parseNumber(entry).value_or(0.0));
-        else
-            values.push_back(numtext::roundTo(numtext::leadingNumber(entry) * 100.0, 0) + 0.0); // no "-0"
+        const double number = numtext::leadingNumber(entry);
+        values.push_back(format == 5 ? number : numtext::roundTo(number * 100.0, 0) + 0.0); // no "-0"
     }
     return values;
 }

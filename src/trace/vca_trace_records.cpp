@@ -172,6 +172,23 @@ void dropTrailingSemicolon(QByteArray &list)
         list.chop(1);
 }
 
+// Appends a field and its ";" to a list as the program reads it: a field
+// whose whole text is not its leading number (a stray character after it, a
+// byte inside it) becomes that number's shortest text, so that the list
+// holds what the window, the store and the writer take from it. A field that
+// reads 0 stays as it came.
+void appendField(QByteArray &list, QByteArrayView field, double value)
+{
+    const std::string_view text(field.data(), static_cast<std::size_t>(field.size()));
+    if (value == 0 || numtext::parseNumber(text) == value)
+        list.append(field);
+    else {
+        char shortest[numtext::ShortestRoom];
+        list.append(shortest, numtext::writeShortest(shortest, value) - shortest);
+    }
+    list.append(';');
+}
+
 // Fields taken from records: their texts joined by ";" and, when asked for,
 // their numbers.
 struct Fields {
@@ -216,11 +233,10 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
         return forFields(line.sliced(label->size()), [&](QByteArrayView field) {
             ++position;
             out.end = field.data() + field.size();
-            const bool numberNeeded = onlyPositive || withNumbers;
-            const double value = numberNeeded ? number(field) : 0.0;
+            const double value = number(field);
             if (onlyPositive && value <= 0)
                 return true;
-            out.text.append(field).append(';');
+            appendField(out.text, field, value);
             if (withNumbers) {
                 out.numbers.push_back(value);
                 out.fields.push_back(field);
@@ -242,7 +258,7 @@ void keepPositions(Fields &f, const std::vector<int> &positions)
         const auto at = static_cast<std::size_t>(p);
         if (at >= f.fields.size())
             break;
-        kept.text.append(f.fields[at]).append(';');
+        appendField(kept.text, f.fields[at], f.numbers[at]);
         kept.numbers.push_back(f.numbers[at]);
         kept.fields.push_back(f.fields[at]);
         kept.positions.push_back(p);
@@ -259,7 +275,7 @@ Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count)
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (line.startsWith(label))
             forFields(line.sliced(label.size()), [&](QByteArrayView field) {
-                out.text.append(field).append(';');
+                appendField(out.text, field, number(field));
                 out.end = field.data() + field.size();
                 ++out.read;
                 return true;

@@ -125,6 +125,20 @@ std::vector<DamagedPacket> damagedPackets()
                LeftTrace + "ZFMT=1;4;U;L;F\r\nZ=90;80;70;60\r\nZA=0;9000;18000;2700"),
          {cutZ("left")},
          {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"R-ZUnevenAngles", ".00;90.00;180.00;270.00"}, {"L-ZData", ""}}},
+        // A stray character or byte after a value's number: the number is the
+        // value, in the row as to the edger.
+        {"stray character, format 5",
+         frame("TRCFMT=5;4;E;R;F\r\nR=25;24.5x;23;22\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", "25;24.5;23;22"}}},
+        {"trailing quote, format 5", frame("TRCFMT=5;4;E;R;F\r\nR=25;24.5\";23;22\r\n", LeftTrace), {},
+         {{"R-TraceData", "25;24.5;23;22"}}},
+        {"a byte not UTF-8 inside a number, format 5",
+         frame("TRCFMT=5;4;U;R;F\r\nR=25;24\xE9" "5;23;22\r\nA=0;90;180\xFF;270\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", "25;24;23;22"}, {"R-TraceUnevenAngles", "0;90;180;270"}}},
+        {"stray character, format 1", frame("TRCFMT=1;4;E;R;F\r\nR=2500;2450x;2300;2200\r\n", LeftTrace), {},
+         {{"R-TraceData", "25.00;24.50;23.00;22.00"}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",
