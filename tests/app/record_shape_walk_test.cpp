@@ -45,6 +45,7 @@
 #include "trace/vca_trace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -53,6 +54,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -66,6 +68,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <numbers>
 #include <optional>
 #include <set>
 
@@ -2330,5 +2334,143 @@ TEST_F(RecordShapeWalk, AnEditUndoneBackToTheOpeningIsSavedAsNoEdit)
             true);
         const QByteArray moved = eyes == 1 ? sent[0] : sent[2];
         EXPECT_EQ(exportsSend(id).find(moved.toStdString()), std::string::npos) << exportsSend(id);
+    }
+}
+
+namespace
+{
+
+// The holes the shape editor shows, in the order of their heights.
+QList<QPointF> holesByHeight(const frmShapeScannerEditor &shape)
+{
+    QList<QPointF> out = holesShown(shape);
+    std::sort(out.begin(), out.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    return out;
+}
+
+// The pixels of an eye's preview in the record editor drawn in either hole
+// colour (an eye's own holes share theirs with the box).
+std::set<std::pair<int, int>> holePixels(const frmFrameEditHighRes &editor, int eye)
+{
+    const QImage image = testsupport::render(std::as_const(*editor.TracePic[eye]).picture());
+    const QColor own = mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::DrillColour);
+    const QColor mirrored = mod_Quarn_Config::colorFromNumber(mod_ConvertDrillPoints::MirroredDrillColour);
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == own || image.pixelColor(x, y) == mirrored)
+                out.insert({x, y});
+    return out;
+}
+
+// Each trace point handle at `degrees` dragged 1 mm outward on the magnified picture.
+void dragOutward(frmShapeScannerEditor &shape, std::initializer_list<int> degrees)
+{
+    shape.SSTab2->setCurrentIndex(1);
+    ShapeEditorState &s = shape.state;
+    std::fill(s.TracePointSelected.begin(), s.TracePointSelected.end(), false);
+    QWidget *pic = shape.TracePicMagnified;
+    for (const int angle : degrees) {
+        const std::size_t index = std::size_t(angle) * s.TraceRadii.size() / 360;
+        const HandleShape &h = shape.handles.Pointshape.at(index);
+        const double step = s.ViewScale, a = angle * std::numbers::pi / 180;
+        const QPointF centre(h.Left + h.Width / 2, h.Top + h.Height / 2);
+        const QPointF out = centre + QPointF(std::cos(a) * step, -std::sin(a) * step);
+        const auto onScreen = [](QPointF p) {
+            return QPoint(int(std::lround(p.x() * app::HBias)), int(std::lround(p.y() * app::VBias)));
+        };
+        QTest::mousePress(pic, Qt::LeftButton, {}, onScreen(centre));
+        QMouseEvent move(QEvent::MouseMove, onScreen(out), pic->mapToGlobal(onScreen(out)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(pic, &move);
+        QTest::mouseRelease(pic, Qt::LeftButton, {}, onScreen(out));
+    }
+}
+
+void rotateOnce(frmShapeScannerEditor &shape, bool drill)
+{
+    if (shape.ApplyChangeCheck[2]->isChecked() != drill)
+        shape.ApplyChangeCheck[2]->click();
+    shape.ImageLeft->click();
+}
+
+} // namespace
+
+// After each change of the outline, on either eye, the holes taken from the
+// centre, the shape edge and the box side are shown where the edger drills
+// them: the shape editor and the record editor show each where they show it
+// once the program's own Job Export is imported again.
+TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
+{
+    const QByteArray packet =
+        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
+        "DRILLE=R;CR;-15.00;-8.00;1.60;;;.00;0;F;;\r\n";
+    const struct {
+        const char *name;
+        std::function<void(frmShapeScannerEditor &, bool)> change; // with the eye: left
+    } changes[] = {
+        {"points dragged",
+         [](frmShapeScannerEditor &shape, bool left) {
+             dragOutward(shape, left ? std::initializer_list<int>{170, 175} : std::initializer_list<int>{5, 10});
+         }},
+        {"Smooth", [](frmShapeScannerEditor &shape, bool) { shape.cmdSmooth->click(); }},
+        {"Blend", [](frmShapeScannerEditor &shape, bool) { shape.CmdBlend->click(); }},
+        {"fewer points",
+         [this](frmShapeScannerEditor &shape, bool) {
+             walkPrompt->answers = {Answer::Ok};
+             shape.CmdChangeTraceResolution[1]->click();
+         }},
+        {"turned, holes kept", [](frmShapeScannerEditor &shape, bool) { rotateOnce(shape, false); }},
+        {"turned with the holes", [](frmShapeScannerEditor &shape, bool) { rotateOnce(shape, true); }},
+        {"moved",
+         [](frmShapeScannerEditor &shape, bool) {
+             for (int i = 0; i < 10; ++i)
+                 shape.RightCmd->click();
+         }},
+        {"A typed larger", [](frmShapeScannerEditor &shape, bool) { shape.ChangeSizeCommand[2]->click(); }},
+    };
+    const QString job = db.file(QStringLiteral("W1.Job"));
+    for (const auto &c : changes) {
+        for (const int eyes : {1, 2}) {
+            {
+                SCOPED_TRACE(std::string(c.name) + (eyes == 1 ? " right" : " left"));
+                app::CurrentRecordId.clear();
+                ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+                ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+                const QString id = importPacket(packet);
+                const int eye = eyes - 1;
+                QList<QPointF> shown;
+                std::set<std::pair<int, int>> drawn;
+                walkOnce(
+                    id, eyes, false,
+                    [&](frmShapeScannerEditor &shape) {
+                        ASSERT_EQ(holesShown(shape).size(), 3);
+                        c.change(shape, eyes == 2);
+                        shown = holesByHeight(shape);
+                    },
+                    true,
+                    [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) { drawn = holePixels(editor, eye); });
+                ASSERT_EQ(shown.size(), 3);
+
+                // Job Export, brought back: the holes as the edger is sent them.
+                jobExport(id, job);
+                ASSERT_EQ(testsupport::edgerImport(job), id);
+                QList<QPointF> imported;
+                walkOnce(id, eyes, true, [&](frmShapeScannerEditor &shape) { imported = holesByHeight(shape); }, false);
+                ASSERT_EQ(imported.size(), 3);
+                for (qsizetype i = 0; i < shown.size(); ++i) {
+                    EXPECT_NEAR(shown[i].x(), imported[i].x(), 0.05) << "hole at height " << shown[i].y();
+                    EXPECT_NEAR(shown[i].y(), imported[i].y(), 0.05);
+                }
+                inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+                    const std::set<std::pair<int, int>> after = holePixels(editor, eye);
+                    std::vector<std::pair<int, int>> moved;
+                    std::set_symmetric_difference(drawn.begin(), drawn.end(), after.begin(), after.end(),
+                                                  std::back_inserter(moved));
+                    // A hole sent to 1/100 mm may turn a pixel at its rim.
+                    EXPECT_LE(moved.size(), 2u) << "pixels in either hole colour that differ";
+                });
+            }
+        }
     }
 }

@@ -37,3 +37,12 @@ EditorBusyGuard::~EditorBusyGuard()
     if (--m_host.m_busyDepth == 0)
         m_host.SetWindowEnabled(true);
 }
+
+void OutlineBefore::ReanchorDrillsIfChanged(const ShapeEditorState &state, ShapeEditorHost &host) const
+{
+    if (!Changed(state))
+        return;
+    // The conversions and the box check work on the changed outline's measures.
+    host.RefreshShape();
+    host.AdjustDrillFeaturesToEdge();
+}

@@ -21,6 +21,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace records
 {
@@ -261,4 +263,27 @@ public:
 private:
     ShapeEditorHost &m_host;
     std::optional<app::BusyPointer> m_pointer;
+};
+
+// The outline as a command found it. Once the command has run, a changed
+// outline is redrawn for its measures and every drill feature re-anchored to
+// it by its preferred reference (AdjustDrillFeaturesToEdge); an unchanged one
+// leaves the features as they are.
+class OutlineBefore
+{
+public:
+    explicit OutlineBefore(const ShapeEditorState &state) : m_radii(state.TraceRadii), m_angles(state.TraceAngles) {}
+    OutlineBefore(std::vector<double> radii, std::vector<double> angles)
+        : m_radii(std::move(radii)), m_angles(std::move(angles))
+    {
+    }
+    bool Changed(const ShapeEditorState &state) const
+    {
+        return state.TraceRadii != m_radii || state.TraceAngles != m_angles;
+    }
+    void ReanchorDrillsIfChanged(const ShapeEditorState &state, ShapeEditorHost &host) const;
+
+private:
+    std::vector<double> m_radii;
+    std::vector<double> m_angles;
 };

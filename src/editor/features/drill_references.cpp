@@ -147,10 +147,15 @@ void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host)
     const int n = int(state.CentreDrills.size()) - 1;
     bool centreMet = false;
     for (int i = 1; i <= n && isFeature(state, i); ++i) {
-        if (state.CentreDrills[i].PreferredReferenceMethod == ReferenceCenter) {
+        switch (state.CentreDrills[i].PreferredReferenceMethod) {
+        case ReferenceCenter:
             CenterDrillDataChanged(state, host, i, true);
             centreMet = true;
-        } else {
+            break;
+        case ReferenceBoxEdge:
+            BoxEdgeDrillDataChanged(state, host, i, true);
+            break;
+        default:
             ReanchorDrillToEdge(state, host, i, true);
         }
         if (!CheckDrillInsideBox(state, host, i))

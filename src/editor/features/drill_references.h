@@ -29,9 +29,9 @@ void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, i
 // its width and height; the corner nearer the edge keeps its distance from it.
 void ReanchorDrillToEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck);
 
-// After an outline change: a centre-referenced feature keeps its centre
-// record, any other its shape-edge distance; each is checked in turn and the
-// first refusal stops the pass. Starts the notice blink when a
+// After an outline change: each feature keeps the record of its preferred
+// reference (the one a packet sends) and is placed from it on the changed
+// outline; each is checked in turn and the first refusal stops the pass. Starts the notice blink when a
 // centre-referenced feature was met.
 void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host);
 // Re-derives every feature from its box-edge record after an undo point;

@@ -69,6 +69,7 @@ bool ChangeResolution(ShapeEditorState &state, ShapeEditorHost &host, bool shelf
         return false;
     const EditorBusyGuard busy(host);
     state.BackupRadius();
+    const OutlineBefore outline(state);
     std::vector<double> &radii = shelf ? state.ShelfRadii : state.TraceRadii;
     std::vector<double> &angles = shelf ? state.ShelfAngles : state.TraceAngles;
     mod_Quarn_NewOMAcode::ChangePointCount(radii, angles, index == 0 ? QStringLiteral("+") : QStringLiteral("-"));
@@ -80,6 +81,7 @@ bool ChangeResolution(ShapeEditorState &state, ShapeEditorHost &host, bool shelf
     state.GrabbedShelfPoint = -1;
     host.SetRadiusPointsInRange();
     host.SetSRadiusPointsInRange();
+    outline.ReanchorDrillsIfChanged(state, host);
     host.RefreshShape();
     return true;
 }
@@ -116,8 +118,10 @@ void RemoveShelf(ShapeEditorState &state, ShapeEditorHost &host, ShelfControls &
 void MirrorCommand(ShapeEditorState &state, ShapeEditorHost &host)
 {
     state.BackupRadius();
+    const OutlineBefore outline(state);
     MirrorShape(state);
     MirrorShelf(state);
+    outline.ReanchorDrillsIfChanged(state, host);
     DrawTraceInBackGround(state, host);
     DrawShelfInBackGround(state, host);
     host.DrawTraceHandles();

@@ -197,6 +197,12 @@ void RotateOutline(ShapeEditorState &state, ShapeEditorHost &host, int direction
                                                direction > 0 ? -step : step);
             host.CenterDrillDataChanged(k, false);
         }
+    } else if (state.ApplyChangeCheck[0] == 1) {
+        // The holes stay where they are drawn: the records sent for them are
+        // measured again on the turned outline.
+        DrawTraceInBackGround(state, host);
+        for (int k = 1; k <= drillCount(state); ++k)
+            host.CenterDrillDataChanged(k, true);
     }
     if (state.ApplyChangeCheck[0] == 1 || state.ApplyChangeCheck[1] == 1 || state.ApplyChangeCheck[2] == 1)
         host.RefreshShape();

@@ -72,6 +72,7 @@ void MagnifiedMouse::Press(MouseButton button, double x, double y)
 {
     DraggingView = false;
     DraggingSinglePoint = false;
+    m_outlineAtPress.reset();
     m_state.GrabbedTracePoint = -1;
     m_state.GrabbedShelfPoint = -1;
     m_state.MouseDownX = whole(x);
@@ -121,6 +122,7 @@ void MagnifiedMouse::Press(MouseButton button, double x, double y)
             const auto &flags = m_state.TracePointSelected;
             DraggingSinglePoint = !(std::size_t(hit->Index) < flags.size() && flags[std::size_t(hit->Index)]);
             m_pressRadii = trace;
+            m_outlineAtPress.emplace(m_state);
         }
         m_state.BackupRadius();
         if (hit->Shelf)
@@ -371,6 +373,10 @@ void MagnifiedMouse::Release(MouseButton button, double x, double y)
 
     m_state.SelectedSegment =
         m_state.GrabbedTracePoint >= 0 ? m_view.GetBevelIndexFromRadiusPoint(m_state.GrabbedTracePoint) : 0;
+    // The holes are placed on the dragged outline before it is drawn.
+    if (m_outlineAtPress)
+        m_outlineAtPress->ReanchorDrillsIfChanged(m_state, m_host);
+    m_outlineAtPress.reset();
     m_host.RefreshShape();
     m_state.GrabbedTracePoint = -1;
     m_state.GrabbedShelfPoint = -1;

@@ -5,11 +5,13 @@
 // range), drawing the selection rectangle and panning. Positions are picture
 // units from the top-left corner, Y downward; the window maps its events.
 
+#include "editor/core/shape_editor_host.h"
 #include "editor/view/handle_layout.h"
 
 #include <QPoint>
 #include <QRectF>
 
+#include <optional>
 #include <vector>
 
 class ShapeEditorHost;
@@ -108,4 +110,6 @@ private:
     HandleLayout &m_layout;
     // The radii at the press: the base of a range drag.
     std::vector<double> m_pressRadii;
+    // The outline when a trace point was grabbed; empty otherwise.
+    std::optional<OutlineBefore> m_outlineAtPress;
 };

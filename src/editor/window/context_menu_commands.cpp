@@ -15,7 +15,9 @@ template <typename Change> void pointCommand(ShapeEditorState &state, ShapeEdito
 {
     const EditorBusyGuard busy(host);
     state.BackupRadius();
+    const OutlineBefore outline(state);
     change();
+    outline.ReanchorDrillsIfChanged(state, host);
     host.RefreshShape();
 }
 

@@ -8,6 +8,7 @@
 #include "db/db_connection.h"
 #include "editor/core/control_states.h"
 #include "editor/core/outline_handoff.h"
+#include "editor/core/shape_editor_host.h"
 #include "editor/core/trace_file_loading.h"
 #include "editor/features/drill_features.h"
 #include "editor/ops/point_cleanup.h"
@@ -693,10 +694,12 @@ void smoothingCommand(ShapeEditorState &state, ShapeEditorHost &host, Trace trac
     if (undoFirst)
         state.BackupRadius();
     const bool box = state.SelectShape.Visible;
+    const OutlineBefore outline(state);
     if (state.ApplyChangeCheck[0] == 1 && (!box || anySelected(state.TracePointSelected)))
         trace(box);
     if (state.ApplyChangeCheck[1] == 1 && (!box || anySelected(state.ShelfPointSelected)))
         shelf(box);
+    outline.ReanchorDrillsIfChanged(state, host);
     host.RefreshShape();
 }
 

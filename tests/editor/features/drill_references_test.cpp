@@ -154,20 +154,24 @@ TEST_F(DrillReferences, ConversionsUseTheCurrentOutlineNotTheLastRedraw)
     EXPECT_NEAR(state.BoxDrills[1].StartX, 5.0, 0.01);
 }
 
-TEST_F(DrillReferences, AfterAResizeEdgeAndBoxReferencesKeepTheirEdgeDistance)
+// After the outline changed each feature keeps the record a packet sends for
+// it: the centre, the shape-edge or the box-edge distance.
+TEST_F(DrillReferences, AfterAResizeEachFeatureKeepsItsPreferredReference)
 {
     add(at(20, 0, 20, 0, ReferenceCenter));
     add(at(-20, 0, -20, 0, ReferenceShapeEdge));
     add(at(15, 5, 18, 5, ReferenceBoxEdge));
-    const double edge3 = state.EdgeDrills[3].StartX;
+    const DrillFeature box3 = state.BoxDrills[3];
     outline(28.0);
     AdjustDrillFeaturesToEdge(state, dhost);
     EXPECT_NEAR(state.CentreDrills[1].StartX, 20.0, 0.01);
     EXPECT_NEAR(state.EdgeDrills[1].StartX, 8.0, 0.01);
     EXPECT_NEAR(state.CentreDrills[2].StartX, -23.0, 0.01);
     EXPECT_NEAR(state.EdgeDrills[2].StartX, 5.0, 0.01);
-    EXPECT_NEAR(state.EdgeDrills[3].StartX, edge3, 0.01);
-    EXPECT_GT(state.CentreDrills[3].StartX, 15.5);
+    EXPECT_EQ(state.BoxDrills[3].StartX, box3.StartX);
+    EXPECT_EQ(state.BoxDrills[3].EndX, box3.EndX);
+    EXPECT_NEAR(state.CentreDrills[3].StartX, 18.0, 0.01); // the box side moved out by 3 mm
+    EXPECT_NEAR(state.CentreDrills[3].EndX, 21.0, 0.01);
     EXPECT_TRUE(prompt->shown.empty());
     EXPECT_TRUE(dhost.blinkEnabled); // a centre-referenced feature was met
 }
