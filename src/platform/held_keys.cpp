@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 
 namespace platform {
@@ -74,6 +75,15 @@ QWindow *keyWindow(QWindow *window)
     return window;
 }
 
+// The widget shown in a top-level window.
+const QWidget *widgetOf(const QWindow *window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [window](const QWidget *w) { return w->windowHandle() == window; });
+    return found == windows.end() ? nullptr : *found;
+}
+
 class FirstPressOnly : public QObject
 {
 public:
@@ -91,7 +101,12 @@ protected:
             return false;
         if (window && type == QEvent::KeyRelease && key->timestamp() != 0)
             m_releasedAt[key->key()] = key->timestamp();
-        if (key->isAutoRepeat() || (window && type != QEvent::KeyRelease && repeatOfRelease(*key))) {
+        const bool repeat = key->isAutoRepeat() || (window && type != QEvent::KeyRelease && repeatOfRelease(*key));
+        if (window && type != QEvent::ShortcutOverride && !heldKeyActs(*key, keyWindow(window), repeat)) {
+            key->accept();
+            return true;
+        }
+        if (repeat) {
             const QWidget *target = window ? QApplication::focusWidget() : static_cast<QWidget *>(watched);
             if (repeats(*key, target))
                 return false;
@@ -118,6 +133,24 @@ protected:
     }
 
 private:
+    // What a key held down may still do, decided by its press.
+    enum class Hold {
+        Plain,
+        Untaken, // pressed where no window could take it: nothing of it reaches anything
+    };
+
+    bool heldKeyActs(const QKeyEvent &key, QWindow *window, bool repeat)
+    {
+        if (key.type() == QEvent::KeyPress && !repeat) {
+            const QWidget *shown = widgetOf(window);
+            m_holds[key.key()] = shown && !windowTakesKeys(shown) ? Hold::Untaken : Hold::Plain;
+        }
+        const auto hold = m_holds.find(key.key());
+        if (hold == m_holds.end())
+            return true;
+        return hold->second == Hold::Plain;
+    }
+
     // The X server repeats a held key as a release and a press at the same
     // moment. When the keyboard moved to another window meanwhile (a message
     // box opened), the pair comes without the repeat flag: a press at the
@@ -128,6 +161,7 @@ private:
         return key.timestamp() != 0 && released != m_releasedAt.end() && released->second == key.timestamp();
     }
 
+    std::map<int, Hold> m_holds;
     std::map<int, QPointer<QWindow>> m_pressedIn;
     std::map<int, quint64> m_releasedAt;
 };
@@ -156,6 +190,26 @@ protected:
 };
 
 } // namespace
+
+bool windowTakesKeys(const QWidget *window)
+{
+    if (!window || !window->isEnabled())
+        return false;
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return true;
+    // The modal window takes keys, and so do the windows it opened.
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == modal)
+            return true;
+    // A window-modal one stands only in front of the windows it belongs to.
+    if (modal->windowModality() != Qt::WindowModal)
+        return false;
+    for (const QWidget *w = modal->parentWidget(); w; w = w->parentWidget())
+        if (w == window)
+            return false;
+    return true;
+}
 
 void installKeyRules(QApplication &application)
 {

@@ -1,5 +1,7 @@
 #include "widgets/key_preview.h"
 
+#include "platform/held_keys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -29,9 +31,20 @@ AltCommandPreview::AltCommandPreview(QWidget *window, std::function<bool(int)> i
 bool AltCommandPreview::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The window lost the keyboard: a pending command no longer runs.
+    if (watched == m_window && (type == QEvent::WindowDeactivate ||
+                                (type == QEvent::EnabledChange && !platform::windowTakesKeys(m_window)))) {
+        m_keys.reset();
+        return false;
+    }
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
         ownerWindow(static_cast<QWidget *>(watched)) != m_window)
         return false;
+    // A window that cannot take keys now (disabled while it works) runs no command, as it takes no click.
+    if (!platform::windowTakesKeys(m_window)) {
+        m_keys.reset();
+        return false;
+    }
     // The first control to get the key takes it here; a command's key goes no further.
     auto *key = static_cast<QKeyEvent *>(event);
     if (type == QEvent::KeyPress) {

@@ -1,7 +1,9 @@
 #pragma once
 // A window that sees keys before its controls: an Alt command runs whatever
 // control has the focus (an open list's popup counts as its window's), once
-// per press as its key comes up, and its letter reaches no control.
+// per press as its key comes up, and its letter reaches no control. While the
+// window cannot take keys it runs nothing, and a command pending when the
+// window lost the keyboard no longer runs.
 
 #include "base/alt_shortcut.h"
 

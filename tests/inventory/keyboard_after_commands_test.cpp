@@ -64,6 +64,26 @@ void showActive(QWidget *window)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
+// Alt and `letter` going down together, as the platform delivers them now.
+void altDown(QWindow *window, Qt::Key letter)
+{
+    QTest::simulateEvent(window, true, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+    QTest::simulateEvent(window, true, letter, Qt::AltModifier, QString(QChar(letter).toLower()), false);
+}
+
+// Alt+`letter` (`down`: pressed and let go, or only let go), its keys handed to
+// `window` once the program next looks at its events.
+void postAlt(QWindow *window, Qt::Key letter, bool down)
+{
+    const QString text(QChar(letter).toLower());
+    if (down) {
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, letter, Qt::AltModifier, text));
+    }
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, letter, Qt::AltModifier, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+}
+
 } // namespace
 
 class KeyboardAfterCommands : public MainWindow
@@ -123,6 +143,25 @@ protected:
         showActive(w.get());
         w->Timer1->stop();
         return w;
+    }
+    // A road opened on an empty frame list, the keyboard on its control.
+    Road start(const std::function<Road()> &open)
+    {
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        recordWindows = 0;
+        Road r = open();
+        if (r.control) {
+            r.control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+        return r;
+    }
+    static void leave(QWidget *window)
+    {
+        if (auto *main = qobject_cast<frmFrameInventory *>(window))
+            main->Command2_Click();
+        else
+            window->close();
     }
     static std::function<bool()> outlineChanged(const frmShapeScannerEditor &editor)
     {
@@ -219,13 +258,9 @@ TEST_F(KeyboardAfterCommands, TheControlThatHadTheKeyboardHasItAgainAndTakesTheN
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.name);
-        db::Execute(QStringLiteral("delete from [FrameInventory]"));
-        recordWindows = 0;
-        Road r = road.open();
+        Road r = start(road.open);
         ASSERT_TRUE(r.window);
         QWidget *window = r.window.get();
-        r.control->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), r.control);
         for (const QChar c : road.typed)
             QTest::keyClick(window->windowHandle(), c.toLatin1());
@@ -250,9 +285,95 @@ TEST_F(KeyboardAfterCommands, TheControlThatHadTheKeyboardHasItAgainAndTakesTheN
         if (auto *box = qobject_cast<QLineEdit *>(r.control); box && !road.typed.isEmpty()) {
             EXPECT_EQ(box->text(), road.typed + QLatin1Char('5'));
         }
-        if (auto *main = qobject_cast<frmFrameInventory *>(window))
-            main->Command2_Click();
-        else
-            window->close();
+        leave(window);
+    }
+}
+
+// A window disabled while it works takes no key, as it takes no click: an Alt
+// command whose keys come during the work runs neither then nor afterwards,
+// and one pending when its window lost the keyboard no longer runs.
+TEST_F(KeyboardAfterCommands, AnAltCommandRunsOnlyWhileItsWindowTakesKeys)
+{
+    platform::ScopedDialogRunner runner([this](QDialog &dialog) {
+        if (qobject_cast<frmFrameEditHighRes *>(&dialog)) {
+            ++recordWindows;
+            return static_cast<int>(QDialog::Rejected);
+        }
+        return login(true)(dialog);
+    });
+    // The main window over two frames, the keyboard on its list.
+    const auto mainWindowKeys = [this](std::function<void(frmFrameInventory &)> keys, std::function<bool()> ran) {
+        auto w = mainWindow();
+        frmFrameInventory *m = w.get();
+        return Road{std::move(w), m->DataGrid1, [m, keys] { keys(*m); }, std::move(ran)};
+    };
+    // "+" beside B, then "+" beside A with keys while it works: both steps stand, no Undo ran inside A's.
+    const auto bothSteps = [this](std::function<void(QWindow *)> duringA) {
+        auto w = shapeEditor();
+        frmShapeScannerEditor *e = w.get();
+        const double a = e->state.ShapeA, b = e->state.ShapeB;
+        return Road{std::move(w), e->ChangeSizeCommand[2],
+                    [e, duringA] {
+                        e->ChangeSizeCommand[8]->click();
+                        duringA(e->windowHandle());
+                        e->ChangeSizeCommand[2]->click();
+                    },
+                    [e, a, b] { return e->state.ShapeA > a + 0.05 && e->state.ShapeB > b + 0.05; }};
+    };
+    const struct {
+        const char *name;
+        std::function<Road()> open;
+        std::deque<Answer> answers;
+    } roads[] = {
+        {"main window: Alt+E while Delete All deletes",
+         [&] {
+             return mainWindowKeys(
+                 [](frmFrameInventory &m) {
+                     postAlt(m.windowHandle(), Qt::Key_E, true);
+                     m.Command8->click();
+                 },
+                 [this] { return frames() == 0 && recordWindows == 0; });
+         },
+         {Answer::Yes}},
+        {"shape editor: Alt+U while the A step works",
+         [&] { return bothSteps([](QWindow *window) { postAlt(window, Qt::Key_U, true); }); }, {}},
+        {"shape editor: Alt+U down before the A step, up while it works",
+         [&] {
+             return bothSteps([](QWindow *window) {
+                 altDown(window, Qt::Key_U);
+                 postAlt(window, Qt::Key_U, false);
+             });
+         },
+         {}},
+        {"main window: Alt+E down, let go in another window, E typed back in the list",
+         [&] {
+             return mainWindowKeys(
+                 [](frmFrameInventory &m) {
+                     altDown(m.windowHandle(), Qt::Key_E);
+                     QWidget other;
+                     showActive(&other);
+                     postAlt(other.windowHandle(), Qt::Key_E, false);
+                     QApplication::processEvents();
+                     other.close();
+                     showActive(&m);
+                     QTest::keyClick(m.windowHandle(), Qt::Key_E);
+                 },
+                 [this] { return frames() == 2 && recordWindows == 0; });
+         },
+         {}},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        Road r = start(road.open);
+        ASSERT_TRUE(r.window);
+        QWidget *window = r.window.get();
+        prompt->answers = road.answers;
+
+        r.keys();
+        QApplication::processEvents();
+
+        EXPECT_TRUE(r.ran());
+        EXPECT_TRUE(window->isEnabled());
+        leave(window);
     }
 }
