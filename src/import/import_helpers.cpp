@@ -294,38 +294,47 @@ constexpr Block Blocks[] = {Block::Trace, Block::Shelf, Block::Z};
 
 // Sentences on a broken block: the block's own (a refusal) and an eye's
 // ("%1" that eye, "%2" the other) when the other eye's mirror image takes
-// its place and when the eye goes without, by kind, for a cut block and a
-// block without points.
+// its place and when the eye goes without.
 struct FaultTexts {
-    const char *cut, *noPoints, *eyeCut, *eyeNoPoints, *eyeCutLeftOut, *eyeNoPointsLeftOut;
+    const char *block, *eyeMirrored, *eyeLeftOut;
 };
 
-FaultTexts faultTexts(Block block)
+FaultTexts faultTexts(Block block, BlockFault fault)
 {
-    switch (block) {
-    case Block::Trace:
-        break;
-    case Block::Shelf:
-        return {"The shelf is cut short.",
-                "The shelf announces no points.",
-                "The %1 eye's shelf is cut short: the mirror image of the %2 eye's takes its place.",
-                "The %1 eye's shelf announces no points: the mirror image of the %2 eye's takes its place.",
-                "The %1 eye's shelf is cut short: it is left out.",
-                "The %1 eye's shelf announces no points: it is left out."};
-    case Block::Z:
-        return {"The Z data are cut short.",
-                "The Z data announce no points.",
-                "The %1 eye's Z data are cut short: the mirror image of the %2 eye's take their place.",
-                "The %1 eye's Z data announce no points: the mirror image of the %2 eye's take their place.",
-                "The %1 eye's Z data are cut short: they are left out.",
-                "The %1 eye's Z data announce no points: they are left out."};
-    }
-    return {"The trace is cut short.",
-            "The trace announces no points.",
-            "The %1 eye's trace is cut short: the mirror image of the %2 eye's takes its place.",
-            "The %1 eye's trace announces no points: the mirror image of the %2 eye's takes its place.",
-            "The %1 eye's trace is cut short: it is left out.",
-            "The %1 eye's trace announces no points: it is left out."};
+    static const FaultTexts texts[3][3] = {
+        {{"The trace is cut short.",
+          "The %1 eye's trace is cut short: the mirror image of the %2 eye's takes its place.",
+          "The %1 eye's trace is cut short: it is left out."},
+         {"The trace announces no points.",
+          "The %1 eye's trace announces no points: the mirror image of the %2 eye's takes its place.",
+          "The %1 eye's trace announces no points: it is left out."},
+         {"The trace holds a value that cannot be a measure.",
+          "The %1 eye's trace holds a value that cannot be a measure: the mirror image of the %2 eye's takes "
+          "its place.",
+          "The %1 eye's trace holds a value that cannot be a measure: it is left out."}},
+        {{"The shelf is cut short.",
+          "The %1 eye's shelf is cut short: the mirror image of the %2 eye's takes its place.",
+          "The %1 eye's shelf is cut short: it is left out."},
+         {"The shelf announces no points.",
+          "The %1 eye's shelf announces no points: the mirror image of the %2 eye's takes its place.",
+          "The %1 eye's shelf announces no points: it is left out."},
+         {"The shelf holds a value that cannot be a measure.",
+          "The %1 eye's shelf holds a value that cannot be a measure: the mirror image of the %2 eye's takes "
+          "its place.",
+          "The %1 eye's shelf holds a value that cannot be a measure: it is left out."}},
+        {{"The Z data are cut short.",
+          "The %1 eye's Z data are cut short: the mirror image of the %2 eye's take their place.",
+          "The %1 eye's Z data are cut short: they are left out."},
+         {"The Z data announce no points.",
+          "The %1 eye's Z data announce no points: the mirror image of the %2 eye's take their place.",
+          "The %1 eye's Z data announce no points: they are left out."},
+         {"The Z data hold a value that cannot be a measure.",
+          "The %1 eye's Z data hold a value that cannot be a measure: the mirror image of the %2 eye's take "
+          "their place.",
+          "The %1 eye's Z data hold a value that cannot be a measure: they are left out."}},
+    };
+    const int kind = fault == BlockFault::Cut ? 0 : fault == BlockFault::NoPoints ? 1 : 2;
+    return texts[static_cast<int>(block)][kind];
 }
 
 QString eyeName(int side)
@@ -353,8 +362,7 @@ QString blockFaultText(Block block, BlockFault fault)
 {
     if (fault == BlockFault::None)
         return QString();
-    const FaultTexts texts = faultTexts(block);
-    return modTranslate::Translate(QLatin1String(fault == BlockFault::Cut ? texts.cut : texts.noPoints));
+    return modTranslate::Translate(QLatin1String(faultTexts(block, fault).block));
 }
 
 namespace
@@ -407,16 +415,20 @@ QStringList repairNotes(const clsVCATrace &packet)
                 continue;
             // The other eye's mirror image in its place, or nothing (Z
             // heights of an eye traced on its own, which no other eye's fit).
-            const FaultTexts texts = faultTexts(block);
-            const bool cut = fault == BlockFault::Cut;
+            const FaultTexts texts = faultTexts(block, fault);
             if (holdsValues(packet, block, side))
-                notes << modTranslate::Translate(QLatin1String(cut ? texts.eyeCut : texts.eyeNoPoints))
+                notes << modTranslate::Translate(QLatin1String(texts.eyeMirrored))
                              .arg(eyeName(side), eyeName(1 - side));
             else
-                notes << modTranslate::Translate(QLatin1String(cut ? texts.eyeCutLeftOut : texts.eyeNoPointsLeftOut))
-                             .arg(eyeName(side));
+                notes << modTranslate::Translate(QLatin1String(texts.eyeLeftOut)).arg(eyeName(side));
         }
     }
+    // Radii that can be no measure are missed points.
+    for (int side = 0; side <= 1; ++side)
+        if (packet.DroppedNotMeasures(side))
+            notes << modTranslate::Translate(QStringLiteral(
+                         "The %1 eye's trace holds values that cannot be measures: their points are left out."))
+                         .arg(eyeName(side));
     return notes + unreadHoleNotes(packet);
 }
 

@@ -1,6 +1,7 @@
 #include "trace/packet_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace packettext {
@@ -179,6 +180,11 @@ qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
             return at;
     }
     return -1;
+}
+
+bool isMeasure(double value, double perUnit)
+{
+    return std::isfinite(value) && std::fabs(value) < MeasureLimit * perUnit;
 }
 
 } // namespace packettext

@@ -42,6 +42,14 @@ QByteArray sideValue(const QByteArray &value, int side);
 // The text split at every ";" (an empty text gives no fields).
 QList<QByteArrayView> splitFields(QByteArrayView text);
 
+// The largest magnitude of a length (millimetres) or an angle (degrees) a
+// record carries: the forms they are stored and written in ("####.00",
+// hundredths "#####0") hold four whole digits.
+inline constexpr double MeasureLimit = 10000;
+// True when a value read from a record, in units of which `perUnit` make a
+// millimetre or a degree, can be a measure: finite and below MeasureLimit.
+bool isMeasure(double value, double perUnit = 1);
+
 // A packet indexed for label look-ups: its upper-case copy, where its lines
 // start and where its "=" stand.
 struct PacketIndex {

@@ -60,14 +60,16 @@ const MaterialCodes &materialCodes(double code)
 // The entries as packet values, each read as its leading number, as the
 // window reads it: format 1 as the nearest whole hundredth (an entry of at
 // most two decimals gives exactly its hundredths), format 5 as the number
-// itself.
+// itself. Hundredths beyond a double's range go as 0, never as a text that
+// is no number.
 std::vector<double> packetValues(const QStringList &entries, int format)
 {
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(entries.size()));
     for (const QString &entry : entries) {
         const double number = numtext::leadingNumber(entry);
-        values.push_back(format == 5 ? number : numtext::roundTo(number * 100.0, 0) + 0.0); // no "-0"
+        const double value = format == 5 ? number : numtext::roundTo(number * 100.0, 0) + 0.0; // no "-0"
+        values.push_back(std::isfinite(value) ? value : 0.0);
     }
     return values;
 }

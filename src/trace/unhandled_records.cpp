@@ -465,7 +465,17 @@ HoleLine HoleRecordKind(QByteArrayView line)
     const QList<QByteArrayView> fields = packettext::splitFields(line);
     if (fields.size() < DrilleRecordFields || fields[0].size() != 8 || !isEye(fields[0][7]))
         return HoleLine::Unread;
-    return HoleRecordReferences(fields[1]).any() ? HoleLine::Read : HoleLine::Unread;
+    if (!HoleRecordReferences(fields[1]).any())
+        return HoleLine::Unread;
+    // Coordinates, diameter, depth and angles that can be no measure make no
+    // hole.
+    for (const qsizetype i : {2, 3, 4, 5, 6, 7, 10, 11}) {
+        const QByteArrayView field = fields[i];
+        if (!packettext::isMeasure(
+                numtext::leadingNumber(std::string_view(field.data(), static_cast<std::size_t>(field.size())))))
+            return HoleLine::Unread;
+    }
+    return HoleLine::Read;
 }
 
 HoleReferences HoleRecordReferences(QByteArrayView field)

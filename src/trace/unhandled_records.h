@@ -112,12 +112,14 @@ inline constexpr qsizetype DrilleRecordFields = 12;
 // read when it begins with the label itself and, split at ";", has
 // DrilleRecordFields fields or more, the first being "DRILLE=" and the eye
 // letter R, L or B and nothing else, the second holding a reference letter C,
-// E or B; the writer writes such records from the frame's drill rows, so none
-// is kept. A line that begins with "DRILL=" itself is an older record of an
-// eye when the eye letter R, L or B follows at once and ends there or at a
-// ";": it is kept and travels with its eye's holes (see HoleRecords). Any
-// other hole record (blanks or quotes before the label or around the eye, an
-// unknown reference, fewer fields, a whole word for the eye) is one the
+// E or B, and every length and angle (fields 3 to 8, 11 and 12) a number
+// that can be a measure (packettext::isMeasure); the writer writes such
+// records from the frame's drill rows, so none is kept. A line that begins
+// with "DRILL=" itself is an older record of an eye when the eye letter R, L
+// or B follows at once and ends there or at a ";": it is kept and travels
+// with its eye's holes (see HoleRecords). Any other hole record (blanks or
+// quotes before the label or around the eye, an unknown reference, fewer
+// fields, a whole word for the eye, a number no measure can be) is one the
 // program neither reads nor sends.
 enum class HoleLine { None, Read, Older, Unread };
 HoleLine HoleRecordKind(QByteArrayView line);

@@ -140,6 +140,9 @@ public:
         // end of a packet whose last line has no line break.
         Cut,
         NoPoints, // its format line counts fewer than 1 point
+        // A value that can be no measure (packettext::isMeasure) among its
+        // values or angles.
+        NotMeasure,
     };
     // A block with a fault is read as if the eye had none of that kind: its
     // lists are then the other eye's mirror image, or empty.
@@ -148,6 +151,10 @@ public:
         return Faults.at(static_cast<std::size_t>(block)).at(static_cast<std::size_t>(side));
     }
     bool BrokenTrace(int side) const { return Fault(Block::Trace, side) != BlockFault::None; }
+    // True when the side's trace held radii that can be no measure
+    // (packettext::isMeasure): each was left out as a missed point, its angle
+    // with it.
+    bool DroppedNotMeasures(int side) const { return TraceNotMeasures.at(static_cast<std::size_t>(side)); }
     // True when the packet is text holding at least one record the reader
     // knows (mod_Quarn_DB::HoldsKnownRecord); anything else is no packet.
     bool IsPacket() const { return HoldsRecords; }
@@ -218,6 +225,7 @@ private:
     PerSideNumbers RadiusNumbers, AngleNumbers;
     bool HasUnreadableFormat = false;
     std::array<std::array<BlockFault, 2>, 3> Faults{};
+    std::array<bool, 2> TraceNotMeasures{};
     bool HoldsRecords = false;
     QByteArray IndexedPacket;
     packettext::PacketIndex Index;

@@ -49,6 +49,12 @@ int formatCount(QByteArrayView line)
     return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
+// Units of a format line's values that make a millimetre or a degree.
+double unitsPer(const QByteArray &line)
+{
+    return vcatrace::unitDivisor(QString::fromLatin1(line));
+}
+
 // Formats whose records hold decimal numbers: 1 (hundredths) and 5
 // (millimetres and degrees). Others (binary-encoded, vendor formats) are not
 // read.
@@ -197,6 +203,7 @@ struct Fields {
     std::vector<QByteArrayView> fields;
     std::vector<int> positions; // of each taken field among all fields read
     int read = 0;               // fields read, taken or skipped
+    int notMeasures = 0;        // fields read that can be no measure (packettext::isMeasure)
     const char *end = nullptr;  // just after the last field read
 };
 
@@ -209,11 +216,12 @@ bool endsCut(const Fields &f, QByteArrayView T)
 
 // The fields of the records in a block from its first line that begins with
 // `startLabel`: those of lines that begin with one of the labels, until
-// `count` fields are taken (one at least).
-// With onlyPositive, fields whose number is not above 0 are skipped and not
-// counted.
+// `count` fields are taken (one at least). `perUnit` of the values make a
+// millimetre or a degree.
+// With onlyPositive, fields whose number is not above 0, or can be no
+// measure, are skipped and not counted.
 Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initializer_list<QByteArrayView> labels,
-                     int count, bool onlyPositive, bool withNumbers)
+                     int count, double perUnit, bool onlyPositive, bool withNumbers)
 {
     Fields out;
     out.text.reserve(block.size());
@@ -234,7 +242,9 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
             ++position;
             out.end = field.data() + field.size();
             const double value = number(field);
-            if (onlyPositive && value <= 0)
+            const bool measure = isMeasure(value, perUnit);
+            out.notMeasures += measure ? 0 : 1;
+            if (onlyPositive && (value <= 0 || !measure))
                 return true;
             appendField(out.text, field, value);
             if (withNumbers) {
@@ -250,32 +260,35 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
     return out;
 }
 
-// Keeps the fields at the given positions (those there are), in order.
-void keepPositions(Fields &f, const std::vector<int> &positions)
+// Keeps the taken fields of the given indexes (those there are), in order;
+// of fields taken every one, the indexes are positions.
+void keepFields(Fields &f, const std::vector<int> &indexes)
 {
     Fields kept;
-    for (const int p : positions) {
-        const auto at = static_cast<std::size_t>(p);
+    for (const int i : indexes) {
+        const auto at = static_cast<std::size_t>(i);
         if (at >= f.fields.size())
             break;
         appendField(kept.text, f.fields[at], f.numbers[at]);
         kept.numbers.push_back(f.numbers[at]);
         kept.fields.push_back(f.fields[at]);
-        kept.positions.push_back(p);
+        kept.positions.push_back(f.positions[at]);
     }
     dropTrailingSemicolon(kept.text);
     f = std::move(kept);
 }
 
 // Every field of the lines that begin with the label, line by line, until
-// `count` fields are taken.
-Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count)
+// `count` fields are taken; `perUnit` as collectFields'.
+Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, double perUnit)
 {
     Fields out;
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (line.startsWith(label))
             forFields(line.sliced(label.size()), [&](QByteArrayView field) {
-                appendField(out.text, field, number(field));
+                const double value = number(field);
+                out.notMeasures += isMeasure(value, perUnit) ? 0 : 1;
+                appendField(out.text, field, value);
                 out.end = field.data() + field.size();
                 ++out.read;
                 return true;
@@ -332,6 +345,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         Faults[static_cast<std::size_t>(Block::Trace)][s] = BlockFault::None;
         RadiusNumbers[s].clear();
         AngleNumbers[s].clear();
+        TraceNotMeasures[s] = false;
         // Replaced by the measured values in ProcessTrace.
         BoxWidth[s] = number(GetSideValue("HBOX=", side));
         BoxHeight[s] = number(GetSideValue("VBOX=", side));
@@ -371,14 +385,15 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             continue;
         }
         // Radii: values above 0 only; angles: every field, empty ones too.
-        Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, true, true);
+        const double perUnit = unitsPer(format.lines[s]);
+        Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, perUnit, true, true);
         if (radii.read < count || endsCut(radii, T)) {
             fault = BlockFault::Cut;
             continue;
         }
         const int lastPosition = radii.positions.empty() ? 0 : radii.positions.back() + 1;
         const int angleCount = std::max(count, lastPosition);
-        Fields angles = collectFields(format.blocks[s], "R=", {"A=", "a="}, angleCount, false, true);
+        Fields angles = collectFields(format.blocks[s], "R=", {"A=", "a="}, angleCount, perUnit, false, true);
         // Angles the format line announces ("U") count as the radii do.
         if ((format.lines[s].contains('U') && angles.read < angleCount) || endsCut(angles, T)) {
             fault = BlockFault::Cut;
@@ -386,7 +401,18 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         }
         // A point without a radius goes with its angle, wherever it stands.
         if (radii.read > static_cast<int>(radii.positions.size()))
-            keepPositions(angles, radii.positions);
+            keepFields(angles, radii.positions);
+        // So does a point whose angle can be no measure.
+        std::vector<int> measured;
+        for (std::size_t i = 0; i < angles.numbers.size(); ++i)
+            if (isMeasure(angles.numbers[i], perUnit))
+                measured.push_back(static_cast<int>(i));
+        const bool angleNotMeasures = measured.size() < angles.numbers.size();
+        if (angleNotMeasures && angles.numbers.size() == radii.numbers.size()) {
+            keepFields(radii, measured);
+            keepFields(angles, measured);
+        }
+        TraceNotMeasures[s] = radii.notMeasures > 0 || angleNotMeasures;
         RxRadians[s] = cp1252::decode(radii.text);
         RxAngles[s] = cp1252::decode(angles.text);
         RadiusNumbers[s] = std::move(radii.numbers);
@@ -461,16 +487,21 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
             faults[s] = BlockFault::NoPoints;
             continue;
         }
-        const Fields read = kind.wholeValueLines ? collectWholeLines(block, kind.valueLabel, count)
+        const double perUnit = unitsPer(format.lines[s]);
+        const Fields read = kind.wholeValueLines ? collectWholeLines(block, kind.valueLabel, count, perUnit)
                                                  : collectFields(block, kind.valueLabel, {kind.valueLabel},
-                                                                 count, false, false);
+                                                                 count, perUnit, false, false);
         Fields angleFields;
         const bool withAngles = format.lines[s].contains('U');
         if (withAngles)
-            angleFields = collectFields(block, kind.valueLabel, {kind.angleLabel}, count, false, false);
+            angleFields = collectFields(block, kind.valueLabel, {kind.angleLabel}, count, perUnit, false, false);
         if (read.read < count || endsCut(read, T) ||
             (withAngles && (angleFields.read < count || endsCut(angleFields, T)))) {
             faults[s] = BlockFault::Cut;
+            continue;
+        }
+        if (read.notMeasures > 0 || angleFields.notMeasures > 0) {
+            faults[s] = BlockFault::NotMeasure;
             continue;
         }
         values[s] = cp1252::decode(read.text);

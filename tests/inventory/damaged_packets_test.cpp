@@ -17,6 +17,7 @@
 #include "trace/packet_writer.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 namespace
 {
@@ -82,6 +83,20 @@ QString cutZ(const char *eye)
     return QStringLiteral("The %1 eye's Z data are cut short: they are left out.").arg(QLatin1String(eye));
 }
 
+// A packet that holds a number no record carries: not finite, in E
+// notation, or of more digits than a double holds.
+bool holdsNoMeasure(const QByteArray &packet)
+{
+    static const QRegularExpression noMeasure(QStringLiteral("Infinity|NaN|\\d[Ee][+-]?\\d|\\d{16}"));
+    return noMeasure.match(QString::fromLatin1(packet)).hasMatch();
+}
+
+QString droppedPoints(const char *eye)
+{
+    return QStringLiteral("The %1 eye's trace holds values that cannot be measures: their points are left out.")
+        .arg(QLatin1String(eye));
+}
+
 std::vector<DamagedPacket> damagedPackets()
 {
     return {
@@ -139,6 +154,25 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-TraceData", "25;24;23;22"}, {"R-TraceUnevenAngles", "0;90;180;270"}}},
         {"stray character, format 1", frame("TRCFMT=1;4;E;R;F\r\nR=2500;2450x;2300;2200\r\n", LeftTrace), {},
          {{"R-TraceData", "25.00;24.50;23.00;22.00"}}},
+        // Numbers no measure can be: a radius or an angle misses its point, a
+        // height block or a hole record is left out; each is named.
+        {"huge radius",
+         frame("TRCFMT=1;4;E;R;F\r\nR=2500;2400;1e400;2200\r\n", LeftTrace),
+         {droppedPoints("right")},
+         {{"R-TraceData", "25.00;24.00;22.00"}, {"L-TraceData", LeftOutline}}},
+        {"huge radius and angle, format 5",
+         frame(RightTrace, "TRCFMT=5;5;U;L;F\r\nR=24;1E+999;23;22;21\r\nA=0;90;180;-2e308;300\r\n"),
+         {droppedPoints("left")},
+         {{"R-TraceData", Outline}, {"L-TraceData", "24;23;21"}, {"L-TraceUnevenAngles", "0;180;300"}}},
+        {"huge height",
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;1e400;130\r\n", LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
+         {QStringLiteral("The right eye's Z data hold a value that cannot be a measure: they are left out.")},
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"huge hole record",
+         frame(RightTrace, LeftTrace) + "DRILLE=R;CR;1e400;3.25;1.60;;;.00;0;F;;\r\n"
+                                        "DRILLE=R;CR;20.00;3.25;1.60;;;.00;0;F;;\r\n",
+         {QStringLiteral("hole record not read, not sent: DRILLE=R;CR;1e400;3.25;1.60;;;.00;0;F;;")},
+         {{"R-TraceData", Outline}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",
@@ -237,6 +271,7 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
         expectShown(shown, damaged.expected);
         EXPECT_EQ(notes, damaged.notes);
         const QByteArray sent = testsupport::readFile(jobPath);
+        EXPECT_FALSE(holdsNoMeasure(sent)) << sent.toStdString();
         const auto [shownAgain, notesAgain] = runJob();
         EXPECT_EQ(shownAgain, shown) << sent.toStdString();
         EXPECT_EQ(notesAgain, QStringList()) << sent.toStdString();
@@ -253,6 +288,7 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
         EXPECT_EQ(exported(mod_Quarn_DB::JobFileExport), exported(mod_Quarn_DB::FrameFileExport));
         for (const int type : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport}) {
             const QByteArray packet = exported(type);
+            EXPECT_FALSE(holdsNoMeasure(packet)) << packet.toStdString();
             const auto [again, againNotes] = importFrame(packet);
             EXPECT_EQ(again, id);
             EXPECT_EQ(shownIn(again), stored) << "export " << type << ":\n" << packet.toStdString();
