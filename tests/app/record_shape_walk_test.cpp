@@ -2399,7 +2399,8 @@ void rotateOnce(frmShapeScannerEditor &shape, bool drill)
 // After each change of the outline, on either eye, the holes taken from the
 // centre, the shape edge and the box side are shown where the edger drills
 // them: the shape editor and the record editor show each where they show it
-// once the program's own Job Export is imported again.
+// once the program's own Job Export is imported again. The same for the
+// right's holes a left without its own shows again after all were deleted.
 TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
 {
     const QByteArray packet =
@@ -2432,8 +2433,11 @@ TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
     const QString job = db.file(QStringLiteral("W1.Job"));
     for (const auto &c : changes) {
         for (const int eyes : {1, 2}) {
-            {
-                SCOPED_TRACE(std::string(c.name) + (eyes == 1 ? " right" : " left"));
+            for (const bool shownAgain : {false, true}) {
+                if (shownAgain && eyes != 2)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + (eyes == 1 ? " right" : " left") +
+                             (shownAgain ? " shown again" : ""));
                 app::CurrentRecordId.clear();
                 ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
                 ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
@@ -2446,6 +2450,15 @@ TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
                     [&](frmShapeScannerEditor &shape) {
                         ASSERT_EQ(holesShown(shape).size(), 3);
                         c.change(shape, eyes == 2);
+                        shown = holesByHeight(shape);
+                        if (!shownAgain)
+                            return;
+                        while (shape.state.CentreDrills.size() > 1)
+                            testsupport::deleteFirstHole(shape);
+                        walkPrompt->shown.clear();
+                        shape.Command1->click(); // Save Exit
+                        ASSERT_EQ(walkPrompt->shown.size(), 1);
+                        EXPECT_EQ(walkPrompt->shown[0].title, QStringLiteral("Left Lens Holes"));
                         shown = holesByHeight(shape);
                     },
                     true,

@@ -133,21 +133,31 @@ bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, ShapeEditorHost &h
         leftEyeDrilledRows(host.RecordEditor(), *frameId, {}, fromRight);
     if (!rows || rows->empty())
         return false;
+    // The features placed on the outline as it is now, each from the record
+    // a packet sends for it: a feature outside the box is shown where it is
+    // drilled, and nothing is undone.
+    const auto placeOnTheOutline = [&] {
+        host.RefreshShape();
+        host.AdjustDrillFeaturesToEdge();
+        if (host.RefusalUndoPending())
+            host.CancelRefusalUndo();
+    };
+    const bool outlineEdited =
+        OutlineBefore(state.OpenedState.TraceRadii, state.OpenedState.TraceAngles).Changed(state);
     if (state.DrillsFromRightEye) {
         state.CentreDrills = state.LoadedDrills[0];
         state.EdgeDrills = state.LoadedDrills[1];
         state.BoxDrills = state.LoadedDrills[2];
+        if (outlineEdited)
+            placeOnTheOutline();
         return true;
     }
     FillDrillFeatures(state, *rows);
     state.DrillsFromRightEye = fromRight;
-    // On the adjusted lens, as the run's load placed features: a feature
-    // outside the box is shown where it is drilled, and nothing is undone.
-    if (state.SizeAdjustmentApplied) {
-        host.AdjustDrillFeaturesToEdge();
-        if (host.RefusalUndoPending())
-            host.CancelRefusalUndo();
-    }
+    // The rows are placed on the record's outline: the run's box-size
+    // adjustment and its edits moved the lens since.
+    if (state.SizeAdjustmentApplied || outlineEdited)
+        placeOnTheOutline();
     state.LoadedDrills = {state.CentreDrills, state.EdgeDrills, state.BoxDrills};
     state.LeftRowsGiveWay = true;
     return true;
