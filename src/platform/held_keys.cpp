@@ -84,6 +84,15 @@ const QWidget *widgetOf(const QWindow *window)
     return found == windows.end() ? nullptr : *found;
 }
 
+// Alt with a character, which types nothing. A character typed with AltGr,
+// which X reports without Alt (or as Ctrl+Alt elsewhere), is no such key.
+bool altCharacter(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    return (modifiers & Qt::AltModifier) && !(modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) &&
+           !key.text().isEmpty() && key.text().front().isPrint();
+}
+
 class FirstPressOnly : public QObject
 {
 public:
@@ -136,6 +145,7 @@ private:
     // What a key held down may still do, decided by its press.
     enum class Hold {
         Plain,
+        Silent,  // pressed as Alt with a character: its repeats reach nothing
         Untaken, // pressed where no window could take it: nothing of it reaches anything
     };
 
@@ -143,12 +153,14 @@ private:
     {
         if (key.type() == QEvent::KeyPress && !repeat) {
             const QWidget *shown = widgetOf(window);
-            m_holds[key.key()] = shown && !windowTakesKeys(shown) ? Hold::Untaken : Hold::Plain;
+            m_holds[key.key()] = shown && !windowTakesKeys(shown) ? Hold::Untaken
+                                 : altCharacter(key)               ? Hold::Silent
+                                                                   : Hold::Plain;
         }
         const auto hold = m_holds.find(key.key());
         if (hold == m_holds.end())
             return true;
-        return hold->second == Hold::Plain;
+        return hold->second == Hold::Plain || (hold->second == Hold::Silent && !repeat);
     }
 
     // The X server repeats a held key as a release and a press at the same
@@ -166,9 +178,8 @@ private:
     std::map<int, quint64> m_releasedAt;
 };
 
-// Alt with a character types nothing into any control. A character typed
-// with AltGr, which X reports without Alt (or as Ctrl+Alt elsewhere), still
-// types.
+// Alt with a character types nothing into any control; a character typed
+// with AltGr still types.
 class AltTypesNothing : public QObject
 {
 public:
@@ -180,9 +191,7 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers();
-        if (!(modifiers & Qt::AltModifier) || (modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier)) ||
-            key->text().isEmpty() || !key->text().front().isPrint())
+        if (!altCharacter(*key))
             return false;
         key->accept();
         return true;

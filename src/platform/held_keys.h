@@ -2,8 +2,8 @@
 // The program's key rules. A held key acts once: the keyboard's auto-repeat
 // presses no button again, answers no question and runs no command; typing
 // into a text box and moving with the arrow, page and tab keys keep their
-// repeat. Alt with a letter types nothing. A key that went down where no
-// window could take it acts nowhere.
+// repeat. Alt with a letter types nothing, for as long as its key is held. A
+// key that went down where no window could take it acts nowhere.
 
 class QApplication;
 class QWidget;

@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <optional>
 
@@ -77,6 +78,14 @@ protected:
             return dialog.result();
         }
         return std::nullopt;
+    }
+
+    // Shows the window and waits until it has the keyboard.
+    static bool shownActive(QWidget &window)
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
     }
 
     QString user(const QString &column) const

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace
@@ -317,9 +319,7 @@ TEST_F(MainWindow, AnAltLetterTypesNothingInTheSearchBox)
     platform::ScopedDialogRunner runner(login(true));
     frmFrameInventory w;
     ASSERT_TRUE(w.Form_Load());
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(shownActive(w));
     w.Searchtxt->setFocus(Qt::TabFocusReason);
     QApplication::processEvents(); // the box selects its text as it gets the focus
     ASSERT_EQ(QApplication::focusWidget(), w.Searchtxt);
@@ -329,6 +329,50 @@ TEST_F(MainWindow, AnAltLetterTypesNothingInTheSearchBox)
         QTest::keyClick(w.windowHandle(), letter, Qt::AltModifier);
     testsupport::typeWithAltGr(w.windowHandle(), '@');
     EXPECT_EQ(w.Searchtxt->text(), QStringLiteral("12@"));
+    w.close();
+}
+
+// Alt+E held after Alt is let go, with the repeats as the platform delivers
+// them: Edit Frame opens the record editor once, and the held E types
+// nothing into it.
+TEST_F(MainWindow, AHeldAltEOpensTheRecordEditorOnceAndTypesNothingThere)
+{
+    addNumberedFrames(2);
+    platform::ScopedDialogRunner runner(login(true));
+    frmFrameInventory w;
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_TRUE(shownActive(w));
+    w.DataGrid1->setFocus(Qt::TabFocusReason);
+    testsupport::HeldKey held(Qt::Key_E, Qt::AltModifier, 12, testsupport::HeldKey::AltUp::AfterPress);
+    int opened = 0;
+    QString typed; // in the box with the keyboard, which holds no E of its own
+    platform::ScopedDialogRunner editor([&](QDialog &dialog) {
+        auto *record = qobject_cast<frmFrameEditHighRes *>(&dialog);
+        EXPECT_NE(record, nullptr);
+        if (!record)
+            return static_cast<int>(QDialog::Rejected);
+        ++opened;
+        record->Timer1->stop();
+        // The record editor runs modally until the hold is over, then is left.
+        QTimer poll;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, record, [&] {
+            if (!held.finished() && clock.elapsed() < 20000)
+                return;
+            poll.stop();
+            if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                typed = box->text();
+            record->done(QDialog::Rejected);
+        });
+        poll.start(10);
+        return record->exec();
+    });
+    held.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.finished() && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(typed.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << typed.toStdString();
+    EXPECT_TRUE(w.isEnabled());
     w.close();
 }
 

@@ -11,6 +11,7 @@
 #include "support/held_key.h"
 #include "support/window_walk.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -104,4 +105,32 @@ TEST_F(HeldKeysTest, AHeldEnterPressesAButtonOnceAndAnswersNoQuestion)
         window.reset();
         db::Execute(QStringLiteral("delete from FrameInventory"));
     }
+}
+
+// A command key held after Alt is let go types nothing for as long as it is
+// held, and its command runs once: Alt+V from the Style Name box saves the
+// name it held, with the repeats marked or not as the platform delivers them.
+TEST_F(HeldKeysTest, ACommandKeyHeldPastAltTypesNothingAndRunsOnce)
+{
+    ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"Style Name", "Round"}});
+    open(QString::number(id));
+    auto *name = qobject_cast<QLineEdit *>(window->txtFields[records::field::StyleName]);
+    ASSERT_NE(name, nullptr);
+    focus(name);
+    name->selectAll();
+    for (const char c : {'B', 'o', 'o', 't', 's'})
+        QTest::keyClick(keyboard(), c);
+    ASSERT_EQ(name->text(), QStringLiteral("Boots"));
+
+    ShownBoxes boxes;
+    HeldKey v(Qt::Key_V, Qt::AltModifier, 12, HeldKey::AltUp::AfterPress);
+    v.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.finished(); }, 20000));
+
+    EXPECT_EQ(name->text().toStdString(), "Boots");
+    EXPECT_EQ(stored(id, "Style Name").toString().toStdString(), "Boots");
+    EXPECT_EQ(boxes.titles, QStringList());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->Unloaded());
 }

@@ -2,7 +2,8 @@
 // Keys as the X server delivers them. A character typed with AltGr. A key
 // held down as the X server delivers it with auto-repeat on: the press,
 // then pairs of a release and a press at one moment, marked as repeats, then
-// the release (Alt, when held, goes down first and up last). Each event goes to
+// the release (Alt, when held, goes down first and up last, or up right after
+// the key's press, so that the repeats and the release come without it). Each event goes to
 // the window that has the keyboard at that moment and runs from the event loop,
 // so a press that opens a modal window lets the rest of the hold reach that
 // window. As on X, a pair that spans a move of the keyboard to another window
@@ -36,19 +37,25 @@ inline void typeWithAltGr(QWindow *window, char character)
 class HeldKey : public QObject
 {
 public:
-    HeldKey(int key, Qt::KeyboardModifiers modifiers, int repeats)
+    enum class AltUp { Last, AfterPress };
+    HeldKey(int key, Qt::KeyboardModifiers modifiers, int repeats, AltUp altUp = AltUp::Last)
     {
         const bool alt = modifiers & Qt::AltModifier;
+        const Event altUpEvent{Qt::Key_Alt, QEvent::KeyRelease, false, modifiers & ~Qt::AltModifier};
         if (alt)
             m_events.push_back({Qt::Key_Alt, QEvent::KeyPress, false, Qt::AltModifier});
         m_events.push_back({key, QEvent::KeyPress, false, modifiers});
+        if (alt && altUp == AltUp::AfterPress) {
+            m_events.push_back(altUpEvent);
+            modifiers &= ~Qt::AltModifier;
+        }
         for (int i = 0; i < repeats; ++i) {
             m_events.push_back({key, QEvent::KeyRelease, true, modifiers});
             m_events.push_back({key, QEvent::KeyPress, true, modifiers});
         }
         m_events.push_back({key, QEvent::KeyRelease, false, modifiers});
-        if (alt)
-            m_events.push_back({Qt::Key_Alt, QEvent::KeyRelease, false, Qt::NoModifier});
+        if (alt && altUp == AltUp::Last)
+            m_events.push_back(altUpEvent);
     }
     // Starts the hold; it goes on from the event loop.
     void start() { next(); }
