@@ -69,9 +69,17 @@ bool CheckSetting(const QString &key, const QString &defaultValue)
     return numtext::roundToInteger(numtext::leadingNumber(GetSetting(key, defaultValue))) != 0;
 }
 
+namespace
+{
+QString checkValue(bool ticked)
+{
+    return ticked ? QStringLiteral("1") : QStringLiteral("0");
+}
+} // namespace
+
 void SaveCheckSetting(const QString &key, bool ticked)
 {
-    SaveSetting(key, ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveSetting(key, checkValue(ticked));
 }
 
 SetupValues LoadSetupValues()
@@ -96,21 +104,25 @@ SetupValues LoadSetupValues()
 
 void SaveSetupValues(const SetupValues &v)
 {
-    SaveCheckSetting(QStringLiteral("AllowShelfSegments"), v.AllowShelfSegments);
-    SaveSetting(QStringLiteral("Language"), v.Language);
-    SaveSetting(QStringLiteral("SaveFolder"), v.SaveFolder);
-    SaveSetting(QStringLiteral("VCAExportFileExtension"), v.VCAExportFileExtension);
-    SaveCheckSetting(QStringLiteral("AllowExportView"), v.AllowExportView);
-    SaveSetting(QStringLiteral("CalDiam"),
-                numtext::format(numtext::leadingNumber(v.CalDiam), QStringLiteral("######0.00")));
-    SaveSetting(QStringLiteral("RadiusComp"),
-                numtext::format(numtext::leadingNumber(v.RadiusComp), QStringLiteral("#######0.00")));
+    // One write: one wait at most while another program saves, one message
+    // when the settings are not saved.
+    platform::SaveSettings({
+        {QStringLiteral("AllowShelfSegments"), checkValue(v.AllowShelfSegments)},
+        {QStringLiteral("Language"), v.Language},
+        {QStringLiteral("SaveFolder"), v.SaveFolder},
+        {QStringLiteral("VCAExportFileExtension"), v.VCAExportFileExtension},
+        {QStringLiteral("AllowExportView"), checkValue(v.AllowExportView)},
+        {QStringLiteral("CalDiam"),
+         numtext::format(numtext::leadingNumber(v.CalDiam), QStringLiteral("######0.00"))},
+        {QStringLiteral("RadiusComp"),
+         numtext::format(numtext::leadingNumber(v.RadiusComp), QStringLiteral("#######0.00"))},
+        {QStringLiteral("UseEvenShape"), checkValue(v.UseEvenShape)},
+        {QStringLiteral("UseEvenShelf"), checkValue(v.UseEvenShelf)},
+        {QStringLiteral("AutoDropDown"), checkValue(v.AutoDropDown)},
+        {QStringLiteral("DisableVCA"), checkValue(v.DisableVCA)},
+    });
     app::SaveFolder = GetSetting(QStringLiteral("SaveFolder"), app::DefaultSaveFolder());
     app::CalDiam = GetSetting(QStringLiteral("CalDiam"), QStringLiteral("58.00"));
-    SaveCheckSetting(QStringLiteral("UseEvenShape"), v.UseEvenShape);
-    SaveCheckSetting(QStringLiteral("UseEvenShelf"), v.UseEvenShelf);
-    SaveCheckSetting(QStringLiteral("AutoDropDown"), v.AutoDropDown);
-    SaveCheckSetting(QStringLiteral("DisableVCA"), v.DisableVCA);
 }
 
 } // namespace setup

@@ -214,9 +214,12 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
         return FileResult{
             Outcome::Failed,
             0,
-            modTranslate::Translate(QStringLiteral(
-                "The job could not be recorded in the program settings: the disk that holds them "
-                "is full or could not be written:")) +
+            modTranslate::Translate(
+                platform::LastSettingsSave() == platform::SettingsSave::Held
+                    ? QStringLiteral("The job could not be recorded in the program settings: "
+                                     "another program is saving settings in that file:")
+                    : QStringLiteral("The job could not be recorded in the program settings: the disk "
+                                     "that holds them is full or could not be written:")) +
                 QLatin1Char(' ') + QDir::toNativeSeparators(platform::SettingsFile()),
             {}};
     if (!transaction.commit())

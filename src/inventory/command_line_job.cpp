@@ -88,7 +88,6 @@ bool changeRows(const std::function<void(QList<JobRow> &)> &change)
     const platform::LockedFile guard = lockRows();
     if (!guard.isLocked())
         return false;
-    const QString before = platform::GetSetting(UnfinishedRowsKey, QString());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);
     // "ID:JOB in hex:fingerprints in hex, joined by ',':job:database in hex"
@@ -104,14 +103,9 @@ bool changeRows(const std::function<void(QList<JobRow> &)> &change)
                        QString::fromLatin1(row.database.toUtf8().toHex());
     }
     // Untold: a commit that could not be recorded is not made, and its road
-    // says why; a row listed after it went is forgotten by the next job. The
-    // store keeps a change it could not write for its next write: the list
-    // goes back to what the file holds, so that it never names a commit
-    // that was not made.
-    if (platform::SaveSettingUntold(UnfinishedRowsKey, entries.join(QLatin1Char(';'))))
-        return true;
-    platform::SaveSettingUntold(UnfinishedRowsKey, before);
-    return false;
+    // says why; a row listed after it went is forgotten by the next job. A
+    // write not made leaves the list as the file holds it.
+    return platform::SaveSettingUntold(UnfinishedRowsKey, entries.join(QLatin1Char(';')));
 }
 
 bool sameEntry(const JobRow &a, const JobRow &b)

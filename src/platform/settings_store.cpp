@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -25,12 +26,6 @@ namespace {
 
 constexpr auto kApp = "Vantrel";
 constexpr auto kSection = "Properties";
-
-bool &writeFailureTold()
-{
-    static bool told = false;
-    return told;
-}
 
 QSettings store()
 {
@@ -72,10 +67,12 @@ public:
         QDir().mkpath(folder);
         m_lock = LockFile(folder + QStringLiteral("/.vantrel-settings.lock"), deadline);
         const QString storeLock = storeFile() + QStringLiteral(".lock");
+        m_held = m_lock.isLocked() || m_lock.error() == EWOULDBLOCK;
         while (m_lock.isLocked()) {
             const LockFileState state = RemoveIfUnheld(storeLock, JustMade);
             if (state == LockFileState::Missing || state == LockFileState::Removed)
                 return;
+            m_held = state != LockFileState::Failed;
             if (state == LockFileState::Failed || std::chrono::steady_clock::now() >= deadline)
                 m_lock = LockedFile();
             else
@@ -83,9 +80,13 @@ public:
         }
     }
     bool isHeld() const { return m_lock.isLocked(); }
+    // Why it is not held: another held a lock for the whole wait, or a lock
+    // file could not be made or locked.
+    SettingsSave failure() const { return m_held ? SettingsSave::Held : SettingsSave::Refused; }
 
 private:
     LockedFile m_lock;
+    bool m_held = false;
 };
 
 // The same keys with the same values.
@@ -175,31 +176,40 @@ bool replaceStoreFile(const QByteArray &text)
     return file.commit();
 }
 
-// Makes `change` and writes it to the file. A store that cannot be written
-// is told of once in the run, naming its file, unless the caller tells of it
-// itself. The file is replaced whole by one that holds the change, or stays
-// as it was; the program goes on with what the file holds.
-bool write(const std::function<void(QSettings &)> &change, bool tell = true)
+SettingsSave &lastSave()
 {
-    bool written = false;
+    static SettingsSave last = SettingsSave::Saved;
+    return last;
+}
+
+// Makes `change` and writes it to the file, telling the user when it is not
+// made unless the caller tells of it itself. The file is replaced whole by
+// one that holds the change, or stays as it was; the program goes on with
+// what the file holds.
+SettingsSave write(const std::function<void(QSettings &)> &change, bool tell)
+{
+    SettingsSave saved = SettingsSave::Refused;
     {
         const WriteLock lock;
         if (lock.isHeld()) {
             const std::optional<QByteArray> text = changedText(change);
-            written = text && replaceStoreFile(*text);
+            saved = text && replaceStoreFile(*text) ? SettingsSave::Saved : SettingsSave::Refused;
+        } else {
+            saved = lock.failure();
         }
     }
-    if (written)
-        return true;
-    if (!tell || writeFailureTold())
-        return false;
-    writeFailureTold() = true;
-    const QString lf = QStringLiteral("\n");
-    messageBox(QStringLiteral("Unable to save the program settings in the file") + lf +
-                   QDir::toNativeSeparators(storeFile()) + lf + lf +
-                   QStringLiteral("Settings changed in this run are lost when the program ends."),
-               Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
-    return false;
+    lastSave() = saved;
+    if (saved != SettingsSave::Saved && tell)
+        messageBox(SettingsNotSavedText(saved) + QStringLiteral("\n\n") +
+                       QStringLiteral("Your change was not saved: the settings stay as they were."),
+                   Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
+    return saved;
+}
+
+void setValues(QSettings &s, const SettingValues &values)
+{
+    for (const auto &[key, value] : values)
+        s.setValue(fullKey(key), value);
 }
 
 template <class Read> auto read(const Read &readStore)
@@ -219,17 +229,45 @@ QString GetSetting(const QString &key, const QString &defaultValue)
 
 bool SaveSetting(const QString &key, const QString &value)
 {
-    return write([&](QSettings &s) { s.setValue(fullKey(key), value); });
+    return SaveSettings({{key, value}});
 }
 
 bool SaveSettingUntold(const QString &key, const QString &value)
 {
-    return write([&](QSettings &s) { s.setValue(fullKey(key), value); }, false);
+    return SaveSettingsUntold({{key, value}}) == SettingsSave::Saved;
+}
+
+bool SaveSettings(const SettingValues &values)
+{
+    return write([&](QSettings &s) { setValues(s, values); }, true) == SettingsSave::Saved;
+}
+
+SettingsSave SaveSettingsUntold(const SettingValues &values)
+{
+    return write([&](QSettings &s) { setValues(s, values); }, false);
+}
+
+SettingsSave LastSettingsSave()
+{
+    return lastSave();
+}
+
+QString SettingsNotSavedText(SettingsSave cause)
+{
+    const QString file = QDir::toNativeSeparators(storeFile());
+    if (cause == SettingsSave::Held)
+        return QStringLiteral(
+                   "The program settings could not be saved: another program is saving settings in "
+                   "the file\n%1\nand did not finish within a second.")
+            .arg(file);
+    return QStringLiteral("The program settings could not be saved: the disk refused the file\n%1\n"
+                          "It may be full or faulty.")
+        .arg(file);
 }
 
 void DeleteSetting(const QString &key)
 {
-    write([&](QSettings &s) { s.remove(fullKey(key)); });
+    write([&](QSettings &s) { s.remove(fullKey(key)); }, true);
 }
 
 bool HasSetting(const QString &key)
@@ -251,7 +289,6 @@ void setSettingsFolder(const QString &folder)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, folder + QStringLiteral("/system"));
-    writeFailureTold() = false;
     storeFile().clear();
 }
 

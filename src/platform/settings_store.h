@@ -2,17 +2,39 @@
 // The per-user settings store: strings under the application "Vantrel",
 // section "Properties", INI format.
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform {
 
 QString GetSetting(const QString &key, const QString &defaultValue);
+
+// What became of a settings write.
+enum class SettingsSave {
+    Saved,
+    Held,    // not made: another program held the settings file for the whole wait
+    Refused, // not made: the file could not be read or written (a full or faulty disk)
+};
+
+// Keys and the values to store under them.
+using SettingValues = QList<std::pair<QString, QString>>;
+
 // True when the file holds the value now. A write waits a second at most for
-// another process's write of the file; then it is not made (false).
+// another process's write of the file; then it is not made (false). A write
+// not made is told, naming its cause, and changes nothing.
 bool SaveSetting(const QString &key, const QString &value);
-// SaveSetting without the store's own message when the file cannot be
-// written: the caller tells the user, naming SettingsFile().
+// SaveSetting without the store's own message: the caller tells the user.
 bool SaveSettingUntold(const QString &key, const QString &value);
+// Stores every value in one write (one wait at most): all of them or none.
+bool SaveSettings(const SettingValues &values);
+SettingsSave SaveSettingsUntold(const SettingValues &values);
+// What became of this process's last settings write.
+SettingsSave LastSettingsSave();
+// Why settings were not saved, naming the file.
+QString SettingsNotSavedText(SettingsSave cause);
+
 void DeleteSetting(const QString &key);
 bool HasSetting(const QString &key);
 

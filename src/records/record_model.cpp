@@ -592,7 +592,9 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             changedWithin = adoPrimaryRs.rereadRow() != false || changedBefore;
             stored = id.has_value();
             if (stored && !mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin)) {
-                m_saveFailure = SaveFailure::SettingsDisk;
+                m_saveFailure = platform::LastSettingsSave() == platform::SettingsSave::Held
+                                    ? SaveFailure::SettingsHeld
+                                    : SaveFailure::SettingsDisk;
                 return;
             }
         }
@@ -663,6 +665,12 @@ void RecordModel::reportSaveFailure() const
                                         "\"Discard Changes and Exit\" to leave the job file as it was sent."))
                    .arg(m_retryCommand);
     };
+    // Said once: the shape editor's retry names where the changes are.
+    const auto stillOnScreen = [this] {
+        return m_retryCommand.isEmpty()
+                   ? QStringLiteral(" ") + Translate(QStringLiteral("Your changes are still on screen."))
+                   : QString();
+    };
     if (m_saveFailure == SaveFailure::Gone || m_saveFailure == SaveFailure::Changed) {
         const bool gone = m_saveFailure == SaveFailure::Gone;
         QString text = OtherWorkstationText(gone) + QStringLiteral("\n\n") +
@@ -682,6 +690,16 @@ void RecordModel::reportSaveFailure() const
             platform::Buttons::Ok, Translate(QStringLiteral("Database Busy")), platform::Icon::Exclamation);
         return;
     }
+    if (m_saveFailure == SaveFailure::SettingsHeld) {
+        platform::messageBox(
+            retry(Translate(QStringLiteral("Unable to save! The job could not be recorded in the program "
+                                           "settings: another program is saving settings in that file:")) +
+                  QStringLiteral("\n\n") + QDir::toNativeSeparators(platform::SettingsFile()) +
+                  QStringLiteral("\n\n") +
+                  Translate(QStringLiteral("Nothing was saved. Save again in a moment.")) + stillOnScreen()),
+            platform::Buttons::Ok, Translate(QStringLiteral("Settings Busy")), platform::Icon::Exclamation);
+        return;
+    }
     if (m_saveFailure == SaveFailure::Disk || m_saveFailure == SaveFailure::SettingsDisk) {
         const bool database = m_saveFailure == SaveFailure::Disk;
         platform::messageBox(
@@ -694,9 +712,9 @@ void RecordModel::reportSaveFailure() const
                   QStringLiteral("\n\n") +
                   QDir::toNativeSeparators(database ? app::DatabasePath : platform::SettingsFile()) +
                   QStringLiteral("\n\n") +
-                  Translate(
-                      QStringLiteral("Your changes are still on screen: make room on that disk (or have it "
-                                     "checked) and save again."))),
+                  Translate(QStringLiteral("Nothing was saved. Make room on that disk (or have it checked), "
+                                           "then save again.")) +
+                  stillOnScreen()),
             platform::Buttons::Ok, Translate(QStringLiteral("Disk Error")), platform::Icon::Critical);
         return;
     }

@@ -116,6 +116,7 @@ public:
         Gone,    // another workstation deleted the row since it was read
         Disk,    // the disk holding the database refused the write (full, an I/O error)
         SettingsDisk, // a job's commit not made: the settings file that records it could not be written
+        SettingsHeld, // a job's commit not made: another program held the settings file that records it
         Other,
     };
     SaveFailure LastSaveFailure() const { return m_saveFailure; }

@@ -209,7 +209,7 @@ TEST_F(SetupFrmTest, ACommaTypedIntoADiameterIsTheDecimalPoint)
         EXPECT_EQ(setting(c.key), QString::fromLatin1(c.stored)) << c.typed;
 }
 
-TEST_F(SetupFrmTest, SettingsThatCannotBeWrittenAreToldOnceNamingTheFile)
+TEST_F(SetupFrmTest, SettingsThatCannotBeWrittenAreToldEachTimeNamingTheFile)
 {
     const QString file =
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"), QStringLiteral("Vantrel"))
@@ -226,14 +226,38 @@ TEST_F(SetupFrmTest, SettingsThatCannotBeWrittenAreToldOnceNamingTheFile)
         EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Settings Not Saved"));
         EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(file)));
         dialog.Command1_Click();
-        EXPECT_EQ(prompt->shown.size(), 1u); // once in the run
+        ASSERT_EQ(prompt->shown.size(), 2u); // OK's settings: one write, one message
+        EXPECT_EQ(prompt->shown[1].title, QStringLiteral("Settings Not Saved"));
     }
     EXPECT_TRUE(testsupport::readFile(file).contains("ScanPreview=0"));
     // Once the file can be written again, the next change is kept.
     dialog.PreviewCheck->setChecked(false);
     dialog.PreviewCheck->setChecked(true);
-    EXPECT_EQ(prompt->shown.size(), 1u);
+    EXPECT_EQ(prompt->shown.size(), 2u);
     EXPECT_TRUE(testsupport::readFile(file).contains("ScanPreview=1"));
+}
+
+// OK while another program holds the settings: the dialog's settings wait
+// for it once (not once a setting), then one message says so, and every
+// setting keeps its value.
+TEST_F(SetupFrmTest, OkWhileAnotherProgramHoldsTheSettingsWaitsOnceAndSaysSo)
+{
+    SetupFrm dialog;
+    dialog.CalDiamTxt->setText(QStringLiteral("60"));
+    dialog.CalDiamTxt_LostFocus();
+    const QByteArray before = testsupport::readFile(platform::SettingsFile());
+    const testsupport::SettingsNotWritable otherWriter(platform::SettingsSave::Held);
+    ASSERT_TRUE(otherWriter.isInForce());
+    prompt->shown.clear();
+    QElapsedTimer clock;
+    clock.start();
+    dialog.Command1_Click();
+    EXPECT_LT(clock.elapsed(), 5000); // a wait a setting took 11 s
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    EXPECT_TRUE(prompt->shown[0].text.contains(QStringLiteral("another program")))
+        << prompt->shown[0].text.toStdString();
+    EXPECT_EQ(testsupport::readFile(platform::SettingsFile()), before);
+    EXPECT_EQ(app::CalDiam, GetSetting(QStringLiteral("CalDiam"), QStringLiteral("58.00")));
 }
 
 TEST_F(SetupFrmTest, LeavingTheBoxOrPressingOkChecksIt)

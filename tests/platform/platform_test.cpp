@@ -398,3 +398,34 @@ TEST(SettingsStore, AWriteTheDiskRefusesLeavesTheFileWhole)
     EXPECT_FALSE(platform::HasSetting(QStringLiteral("Colour")));
     EXPECT_EQ(storedValue(QStringLiteral("CalDiam")), valueOf("CalDiam"));
 }
+
+// A write not made says why, every time: another program holds the settings,
+// or the disk refused them; and that the change was not saved, the file
+// keeping what it held (never that it is lost when the program ends).
+TEST(SettingsStore, AWriteNotMadeIsToldWithItsCauseEachTime)
+{
+    testsupport::FreshSettings fresh;
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+    for (const platform::SettingsSave cause :
+         {platform::SettingsSave::Held, platform::SettingsSave::Refused}) {
+        const bool held = cause == platform::SettingsSave::Held;
+        SCOPED_TRACE(held ? "held by another program" : "refused by the disk");
+        const testsupport::SettingsNotWritable notWritable(cause);
+        ASSERT_TRUE(notWritable.isInForce());
+        prompt->shown.clear();
+        EXPECT_FALSE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("new")));
+        EXPECT_EQ(platform::LastSettingsSave(), cause);
+        EXPECT_FALSE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("newer")));
+        ASSERT_EQ(prompt->shown.size(), 2u);
+        for (const platform::MessageRequest &told : prompt->shown) {
+            EXPECT_EQ(told.title, QStringLiteral("Settings Not Saved"));
+            EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(platform::SettingsFile())));
+            EXPECT_EQ(told.text.contains(QStringLiteral("another program")), held) << told.text.toStdString();
+            EXPECT_EQ(told.text.contains(QStringLiteral("disk")), !held) << told.text.toStdString();
+            EXPECT_TRUE(told.text.contains(QStringLiteral("was not saved")));
+            EXPECT_FALSE(told.text.contains(QStringLiteral("lost when the program ends")));
+        }
+        EXPECT_EQ(platform::GetSetting(QStringLiteral("K"), QString()), QStringLiteral("old"));
+    }
+}

@@ -430,6 +430,43 @@ TEST_F(RecordSaveFaults, AJobsSaveThatCannotBeRecordedIsNotMade)
     model.reset();
 }
 
+// A job's save whose commit the settings file could not record says why,
+// once: another program held the settings, or their disk refused them; that
+// nothing was saved, and once that the changes are still on screen.
+TEST_F(RecordSaveFaults, AJobsSaveNotRecordedNamesItsCauseOnce)
+{
+    const qlonglong frame = addJobRow();
+    const testsupport::FreshSettings settings;
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString()));
+    std::unique_ptr<records::RecordModel> model;
+    mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool) {
+        return platform::SaveSettingUntold(QStringLiteral("UnfinishedJobRows"), QStringLiteral("recorded"));
+    };
+    app::CommandLineJobMode = true;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by another program" : "refused by the disk");
+        ASSERT_NO_FATAL_FAILURE(reopenRecord(model, jobRowFixture, frame));
+        model->SetFieldText(2, QStringLiteral("Acme"));
+        const testsupport::SettingsNotWritable notWritable(held ? platform::SettingsSave::Held
+                                                                : platform::SettingsSave::Refused);
+        ASSERT_TRUE(notWritable.isInForce());
+        prompt->shown.clear();
+        EXPECT_FALSE(model->SaveCommand());
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        const QString text = prompt->shown[0].text;
+        EXPECT_EQ(prompt->shown[0].title,
+                  held ? QStringLiteral("Settings Busy") : QStringLiteral("Disk Error"));
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(platform::SettingsFile())));
+        EXPECT_EQ(text.contains(QStringLiteral("another program")), held) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Make room")), !held) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Nothing was saved")));
+        EXPECT_EQ(text.count(QStringLiteral("still")), 1) << text.toStdString();
+        EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
+    }
+    mod_Quarn_DB::BeforeJobRowCommit = nullptr;
+    model.reset();
+}
+
 // The record window's Save of a stored frame with a hole the shape editor
 // handed over, refused at any I/O call: the one message names the disk and
 // the database file, the window stays as it was with the hole still handed,

@@ -652,6 +652,16 @@ int ForEachFault(FaultVfs &vfs, const std::function<void()> &prepare, const std:
                                          << "], wanted one \"Disk Error\" naming " << file.toStdString();
 }
 
+SettingsNotWritable::SettingsNotWritable(platform::SettingsSave cause)
+{
+    QDir().mkpath(platform::SettingsFolder());
+    if (cause == platform::SettingsSave::Held)
+        m_otherWriter =
+            platform::LockFile(platform::SettingsFolder() + QStringLiteral("/.vantrel-settings.lock"));
+    else
+        m_full.emplace(platform::SettingsFolder());
+}
+
 int RunInChild(const std::function<void()> &body)
 {
     const pid_t child = fork();

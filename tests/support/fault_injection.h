@@ -13,7 +13,9 @@
 // ForEachFault() runs an operation once per I/O call it makes, with that call
 // failing; see tests/db/fault_table_test.cpp for the pattern.
 
+#include "platform/file_locks.h"
 #include "platform/prompt.h"
+#include "platform/settings_store.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -156,6 +159,21 @@ public:
     ~NoNewFilesIn();
     NoNewFilesIn(const NoNewFilesIn &) = delete;
     NoNewFilesIn &operator=(const NoNewFilesIn &) = delete;
+};
+
+// While it lives, the settings store's writes are not made for `cause`:
+// another program holds the settings (Held), or the settings folder takes no
+// new file, as on a full disk (Refused).
+class SettingsNotWritable
+{
+public:
+    explicit SettingsNotWritable(platform::SettingsSave cause);
+    // The hold or the refusal is in force.
+    bool isInForce() const { return m_otherWriter.isLocked() || m_full.has_value(); }
+
+private:
+    platform::LockedFile m_otherWriter;
+    std::optional<NoNewFilesIn> m_full;
 };
 
 // Faults on demand in the system calls that change files in chosen folders
