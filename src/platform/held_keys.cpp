@@ -146,7 +146,9 @@ private:
     enum class Hold {
         Plain,
         Silent,  // pressed as Alt with a character: its repeats reach nothing
-        Untaken, // pressed where no window could take it: nothing of it reaches anything
+        Untaken, // pressed where no window could take it: its press goes where
+                 // the platform sends it (a working window may read an Esc to
+                 // stop), but no repeat of it and not its release
     };
 
     bool heldKeyActs(const QKeyEvent &key, QWindow *window, bool repeat)
@@ -160,7 +162,15 @@ private:
         const auto hold = m_holds.find(key.key());
         if (hold == m_holds.end())
             return true;
-        return hold->second == Hold::Plain || (hold->second == Hold::Silent && !repeat);
+        switch (hold->second) {
+        case Hold::Plain:
+            return true;
+        case Hold::Silent:
+            return !repeat;
+        case Hold::Untaken:
+            return !repeat && key.type() == QEvent::KeyPress;
+        }
+        return true;
     }
 
     // The X server repeats a held key as a release and a press at the same
