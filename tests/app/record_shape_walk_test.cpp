@@ -2229,6 +2229,11 @@ TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
                           shape->ChangeSizeCommand[2]->click(); // "+" beside A
                           sizes.push_back(shape->state.ShapeA);
                       }
+                  });
+        // The key is held where the keyboard is: the shape editor, once it is the active window.
+        walk.then(QStringLiteral("shape editor has the keyboard"),
+                  [&] { return shape && QGuiApplication::focusWindow() == shape->windowHandle(); },
+                  [&] {
                       held = std::make_unique<HeldKey>(Qt::Key_U, Qt::AltModifier, 10);
                       held->start();
                   });
