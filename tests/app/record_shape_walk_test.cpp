@@ -28,6 +28,7 @@
 #include "import/edger/edger_import.h"
 #include "import/edger/frm_import_quarn_trace_data.h"
 #include "import/frames/frm_import_vca_points.h"
+#include "platform/held_keys.h"
 #include "platform/modal.h"
 #include "platform/settings_store.h"
 #include "platform/wait.h"
@@ -2230,9 +2231,14 @@ TEST_F(RecordShapeWalk, AHeldAltKeyRunsItsCommandOnceInItsOwnWindow)
                           sizes.push_back(shape->state.ShapeA);
                       }
                   });
-        // The key is held where the keyboard is: the shape editor, once it is the active window.
-        walk.then(QStringLiteral("shape editor has the keyboard"),
-                  [&] { return shape && QGuiApplication::focusWindow() == shape->windowHandle(); },
+        // The key is held where the keyboard is, once the steps are done: a
+        // window that still works takes no key (its steps may let the event
+        // loop run, and so this walk).
+        walk.then(QStringLiteral("shape editor done and has the keyboard"),
+                  [&] {
+                      return shape && sizes.size() == 4 && platform::windowTakesKeys(shape) &&
+                             QGuiApplication::focusWindow() == shape->windowHandle();
+                  },
                   [&] {
                       held = std::make_unique<HeldKey>(Qt::Key_U, Qt::AltModifier, 10);
                       held->start();
