@@ -376,12 +376,21 @@ PictureOutline outlineFromPicture(const QImage &picture, double dotsPerInch, int
         for (std::size_t i = 0; i < radii.size(); ++i)
             radii[i] -= QPointF::dotProduct(shift, rayDirection(i, radii.size()));
     }
+    // An edge read within half a hundredth of the centre leaves no lens
+    // around it: a radius of 0 is no point of an outline.
+    const double hundredthsPerPixel = 2540 / dotsPerInch;
+    std::vector<double> hundredths;
+    hundredths.reserve(radii.size());
+    for (double r : radii) {
+        hundredths.push_back(static_cast<double>(numtext::roundToInteger(r * hundredthsPerPixel)));
+        if (!(hundredths.back() > 0)) {
+            result.error = notFound;
+            return result;
+        }
+    }
+    result.radii = std::move(hundredths);
     result.centreX = centre.x();
     result.centreY = centre.y();
-    const double hundredthsPerPixel = 2540 / dotsPerInch;
-    result.radii.reserve(radii.size());
-    for (double r : radii)
-        result.radii.push_back(static_cast<double>(numtext::roundToInteger(r * hundredthsPerPixel)));
     result.photo = squarePhoto(picture, centre.x(), centre.y(), *std::max_element(radii.begin(), radii.end()));
     return result;
 }

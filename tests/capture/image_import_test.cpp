@@ -19,6 +19,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -285,3 +286,28 @@ TEST(PictureOutline, PicturesMeasureAsDrawn)
             }
 }
 
+
+// Specks whose edge the second round reads within half a hundredth of its
+// centre: the outline is refused, never given with a radius of 0.
+TEST(PictureOutline, AnEdgeAtTheCentreIsNoOutline)
+{
+    const char *const rows[] = {"#.......########", "################", "########........", ".#.##.#.........",
+                                "#...............", "#...............", "................", "#...............",
+                                "........####....", "####............", ".........#.##.#.", "........#####...",
+                                "................", "................", "................", "................"};
+    constexpr int Scale = 10;
+    QImage picture(16 * Scale, 16 * Scale, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (rows[y][x] == '#')
+                painter.fillRect(x * Scale, y * Scale, Scale, Scale, Qt::black);
+    painter.end();
+    const capture::PictureOutline found = capture::outlineFromPicture(picture, 300, 24);
+    std::string radii;
+    for (double r : found.radii)
+        radii += std::to_string(static_cast<long>(r)) + ' ';
+    EXPECT_EQ(found.error.toStdString(), "The lens outline could not be found in the picture.");
+    EXPECT_TRUE(found.radii.empty()) << radii;
+}
