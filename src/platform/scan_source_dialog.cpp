@@ -72,9 +72,9 @@ void ScanSourceDialog::poll()
         m_notice->setText(searchNotEndedText());
         return;
     }
-    bool busy = false;
+    int busy = 0;
     const std::vector<ScanDevice> devices = m_search.devices(&busy);
-    m_notice->setText(busy ? scanFailureText(ScanBusy) : noneFoundText());
+    m_notice->setText(busy ? scanFailureText(busy) : noneFoundText());
     m_notice->setVisible(devices.empty());
     fill(devices);
 }

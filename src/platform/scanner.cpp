@@ -52,9 +52,11 @@ QString text(SANE_String_Const s)
 }
 
 // SANE, started at its first use and ended at program exit. `use` is held
-// by whoever calls into it, one at a time.
+// by whoever calls into it, one at a time; `holder` is the busy result that
+// names the last one to take it.
 struct SaneBackend {
     std::timed_mutex use;
+    std::atomic<int> holder = ScanBusy;
     bool started = false;
 };
 
@@ -62,6 +64,20 @@ SaneBackend &backend()
 {
     static SaneBackend b;
     return b;
+}
+
+// Takes the scanner for `holder` (ScanBusy for a scan, ScanBusySearching for
+// a device search) within ScanBusyWait. Not taken, `busy` is the busy result
+// of the user that keeps it.
+std::unique_lock<std::timed_mutex> takeScanner(int holder, int *busy)
+{
+    SaneBackend &b = backend();
+    std::unique_lock lock(b.use, ScanBusyWait);
+    if (lock)
+        b.holder = holder;
+    else if (busy)
+        *busy = b.holder.load();
+    return lock;
 }
 
 // Starts SANE unless it runs; the caller holds `use`.
@@ -98,15 +114,12 @@ bool restartSane()
 }
 
 // One search, holding SANE for it; `source` stands in for SANE when set.
-std::vector<ScanDevice> findDevices(const std::function<std::vector<ScanDevice>()> &source, bool *busy)
+std::vector<ScanDevice> findDevices(const std::function<std::vector<ScanDevice>()> &source, int *busy)
 {
     // A scan whose device has not closed keeps SANE: busy, as a scan is.
-    std::unique_lock lock(backend().use, ScanBusyWait);
-    if (!lock) {
-        if (busy)
-            *busy = true;
+    const std::unique_lock lock = takeScanner(ScanBusySearching, busy);
+    if (!lock)
         return {};
-    }
     if (source)
         return source();
     return restartSane() ? listDevices() : std::vector<ScanDevice>{};
@@ -318,10 +331,10 @@ int sample(const ScanFrame &f, int x, int y, int channel, int channels)
 
 } // namespace
 
-std::vector<ScanDevice> scanDevices(bool *busy)
+std::vector<ScanDevice> scanDevices(int *busy)
 {
     if (busy)
-        *busy = false;
+        *busy = 0;
     return findDevices(sourceFn(), busy);
 }
 
@@ -332,7 +345,7 @@ std::vector<ScanDevice> scanDevices(bool *busy)
 struct ScanDeviceSearch::State {
     mutable std::mutex mutex;
     bool ended = false;
-    bool busy = false;
+    int busy = 0;
     std::vector<ScanDevice> devices;
 };
 
@@ -347,7 +360,7 @@ ScanDeviceSearch::ScanDeviceSearch()
     m_state = std::make_shared<State>();
     running = m_state;
     std::thread([state = m_state, source = sourceFn()] {
-        bool busy = false;
+        int busy = 0;
         std::vector<ScanDevice> devices = findDevices(source, &busy);
         const std::lock_guard lock(state->mutex);
         state->devices = std::move(devices);
@@ -362,7 +375,7 @@ bool ScanDeviceSearch::ended() const
     return m_state->ended;
 }
 
-std::vector<ScanDevice> ScanDeviceSearch::devices(bool *busy) const
+std::vector<ScanDevice> ScanDeviceSearch::devices(int *busy) const
 {
     const std::lock_guard lock(m_state->mutex);
     if (busy)
@@ -414,10 +427,11 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
     job->driver = makeScanDriver();
     std::thread worker([job, device, settings, file] {
         // The scanner is held from open until the device has closed; an
-        // earlier acquisition still holding it makes this one busy.
-        std::unique_lock scanner(backend().use, ScanBusyWait);
+        // earlier acquisition or a search still holding it makes this one busy.
+        int busy = ScanBusy;
+        std::unique_lock scanner = takeScanner(ScanBusy, &busy);
         if (!scanner)
-            job->result = ScanBusy;
+            job->result = busy;
         else if (job->driver->open(device)) {
             job->stage = 1;
             job->result = job->driver->acquire(settings, file);
@@ -473,7 +487,8 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
         worker.join();
     else
         worker.detach(); // the device closes on its own time
-    if (!told && job->result != ScanNotOpened && job->result != ScanBusy && opened)
+    if (!told && job->result != ScanNotOpened && job->result != ScanBusy && job->result != ScanBusySearching &&
+        opened)
         opened();
     return job->result;
 }
@@ -485,6 +500,9 @@ QString scanFailureText(int result)
     if (result == ScanBusy)
         return QStringLiteral("Device busy: the scanner is still finishing the last scan. Try again in a moment; "
                               "if it stays busy, check the scanner.");
+    if (result == ScanBusySearching)
+        return QStringLiteral("Device busy: the search for scanners has not ended (a scanner may not be answering). "
+                              "Try again in a moment; if it stays busy, check the scanners.");
     static const std::pair<SANE_Status, const char *> texts[] = {
         {SANE_STATUS_UNSUPPORTED, "The scanner does not support the scan that was asked for."},
         {SANE_STATUS_CANCELLED, "The scan was cancelled at the scanner."},
@@ -510,6 +528,7 @@ bool shutdownScanner()
     std::unique_lock lock(b.use, std::try_to_lock);
     if (!lock)
         return false;
+    b.holder = ScanBusy;
     if (b.started)
         sane_exit();
     b.started = false;

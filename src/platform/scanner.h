@@ -27,10 +27,11 @@ struct ScanDevice {
 
 // The devices SANE finds, in a fresh start of SANE (the backends read their
 // configuration and look for their devices only when SANE starts); none
-// when SANE cannot start. SANE is held as a scan holds it: while an earlier
-// acquisition's device has not closed, none within ScanBusyWait and `busy`
-// is set: SANE was not asked.
-std::vector<ScanDevice> scanDevices(bool *busy = nullptr);
+// when SANE cannot start. SANE is held as a scan holds it: while another
+// user holds it, none within ScanBusyWait and `busy` is the busy result that
+// names that user (ScanBusy or ScanBusySearching): SANE was not asked.
+// Otherwise `busy` is 0.
+std::vector<ScanDevice> scanDevices(int *busy = nullptr);
 
 // Replaces the device search (tests); an empty function puts SANE back. The
 // replacement runs where SANE would, holding the scanner.
@@ -49,7 +50,7 @@ public:
     // True once the search has ended.
     bool ended() const;
     // What the search found, once it has ended; `busy` as scanDevices sets it.
-    std::vector<ScanDevice> devices(bool *busy = nullptr) const;
+    std::vector<ScanDevice> devices(int *busy = nullptr) const;
 
 private:
     struct State;
@@ -83,13 +84,16 @@ constexpr int ScanTimedOut = 3;
 // An earlier acquisition still holds the scanner (its device has not yet
 // closed); nothing was asked of the device.
 constexpr int ScanBusy = 4;
+// A device search that has not ended holds the scanner; nothing was asked
+// of the device.
+constexpr int ScanBusySearching = 5;
 // A failed SANE call: ScanStatusBase + the SANE status.
 constexpr int ScanStatusBase = 100;
 
 // What went wrong with an acquisition that ended with `result` (neither
 // written nor stopped here), in English words for the user: the SANE
 // status ("The document feeder is jammed."), the scanner still busy with
-// the last scan, or the file not written.
+// the last scan or with a device search, or the file not written.
 QString scanFailureText(int result);
 
 // One device, driven from a worker thread: open, acquire, close. The driver
@@ -131,11 +135,12 @@ constexpr std::chrono::milliseconds ScanBusyWait = std::chrono::seconds(1);
 // events run here. `opened` is called here once the device has opened. The
 // result comes as soon as the device has given it, whether or not the device
 // has closed within ScanCloseWait. While an earlier acquisition's device
-// has not closed, this gives ScanBusy within ScanBusyWait and leaves no
-// thread behind. When `cancelled` turns true (ScanCancelled) or the time
-// limit passes (ScanTimedOut), this stops waiting at once: the driver's
-// cancel runs in a thread of its own, and the worker closes the device when
-// the driver returns. Nothing here waits on the driver.
+// has not closed, or a device search has not ended, this gives ScanBusy or
+// ScanBusySearching within ScanBusyWait and leaves no thread behind. When
+// `cancelled` turns true (ScanCancelled) or the time limit passes
+// (ScanTimedOut), this stops waiting at once: the driver's cancel runs in a
+// thread of its own, and the worker closes the device when the driver
+// returns. Nothing here waits on the driver.
 int acquireImage(const QString &device, const ScanSettings &settings, const QString &file,
                  const std::function<void()> &opened = {}, const std::function<bool()> &cancelled = {},
                  std::chrono::milliseconds timeLimit = ScanTimeLimit);

@@ -442,7 +442,8 @@ ChoiceSeen openSourceChoice()
 // A search that the backend keeps holds the scanner, as a scan does, until
 // the backend returns: a choice closed leaves it to run, the next opening
 // waits for that same search rather than asking the backend again, and a
-// scan meanwhile is busy within the scan's own wait and opens no device.
+// scan meanwhile is busy within the scan's own wait, says that the search
+// holds the scanner and opens no device.
 // Once the backend has returned, the next opening searches anew.
 TEST_F(ScanAcquisition, ASearchKeptByTheBackendHoldsTheScannerUntilItReturns)
 {
@@ -457,9 +458,12 @@ TEST_F(ScanAcquisition, ASearchKeptByTheBackendHoldsTheScannerUntilItReturns)
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanBusy);
+    EXPECT_EQ(platform::acquireImage(QString(), {}, file()), platform::ScanBusySearching);
     EXPECT_LT(clock.elapsed(), platform::ScanBusyWait.count() + 1000);
     EXPECT_EQ(SlowDevice::opens.load(), 0);
+    EXPECT_EQ(platform::scanFailureText(platform::ScanBusySearching),
+              QStringLiteral("Device busy: the search for scanners has not ended (a scanner may not be answering). "
+                             "Try again in a moment; if it stays busy, check the scanners."));
 
     EXPECT_EQ(openSourceChoice().notice, notEnded);
     EXPECT_EQ(search.calls(), 1);

@@ -2,21 +2,26 @@
 // private configuration folder whose test.conf each step rewrites (SANE reads
 // it when it starts, so SANE is ended between steps).
 
+#include "app/setup_frm.h"
 #include "capture/scanner_calibration.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "platform/modal.h"
 #include "platform/prompt.h"
 #include "platform/scanner.h"
 #include "platform/screen_metrics.h"
 #include "session_host.h"
+#include "support/blocking_device_search.h"
 #include "support/held_thread_cancel.h"
 #include "support/picture_pixels.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -166,4 +171,52 @@ TEST_F(SaneScanWindow, TheScanRoadOnTheTestDevice)
     editor.Command1->click();
     ASSERT_TRUE(editor.Unloaded());
     EXPECT_EQ(host.record.fields[records::exchange::RTraceData].count(QLatin1Char(';')) + 1, 400);
+}
+
+// Scanning Device while the scanner search does not end, closed with Cancel,
+// then Scan Right Lens: the scan says at once that the search holds the
+// scanner, not that a scan is still finishing, and the shape stays.
+TEST_F(SaneScanWindow, AScanWhileASearchHoldsTheScannerSaysTheSearchHoldsIt)
+{
+    device("Grid");
+    testsupport::BlockingDeviceSearch search(testsupport::BlockingDeviceSearch::ForEver,
+                                             {{QStringLiteral("test:0"), {}, {}, {}}});
+    {
+        SetupFrm setup;
+        setup.show();
+        const platform::ScopedDialogRunner cancel([&](QDialog &choice) {
+            QTimer::singleShot(0, &choice, [&] {
+                (void)QTest::qWaitFor([&] { return search.waiting() == 1; }, 5000);
+                choice.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+            });
+            return choice.exec();
+        });
+        setup.Command3->click();
+    }
+    ASSERT_EQ(search.waiting(), 1);
+
+    host.record.editAction = QStringLiteral("SCAN");
+    frmShapeScannerEditor editor(host.record);
+    ASSERT_TRUE(editor.Form_Load());
+    editor.show();
+    // Calibrated for the lens scans.
+    ASSERT_TRUE(capture::SaveRadiusBias(std::vector<double>(400, 1.0)));
+    platform::SaveSetting(QStringLiteral("HResolution"), QStringLiteral("2100"));
+    const std::vector<double> before = editor.state.TraceRadii;
+    platform::ScopedScriptedPrompt prompt;
+    prompt->answers = {platform::Answer::Ok};
+    QElapsedTimer clock;
+    clock.start();
+    editor.cmdScanRightLens->click();
+    EXPECT_LT(clock.elapsed(), platform::ScanBusyWait.count() + 1500);
+    ASSERT_EQ(prompt->shown.size(), 1u);
+    const QString told = prompt->shown.back().text;
+    EXPECT_TRUE(told.contains(QLatin1String("Device busy: the search for scanners has not ended")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("finishing the last scan"))) << told.toStdString();
+    EXPECT_EQ(editor.state.TraceRadii, before);
+
+    search.release();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !platform::scannerStarted(); }, 10000));
+    editor.Command1->click();
 }
