@@ -22,10 +22,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform
@@ -522,17 +524,41 @@ QString scanFailureText(int result)
     return QStringLiteral("The scanner reported an error.");
 }
 
-bool shutdownScanner()
+bool shutdownScanner(std::chrono::milliseconds wait)
 {
-    SaneBackend &b = backend();
-    std::unique_lock lock(b.use, std::try_to_lock);
-    if (!lock)
+    // Shared with the thread that ends SANE, which may outlive this call
+    // when a backend keeps it.
+    struct Ending {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<bool> ended; // false: another user held the scanner
+    };
+    auto ending = std::make_shared<Ending>();
+    std::thread ender([ending] {
+        SaneBackend &b = backend();
+        bool ended = false;
+        if (std::unique_lock lock(b.use, std::try_to_lock); lock) {
+            b.holder = ScanBusy;
+            if (b.started)
+                sane_exit();
+            b.started = false;
+            ended = true;
+        }
+        {
+            const std::lock_guard lock(ending->mutex);
+            ending->ended = ended;
+        }
+        ending->changed.notify_all();
+    });
+    std::unique_lock lock(ending->mutex);
+    if (!ending->changed.wait_for(lock, wait, [&] { return ending->ended.has_value(); })) {
+        ender.detach(); // SANE's end goes on, holding the scanner
         return false;
-    b.holder = ScanBusy;
-    if (b.started)
-        sane_exit();
-    b.started = false;
-    return true;
+    }
+    const bool ended = *ending->ended;
+    lock.unlock();
+    ender.join();
+    return ended;
 }
 
 void exitProgram(int code)

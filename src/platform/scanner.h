@@ -145,13 +145,20 @@ int acquireImage(const QString &device, const ScanSettings &settings, const QStr
                  const std::function<void()> &opened = {}, const std::function<bool()> &cancelled = {},
                  std::chrono::milliseconds timeLimit = ScanTimeLimit);
 
+// How long the program's end waits for SANE's own end (a backend may wait
+// on its device there, or never return).
+constexpr std::chrono::milliseconds ScanShutdownWait = std::chrono::seconds(2);
+
 // Ends SANE, at program exit; nothing when it never started. False, and
 // nothing done, while a device search or an acquisition still holds it.
-bool shutdownScanner();
+// SANE's end runs in a thread of its own, holding the scanner: when it has
+// not returned within `wait`, false, and it goes on in the background.
+bool shutdownScanner(std::chrono::milliseconds wait = ScanShutdownWait);
 // The program's end: ends SANE, then the process with `code`. While a device
-// search or an acquisition still holds SANE, its thread may be inside a
-// backend, and the teardown of the libraries at exit would pull them away
-// under it: the process then ends at once, without that teardown.
+// search or an acquisition still holds SANE, or SANE's end has not returned
+// within ScanShutdownWait, a thread may be inside a backend, and the teardown
+// of the libraries at exit would pull them away under it: the process then
+// ends at once, without that teardown.
 [[noreturn]] void exitProgram(int code);
 // True while SANE is started.
 bool scannerStarted();

@@ -3,6 +3,7 @@
 #include "platform/modal.h"
 #include "platform/scan_source_dialog.h"
 #include "support/blocking_device_search.h"
+#include "support/held_library_close.h"
 #include "support/held_thread_cancel.h"
 #include "support/test_support.h"
 #include "support/window_walk.h"
@@ -22,6 +23,7 @@
 #include <sane/sane.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -55,6 +57,25 @@ protected:
         (void)backend;
     }
     QString file() const { return m_work.filePath(QStringLiteral("scan.tmp")); }
+
+    // After a search, the program's end while SANE's own end waits in the
+    // backend for ever, as a backend waiting on its device does.
+    [[noreturn]] void endTheProgramWhileSanesEndBlocks()
+    {
+        alarm(30);
+        const bool found = !platform::scanDevices().empty();
+        // SANE has read its configuration: the process leaves nothing behind.
+        config().remove();
+        m_work.remove();
+        static const testsupport::HeldLibraryClose held; // let go only by exit's teardown
+        // Ended by quick_exit: SANE's end must still wait in the backend.
+        at_quick_exit([] {
+            if (testsupport::HeldLibraryClose::waiting() != 1)
+                std::_Exit(2);
+        });
+        alarm(10); // a program that waits on SANE's end is ended instead
+        platform::exitProgram(found ? 0 : 1);
+    }
 
     static platform::ScanSettings at(double dpi)
     {
@@ -226,6 +247,14 @@ TEST_F(SaneTestBackend, SaneStartsOnceAndEndsAtExit)
     EXPECT_EQ(platform::acquireImage(QStringLiteral("test:0"), at(100), file()), platform::ScanWritten);
     EXPECT_TRUE(platform::scannerStarted());
     platform::shutdownScanner();
+}
+
+// The program ends within its wait when, after a search, SANE's own end
+// never returns: the windows are gone, and the process does not stay.
+TEST_F(SaneTestBackend, TheProgramEndsWhileSanesOwnEndBlocks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endTheProgramWhileSanesEndBlocks(), ::testing::ExitedWithCode(0), "");
 }
 
 // A scanner configured after SANE started, when none was found, is found by

@@ -1,7 +1,6 @@
 #include "support/held_thread_cancel.h"
 
-#include <condition_variable>
-#include <mutex>
+#include "support/call_gate.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -9,16 +8,9 @@
 namespace
 {
 
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool held = false;
-    int waiting = 0;
-};
-
-Gate &gate()
+testsupport::CallGate &gate()
 {
-    static Gate g;
+    static testsupport::CallGate g;
     return g;
 }
 
@@ -40,13 +32,7 @@ extern "C" int pthread_cancel(pthread_t thread)
 {
     using Cancel = int (*)(pthread_t);
     static const auto real = reinterpret_cast<Cancel>(dlsym(RTLD_NEXT, "pthread_cancel"));
-    {
-        Gate &g = gate();
-        std::unique_lock lock(g.mutex);
-        ++g.waiting;
-        g.opened.wait(lock, [&g] { return !g.held; });
-        --g.waiting;
-    }
+    gate().pass();
     return real(thread);
 }
 
@@ -55,23 +41,17 @@ namespace testsupport
 
 HeldThreadCancel::HeldThreadCancel()
 {
-    const std::lock_guard lock(gate().mutex);
-    gate().held = true;
+    gate().hold();
 }
 
 HeldThreadCancel::~HeldThreadCancel()
 {
-    {
-        const std::lock_guard lock(gate().mutex);
-        gate().held = false;
-    }
-    gate().opened.notify_all();
+    gate().open();
 }
 
 int HeldThreadCancel::waiting()
 {
-    const std::lock_guard lock(gate().mutex);
-    return gate().waiting;
+    return gate().waiting();
 }
 
 } // namespace testsupport
