@@ -9,13 +9,18 @@
 
 namespace platform {
 
+// Reads give what the file holds at the time of the read.
 QString GetSetting(const QString &key, const QString &defaultValue);
 
 // What became of a settings write.
 enum class SettingsSave {
     Saved,
-    Held,    // not made: another program held the settings file for the whole wait
-    Refused, // not made: the file could not be read or written (a full or faulty disk)
+    Held,          // not made: another program held the settings file for the whole wait
+    Refused,       // not made: the file could not be read or written (a full or faulty disk)
+    ReadOnlyFile,  // not made: the settings file is read-only (its permissions)
+    NoAccess,      // not made: the user may not write in the settings folder
+    ReadOnlyDisk,  // not made: the file system of the settings folder is read-only
+    NoDescriptors, // not made: the process or the system has no file descriptor free
 };
 
 // Keys and the values to store under them.
@@ -34,6 +39,10 @@ SettingsSave SaveSettingsUntold(const SettingValues &values);
 SettingsSave LastSettingsSave();
 // Why settings were not saved, naming the file.
 QString SettingsNotSavedText(SettingsSave cause);
+// The cause alone, a phrase naming no file, to follow "... could not be
+// recorded in the program settings: ": "another program is saving settings
+// in that file", "the settings file is read-only", ...
+QString SettingsNotSavedCause(SettingsSave cause);
 
 void DeleteSetting(const QString &key);
 bool HasSetting(const QString &key);

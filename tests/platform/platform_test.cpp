@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -101,6 +102,37 @@ QString storedValue(const QString &key)
     const QString path = QDir(copy.path()).filePath(QStringLiteral("copy.ini"));
     QFile::copy(platform::SettingsFile(), path);
     return QSettings(path, QSettings::IniFormat).value(QStringLiteral("Properties/") + key).toString();
+}
+
+
+// A file as a lab may leave it by hand: a byte-order mark, comments, a line
+// the library cannot read.
+const QByteArray HandEdited = "\xEF\xBB\xBF# Lab settings, edited by hand\n[Properties]\nCalDiam=60\n"
+                              "; the edger's folder\nSaveFolder=/srv/jobs\n";
+
+// The keys the library reads of the settings file now and their values (from
+// a copy, not from what this process keeps of it).
+QMap<QString, QString> storedValues()
+{
+    const QTemporaryDir copy;
+    const QString path = QDir(copy.path()).filePath(QStringLiteral("copy.ini"));
+    QFile::copy(platform::SettingsFile(), path);
+    const QSettings s(path, QSettings::IniFormat);
+    QMap<QString, QString> values;
+    for (const QString &key : s.allKeys())
+        values.insert(key, s.value(key).toString());
+    return values;
+}
+
+// The leftovers of writes in the settings folder: work folders and temporary
+// files of the settings file.
+QStringList leftoversInSettingsFolder()
+{
+    QStringList left;
+    for (const QByteArray &name : testsupport::fileNamesIn(platform::SettingsFolder()))
+        if (name.startsWith(".vantrel-settings-") || (name.startsWith("Vantrel.ini.") && name.size() == 18))
+            left << QString::fromLatin1(name);
+    return left;
 }
 
 } // namespace
@@ -299,53 +331,83 @@ TEST(SettingsStore, AWriteOverALeftLockFileUnderEveryFault)
 {
     testsupport::FreshSettings fresh;
     const QString lock = platform::SettingsFile() + QStringLiteral(".lock");
-    const auto prepare = [&] {
-        ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
-        testsupport::writeFile(lock, "");
-        makeOlder(lock, 60);
+    // The file as the program writes it, and as a lab edits it; the new text
+    // made in memory, or, with no room there, in the settings folder.
+    struct Variant {
+        const char *name;
+        bool handEdited;
+        bool memoryFull;
     };
-    testsupport::FileCallFaults faults({platform::SettingsFolder()});
-    prepare();
-    faults.count();
-    ASSERT_TRUE(platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new")));
-    faults.disarm();
-    const int calls = faults.calls();
-    const QStringList counted = faults.counted();
-    ASSERT_GT(calls, 3);
-    int runs = 0;
-    for (const int error : {EIO, ENOSPC, testsupport::KillProcess}) {
-        for (int nth = 1; nth <= calls; ++nth) {
-            SCOPED_TRACE((error == testsupport::KillProcess ? std::string("killed before ")
-                                                            : std::string(std::strerror(error)) + " at ") +
-                         counted.value(nth - 1).toStdString());
-            prepare();
-            bool reported = false;
-            if (error == testsupport::KillProcess) {
-                EXPECT_EQ(testsupport::RunInChild([&] {
-                              faults.arm({testsupport::FileCall::Change, nth, testsupport::KillProcess});
-                              platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new"));
-                          }),
-                          137);
-            } else {
-                faults.arm({testsupport::FileCall::Change, nth, error});
-                reported = platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new"));
-                faults.disarm();
-                EXPECT_TRUE(faults.fired());
-            }
-            const QString stored = storedValue(QStringLiteral("K"));
-            if (error == testsupport::KillProcess)
-                EXPECT_TRUE(stored == QLatin1String("old") || stored == QLatin1String("new")) << stored.toStdString();
+    for (const Variant &v : {Variant{"a file the program wrote", false, false},
+                             Variant{"a file edited by hand", true, false},
+                             Variant{"a file edited by hand, no room in memory", true, true}}) {
+        SCOPED_TRACE(v.name);
+        const bool handEdited = v.handEdited;
+        std::optional<testsupport::NoNewFilesIn> memoryFull;
+        if (v.memoryFull)
+            memoryFull.emplace(QStringLiteral("/dev/shm"));
+        const auto prepare = [&] {
+            if (handEdited)
+                testsupport::writeFile(platform::SettingsFile(), HandEdited + "K=old\n");
             else
-                EXPECT_EQ(stored, reported ? QStringLiteral("new") : QStringLiteral("old"));
-            QElapsedTimer clock;
-            clock.start();
-            EXPECT_TRUE(platform::SaveSettingUntold(QStringLiteral("Next"), QString::number(nth)));
-            EXPECT_LT(clock.elapsed(), 5000);
-            EXPECT_EQ(storedValue(QStringLiteral("Next")), QString::number(nth));
-            ++runs;
+                ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+            testsupport::writeFile(lock, "");
+            makeOlder(lock, 60);
+        };
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        prepare();
+        faults.count();
+        ASSERT_TRUE(platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new")));
+        faults.disarm();
+        const int calls = faults.calls();
+        const QStringList counted = faults.counted();
+        ASSERT_GT(calls, 3);
+        int runs = 0;
+        for (const int error : {EIO, ENOSPC, testsupport::KillProcess}) {
+            for (int nth = 1; nth <= calls; ++nth) {
+                SCOPED_TRACE((error == testsupport::KillProcess
+                                  ? std::string("killed before ")
+                                  : std::string(std::strerror(error)) + " at ") +
+                             counted.value(nth - 1).toStdString());
+                prepare();
+                bool reported = false;
+                if (error == testsupport::KillProcess) {
+                    EXPECT_EQ(testsupport::RunInChild([&] {
+                                  faults.arm({testsupport::FileCall::Change, nth, testsupport::KillProcess});
+                                  platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new"));
+                              }),
+                              137);
+                } else {
+                    faults.arm({testsupport::FileCall::Change, nth, error});
+                    reported = platform::SaveSettingUntold(QStringLiteral("K"), QStringLiteral("new"));
+                    faults.disarm();
+                    EXPECT_TRUE(faults.fired());
+                }
+                const QString stored = storedValue(QStringLiteral("K"));
+                if (error == testsupport::KillProcess)
+                    EXPECT_TRUE(stored == QLatin1String("old") || stored == QLatin1String("new"))
+                        << stored.toStdString();
+                else
+                    EXPECT_EQ(stored, reported ? QStringLiteral("new") : QStringLiteral("old"));
+                // A temporary file of the settings file counts as left once it is old enough.
+                for (const QString &name : leftoversInSettingsFolder()) {
+                    if (name.startsWith(QLatin1String("Vantrel.ini.")))
+                        makeOlder(QDir(platform::SettingsFolder()).filePath(name), 3600);
+                }
+                QElapsedTimer clock;
+                clock.start();
+                EXPECT_TRUE(platform::SaveSettingUntold(QStringLiteral("Next"), QString::number(nth)));
+                EXPECT_LT(clock.elapsed(), 5000);
+                EXPECT_EQ(storedValue(QStringLiteral("Next")), QString::number(nth));
+                if (handEdited) {
+                    EXPECT_EQ(storedValue(QStringLiteral("SaveFolder")), QStringLiteral("/srv/jobs"));
+                }
+                EXPECT_EQ(leftoversInSettingsFolder(), QStringList());
+                ++runs;
+            }
         }
+        EXPECT_EQ(runs, 3 * calls);
     }
-    EXPECT_EQ(runs, 3 * calls);
 }
 
 // A write of the new file that fails (an I/O error, a full disk, the
@@ -427,5 +489,205 @@ TEST(SettingsStore, AWriteNotMadeIsToldWithItsCauseEachTime)
             EXPECT_FALSE(told.text.contains(QStringLiteral("lost when the program ends")));
         }
         EXPECT_EQ(platform::GetSetting(QStringLiteral("K"), QString()), QStringLiteral("old"));
+    }
+}
+
+// A file edited by hand holds lines the library cannot read; the write is
+// made all the same, in a program started on it, and keeps every key the
+// file held with its value (lines the library cannot read are left out).
+TEST(SettingsStore, AHandEditedFileIsWrittenKeepingEveryKey)
+{
+    testsupport::FreshSettings fresh;
+    const QMap<QString, QString> inProperties = {
+        {QStringLiteral("Properties/CalDiam"), QStringLiteral("60")},
+        {QStringLiteral("Properties/SaveFolder"), QStringLiteral("/srv/jobs")}};
+    struct Case {
+        const char *name;
+        QByteArray text;
+        // A key after a section header the library cannot read is outside
+        // [Properties]: it is written back under [General].
+        QMap<QString, QString> held;
+    };
+    const Case cases[] = {
+        {"a # comment line", "[Properties]\nCalDiam=60\n# changed by the lab\nSaveFolder=/srv/jobs\n",
+         inProperties},
+        {"a ; comment line", "[Properties]\nCalDiam=60\n; changed by the lab\nSaveFolder=/srv/jobs\n",
+         inProperties},
+        {"a byte-order mark", "\xEF\xBB\xBF[Properties]\nCalDiam=60\nSaveFolder=/srv/jobs\n", inProperties},
+        {"a lone [ line",
+         "[Properties]\nCalDiam=60\n[\nSaveFolder=/srv/jobs\n",
+         {{QStringLiteral("Properties/CalDiam"), QStringLiteral("60")},
+          {QStringLiteral("SaveFolder"), QStringLiteral("/srv/jobs")}}},
+        {"a line without =", "[Properties]\nCalDiam=60\nHBias 1.25\nSaveFolder=/srv/jobs\n", inProperties},
+        {"a last line cut in a key", "[Properties]\nCalDiam=60\nSaveFolder=/srv/jobs\nVCAExportFil",
+         inProperties},
+        {"all of them", HandEdited + "HBias 1.25\nVCAExp", inProperties},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(platform::SettingsFile(), c.text);
+        const int status = testsupport::RunInChild([] {
+            platform::ScopedScriptedPrompt prompt;
+            const bool saved = platform::SaveSetting(QStringLiteral("HBias"), QStringLiteral("1.5"));
+            _exit((saved ? 0 : 1) + (prompt->shown.empty() ? 0 : 2));
+        });
+        EXPECT_EQ(status, 0) << "1: not saved, 2: told";
+        QMap<QString, QString> expected = c.held;
+        expected.insert(QStringLiteral("Properties/HBias"), QStringLiteral("1.5"));
+        EXPECT_EQ(storedValues(), expected);
+        // And in this process, which read the file before.
+        EXPECT_TRUE(platform::SaveSetting(QStringLiteral("Colour"), QStringLiteral("255")));
+        EXPECT_EQ(storedValue(QStringLiteral("HBias")), QStringLiteral("1.5"));
+        EXPECT_EQ(storedValue(QStringLiteral("CalDiam")), QStringLiteral("60"));
+    }
+}
+
+// A write depends on no room outside the settings folder's own disk: with the
+// system's memory folder full, it is made.
+TEST(SettingsStore, AWriteNeedsNoRoomOutsideTheSettingsFolder)
+{
+    testsupport::FreshSettings fresh;
+    const QString memory = QStringLiteral("/dev/shm");
+    if (!QFileInfo(memory).isDir())
+        GTEST_SKIP() << "no /dev/shm";
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+    const int status = testsupport::RunInChild([&] {
+        platform::ScopedScriptedPrompt prompt;
+        const testsupport::DiskFullIn full(memory, 0);
+        testsupport::FileCallFaults faults({memory});
+        faults.arm({testsupport::FileCall::Change, 1, ENOSPC, true});
+        const bool saved = platform::SaveSetting(QStringLiteral("K"), QStringLiteral("new"));
+        _exit((saved ? 0 : 1) + (prompt->shown.empty() ? 0 : 2));
+    });
+    EXPECT_EQ(status, 0) << "1: not saved, 2: told";
+    EXPECT_EQ(storedValue(QStringLiteral("K")), QStringLiteral("new"));
+}
+
+// A read gives what the file holds, though another process's write left the
+// file with the size and time the one read before had (a clock coarser than
+// a millisecond gives a later file the time of an earlier one).
+TEST(SettingsStore, AReadGivesWhatTheFileHoldsWhateverItsSizeAndTime)
+{
+    testsupport::FreshSettings fresh;
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "replaced");
+        ASSERT_TRUE(platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QStringLiteral("1001:a")));
+        ASSERT_EQ(platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString()),
+                  QStringLiteral("1001:a"));
+        const testsupport::FileStamp before(platform::SettingsFile());
+        if (inPlace) {
+            QByteArray text = testsupport::readFile(platform::SettingsFile());
+            text.replace("1001:a", "1002:b");
+            QFile file(platform::SettingsFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(text), text.size());
+        } else {
+            ASSERT_EQ(testsupport::RunInChild([] {
+                          _exit(platform::SaveSettingUntold(QStringLiteral("UnfinishedJobRows"),
+                                                            QStringLiteral("1002:b"))
+                                    ? 0
+                                    : 1);
+                      }),
+                      0);
+        }
+        ASSERT_TRUE(before.sameAsNow());
+        EXPECT_EQ(platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString()),
+                  QStringLiteral("1002:b"));
+        EXPECT_TRUE(platform::HasSetting(QStringLiteral("UnfinishedJobRows")));
+    }
+}
+
+// What ended writes left (a work folder in the settings folder or in memory,
+// a temporary file of the settings file renamed no more) goes with the next
+// write; a temporary file made just now may be another program's write, and
+// a work folder whose lock is held is a running write's: they stay.
+TEST(SettingsStore, AWriteRemovesWhatEndedWritesLeft)
+{
+    testsupport::FreshSettings fresh;
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+    const QDir folder(platform::SettingsFolder());
+    testsupport::writeFile(folder.filePath(QStringLiteral(".vantrel-settings-Ab12Cd/made-1.ini")),
+                           "[Properties]\n");
+    testsupport::writeFile(folder.filePath(QStringLiteral("Vantrel.ini.Xy34Zw")), "[Properties]\nK=left\n");
+    makeOlder(folder.filePath(QStringLiteral("Vantrel.ini.Xy34Zw")), 3600);
+    testsupport::writeFile(folder.filePath(QStringLiteral("Vantrel.ini.Now567")), "[Properties]\nK=now\n");
+    // In memory: a work folder whose lock nobody holds, one of a write that
+    // runs, and one without a lock (made before its lock, or by an earlier
+    // version), a minute old.
+    const auto memoryFolder = [] {
+        QByteArray name("/dev/shm/vantrel-settings-XXXXXX");
+        return ::mkdtemp(name.data()) ? QString::fromLatin1(name) : QString();
+    };
+    const QString ended = memoryFolder(), running = memoryFolder(), unlocked = memoryFolder();
+    ASSERT_FALSE(ended.isEmpty() || running.isEmpty() || unlocked.isEmpty());
+    testsupport::writeFile(ended + QStringLiteral("/lock"), "");
+    makeOlder(ended + QStringLiteral("/lock"), 60);
+    testsupport::writeFile(running + QStringLiteral("/lock"), "");
+    makeOlder(running + QStringLiteral("/lock"), 60);
+    const platform::LockedFile runningsLock = platform::LockFile(running + QStringLiteral("/lock"));
+    ASSERT_TRUE(runningsLock.isLocked());
+    makeOlder(unlocked, 120);
+    EXPECT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("new")));
+    EXPECT_EQ(leftoversInSettingsFolder(), QStringList{QStringLiteral("Vantrel.ini.Now567")});
+    QFile::remove(folder.filePath(QStringLiteral("Vantrel.ini.Now567")));
+    EXPECT_EQ(storedValue(QStringLiteral("K")), QStringLiteral("new"));
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_FALSE(QFileInfo::exists(unlocked));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/lock")));
+    QDir(running).removeRecursively();
+}
+
+// A write not made for a read-only settings file, a folder the user may not
+// write in, a read-only disk or no file descriptor free says so, once, and
+// not that the disk is full or faulty; the file stays as it was.
+TEST(SettingsStore, AWriteNotMadeNamesItsOwnCause)
+{
+    testsupport::FreshSettings fresh;
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("K"), QStringLiteral("old")));
+    const QByteArray before = testsupport::readFile(platform::SettingsFile());
+    struct Case {
+        platform::SettingsSave cause;
+        const char *words;
+    };
+    const Case cases[] = {
+        {platform::SettingsSave::ReadOnlyFile, "is read-only"},
+        {platform::SettingsSave::NoAccess, "may not write"},
+        {platform::SettingsSave::ReadOnlyDisk, "disk that holds the settings file"},
+        {platform::SettingsSave::NoDescriptors, "too many files are open"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words);
+        if (c.cause == platform::SettingsSave::ReadOnlyFile) {
+            ASSERT_TRUE(QFile::setPermissions(platform::SettingsFile(), QFile::ReadOwner | QFile::ReadGroup));
+        }
+        const int status = testsupport::RunInChild([&] {
+            platform::ScopedScriptedPrompt prompt;
+            std::optional<testsupport::NoNewFilesIn> refused;
+            if (c.cause == platform::SettingsSave::NoAccess)
+                refused.emplace(platform::SettingsFolder(), EACCES);
+            else if (c.cause == platform::SettingsSave::ReadOnlyDisk)
+                refused.emplace(platform::SettingsFolder(), EROFS, testsupport::ExistingFiles::ReadOnly);
+            if (c.cause == platform::SettingsSave::NoDescriptors) {
+                const int spare = ::dup(0);
+                ::close(spare);
+                const struct rlimit limit = {rlim_t(spare), rlim_t(spare)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            const bool saved = platform::SaveSetting(QStringLiteral("K"), QStringLiteral("new"));
+            int result = saved ? 1 : 0;
+            if (platform::LastSettingsSave() != c.cause)
+                result += 2;
+            if (prompt->shown.size() != 1) {
+                result += 4;
+            } else if (!prompt->shown[0].text.contains(QLatin1String(c.words)) ||
+                       prompt->shown[0].text.contains(QStringLiteral("full or faulty"))) {
+                result += 8;
+            }
+            _exit(result);
+        });
+        EXPECT_EQ(status, 0) << "1: reported saved, 2: another cause, 4: not told once, 8: wrong words";
+        QFile::setPermissions(platform::SettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(QString::fromUtf8(testsupport::readFile(platform::SettingsFile())),
+                  QString::fromUtf8(before));
     }
 }

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -62,6 +64,25 @@ QList<QByteArray> fileNamesIn(const QString &folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+FileStamp::FileStamp(const QString &path) : m_path(path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        m_size = info.st_size;
+        m_seconds = info.st_mtim.tv_sec;
+        m_nanoseconds = info.st_mtim.tv_nsec;
+    }
+}
+
+bool FileStamp::sameAsNow() const
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(m_seconds), m_nanoseconds}};
+    struct stat info {};
+    return m_size >= 0 && ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0 &&
+           ::stat(name.constData(), &info) == 0 && info.st_size == m_size;
 }
 
 TempAppFolder::TempAppFolder() : m_oldAppPath(app::AppPath) { app::setAppPath(m_dir.path()); }

@@ -37,6 +37,23 @@ inline QByteArray packet(std::initializer_list<const char *> lines)
     return text;
 }
 
+// A file's size and modification time as they are now. sameAsNow() gives
+// the file at that path then the time again (a clock coarser than the
+// changes made since gives a later file the time of an earlier one) and
+// says whether it has the same size as well.
+class FileStamp
+{
+public:
+    explicit FileStamp(const QString &path);
+    bool sameAsNow() const;
+
+private:
+    QString m_path;
+    qint64 m_size = -1;
+    qint64 m_seconds = 0;
+    long m_nanoseconds = 0;
+};
+
 // A temporary folder that becomes AppPath for the lifetime of the object.
 class TempAppFolder
 {
