@@ -15,6 +15,7 @@
 #include "trace/unhandled_records.h"
 #include "trace/vca_trace.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -435,15 +436,45 @@ QStringList repairNotes(const clsVCATrace &packet)
     return notes + unreadHoleNotes(packet);
 }
 
-QStringList unreadHoleNotes(const clsVCATrace &packet)
+namespace
+{
+
+// A record as a note names it: its first 60 characters.
+QString shownRecord(const QString &line)
 {
     constexpr qsizetype Shown = 60;
+    QString record = line.trimmed();
+    if (record.size() > Shown)
+        record = record.left(Shown) + QStringLiteral("...");
+    return record;
+}
+
+bool readsNoMeasure(QStringView text) { return !packettext::isMeasure(numtext::leadingNumber(text)); }
+
+} // namespace
+
+QStringList unreadHoleNotes(const clsVCATrace &packet)
+{
     QStringList notes;
-    for (const QByteArray &line : mod_Quarn_DB::UnreadHoleRecords(packet.EntirePacket)) {
-        QString record = cp1252::decode(line).trimmed();
-        if (record.size() > Shown)
-            record = record.left(Shown) + QStringLiteral("...");
-        notes << modTranslate::Translate(QStringLiteral("hole record not read, not sent: %1")).arg(record);
+    for (const QByteArray &line : mod_Quarn_DB::UnreadHoleRecords(packet.EntirePacket))
+        notes << modTranslate::Translate(QStringLiteral("hole record not read, not sent: %1"))
+                     .arg(shownRecord(cp1252::decode(line)));
+    return notes;
+}
+
+QStringList unreadValueNotes(const clsVCATrace &packet, std::initializer_list<const char *> labels)
+{
+    QStringList notes;
+    for (const char *label : labels) {
+        if (!carriesLabel(packet, label))
+            continue;
+        const QString name = QLatin1String(label);
+        const QString value = packet.VCALabelGetAll(name);
+        const QStringList fields =
+            name == QLatin1String("DBL=") ? QStringList{packet.VCALabelValue(name, 0)} : value.split(QLatin1Char(';'));
+        if (std::any_of(fields.begin(), fields.end(), [](const QString &field) { return readsNoMeasure(field); }))
+            notes << modTranslate::Translate(QStringLiteral("value that cannot be a measure, not read: %1"))
+                         .arg(shownRecord(name + value));
     }
     return notes;
 }
@@ -512,12 +543,24 @@ double labelNumber(const clsVCATrace &packet, const QString &label, int side)
     return numtext::leadingNumber(packet.VCALabelValue(label, side));
 }
 
+double measureOf(double number)
+{
+    return packettext::isMeasure(number) ? numtext::roundTo(number, 4) : 0.0;
+}
+
+double labelMeasure(const clsVCATrace &packet, const QString &label, int side)
+{
+    return measureOf(labelNumber(packet, label, side));
+}
+
+double dblMeasure(const clsVCATrace &packet) { return measureOf(packet.DBL()); }
+
 void writeBevels(const clsVCATrace &packet, db::Recordset &rs)
 {
     for (int side = 0; side <= 1; ++side) {
         const QString p = sidePrefix(side);
-        rs.setValue(p + QStringLiteral("BEVC"), labelNumber(packet, QStringLiteral("BEVC="), side));
-        rs.setValue(p + QStringLiteral("BEVM"), labelNumber(packet, QStringLiteral("BEVM="), side));
+        rs.setValue(p + QStringLiteral("BEVC"), labelMeasure(packet, QStringLiteral("BEVC="), side));
+        rs.setValue(p + QStringLiteral("BEVM"), labelMeasure(packet, QStringLiteral("BEVM="), side));
         const Placement placement = bevelPlacement(labelNumber(packet, QStringLiteral("BEVP="), side));
         rs.setValue(p + QStringLiteral("Bevel"), modTranslate::Translate(placement.name));
         rs.setValue(p + QStringLiteral("BEVP"), placement.code);
@@ -527,8 +570,8 @@ void writeBevels(const clsVCATrace &packet, db::Recordset &rs)
 void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCode code)
 {
     const QString p = sidePrefix(side);
-    rs.setValue(p + QStringLiteral("SHLFC"), labelNumber(packet, QStringLiteral("_SHLFC="), side));
-    rs.setValue(p + QStringLiteral("SHLFM"), labelNumber(packet, QStringLiteral("_SHLFM="), side));
+    rs.setValue(p + QStringLiteral("SHLFC"), labelMeasure(packet, QStringLiteral("_SHLFC="), side));
+    rs.setValue(p + QStringLiteral("SHLFM"), labelMeasure(packet, QStringLiteral("_SHLFM="), side));
     const double number = labelNumber(packet, QStringLiteral("_SHLFP="), side);
     const Placement placement = shelfPlacement(number);
     if (code == ShelfCode::Table) {
@@ -543,9 +586,9 @@ void writeShelf(const clsVCATrace &packet, db::Recordset &rs, int side, ShelfCod
 void writeFrameCurve(const clsVCATrace &packet, db::Recordset &rs)
 {
     const QString column = QStringLiteral("R-FCRV");
-    rs.setValue(column, labelNumber(packet, QStringLiteral("FCRV="), 0));
+    rs.setValue(column, labelMeasure(packet, QStringLiteral("FCRV="), 0));
     if (rs.value(column).toDouble() <= 0)
-        rs.setValue(column, labelNumber(packet, QStringLiteral("FCRV="), 1));
+        rs.setValue(column, labelMeasure(packet, QStringLiteral("FCRV="), 1));
 }
 
 void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs)
@@ -609,6 +652,11 @@ bool givesNoValue(const clsVCATrace &packet, const char *label, int side)
     const QString part = (whole.contains(QLatin1Char(';')) ? whole.section(QLatin1Char(';'), side, side) : whole)
                              .trimmed();
     return part.isEmpty() || part == QLatin1String("?");
+}
+
+bool givesNoMeasure(const clsVCATrace &packet, const char *label, int side)
+{
+    return givesNoValue(packet, label, side) || readsNoMeasure(packet.VCALabelValue(QLatin1String(label), side));
 }
 
 bool givesNoText(const clsVCATrace &packet, const char *label, bool whole)
@@ -678,10 +726,13 @@ void keepUngivenSettings(const clsVCATrace &packet, const db::Recordset &rs, Kep
         perEye(t, "PINB=", {"SafetyBevelBack"}, "the safety bevels");
         return t;
     }();
+    // A curve or modifier that can be no measure is no value either.
+    static const QByteArrayList measures{"BEVC=", "BEVM=", "_SHLFC=", "_SHLFM=", "FCRV="};
     for (const LabelColumns &entry : table) {
+        const auto gives = measures.contains(entry.label) ? givesNoMeasure : givesNoValue;
         const bool none = entry.side == EitherPart
-                              ? givesNoValue(packet, entry.label, 0) && givesNoValue(packet, entry.label, 1)
-                              : givesNoValue(packet, entry.label, entry.side);
+                              ? gives(packet, entry.label, 0) && gives(packet, entry.label, 1)
+                              : gives(packet, entry.label, entry.side);
         if (none)
             kept.keep(rs, entry.columns, entry.what);
     }

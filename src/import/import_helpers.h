@@ -190,6 +190,19 @@ void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs);
 
 // The number of one eye's part of a label ("" and "?" read 0).
 double labelNumber(const clsVCATrace &packet, const QString &label, int side);
+// A number read as a length, an angle or a curve: to ten-thousandths (no
+// tracer or edger states one finer, and the text of such a number needs no E
+// notation); a number that can be no measure (packettext::isMeasure) is not
+// read and gives 0, as a value that is no number does.
+double measureOf(double number);
+// measureOf the labelNumber of one eye's part.
+double labelMeasure(const clsVCATrace &packet, const QString &label, int side);
+// measureOf the packet's DBL.
+double dblMeasure(const clsVCATrace &packet);
+// One translated sentence per record of `labels` the packet holds with a
+// field whose number can be no measure, naming the record (its first 60
+// characters); of "DBL=" only the part that is read counts.
+QStringList unreadValueNotes(const clsVCATrace &packet, std::initializer_list<const char *> labels);
 
 // "R-" for side 0, "L-" otherwise.
 QString sidePrefix(int side);
@@ -223,6 +236,8 @@ private:
 // ("?"); a value without ";" is both eyes' part.
 // An import over a stored row then leaves the columns it fills as stored.
 bool givesNoValue(const clsVCATrace &packet, const char *label, int side);
+// givesNoValue, or the eye's part read (labelNumber) can be no measure.
+bool givesNoMeasure(const clsVCATrace &packet, const char *label, int side);
 // Whether a label gives no text: the label is missing or its value is "?"
 // (an empty text is a text). `whole`: the label's whole value, else the
 // right eye's part.

@@ -67,6 +67,9 @@ const char *const HandledOutsideJobLabels[] = {
 // Labels read by the packet reader that neither list above names.
 const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL=", "DRILL="};
 
+// Labels of the value lines of a Z block.
+const char *const HeightsValueLabels[] = {"Z=", "ZA=", "_Z=", "_ZA="};
+
 // Labels of the value lines of a block (a header such as "TRCFMT=" and the
 // lines after it). They are read only in a block whose header is read: the
 // "R=" lines of a thickness block ("STHKFMT=") are not the outline's.
@@ -91,6 +94,17 @@ bool isBlockHeader(QByteArrayView line)
 {
     const qsizetype equals = line.indexOf('=');
     return equals >= 3 && packettext::startsWithCaseless(line.sliced(equals - 3), "FMT");
+}
+
+// A "DBL=" record whose value the reader takes (its right part) can be no
+// measure (packettext::isMeasure).
+bool isUnreadDbl(QByteArrayView line)
+{
+    const QByteArrayView label = "DBL=";
+    if (!packettext::startsWithCaseless(line, label))
+        return false;
+    const QByteArray value = packettext::sideValue(line.sliced(label.size()).toByteArray(), 0);
+    return !packettext::isMeasure(numtext::leadingNumber(value));
 }
 
 // The one rule for what travels through: walks the lines of a packet in
@@ -135,7 +149,11 @@ private:
         }
         if (const char *label = labelOf(line, HandledLabels))
             return label;
-        return m_outsideJob ? labelOf(line, HandledOutsideJobLabels) : nullptr;
+        if (m_outsideJob)
+            return labelOf(line, HandledOutsideJobLabels);
+        // A job's DBL that can be no measure is not read: it goes back as
+        // the row gives it.
+        return isUnreadDbl(line) ? "DBL=" : nullptr;
     }
 
     const bool m_outsideJob;
@@ -422,6 +440,59 @@ bool isHeightsHeader(QByteArrayView line)
     return packettext::startsWithCaseless(line, "_ZFMT=") || packettext::startsWithCaseless(line, "ZFMT=");
 }
 
+// A height as a plain reader takes what the program reads: a whole number of
+// hundredths written as one ("-" and digits, a point with only zeros after
+// them). Blanks, a second sign, an exponent, a stray character or byte, an
+// empty field or a fraction of a hundredth read otherwise there.
+bool plainHundredths(QByteArrayView field)
+{
+    const auto digits = [&field](qsizetype from) {
+        while (from < field.size() && field[from] >= '0' && field[from] <= '9')
+            ++from;
+        return from;
+    };
+    const qsizetype start = field.startsWith('-') ? 1 : 0;
+    qsizetype end = digits(start);
+    if (end == start)
+        return false;
+    if (end < field.size() && field[end] == '.') {
+        ++end;
+        while (end < field.size() && field[end] == '0')
+            ++end;
+    }
+    return end == field.size();
+}
+
+// Per eye, whether every value of the Z blocks in `kept` that describe it is
+// plainHundredths. A value line goes with the block header above it, as the
+// kept lines keep or drop it.
+std::array<bool, 2> plainHeights(QByteArrayView kept)
+{
+    std::array<bool, 2> plain{true, true};
+    int blockEye = -1;
+    anyLine(kept, [&](QByteArrayView line) {
+        if (isBlockHeader(line)) {
+            blockEye = heightsBlockEye(line);
+            return false;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (blockEye < 0 || equals < 0)
+            return false;
+        const QByteArrayView label = line.first(equals + 1);
+        if (!labelOf(label, HeightsValueLabels))
+            return false;
+        const QByteArrayView value = line.sliced(equals + 1);
+        // An empty value is an empty field.
+        const QList<QByteArrayView> fields = value.isEmpty() ? QList<QByteArrayView>{value}
+                                                             : packettext::splitFields(value);
+        if (!std::all_of(fields.begin(), fields.end(), plainHundredths))
+            for (std::size_t e = 0; e < 2; ++e)
+                plain[e] = plain[e] && !describes(blockEye, e);
+        return false;
+    });
+    return plain;
+}
+
 // A Z block of the plain kind, each line ended, under the edger's labels:
 // "_" before each line.
 QByteArray underscored(const QByteArray &block)
@@ -592,9 +663,10 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
     // what the eye holds in its place, if anything, is not what it says.
     clsVCATrace reader;
     reader.ProcessTrace(kept + "\r\n");
+    const std::array<bool, 2> plain = plainHeights(kept);
     for (int eye = 0; eye < 2; ++eye) {
         const auto e = std::size_t(eye);
-        heights.asSent[e] = heights.block[e] &&
+        heights.asSent[e] = heights.block[e] && plain[e] &&
                             reader.Fault(clsVCATrace::Block::Z, eye) == clsVCATrace::BlockFault::None &&
                             sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
                             sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);

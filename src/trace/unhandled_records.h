@@ -19,7 +19,9 @@ namespace mod_Quarn_DB
 // does not read ("STHKFMT=" with its "R=" lines) stays whole, whatever its
 // length. Hole records follow HoleRecords, judged before the quotes go: only
 // the older records that travel are kept. Reads app::CommandLineJobMode: a
-// job run handles fewer labels.
+// job run handles fewer labels, and takes its "DBL=" only when the value the
+// reader takes can be no measure (the import reads none, the writer sends
+// the row's).
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
 // True when the packet is text and a line of it begins with a label the
@@ -86,8 +88,9 @@ struct EyeHeights {
 // What the kept lines say of each eye's Z: whether they hold a Z block of
 // that eye (a "B" block is both eyes'), and whether the Z the program's
 // reader takes from them for the eye is the row's, value for value in
-// hundredths, from a block it reads whole; with a "B" block, only while both
-// eyes' are.
+// hundredths, from a block it reads whole, each value written as a plain
+// whole number of hundredths (so that an edger reads what the program read);
+// with a "B" block, only while both eyes' are.
 struct KeptHeights {
     std::array<bool, 2> block{};
     std::array<bool, 2> asSent{};

@@ -744,6 +744,12 @@ void clsVCATrace::ComputeSideDimensions(int side)
                 out[i] = item / divisor;
                 continue;
             }
+            // Hundredths are stored, shown and sent whole ("####.00" of
+            // millimetres): a fraction of one is measured as they are.
+            if (divisor != 1 && std::fabs(item) < 1e15) {
+                out[i] = numtext::leadingNumber(numtext::format(item / divisor, QStringLiteral("####.00")));
+                continue;
+            }
             const double value = numtext::roundTo(item / divisor, 12);
             out[i] = std::fabs(value) < 1000 ? value : numtext::shortestValue(value);
         }

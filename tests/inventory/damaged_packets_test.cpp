@@ -46,14 +46,23 @@ Shown shownIn(const records::RecordEditorLink &record)
     return shown;
 }
 
-Shown shownIn(qint32 id)
+// Columns of a stored row as the database gives their text.
+Shown columnsOf(qint32 id, const QStringList &columns)
 {
     db::Recordset rs;
     EXPECT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}));
     Shown shown;
-    for (const auto &f : ShownFields)
-        shown[QLatin1String(f.column)] = rs.text(QLatin1String(f.column));
+    for (const QString &column : columns)
+        shown[column] = rs.text(column);
     return shown;
+}
+
+Shown shownIn(qint32 id)
+{
+    QStringList columns;
+    for (const auto &f : ShownFields)
+        columns << QLatin1String(f.column);
+    return columnsOf(id, columns);
 }
 
 struct DamagedPacket {
@@ -63,6 +72,13 @@ struct DamagedPacket {
     QStringList notes;
     // Columns the window shows after the first import; the others as they come.
     Shown expected;
+    // Notes only a frame's import gives: on records a job does not read.
+    QStringList frameNotes = {};
+    // Lines of the packet a job carries back as they came, though they hold
+    // numbers no record the program writes holds: records the job does not read.
+    QByteArrayList travels = {};
+    // Columns of the stored frame's row.
+    Shown row = {};
 };
 
 // A frame's packet; `right` and `left` are each eye's blocks (an eye without
@@ -89,6 +105,40 @@ bool holdsNoMeasure(const QByteArray &packet)
 {
     static const QRegularExpression noMeasure(QStringLiteral("Infinity|NaN|\\d[Ee][+-]?\\d|\\d{16}"));
     return noMeasure.match(QString::fromLatin1(packet)).hasMatch();
+}
+
+// The fields of a packet's value records (radii, heights, shelf and their
+// angles) that are no plain decimal number: an edger may read them otherwise
+// than the program does.
+QStringList unplainValues(const QByteArray &packet)
+{
+    static const QRegularExpression value(QStringLiteral("^_?(R|A|Z|ZA|S|SA)=(.*)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    QStringList unplain;
+    for (const QByteArray &line : packet.split('\n')) {
+        const QRegularExpressionMatch match = value.match(QString::fromLatin1(line).remove(QLatin1Char('\r')));
+        if (match.hasMatch())
+            for (const QString &field : match.captured(2).split(QLatin1Char(';')))
+                if (!plain.match(field).hasMatch())
+                    unplain << field;
+    }
+    return unplain;
+}
+
+// The packet without the given lines.
+QByteArray without(const QByteArray &packet, const QByteArrayList &lines)
+{
+    QByteArrayList kept;
+    for (const QByteArray &line : packet.split('\n'))
+        if (!lines.contains(line.trimmed()))
+            kept << line;
+    return kept.join('\n');
+}
+
+QString unread(const char *record)
+{
+    return QStringLiteral("value that cannot be a measure, not read: %1").arg(QLatin1String(record));
 }
 
 QString droppedPoints(const char *eye)
@@ -173,6 +223,43 @@ std::vector<DamagedPacket> damagedPackets()
                                         "DRILLE=R;CR;20.00;3.25;1.60;;;.00;0;F;;\r\n",
          {QStringLiteral("hole record not read, not sent: DRILLE=R;CR;1e400;3.25;1.60;;;.00;0;F;;")},
          {{"R-TraceData", Outline}}},
+        // A height the window reads as one number goes to the edger as that
+        // number: blanks inside it, a stray character, an exponent, a second
+        // sign, bytes that are not text.
+        {"height with a blank inside, Z",
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;1 10;120;130\r\n",
+               LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
+         {},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"height with a blank inside, _Z",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;1 10;120;130\r\n",
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;80;70;60\r\n"),
+         {},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"heights read otherwise by a plain reader, _Z",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=11x0;2.5D1;2.5e1;130\r\n",
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=--5;9\xE9" "0;\xFF;60\r\n"),
+         {},
+         {{"R-ZData", ".11;.25;.25;1.30"}, {"L-ZData", ".00;.09;.00;.60"}}},
+        // Single values no measure can be are not read, and named; a job
+        // carries the records it does not read back as they came.
+        {"single values beyond any measure",
+         QByteArray(frame(RightTrace, LeftTrace)).replace("DBL=18.00", "DBL=1e400") +
+             "FCRV=1e400;1e400\r\nBEVC=1e400;2.5e1\r\nBEVM=1e400;0\r\n",
+         {unread("DBL=1e400")},
+         {{"R-TraceData", Outline}},
+         {unread("BEVC=1e400;2.5e1"), unread("BEVM=1e400;0"), unread("FCRV=1e400;1e400")},
+         {"FCRV=1e400;1e400", "BEVC=1e400;2.5e1", "BEVM=1e400;0"},
+         {{"DBL", "0"}, {"R-FCRV", "0"}, {"R-BEVC", "0"}, {"L-BEVC", "25"}, {"R-BEVM", "0"}, {"L-BEVM", "0"}}},
+        // Radii of fractions of a hundredth: the measures are those of the
+        // radii as the window shows them.
+        {"fractional hundredths, format 1",
+         frame("TRCFMT=1;4;E;R;F\r\nR=2500;2449.4;2300;2200.4\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", "25.00;24.49;23.00;22.00"}},
+         {},
+         {},
+         {{"R-A", "48"}, {"R-B", "46.49"}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",
@@ -271,28 +358,36 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
         expectShown(shown, damaged.expected);
         EXPECT_EQ(notes, damaged.notes);
         const QByteArray sent = testsupport::readFile(jobPath);
-        EXPECT_FALSE(holdsNoMeasure(sent)) << sent.toStdString();
+        EXPECT_FALSE(holdsNoMeasure(without(sent, damaged.travels))) << sent.toStdString();
+        for (const QByteArray &line : damaged.travels)
+            EXPECT_TRUE(sent.contains(line + "\r\n")) << line.toStdString();
+        EXPECT_EQ(unplainValues(sent), QStringList()) << sent.toStdString();
         const auto [shownAgain, notesAgain] = runJob();
         EXPECT_EQ(shownAgain, shown) << sent.toStdString();
         EXPECT_EQ(notesAgain, QStringList()) << sent.toStdString();
+        // Nothing drifts between two write-backs without an edit.
+        EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), sent.toStdString());
 
         // As a frame, exported every way and imported again.
         app::CommandLineJobMode = false;
         const auto imported = importFrame(damaged.packet);
         const qint32 id = imported.first;
-        EXPECT_EQ(imported.second, damaged.notes);
+        EXPECT_EQ(imported.second, damaged.notes + damaged.frameNotes);
         const Shown stored = shownIn(id);
         EXPECT_EQ(stored, shown);
+        expectShown(columnsOf(id, damaged.row.keys()), damaged.row);
         const auto exported = [id](int type) { return DamagedPackets::exported(id, type); };
         // A job file holds what a frame file holds.
         EXPECT_EQ(exported(mod_Quarn_DB::JobFileExport), exported(mod_Quarn_DB::FrameFileExport));
         for (const int type : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport}) {
             const QByteArray packet = exported(type);
             EXPECT_FALSE(holdsNoMeasure(packet)) << packet.toStdString();
+            EXPECT_EQ(unplainValues(packet), QStringList()) << packet.toStdString();
             const auto [again, againNotes] = importFrame(packet);
             EXPECT_EQ(again, id);
             EXPECT_EQ(shownIn(again), stored) << "export " << type << ":\n" << packet.toStdString();
             EXPECT_EQ(againNotes, QStringList()) << "export " << type;
+            EXPECT_EQ(exported(type).toStdString(), packet.toStdString()) << "export " << type;
         }
         ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
     }

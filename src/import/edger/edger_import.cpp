@@ -113,7 +113,7 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     const QString remarks = p.VCALabelValue(QStringLiteral("REM="), 0);
     if (usable(remarks))
         rs.setValue(QStringLiteral("Remarks"), remarks);
-    rs.setValue(QStringLiteral("DBL"), p.DBL());
+    rs.setValue(QStringLiteral("DBL"), importing::dblMeasure(p));
 
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
@@ -309,7 +309,12 @@ FileResult ImportThisQuarnJobFile(const app::NativePath &File, const QString &Jo
     if (result.outcome == Outcome::Failed)
         return skipped(context, FileName, result);
     ++*(outcome == Outcome::Added ? context.ImportedCount : context.UpdatedCount);
-    result.notes = importing::repairNotes(packet);
+    // A job reads only its DBL of the single values; the others travel with it.
+    result.notes = importing::repairNotes(packet) +
+                   (context.CommandLineJobMode
+                        ? importing::unreadValueNotes(packet, {"DBL="})
+                        : importing::unreadValueNotes(
+                              packet, {"DBL=", "BEVC=", "BEVM=", "_SHLFC=", "_SHLFM=", "FCRV=", "_QVX_BEVA="}));
     if (context.NotedFiles)
         for (const QString &note : result.notes)
             context.NotedFiles->append(importing::skippedLine(FileName, note));

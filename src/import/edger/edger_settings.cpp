@@ -22,7 +22,7 @@ EdgeAngles edgeAngles(const QString &bevaValue)
     result.method = {QStringLiteral("1"), QStringLiteral("1")};
     const QStringList tokens = mod_Quarn_NewOMAcode::SplitValueList(bevaValue);
     const auto token = [&](qsizetype i) { return i < tokens.size() ? tokens.at(i) : QString(); };
-    const auto angleAt = [&](qsizetype i) { return numtext::leadingNumber(token(i)); };
+    const auto angleAt = [&](qsizetype i) { return importing::measureOf(numtext::leadingNumber(token(i))); };
     if (tokens.isEmpty())
         return result;
 
@@ -118,7 +118,7 @@ void keepUngivenValues(const clsVCATrace &packet, const db::Recordset &rs, impor
     importing::keepUngivenSettings(packet, rs, kept);
     if (importing::givesNoText(packet, "JOB=", true))
         kept.keep(rs, {QStringLiteral("JOB")}, "the job number");
-    if (givesNoValue(packet, "DBL=", 0))
+    if (importing::givesNoMeasure(packet, "DBL=", 0))
         kept.keep(rs, {QStringLiteral("DBL")}, "the DBL");
     const QString angleValue = packet.VCALabelGetAll(QStringLiteral("_QVX_BEVA="));
     const EdgeAngles angles = edgeAngles(angleValue);

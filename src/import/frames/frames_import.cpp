@@ -18,7 +18,6 @@ namespace framesimport {
 
 namespace {
 
-using importing::labelNumber;
 using importing::sidePrefix;
 using mod_Quarn_DataGridPrinter::SetFieldText;
 
@@ -30,7 +29,7 @@ QString rightPart(const clsVCATrace &packet, const char *label)
 // DBL and the measures of both eyes; the drilling CD's Bridge follows DBL.
 void writeMeasurements(const clsVCATrace &packet, db::Recordset &rs, bool withBridge)
 {
-    rs.setValue(QStringLiteral("DBL"), packet.DBL());
+    rs.setValue(QStringLiteral("DBL"), importing::dblMeasure(packet));
     if (withBridge)
         rs.setValue(QStringLiteral("Bridge"), rightPart(packet, "BRGSIZ="));
     for (int side = 0; side <= 1; ++side) {
@@ -97,8 +96,8 @@ void writeFinishing(const clsVCATrace &packet, db::Recordset &rs, Variant varian
         variant == Variant::Drilling ? importing::ShelfCode::Table : importing::ShelfCode::PacketNumber;
     importing::writeShelf(packet, rs, 0, code);
     importing::writeShelf(packet, rs, 1, code);
-    rs.setValue(QStringLiteral("R-EANG"), labelNumber(packet, QStringLiteral("EANG="), 0));
-    rs.setValue(QStringLiteral("L-EANG"), labelNumber(packet, QStringLiteral("EANG="), 1));
+    rs.setValue(QStringLiteral("R-EANG"), importing::labelMeasure(packet, QStringLiteral("EANG="), 0));
+    rs.setValue(QStringLiteral("L-EANG"), importing::labelMeasure(packet, QStringLiteral("EANG="), 1));
     importing::writeFrameCurve(packet, rs);
     importing::writePolishAndSafetyBevels(packet, rs);
 }
@@ -137,7 +136,7 @@ KeptValues::KeptValues(const clsVCATrace &packet, const db::Recordset &rs)
     importing::keepUngivenSettings(packet, rs, m_kept);
     for (int side = 0; side <= 1; ++side) {
         const QString eye = sidePrefix(side);
-        if (importing::givesNoValue(packet, "EANG=", side))
+        if (importing::givesNoMeasure(packet, "EANG=", side))
             m_kept.keep(rs, {eye + QStringLiteral("EANG")}, "the edge angle");
     }
     if (mod_Quarn_DB::GetUnhandledOMARecords(packet.EntirePacket).isEmpty())
@@ -264,12 +263,14 @@ void SaveThisFrameTP(const QString &path, const QString &rowText, Variant varian
     ++context.TotalImported;
     // The notes on the packet's broken blocks tell which outlines took their
     // place; kept outlines took none.
+    const QStringList valueNotes = importing::unreadValueNotes(
+        packet, {"DBL=", "BEVC=", "BEVM=", "_SHLFC=", "_SHLFM=", "EANG=", "FCRV="});
     if (kept) {
         context.NotedFiles << importing::skippedLine(path, kept->note(result.id));
-        for (const QString &note : importing::unreadHoleNotes(packet))
+        for (const QString &note : importing::unreadHoleNotes(packet) + valueNotes)
             context.NotedFiles << importing::skippedLine(path, note);
     } else
-        for (const QString &note : importing::repairNotes(packet))
+        for (const QString &note : importing::repairNotes(packet) + valueNotes)
             context.NotedFiles << importing::skippedLine(path, note);
     if (added)
         ++context.NewRowCount;
