@@ -2,19 +2,75 @@
 // A hole moved in the shape editor as a technician moves it, and the runs of
 // the editor over a hole that do and do not edit it.
 
+#include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 
 #include <QAction>
+#include <QByteArray>
+#include <QLineEdit>
+#include <QList>
+#include <QPointF>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 namespace testsupport
 {
+
+// The value typed in the size box, then the size button `mode` (a SizeMode) clicked.
+inline std::function<void(frmShapeScannerEditor &)> sizeStep(int mode, const char *value)
+{
+    return [mode, value](frmShapeScannerEditor &editor) {
+        editor.NewValuetxt->setText(QString::fromLatin1(value));
+        editor.cmdShapeChange[std::size_t(mode)]->click();
+    };
+}
+
+// The centre of each hole the editor shows, in the order of their heights.
+inline QList<QPointF> holesByHeight(const frmShapeScannerEditor &editor)
+{
+    QList<QPointF> out;
+    for (qsizetype i = 1; i < editor.state.CentreDrills.size(); ++i)
+        out << QPointF(editor.state.CentreDrills[i].StartX, editor.state.CentreDrills[i].StartY);
+    std::sort(out.begin(), out.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    return out;
+}
+
+// The holes shown at one time and at another are the same holes, each within 0.05 mm.
+inline void expectSameHoles(const QList<QPointF> &shown, const QList<QPointF> &again)
+{
+    ASSERT_EQ(shown.size(), again.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        EXPECT_NEAR(shown[i].x(), again[i].x(), 0.05) << "hole at height " << shown[i].y();
+        EXPECT_NEAR(shown[i].y(), again[i].y(), 0.05);
+    }
+}
+
+// A hole from the shape edge near the top or the bottom of the packet
+// wider_left_edge_box_holes.vca (half B 16.85), and a size step that leaves
+// it beyond the outline, within the 4 mm the box allows.
+struct HoleBeyondTheOutline {
+    const char *name;
+    QByteArray hole; // its record
+    double y;        // its height
+    std::function<void(frmShapeScannerEditor &)> change;
+};
+
+inline std::vector<HoleBeyondTheOutline> holesBeyondTheOutline()
+{
+    const QByteArray top = "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
+    const QByteArray bottom = "DRILLE=R;ENR;2.00;-15.50;1.60;;;.00;0;F;;\r\n";
+    return {
+        {"upper half B", top, 15.5, sizeStep(SizeUpperHalfB, "15")},
+        {"lower half B", bottom, -15.5, sizeStep(SizeLowerHalfB, "15")},
+        {"B typed", top, 15.5, sizeStep(SizeB, "30")},
+    };
+}
 
 // Chooses feature 1 as a click on it does.
 inline void selectFirstHole(frmShapeScannerEditor &editor)

@@ -1638,3 +1638,31 @@ TEST_F(JobModeWalk, NoToFrameChangedOnAJobWithoutAShapeShowsTheStoredOutline)
     EXPECT_TRUE(back.contains("R=2700;2700;")) << back.left(400).toStdString();
     EXPECT_FALSE(back.contains("2500;")) << back.left(400).toStdString();
 }
+
+// A step of half B (or B typed) that leaves a hole taken from the shape edge
+// above the top or below the bottom, within the 4 mm the box allows: the job
+// goes back with records that put every hole where the editor showed it, as
+// the next run of the written-back job shows them, in each eye choice.
+TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
+{
+    const QByteArray base =
+        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca"));
+    const auto look = [](QList<QPointF> &holes, const std::function<void(frmShapeScannerEditor &)> &change) {
+        return [&holes, change](frmShapeScannerEditor &editor) {
+            if (change)
+                change(editor);
+            holes = testsupport::holesByHeight(editor);
+        };
+    };
+    for (const testsupport::HoleBeyondTheOutline &c : testsupport::holesBeyondTheOutline()) {
+        for (const int eyes : {0, 1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));
+            testsupport::writeFile(jobPath, base + c.hole);
+            QList<QPointF> shown, again;
+            ASSERT_EQ(saveJob(eyes, look(shown, c.change)), std::optional<int>(0));
+            ASSERT_EQ(shown.size(), 3);
+            ASSERT_EQ(saveJob(eyes, look(again, {})), std::optional<int>(0));
+            testsupport::expectSameHoles(shown, again);
+        }
+    }
+}

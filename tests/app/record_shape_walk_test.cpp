@@ -119,6 +119,9 @@ protected:
     std::pair<QStringList, QStringList> walkOnce(const QString &id, int eyes, bool discard,
                                                  const std::function<void(frmShapeScannerEditor &)> &work,
                                                  bool saveRecord, const RecordWork &back = {});
+    // The frame's Job Export brought back by the edger import window: the
+    // holes the shape editor then shows for `eyes`, by height.
+    QList<QPointF> exportedAndBack(const QString &id, int eyes, const QString &file);
     // The prompt of the walk that runs.
     platform::ScriptedPrompt *walkPrompt = nullptr;
 };
@@ -2351,13 +2354,21 @@ TEST_F(RecordShapeWalk, AnEditUndoneBackToTheOpeningIsSavedAsNoEdit)
 namespace
 {
 
-// The holes the shape editor shows, in the order of their heights.
-QList<QPointF> holesByHeight(const frmShapeScannerEditor &shape)
+using testsupport::holesByHeight;
+
+} // namespace
+
+QList<QPointF> RecordShapeWalk::exportedAndBack(const QString &id, int eyes, const QString &file)
 {
-    QList<QPointF> out = holesShown(shape);
-    std::sort(out.begin(), out.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
-    return out;
+    jobExport(id, file);
+    EXPECT_EQ(testsupport::edgerImport(file), id);
+    QList<QPointF> holes;
+    walkOnce(id, eyes, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false);
+    return holes;
 }
+
+namespace
+{
 
 // The pixels of an eye's preview in the record editor drawn in either hole
 // colour (an eye's own holes share theirs with the box).
@@ -2372,6 +2383,15 @@ std::set<std::pair<int, int>> holePixels(const frmFrameEditHighRes &editor, int 
             if (image.pixelColor(x, y) == own || image.pixelColor(x, y) == mirrored)
                 out.insert({x, y});
     return out;
+}
+
+// How many pixels in either hole colour differ between two pictures of an
+// eye's holes (a hole sent to 1/100 mm may turn a pixel at its rim).
+std::size_t pixelsMoved(const std::set<std::pair<int, int>> &drawn, const std::set<std::pair<int, int>> &after)
+{
+    std::vector<std::pair<int, int>> moved;
+    std::set_symmetric_difference(drawn.begin(), drawn.end(), after.begin(), after.end(), std::back_inserter(moved));
+    return moved.size();
 }
 
 // Each trace point handle at `degrees` dragged 1 mm outward on the magnified picture.
@@ -2476,25 +2496,85 @@ TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
                     [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) { drawn = holePixels(editor, eye); });
                 ASSERT_EQ(shown.size(), 3);
 
-                // Job Export, brought back: the holes as the edger is sent them.
-                jobExport(id, job);
-                ASSERT_EQ(testsupport::edgerImport(job), id);
-                QList<QPointF> imported;
-                walkOnce(id, eyes, true, [&](frmShapeScannerEditor &shape) { imported = holesByHeight(shape); }, false);
-                ASSERT_EQ(imported.size(), 3);
-                for (qsizetype i = 0; i < shown.size(); ++i) {
-                    EXPECT_NEAR(shown[i].x(), imported[i].x(), 0.05) << "hole at height " << shown[i].y();
-                    EXPECT_NEAR(shown[i].y(), imported[i].y(), 0.05);
-                }
+                testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
                 inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
-                    const std::set<std::pair<int, int>> after = holePixels(editor, eye);
-                    std::vector<std::pair<int, int>> moved;
-                    std::set_symmetric_difference(drawn.begin(), drawn.end(), after.begin(), after.end(),
-                                                  std::back_inserter(moved));
-                    // A hole sent to 1/100 mm may turn a pixel at its rim.
-                    EXPECT_LE(moved.size(), 2u) << "pixels in either hole colour that differ";
+                    EXPECT_LE(pixelsMoved(drawn, holePixels(editor, eye)), 2u)
+                        << "pixels in either hole colour that differ";
                 });
             }
+        }
+    }
+}
+
+namespace
+{
+
+// Picks the hole shown at height `y` as a click on it does.
+void pickHoleAt(frmShapeScannerEditor &shape, double y)
+{
+    for (qsizetype i = 1; i < shape.state.CentreDrills.size(); ++i)
+        if (std::fabs(shape.state.CentreDrills[i].StartY - y) < 0.01) {
+            shape.state.SelectedDrill = int(i);
+            shape.ShowSelectedDrillFeature();
+            shape.Timer1_Timer();
+            return;
+        }
+    ADD_FAILURE() << "no hole at height " << y;
+}
+
+} // namespace
+
+// A step of half B (or B typed) that leaves a hole taken from the shape edge
+// above the top or below the bottom, within the 4 mm the box allows: the
+// hole stays where it was shown and the edger is sent a record that puts it
+// there, in either eye choice, whether or not the hole was picked; the record
+// editor shows it where the shape editor did.
+TEST_F(RecordShapeWalk, AHoleTheOutlineNoLongerReachesIsSentWhereItIsShown)
+{
+    const QByteArray base =
+        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca"));
+    const QString job = db.file(QStringLiteral("W1.Job"));
+    std::vector<std::pair<testsupport::HoleBeyondTheOutline, bool>> cases; // with: the hole picked
+    for (const testsupport::HoleBeyondTheOutline &c : testsupport::holesBeyondTheOutline())
+        cases.emplace_back(c, false);
+    cases.emplace_back(cases.front().first, true);
+    for (const auto &[c, picked] : cases) {
+        for (const int eyes : {1, 2, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (picked ? ", hole picked" : "") +
+                         (eyes == 1 ? " right" : eyes == 2 ? " left" : " both"));
+            app::CurrentRecordId.clear();
+            ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+            ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+            const QString id = importPacket(base + c.hole);
+            QList<QPointF> before, shown;
+            std::array<std::set<std::pair<int, int>>, 2> drawn;
+            walkOnce(
+                id, eyes, false,
+                [&](frmShapeScannerEditor &shape) {
+                    before = holesByHeight(shape);
+                    c.change(shape);
+                    EXPECT_NEAR(c.y > 0 ? shape.state.ShapeHalfB[0] : shape.state.ShapeHalfB[1], 15.0, 0.05)
+                        << "the step was carried out";
+                    if (picked)
+                        pickHoleAt(shape, c.y);
+                    shown = holesByHeight(shape);
+                },
+                true,
+                [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) {
+                    drawn = {holePixels(editor, 0), holePixels(editor, 1)};
+                });
+            ASSERT_EQ(shown.size(), 3);
+            ASSERT_EQ(before.size(), 3);
+            const qsizetype at = c.y > 0 ? 2 : 0; // the hole beyond the outline, by height
+            EXPECT_NEAR(shown[at].x(), before[at].x(), 0.01) << "the hole stays where it was shown";
+
+            testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
+            // Both eyes' previews, the eye not edited as well: each hole where it was drawn.
+            inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+                for (const int eye : {0, 1})
+                    EXPECT_LE(pixelsMoved(drawn[std::size_t(eye)], holePixels(editor, eye)), 2u)
+                        << "pixels in either hole colour that differ, eye " << eye;
+            });
         }
     }
 }

@@ -95,6 +95,15 @@ void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int
 namespace
 {
 
+// A feature the shape edge no longer reaches: its centre record stays, becomes
+// its preferred reference, and the other two are derived from it.
+void keepFromCentre(ShapeEditorState &state, int index, const QString &letter)
+{
+    for (DrillList *list : {&state.CentreDrills, &state.EdgeDrills, &state.BoxDrills})
+        (*list)[index].PreferredReferenceMethod = ReferenceCenter;
+    convert(state, index, fromCentre(letter));
+}
+
 // Derives the centre and box-edge records from the shape-edge record. With
 // `reanchor` (the outline changed) the feature stays measured from the edge
 // its letter names, also when its start passes the centre line (the next
@@ -105,10 +114,17 @@ namespace
 // height would stretch it on a slanted edge).
 void fromEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck, bool reanchor)
 {
-    if (IsHoleOutsideShapeVertically(state, index) || !isFeature(state, index))
+    if (!isFeature(state, index))
         return;
-    const DrillFeature before = state.CentreDrills[index];
     const QString letter = state.EdgeDrills[index].NorT;
+    if (IsHoleOutsideShapeVertically(state, index)) {
+        // No edge at its height describes it any longer: it stays where it is
+        // shown and is kept from the centre, the record a packet then sends.
+        if (reanchor)
+            keepFromCentre(state, index, letter);
+        return;
+    }
+    const DrillFeature before = state.CentreDrills[index];
     convert(state, index, &mod_ConvertDrillPoints::ConvertFromEdge);
     DrillFeature &centre = state.CentreDrills[index];
     if (reanchor && before.Rectangle && centre.Rectangle) {
@@ -157,6 +173,7 @@ void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host)
             break;
         default:
             ReanchorDrillToEdge(state, host, i, true);
+            centreMet = centreMet || state.CentreDrills[i].PreferredReferenceMethod == ReferenceCenter;
         }
         if (!CheckDrillInsideBox(state, host, i))
             break;

@@ -27,12 +27,15 @@ void BoxEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int
 void ShapeEdgeDrillDataChanged(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck);
 // The outline changed: as ShapeEdgeDrillDataChanged, but a rectangle keeps
 // its width and height; the corner nearer the edge keeps its distance from it.
+// A feature at or beyond the top or bottom stays where it is shown and is
+// kept from the centre from then on.
 void ReanchorDrillToEdge(ShapeEditorState &state, ShapeEditorHost &host, int index, bool SkipBoxCheck);
 
 // After an outline change: each feature keeps the record of its preferred
 // reference (the one a packet sends) and is placed from it on the changed
-// outline; each is checked in turn and the first refusal stops the pass. Starts the notice blink when a
-// centre-referenced feature was met.
+// outline (a shape-edge feature the edge no longer reaches is kept from the
+// centre); each is checked in turn and the first refusal stops the pass.
+// Starts the notice blink when a centre-referenced feature was met.
 void AdjustDrillFeaturesToEdge(ShapeEditorState &state, ShapeEditorHost &host);
 // Re-derives every feature from its box-edge record after an undo point;
 // with AskUser, only when the user agrees.
