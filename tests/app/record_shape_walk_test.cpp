@@ -2578,3 +2578,63 @@ TEST_F(RecordShapeWalk, AHoleTheOutlineNoLongerReachesIsSentWhereItIsShown)
         }
     }
 }
+
+namespace
+{
+
+// A round frame of 25 mm with 0.07 mm of noise on every radius, both eyes, a
+// shelf on the right, and a hole from the nasal edge near the top.
+QByteArray noisyRoundWithShelf()
+{
+    QByteArray text = "REQ=FIL\r\nJOB=W2\r\nFMFR=Public\r\nFRAM=Round\r\nEYESIZ=50\r\nDBL=18\r\n";
+    for (const char *eye : {"R", "L"}) {
+        text += QByteArray("TRCFMT=1;360;E;") + eye + ";F\r\n";
+        for (int first = 0; first < 360; first += 10) {
+            QByteArrayList radii;
+            for (int i = first; i < first + 10; ++i)
+                radii << QByteArray::number(2500 + (i * 7 % 3 - 1) * 7);
+            text += "R=" + radii.join(';') + "\r\n";
+        }
+    }
+    return text + "_SHLFFMT=1;12;E;R;F\r\n_S=2300;2300;2300;2300;2300;2300;2300;2300;2300;2300;2300;2300\r\n" +
+           "DRILLE=R;ENR;2.00;24.00;1.60;;;.00;0;F;;\r\n";
+}
+
+} // namespace
+
+// Smart Smooth with the shelf ticked changes outline, shelf and holes in one
+// step: one Undo takes them all back together, and what is saved then sends
+// each hole where the editor shows it.
+TEST_F(RecordShapeWalk, OneUndoTakesSmartSmoothBackWithItsHoles)
+{
+    const QString job = db.file(QStringLiteral("W2.Job"));
+    for (const int eyes : {1, 0}) {
+        SCOPED_TRACE(eyes == 1 ? "right" : "both");
+        app::CurrentRecordId.clear();
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        const QString id = importPacket(noisyRoundWithShelf());
+        QList<QPointF> shown;
+        walkOnce(
+            id, eyes, false,
+            [&](frmShapeScannerEditor &shape) {
+                if (!shape.ApplyChangeCheck[1]->isChecked())
+                    shape.ApplyChangeCheck[1]->click();
+                ASSERT_TRUE(shape.ApplyChangeCheck[1]->isChecked());
+                ASSERT_GE(shape.state.ShelfRadii.size(), 12u);
+                const std::vector<double> outline = shape.state.TraceRadii, shelf = shape.state.ShelfRadii;
+                const QList<QPointF> before = holesShown(shape);
+                ASSERT_EQ(before.size(), 1);
+                shape.CmdSmartSmooth->click();
+                ASSERT_NE(shape.state.TraceRadii, outline) << "Smart Smooth changed the outline";
+                shape.Command5->click(); // Undo
+                EXPECT_EQ(shape.state.TraceRadii, outline);
+                EXPECT_EQ(shape.state.ShelfRadii, shelf);
+                EXPECT_EQ(holesShown(shape), before);
+                shown = holesShown(shape);
+            },
+            true);
+        ASSERT_EQ(shown.size(), 1);
+        testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
+    }
+}

@@ -23,6 +23,7 @@
 #include <Qt>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -724,14 +725,21 @@ void CmdSmartSmooth_Click(ShapeEditorState &state, ShapeEditorHost &host)
 {
     if (state.Slider1 == 0)
         return;
+    // One undo point before whichever of the two runs first: one Undo takes
+    // the outline, the shelf and the holes back together.
+    bool backedUp = false;
+    const auto undoPointOnce = [&] {
+        if (!std::exchange(backedUp, true))
+            state.BackupRadius();
+    };
     smoothingCommand(
         state, host,
         [&](bool selected) {
-            state.BackupRadius();
+            undoPointOnce();
             SmartSmoothShape(state, 1, selected);
         },
         [&](bool selected) {
-            state.BackupRadius();
+            undoPointOnce();
             SmartSmoothShelf(state, 1, selected);
         },
         false);

@@ -434,7 +434,7 @@ TEST_F(EditorRun, SelectAreaTogglesTheBoxAndSmoothingActsOnIt)
     EXPECT_DOUBLE_EQ(state.TraceRadii[10], 27.5);
 }
 
-TEST_F(EditorRun, SmartSmoothTakesOneUndoPointPerListAndNoneForAnEmptyBox)
+TEST_F(EditorRun, SmartSmoothTakesOneUndoPointForBothListsAndNoneForAnEmptyBox)
 {
     ASSERT_TRUE(load(QStringLiteral("NEW")));
     state.TraceRadii.assign(36, 20.0);
@@ -450,11 +450,10 @@ TEST_F(EditorRun, SmartSmoothTakesOneUndoPointPerListAndNoneForAnEmptyBox)
     EXPECT_EQ(state.TraceRadii[10], 20.03);
     state.SelectShape.Visible = false;
     CmdSmartSmooth_Click(state, host);
-    EXPECT_EQ(state.UndoStack.size(), before + 2);
+    EXPECT_EQ(state.UndoStack.size(), before + 1);
     EXPECT_LT(state.TraceRadii[10], 20.03);
     EXPECT_LT(state.ShelfRadii[5], 19.03);
-    state.RestoreRadius(host);
-    state.RestoreRadius(host);
+    state.RestoreRadius(host); // one Undo takes both back
     EXPECT_EQ(state.TraceRadii[10], 20.03);
     EXPECT_EQ(state.ShelfRadii[5], 19.03);
 }
