@@ -40,7 +40,8 @@ EditorBusyGuard::~EditorBusyGuard()
 
 void OutlineBefore::ReanchorDrillsIfChanged(const ShapeEditorState &state, ShapeEditorHost &host) const
 {
-    if (!Changed(state))
+    // Without a feature there is nothing to place: the caller's redraw is the only one.
+    if (state.CentreDrills.size() < 2 || !Changed(state))
         return;
     // The conversions and the box check work on the changed outline's measures.
     host.RefreshShape();

@@ -267,8 +267,8 @@ private:
 
 // The outline as a command found it. Once the command has run, a changed
 // outline is redrawn for its measures and every drill feature re-anchored to
-// it by its preferred reference (AdjustDrillFeaturesToEdge); an unchanged one
-// leaves the features as they are.
+// it by its preferred reference (AdjustDrillFeaturesToEdge); an unchanged one,
+// or an outline without features, is left to the caller's redraw.
 class OutlineBefore
 {
 public:
