@@ -10,7 +10,6 @@
 #include "db/record_helpers.h"
 #include "drill/drill_records.h"
 #include "drill/drill_store.h"
-#include "platform/settings_store.h"
 #include "trace/packet_text.h"
 #include "trace/unhandled_records.h"
 #include "trace/vca_trace.h"
@@ -209,20 +208,13 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
         !storeHolesReference(packet, static_cast<qint32>(id), eyes, rs.text(QStringLiteral("Data2"))))
         return failed();
     // A job's row: the job records what the commit leaves before it is made,
-    // or the commit is not made.
+    // or the commit is not made. The job knows why, and tells it.
     if (mod_Quarn_DB::HoldsJobRowMark(rs.text(QStringLiteral("Data2"))) &&
         !mod_Quarn_DB::JobRowCommitRecorded(static_cast<qint32>(id), false))
-        return FileResult{
-            Outcome::Failed,
-            0,
-            modTranslate::Translate(
-                platform::LastSettingsSave() == platform::SettingsSave::Held
-                    ? QStringLiteral("The job could not be recorded in the program settings: "
-                                     "another program is saving settings in that file:")
-                    : QStringLiteral("The job could not be recorded in the program settings: the disk "
-                                     "that holds them is full or could not be written:")) +
-                QLatin1Char(' ') + QDir::toNativeSeparators(platform::SettingsFile()),
-            {}};
+        return FileResult{Outcome::Failed, 0,
+                          modTranslate::Translate(QStringLiteral(
+                              "The job's frame was not stored: it could not be recorded in the program settings.")),
+                          {}};
     if (!transaction.commit())
         return failed();
     return FileResult{outcome, static_cast<qint32>(id), QString(), {}};

@@ -25,6 +25,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <iterator>
 
 namespace inventory
@@ -75,19 +78,66 @@ bool ofThisDatabase(const JobRow &row)
     return row.database.isEmpty() || samePath(row.database, app::DatabasePath);
 }
 
+QString rowsLockPath()
+{
+    return jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
+}
+
 // The lock that makes each change of the list of unfinished rows whole.
 platform::LockedFile lockRows()
 {
-    return platform::LockFile(jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock"));
+    return platform::LockFile(rowsLockPath());
+}
+
+// Why the lock file at `path` could not be made or locked, from the error of
+// its open or its lock (translated).
+QString lockFailureText(const QString &path, int error)
+{
+    const char *cause = nullptr;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        cause = "The program may not make or open files in that folder.";
+        break;
+    case EROFS:
+        cause = "The folder is on a disk that is read-only.";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        cause = "The disk that holds the folder is full.";
+        break;
+    case EMFILE:
+    case ENFILE:
+        cause = "Too many files are open.";
+        break;
+    case ENOLCK:
+        cause = "The system refused the lock.";
+        break;
+    case ENOENT:
+        cause = "The folder is missing and could not be made.";
+        break;
+    case EWOULDBLOCK:
+        cause = "Another process held it.";
+        break;
+    default:
+        break;
+    }
+    return QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+           (cause ? modTranslate::Translate(QLatin1String(cause))
+                  : QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'));
 }
 
 // Runs a change of the list of unfinished rows while no other job of the
-// station changes it; none is made while that cannot be made sure of.
-bool changeRows(const std::function<void(QList<JobRow> &)> &change)
+// station changes it; none is made while that cannot be made sure of. Why it
+// was not made (translated); "" when it was.
+QString changeRows(const std::function<void(QList<JobRow> &)> &change)
 {
     const platform::LockedFile guard = lockRows();
     if (!guard.isLocked())
-        return false;
+        return modTranslate::Translate(QStringLiteral(
+                   "The list of unfinished job rows could not be changed: its lock file could not be made or "
+                   "locked:")) +
+               QLatin1Char(' ') + lockFailureText(rowsLockPath(), guard.error());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);
     // "ID:JOB in hex:fingerprints in hex, joined by ',':job:database in hex"
@@ -105,7 +155,9 @@ bool changeRows(const std::function<void(QList<JobRow> &)> &change)
     // Untold: a commit that could not be recorded is not made, and its road
     // says why; a row listed after it went is forgotten by the next job. A
     // write not made leaves the list as the file holds it.
-    return platform::SaveSettingUntold(UnfinishedRowsKey, entries.join(QLatin1Char(';')));
+    if (platform::SaveSettingUntold(UnfinishedRowsKey, entries.join(QLatin1Char(';'))))
+        return QString();
+    return platform::SettingsNotSavedText(platform::LastSettingsSave());
 }
 
 bool sameEntry(const JobRow &a, const JobRow &b)
@@ -161,8 +213,9 @@ std::optional<std::optional<JobRow>> storedJobRow(qint32 id)
 // Records, for the running job `token`, the row `id` as the commit about to
 // be made leaves it (run inside that commit's transaction): one more state
 // of the row as its job left it, or, for a row that holds another
-// workstation's change (or cannot be read), none, for good.
-bool recordCommit(const QString &token, qint32 id, bool changedElsewhere)
+// workstation's change (or cannot be read), none, for good. Why it was not
+// recorded (translated); "" when it was.
+QString recordCommit(const QString &token, qint32 id, bool changedElsewhere)
 {
     std::optional<std::optional<JobRow>> stored;
     if (!changedElsewhere)
@@ -198,13 +251,16 @@ bool asLeftByJob(const QString &token, qint32 id)
     });
 }
 
-// True while the job `token` runs in a process of this station; the lock
-// file of a job that has ended goes. A job's lock is on the file its name
-// leads to before the job records a row, so a job that has an entry and
-// runs is never taken for ended.
-bool jobRunning(const QString &token)
+// True while the job `token` may run in a process of this station: its lock
+// is held, or could not be looked at. The lock file of a job that has ended
+// goes. A job holds its lock, on the file its name leads to, before it
+// records a row, so a job that has an entry and runs is never taken for ended.
+bool jobMayRun(const QString &token)
 {
-    return !token.isEmpty() && platform::RemoveIfUnheld(jobLockPath(token)) == platform::LockFileState::Held;
+    if (token.isEmpty())
+        return false;
+    const platform::LockFileState state = platform::RemoveIfUnheld(jobLockPath(token));
+    return state == platform::LockFileState::Held || state == platform::LockFileState::Failed;
 }
 
 // Whether another job that runs at the station holds the row an entry
@@ -275,18 +331,32 @@ void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
     forgetRow(row);
 }
 
+// How long a job waits for its own new lock file, which another start may
+// hold for a moment while it looks at it.
+constexpr std::chrono::seconds JobLockWait{5};
+
 // The job that runs in this process: a token of its own, the lock that tells
 // the station's other jobs it runs, and the record of each commit of its row.
+// A job that does not hold its lock would be taken for ended by every other
+// start, which removes an ended job's row: it records and commits no row,
+// and must not start.
 class RunningJob
 {
 public:
     RunningJob()
-        : m_token(QUuid::createUuid().toString(QUuid::Id128)), m_lock(platform::LockFile(jobLockPath(m_token)))
+        : m_token(QUuid::createUuid().toString(QUuid::Id128)),
+          m_lock(platform::LockFile(jobLockPath(m_token), std::chrono::steady_clock::now() + JobLockWait))
     {
-        // A commit that cannot be recorded is not made: the save that asked
-        // tells the user, naming the settings file.
+        if (!m_lock.isLocked()) {
+            mod_Quarn_DB::BeforeJobRowCommit = [](qint32, bool) { return false; };
+            mod_Quarn_DB::JobRowAsLeft = [](qint32) { return false; };
+            return;
+        }
+        // A commit that cannot be recorded is not made: the road that asked
+        // tells the user why (notRecorded).
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
-            return recordCommit(m_token, id, changedElsewhere);
+            m_notRecorded = recordCommit(m_token, id, changedElsewhere);
+            return m_notRecorded.isEmpty();
         };
         mod_Quarn_DB::JobRowAsLeft = [this](qint32 id) { return asLeftByJob(m_token, id); };
     }
@@ -300,6 +370,18 @@ public:
     RunningJob(const RunningJob &) = delete;
     RunningJob &operator=(const RunningJob &) = delete;
     const QString &token() const { return m_token; }
+    bool isLocked() const { return m_lock.isLocked(); }
+    // Why the job cannot start: its lock is not held (translated).
+    QString notLocked() const
+    {
+        return modTranslate::Translate(QStringLiteral(
+                   "The job cannot start: its lock file, which tells the other jobs at this station that it "
+                   "runs, could not be made or locked:")) +
+               QLatin1Char(' ') + lockFailureText(jobLockPath(m_token), m_lock.error());
+    }
+    // Why the last commit of the job's row was not recorded, and so not made
+    // (translated); "" when it was.
+    const QString &notRecorded() const { return m_notRecorded; }
     QList<JobRow> rows() const
     {
         QList<JobRow> own = UnfinishedJobRows();
@@ -310,6 +392,7 @@ public:
 private:
     QString m_token;
     platform::LockedFile m_lock;
+    QString m_notRecorded;
 };
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
@@ -490,12 +573,12 @@ void RemoveUnfinishedJobRows()
     const QDir folder(jobFilesFolder());
     for (const QString &name :
          folder.entryList({QStringLiteral(".vantrel-job-*.lock")}, QDir::Files | QDir::Hidden))
-        jobRunning(name.mid(13, name.size() - 18));
+        jobMayRun(name.mid(13, name.size() - 18));
     // Only this database's rows: another program folder's that shares the
     // settings are its own jobs' to remove. A job that has ended never runs
     // again; whether another job holds the row is judged as it is acted on.
     for (const JobRow &row : UnfinishedJobRows())
-        if (ofThisDatabase(row) && !jobRunning(row.runningJob))
+        if (ofThisDatabase(row) && !jobMayRun(row.runningJob))
             removeIfAsLeft(row, [&row] {
                 return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed();
             });
@@ -577,6 +660,12 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     // this run's own token, so that a kill at any moment leaves the next job
     // of the station what it needs to remove the row or keep it.
     const RunningJob running;
+    if (!running.isLocked()) {
+        mod_Quarn_DB::EndStartLockWait();
+        failure("Job Not Started", {running.notLocked(), keptText(job)});
+        app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
+        return true;
+    }
     importing::FileResult imported;
     {
         // Rows of ended jobs go first; both answer within the start's one
@@ -607,8 +696,9 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         // and after a failure of the database the edger keeps its job.
         const bool deleted = imported.outcome == importing::Outcome::Refused && imported.brokenPacket &&
                              !IsProgramFile(job) && mod_Quarn_DB::RemoveFileRead(job, asRead);
+        // A row not recorded is told once, with its cause.
         failure("Import Failed",
-                {imported.reason, deleted
+                {imported.reason, running.notRecorded(), deleted
                                       ? modTranslate::Translate(QStringLiteral("The job file was deleted:")) +
                                             QLatin1Char(' ') + QDir::toNativeSeparators(job.shown())
                                       : keptText(job)});

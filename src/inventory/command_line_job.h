@@ -2,10 +2,12 @@
 // A job named on the command line: the edger's job file is imported into a
 // temporary row, edited in the record and shape editors, written back (or
 // deleted when discarded) and the row removed again; the process then ends
-// with app::ShapeEditorResult. A job that was read as a trace packet but
-// makes no row is deleted; when anything else fails (a file that is no
-// packet, the database), or nothing was edited, the file stays as it was
-// sent and the process ends with 3. A job file that cannot be written back
+// with app::ShapeEditorResult. A job that was read as a trace packet of a
+// format the program reads but makes no row is deleted; when anything else
+// fails (a file that is no packet, a trace format it cannot read, the
+// database, the job's lock in the settings folder, which it must hold to
+// start), or nothing was edited, the file stays as it was sent and the
+// process ends with 3. A job file that cannot be written back
 // may be tried again (Retry/Cancel) before the row goes; one whose name now
 // leads to another file, or to a file of the program, is not written (the
 // edit stays in LastFileToTavix.txt), nor deleted. The temporary row goes only while it is
@@ -95,7 +97,8 @@ void RememberUnfinishedJobRow(const JobRow &row);
 // rows, and forgets those removed, gone or changed since: a row a user has
 // changed, or one remembered without a fingerprint, stays and
 // loses the job's mark. A row the database refuses to remove, unmark or read
-// now stays remembered. The rows of a job that runs at the station stay.
+// now stays remembered. The rows of a job that runs at the station stay,
+// as do those of a job whose lock cannot be looked at.
 void RemoveUnfinishedJobRows();
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an

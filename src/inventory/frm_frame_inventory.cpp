@@ -585,14 +585,20 @@ void frmFrameInventory::FindEditIDShowAll()
 
 void frmFrameInventory::Combo1_Click()
 {
-    platform::SaveSetting(QStringLiteral("LastSearchField"), Combo1->currentText());
+    // The load's own choice of the first field is no change of the user's: a
+    // write of it not made goes untold.
+    if (IsLoading)
+        platform::SaveSettingUntold(QStringLiteral("LastSearchField"), Combo1->currentText());
+    else
+        platform::SaveSetting(QStringLiteral("LastSearchField"), Combo1->currentText());
     if (!Searchtxt->text().isEmpty() && !IsLoading)
         DataRefresh();
 }
 
 void frmFrameInventory::Combo1_LostFocus()
 {
-    platform::SaveSetting(QStringLiteral("LastSearchField"), Combo1->currentText());
+    // Stored again: a write of the choice not made was told when it was chosen.
+    platform::SaveSettingUntold(QStringLiteral("LastSearchField"), Combo1->currentText());
 }
 
 void frmFrameInventory::Searchtxt_GotFocus()

@@ -179,7 +179,8 @@ LockedFile LockFile(const QString &path, std::optional<std::chrono::steady_clock
                 file.m_error = EWOULDBLOCK;
                 return file;
             }
-            if (errno == ENOENT) { // removed between the two opens
+            if (errno == ENOENT) { // removed between the two opens, or no folder
+                file.m_error = ENOENT;
                 ++i;
                 continue;
             }

@@ -27,7 +27,8 @@ public:
 
     bool isLocked() const { return m_fd >= 0; }
     // Why the file is not locked: the errno of the open or the lock
-    // (EWOULDBLOCK: another holds it until the deadline).
+    // (EWOULDBLOCK: another holds it until the deadline; ENOENT: its folder
+    // is missing).
     int error() const { return m_error; }
 
 private:

@@ -850,6 +850,9 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
     const QString programFolder = db.folder(), other = elsewhere.path();
     const QString cutShort = QStringLiteral("The trace is cut short.");
     const QString noPacket = QStringLiteral("The file is not a trace packet.");
+    // A packet whose trace the program cannot read goes back as it came.
+    const QByteArray format6 = "REQ=FIL\r\nJOB=9\r\nTRCFMT=6;12;E;R;F\r\nR=AAAA\r\n";
+    const QString unreadable = QStringLiteral("The trace format is not one that can be read.");
     const struct {
         QString folder;
         const char *name;
@@ -861,6 +864,7 @@ TEST_F(CommandLineJob, OnlyAJobThatMakesNoRowIsDeleted)
         {other, "job.vca", broken, cutShort, true},
         {other, "job.vca", broken, cutShort, false, "REQ=FIL\r\nJOB=next\r\n"},
         {other, "photo.jpg", photo, noPacket, false},
+        {other, "format 6.vca", format6, unreadable, false},
         {other, "Frames copy.mdb", testsupport::readFile(db.databasePath()), noPacket, false},
         {programFolder, "Frames.mdb", {}, noPacket, false},
         {programFolder, "Master.bdm", broken, cutShort, false},
@@ -1757,19 +1761,31 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
             if (record.StoreJob(QString::fromLatin1(c.command)) == records::JobSave::Stored)
                 app::ShapeEditorResult = 0;
         };
-        if (c.road == Road::Import)
-            faults.arm(full);
+        // Armed once the job holds its lock: a job that cannot make its lock
+        // does not start at all.
+        const auto import = services.importJob;
+        services.importJob = [&](const app::NativePath &file) {
+            if (c.road == Road::Import)
+                faults.arm(full);
+            return import(file);
+        };
         ASSERT_TRUE(run(path));
+        services.importJob = import;
         faults.disarm();
         everyMarkedRowListed();
 
         ASSERT_FALSE(prompt->shown.empty());
         EXPECT_EQ(prompt->shown.size(), 1u) << "one box for one failure";
         const platform::MessageRequest &told = prompt->shown[0];
-        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(settingsFile))) << told.text.toStdString();
         EXPECT_FALSE(told.text.contains(QStringLiteral("Missing Data")));
         if (c.road == Road::Import) {
+            // The first file the import's record makes there, the list's
+            // lock, is refused: named, with its cause.
             EXPECT_EQ(told.title, QStringLiteral("Import Failed"));
+            EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(platform::SettingsFolder()) +
+                                           QStringLiteral("/.vantrel-unfinished-rows.lock\nThe disk that holds the "
+                                                          "folder is full.")))
+                << told.text.toStdString();
             EXPECT_FALSE(faulted.has_value()) << "no edit of a job not stored";
             EXPECT_EQ(app::ShapeEditorResult, 3);
             EXPECT_EQ(testsupport::readFile(path), job);
@@ -1777,6 +1793,7 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
             continue;
         }
         EXPECT_EQ(told.title, QStringLiteral("Disk Error"));
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(settingsFile))) << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(QString::fromLatin1(c.command))) << "pressed again";
         ASSERT_TRUE(faulted.has_value());
         EXPECT_EQ(*faulted, records::JobSave::Kept);
@@ -1957,8 +1974,169 @@ TEST_F(CommandLineJob, AListLockThatFailsStopsTheJobsCommit)
     EXPECT_EQ(edits, 1) << "no edit of a job not stored";
     ASSERT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+    // The cause it has: the list's lock, not the disk.
+    EXPECT_TRUE(prompt->shown[0].text.contains(
+        QDir::toNativeSeparators(platform::SettingsFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock")) +
+        QStringLiteral("\nThe system refused the lock.")))
+        << prompt->shown[0].text.toStdString();
+    EXPECT_FALSE(prompt->shown[0].text.contains(QStringLiteral("full"))) << prompt->shown[0].text.toStdString();
     EXPECT_EQ(app::ShapeEditorResult, 3);
     EXPECT_EQ(testsupport::readFile(jobPath), job);
     EXPECT_EQ(frameRows(), QStringList());
     EXPECT_TRUE(listedInSettingsFile().isEmpty());
+}
+
+// A job whose own lock file cannot be made (no descriptors, no room, no
+// access) or locked would run where every other start takes it for ended:
+// it does not start. It says why, naming the lock file, stores no row, keeps
+// its file as sent and ends with 3. Each case runs in a process of its own,
+// as a job does.
+TEST_F(CommandLineJob, AJobWhoseLockCannotBeTakenDoesNotStart)
+{
+    struct Case {
+        const char *name;
+        testsupport::FileCall call;
+        const char *callName;
+        int error;
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"no descriptors", testsupport::FileCall::Change, "open .vantrel-job-", EMFILE, "Too many files are open."},
+        {"no room", testsupport::FileCall::Change, "open .vantrel-job-", ENOSPC,
+         "The disk that holds the folder is full."},
+        {"no access", testsupport::FileCall::Change, "open .vantrel-job-", EACCES,
+         "The program may not make or open files in that folder."},
+        {"lock refused", testsupport::FileCall::Lock, "flock .vantrel-job-", ENOLCK, "The system refused the lock."},
+    };
+    const QTemporaryDir reports;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        testsupport::writeFile(jobPath, job);
+        editorResult = 3;
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        faults.count(c.call);
+        ASSERT_TRUE(run(jobPath));
+        faults.disarm();
+        const QStringList counted = faults.counted();
+        const auto at = std::find_if(counted.cbegin(), counted.cend(), [&](const QString &call) {
+                            return call.startsWith(QLatin1String(c.callName));
+                        }) -
+                        counted.cbegin();
+        ASSERT_LT(at, counted.size()) << counted.join(QLatin1Char(' ')).toStdString();
+
+        testsupport::writeFile(jobPath, job);
+        const QString report = QDir(reports.path()).filePath(QLatin1String(c.name));
+        QStringList whileItRan;
+        bool edited = false;
+        services.editRecord = [&] {
+            edited = true;
+            // Another job's start meanwhile.
+            EXPECT_EQ(testsupport::RunInChild([] { inventory::RemoveUnfinishedJobRows(); }), 0);
+            whileItRan = frameRows();
+            app::ShapeEditorResult = 1;
+            return inventory::JobEdit::Stored;
+        };
+        ASSERT_EQ(testsupport::RunInChild([&] {
+                      prompt->shown.clear();
+                      faults.arm({c.call, int(at) + 1, c.error});
+                      run(jobPath);
+                      faults.disarm();
+                      QStringList lines{QStringLiteral("result %1").arg(app::ShapeEditorResult),
+                                        edited ? QStringLiteral("edited, rows meanwhile: ") +
+                                                     whileItRan.join(QLatin1Char(' '))
+                                               : QStringLiteral("not edited")};
+                      for (const platform::MessageRequest &box : prompt->shown)
+                          lines << box.title + QStringLiteral(": ") + box.text;
+                      testsupport::writeFile(report, lines.join(QLatin1Char('\n')).toUtf8());
+                  }),
+                  0);
+        const QStringList lines = QString::fromUtf8(testsupport::readFile(report)).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], QStringLiteral("result 3"));
+        EXPECT_EQ(lines[1], QStringLiteral("not edited"));
+        const QString told = lines.mid(2).join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Job Not Started: Unable to edit this job!\n\nThe job cannot start: "
+                                                   "its lock file")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(
+            QDir::toNativeSeparators(platform::SettingsFolder() + QStringLiteral("/.vantrel-job-"))))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.cause))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("The job file was kept as it was: ") +
+                                  QDir::toNativeSeparators(jobPath)))
+            << told.toStdString();
+        EXPECT_EQ(testsupport::readFile(jobPath), job);
+        EXPECT_EQ(frameRows(), QStringList());
+        EXPECT_TRUE(listedInSettingsFile().isEmpty());
+        services.editRecord = [this] {
+            ++edits;
+            app::ShapeEditorResult = editorResult;
+            return inventory::JobEdit::Discarded;
+        };
+    }
+}
+
+// A start that cannot look at a running job's lock (the lock refused to it)
+// cannot tell that job ended: it leaves the job's row, which the job's own
+// end removes.
+TEST_F(CommandLineJob, AStartThatCannotLookAtAJobsLockLeavesItsRow)
+{
+    QStringList whileItRuns;
+    services.editRecord = [&] {
+        const QList<inventory::JobRow> rows = inventory::UnfinishedJobRows();
+        EXPECT_EQ(rows.size(), 1);
+        const QString look = QStringLiteral("flock .vantrel-job-") + rows.value(0).runningJob +
+                             QStringLiteral(".lock");
+        // Another job's start: its second look at the lock (the first is the
+        // sweep of lock files) is refused.
+        EXPECT_EQ(testsupport::RunInChild([&] {
+                      testsupport::FileCallFaults faults({platform::SettingsFolder()});
+                      faults.count(testsupport::FileCall::Lock);
+                      inventory::RemoveUnfinishedJobRows();
+                      const QStringList counted = faults.counted();
+                      const qsizetype first = counted.indexOf(look);
+                      const qsizetype second = first < 0 ? -1 : counted.indexOf(look, first + 1);
+                      if (second < 0)
+                          _exit(5);
+                      faults.arm({testsupport::FileCall::Lock, int(second) + 1, ENOLCK});
+                      inventory::RemoveUnfinishedJobRows();
+                      _exit(faults.fired() ? 0 : 6);
+                  }),
+                  0);
+        whileItRuns = frameRows();
+        app::ShapeEditorResult = 3;
+        return inventory::JobEdit::Discarded;
+    };
+    ASSERT_TRUE(run(jobPath));
+    ASSERT_EQ(whileItRuns.size(), 1);
+    EXPECT_TRUE(whileItRuns[0].endsWith(QStringLiteral("|marked"))) << whileItRuns[0].toStdString();
+    EXPECT_EQ(app::ShapeEditorResult, 3);
+    EXPECT_EQ(frameRows(), QStringList());
+    EXPECT_TRUE(inventory::UnfinishedJobRows().isEmpty());
+}
+
+// A job under a settings folder whose disk takes no more bytes: the main
+// window's start stores the search field it chose without a word (the user
+// changed nothing), and the job's row, which cannot be recorded, is told
+// once, with the cause the settings store gives.
+TEST_F(CommandLineJob, AJobUnderAFullSettingsDiskIsToldOnce)
+{
+    const testsupport::DiskFullIn full(platform::SettingsFolder());
+    frmFrameInventory::adjustJobServices = [this](inventory::CommandLineJobServices &s) {
+        s.editRecord = services.editRecord;
+    };
+    app::CommandLine = jobPath;
+    EXPECT_EQ(frmFrameInventory::ShowMainWindow(), std::optional<int>(3));
+    frmFrameInventory::adjustJobServices = nullptr;
+    EXPECT_EQ(edits, 0);
+    QStringList titles;
+    for (const platform::MessageRequest &box : prompt->shown)
+        titles << box.title;
+    ASSERT_EQ(prompt->shown.size(), 1u) << titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+    EXPECT_TRUE(prompt->shown[0].text.contains(platform::SettingsNotSavedText(platform::LastSettingsSave())))
+        << prompt->shown[0].text.toStdString();
+    EXPECT_EQ(testsupport::readFile(jobPath), job);
+    EXPECT_EQ(rows("FrameInventory"), 0);
 }
