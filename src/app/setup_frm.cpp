@@ -12,6 +12,7 @@
 #include "platform/scan_source_dialog.h"
 #include "platform/settings_store.h"
 #include "widgets/color_picker.h"
+#include "widgets/focus_steps.h"
 #include "widgets/frm_select_folder.h"
 #include "widgets/translate_form.h"
 #include "widgets/typed_decimal_point.h"
@@ -345,7 +346,7 @@ bool SetupFrm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         // Leaving the program or opening a menu is no leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (!keyboardAwayReason(reason)) {
             if (watched == CalDiamTxt)
                 CalDiamTxt_LostFocus();
             else if (watched == PenDiamTxt)

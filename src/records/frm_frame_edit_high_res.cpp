@@ -20,7 +20,9 @@
 #include "trace/trace_picture_box.h"
 #include "widgets/center_window.h"
 #include "widgets/coloured_list.h"
+#include "widgets/disabled_window.h"
 #include "widgets/focus_guard.h"
+#include "widgets/focus_steps.h"
 #include "widgets/key_preview.h"
 #include "widgets/typed_length.h"
 #include "widgets/print_form.h"
@@ -725,8 +727,7 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
     // has not been left. An opening list hands the focus to its popup without saying so.
     const bool passingFocus =
         (type == QEvent::FocusIn || type == QEvent::FocusOut) &&
-        (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason ||
-         static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason ||
+        (keyboardAwayReason(static_cast<QFocusEvent *>(event)->reason()) ||
          (type == QEvent::FocusOut && QApplication::focusWidget() &&
           QApplication::focusWidget()->window() == QApplication::activePopupWidget()));
     if (!passingFocus && (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::KeyPress ||
@@ -773,7 +774,7 @@ bool frmFrameEditHighRes::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (type == QEvent::MouseButtonPress)
             TracePic_MouseDown(i);
-        else if (type == QEvent::FocusIn)
+        else if (type == QEvent::FocusIn && !passingFocus)
             TracePic_GotFocus(i);
         else if (type == QEvent::MouseMove)
             TracePic_MouseMove(i, static_cast<QMouseEvent *>(event)->buttons());
@@ -864,35 +865,30 @@ bool frmFrameEditHighRes::runSave(const std::function<bool()> &save)
     // a refusal keeps the focus in it.
     if (m_guard && !m_guard->validateFocused())
         return false;
-    const QPointer<QWidget> focused = focusWidget();
-    setEnabled(false);
-    const bool stored = save();
-    showModel();
-    setEnabled(true);
-    focusAfterSave(focused);
+    bool stored = false;
+    {
+        DisabledWindow working(this);
+        stored = save();
+        showModel();
+        working.moveFocusTo(refusedField());
+    }
     platform::processEvents();
     return stored;
 }
 
-void frmFrameEditHighRes::focusAfterSave(QWidget *focused)
+QWidget *frmFrameEditHighRes::refusedField()
 {
-    // Disabling the window took the focus away: it goes to the field the row
-    // refused, else back where it was.
     const int refused = m_model.LastSaveFailure() == records::RecordModel::SaveFailure::Field
                             ? m_model.FailedField()
                             : -1;
-    if (QWidget *field = refused >= 0 ? txtFields[refused] : nullptr) {
-        for (int tab = 0; tab < SSTab2->count(); ++tab) {
-            if (SSTab2->isTabVisible(tab) && SSTab2->widget(tab)->isAncestorOf(field))
-                SSTab2->setCurrentIndex(tab);
-        }
-        if (field->isVisible() && field->isEnabled()) {
-            field->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    QWidget *field = refused >= 0 ? txtFields[refused] : nullptr;
+    if (!field)
+        return nullptr;
+    for (int tab = 0; tab < SSTab2->count(); ++tab) {
+        if (SSTab2->isTabVisible(tab) && SSTab2->widget(tab)->isAncestorOf(field))
+            SSTab2->setCurrentIndex(tab);
     }
-    if (focused && focused->isVisible() && focused->isEnabled())
-        focused->setFocus(Qt::OtherFocusReason);
+    return field;
 }
 
 void frmFrameEditHighRes::Command1_Click()

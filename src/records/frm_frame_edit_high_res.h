@@ -206,10 +206,11 @@ private:
     // The Save command's save, inside a running command.
     bool save();
     // A save with the window disabled, after the check of the control being
-    // edited; true when the row was stored.
+    // edited; true when the row was stored. The keyboard goes to the field the
+    // row refused, else back to the control being edited as it was.
     bool runSave(const std::function<bool()> &save);
-    // After a save: the focus to the field the row refused, else back to `focused`.
-    void focusAfterSave(QWidget *focused);
+    // The field the last save refused, its tab shown; nullptr when none.
+    QWidget *refusedField();
     // Scan Drawing and Import: the shape editor on both eyes, after the
     // question about a shape the record has.
     void openShapeEditor(const QString &action, const char *secondSentence, bool hideMeanwhile);

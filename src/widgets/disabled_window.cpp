@@ -49,7 +49,10 @@ DisabledWindow::~DisabledWindow()
         return;
     m_window->setEnabled(true);
     // A control the work hid or disabled is given nothing.
-    if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+    const auto takes = [](const QWidget *control) { return control && control->isVisible() && control->isEnabled(); };
+    if (takes(m_moveTo))
+        m_moveTo->setFocus(Qt::OtherFocusReason);
+    else if (takes(m_focus))
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 

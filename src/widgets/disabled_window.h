@@ -23,9 +23,14 @@ public:
     DisabledWindow(const DisabledWindow &) = delete;
     DisabledWindow &operator=(const DisabledWindow &) = delete;
 
+    // At the end the focus goes to `control` instead, as the window moves it
+    // there: its entering steps run.
+    void moveFocusTo(QWidget *control) { m_moveTo = control; }
+
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    QPointer<QWidget> m_moveTo;
     bool m_disabledHere = false;
 };
 

@@ -1,5 +1,7 @@
 #include "widgets/focus_guard.h"
 
+#include "widgets/focus_steps.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -97,7 +99,7 @@ bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (keyboardAwayReason(reason))
         return false; // another window, a menu: the focus comes back here
     // The focus is already on its way: the application names the target.
     QWidget *target = QApplication::focusWidget();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -244,21 +243,13 @@ bool clsTextBox::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
-        // Leaving the window or opening a menu and coming back to the same
-        // box does not move the focus between controls.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool away = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (!m_focusSteps.run(edit, event))
+            return false;
         WidgetBox b(edit);
-        if (event->type() == QEvent::FocusOut) {
-            if (away)
-                m_away = edit;
-            else
-                Rules::LostFocus(&b);
-        } else if (!(away && m_away == edit)) {
+        if (event->type() == QEvent::FocusOut)
+            Rules::LostFocus(&b);
+        else
             Rules::GotFocus(&b);
-        }
-        if (event->type() == QEvent::FocusIn)
-            m_away = nullptr;
         return false;
     }
     case QEvent::KeyPress: {

@@ -5,9 +5,9 @@
 // edit's focus and key events to the filter.
 
 #include "base/text_box_rules.h"
+#include "widgets/focus_steps.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <QLineEdit>
 
@@ -79,5 +79,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QLineEdit> m_away; // the attached box that had the focus when its window lost it
+    FocusSteps m_focusSteps;
 };

@@ -15,11 +15,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include <chrono>
 #include <functional>
@@ -293,6 +295,114 @@ TEST_F(SaveRoadsTest, AFailedSaveNamesTheFieldAndFocusesIt)
         EXPECT_EQ(stored(id, "Manufacturer").toString(), QStringLiteral("Acme"));
         EXPECT_EQ(window->Unloaded(), closesOnSuccess(road));
         window.reset();
+    }
+}
+
+// After Alt+V the control being edited has the keyboard as it was: its text,
+// selection and cursor, no list dropped open, and it was neither left nor
+// entered meanwhile (only another window's turn, as a question would take).
+TEST_F(SaveRoadsTest, AfterASaveTheControlBeingEditedHasTheKeyboardAsItWas)
+{
+    // The focus changes a control sees, but for the keyboard going to another window or a list's popup and back.
+    struct OwnFocusMoves : QObject {
+        explicit OwnFocusMoves(QWidget *control) { control->installEventFilter(this); }
+        int moves = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+                return false;
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                ++moves;
+            return false;
+        }
+    };
+    const auto typeKeys = [this](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(keyboard(), *c);
+    };
+    const auto clickEnd = [this](QWidget *box, Qt::KeyboardModifiers endKey) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClick(keyboard(), Qt::Key_End, endKey);
+    };
+    // What a text box shows of the keyboard: text, selection, cursor.
+    const auto textState = [](QWidget *box) {
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            return QStringLiteral("%1|%2|%3").arg(line->text(), line->selectedText()).arg(line->cursorPosition());
+        const QTextCursor cursor = static_cast<QPlainTextEdit *>(box)->textCursor();
+        return QStringLiteral("%1|%2|%3")
+            .arg(static_cast<QPlainTextEdit *>(box)->toPlainText(), cursor.selectedText())
+            .arg(cursor.position());
+    };
+    const struct {
+        const char *name;
+        int field;         // a text box, else -1
+        int list;          // else a list
+        std::function<void(QWidget *)> keys; // the user's keys there before Alt+V
+        const char *column;
+        const char *stored;
+        const char *next;  // typed after the save
+        const char *shown; // the box's text then
+    } cases[] = {
+        {"Name: a click, End, \" Two\"", records::field::StyleName, -1,
+         [&](QWidget *box) {
+             clickEnd(box, Qt::NoModifier);
+             typeKeys(" Two");
+         },
+         "Style Name", "Boots Two", "Z", "Boots TwoZ"},
+        {"Name: \"Two\" typed and selected", records::field::StyleName, -1,
+         [&](QWidget *box) {
+             clickEnd(box, Qt::NoModifier);
+             typeKeys(" Two");
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(keyboard(), Qt::Key_Left, Qt::ShiftModifier);
+         },
+         "Style Name", "Boots Two", "Z", "Boots Z"},
+        {"Remarks: a click, Ctrl+End, \" fine\"", records::exchange::Remarks, -1,
+         [&](QWidget *box) {
+             clickEnd(box, Qt::ControlModifier);
+             typeKeys(" fine");
+         },
+         "Remarks", "Sturdy fine", "Z", "Sturdy fineZ"},
+        {"Bevel list: entered by Tab, dropped open", -1, jobs::RBevelPlacementList,
+         [&](QWidget *list) {
+             focus(list);
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+         },
+         nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qlonglong id =
+            addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Style Name", "Boots"}, {"Remarks", "Sturdy"}});
+        open(QString::number(id));
+        QWidget *control = c.field >= 0 ? window->txtFields[c.field] : window->ComboFields[c.list];
+        c.keys(control);
+        prompt->shown.clear();
+        const QString before = c.field >= 0 ? textState(control) : QString();
+        const int choice = c.field >= 0 ? -1 : window->ComboFields[c.list]->currentIndex();
+        const OwnFocusMoves moves(control);
+
+        QTest::keyClick(keyboard(), Qt::Key_V, Qt::AltModifier);
+        QApplication::processEvents();
+
+        EXPECT_TRUE(messages().isEmpty());
+        if (c.column) {
+            EXPECT_EQ(stored(id, c.column).toString(), QString::fromLatin1(c.stored));
+        }
+        EXPECT_EQ(focused(), control);
+        EXPECT_EQ(moves.moves, 0);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (c.field < 0) {
+            EXPECT_EQ(window->ComboFields[c.list]->currentIndex(), choice);
+        } else {
+            EXPECT_EQ(textState(control).toStdString(), before.toStdString());
+            typeKeys(c.next);
+            EXPECT_EQ(window->fieldWidgetText(c.field).toStdString(), c.shown);
+        }
+        window.reset();
+        db::Execute(QStringLiteral("delete from FrameInventory"));
     }
 }
 

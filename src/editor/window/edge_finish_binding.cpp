@@ -3,6 +3,7 @@
 #include "base/config_helpers.h"
 #include "editor/features/edge_finish_segments.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "widgets/focus_steps.h"
 #include "widgets/typed_decimal_point.h"
 
 #include <QCheckBox>
@@ -193,7 +194,7 @@ bool EdgeFinishBinding::eventFilter(QObject *watched, QEvent *event)
         // The keypad opens when the user moves into the box, not when the
         // focus comes back to it as the keypad (or another window) closes.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (!m_entering && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (!m_entering && !keyboardAwayReason(reason)) {
             const bool start = watched == BevelStartAngletxt;
             QTimer::singleShot(0, this, [this, start] {
                 if (!m_entering)

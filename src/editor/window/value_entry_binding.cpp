@@ -4,6 +4,7 @@
 #include "editor/window/context_menu_commands.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "widgets/focus_guard.h"
+#include "widgets/focus_steps.h"
 #include "widgets/typed_decimal_point.h"
 
 #include <QAction>
@@ -29,10 +30,7 @@ void setColours(QLineEdit *box, Qt::GlobalColor background)
 
 // A focus the user gave (tab, click, shortcut, a program's setFocus), not the
 // window's own focus coming back from a keypad or a menu.
-bool givenByUser(int reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
+bool givenByUser(int reason) { return !keyboardAwayReason(static_cast<Qt::FocusReason>(reason)); }
 
 } // namespace
 
