@@ -426,10 +426,12 @@ bool frmFrameInventory::eventFilter(QObject *watched, QEvent *event)
             Searchtxt_KeyPress(13);
             return true;
         }
-    } else if (watched == Searchtxt && type == QEvent::FocusIn) {
-        Searchtxt_GotFocus();
-    } else if (watched == Combo1 && type == QEvent::FocusOut) {
-        Combo1_LostFocus();
+    } else if ((watched == Searchtxt || watched == Combo1) && (type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+               m_focusSteps.run(watched, event)) {
+        if (watched == Searchtxt && type == QEvent::FocusIn)
+            Searchtxt_GotFocus();
+        else if (watched == Combo1 && type == QEvent::FocusOut)
+            Combo1_LostFocus();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "inventory/command_line_job.h"
 #include "inventory/frame_list.h"
 #include "widgets/disabled_window.h"
+#include "widgets/focus_steps.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -234,4 +235,6 @@ private:
     bool m_syncingGrid = false;
     // The window disabled by an export's busy step.
     std::optional<DisabledWindow> m_busy;
+    // The search box's entering and the search field list's leaving.
+    FocusSteps m_focusSteps;
 };

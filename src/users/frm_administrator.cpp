@@ -276,7 +276,7 @@ bool frmAdministrator::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn && watched == Searchtxt)
+    if (watched == Searchtxt && m_focusSteps.run(Searchtxt, event) && event->type() == QEvent::FocusIn)
         Searchtxt->selectAll();
     return QDialog::eventFilter(watched, event);
 }

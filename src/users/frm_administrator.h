@@ -3,6 +3,7 @@
 // deletion with its guard, and the hand-off to the user details window.
 
 #include "db/recordset.h"
+#include "widgets/focus_steps.h"
 
 #include <QDialog>
 
@@ -58,4 +59,5 @@ protected:
 private:
     void showDetails();
     db::RecordsetModel *m_model = nullptr;
+    FocusSteps m_focusSteps; // the search box's entering
 };

@@ -6,6 +6,7 @@
 
 #include "main_window_fixture.h"
 
+#include "app/setup_frm.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "import/frames/frm_import_vca_points.h"
 #include "platform/settings_store.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -82,6 +85,22 @@ void postAlt(QWindow *window, Qt::Key letter, bool down)
     }
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, letter, Qt::AltModifier, text));
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+}
+
+// Types `text` as the platform delivers keys, to the window's focused control.
+void typeInto(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+// The item of a menu of the main window's menu bar, chosen by the mouse.
+void chooseFromMenu(frmFrameInventory &window, QMenu *menu, QAction *item)
+{
+    QMenuBar *bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 } // namespace
@@ -166,6 +185,15 @@ protected:
     static std::function<bool()> outlineChanged(const frmShapeScannerEditor &editor)
     {
         return [&editor, before = editor.state.TraceRadii] { return editor.state.TraceRadii != before; };
+    }
+
+    // The titles of the questions asked since the script was last cleared.
+    QStringList asked()
+    {
+        QStringList titles;
+        for (const auto &shown : prompt->shown)
+            titles << shown.title;
+        return titles;
     }
 
     qlonglong frames() const
@@ -272,10 +300,7 @@ TEST_F(KeyboardAfterCommands, TheControlThatHadTheKeyboardHasItAgainAndTakesTheN
         QApplication::processEvents();
 
         EXPECT_TRUE(r.ran());
-        QStringList asked;
-        for (const auto &shown : prompt->shown)
-            asked << shown.title;
-        EXPECT_EQ(asked, road.asked);
+        EXPECT_EQ(asked(), road.asked);
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(window->focusWidget(), r.control);
         EXPECT_EQ(r.entry(), entry);
@@ -376,4 +401,108 @@ TEST_F(KeyboardAfterCommands, AnAltCommandRunsOnlyWhileItsWindowTakesKeys)
         EXPECT_TRUE(window->isEnabled());
         leave(window);
     }
+}
+
+// A search box keeps its text for the user after a command: what is typed next
+// goes on after it, whatever window or question the command showed meanwhile.
+TEST_F(KeyboardAfterCommands, TheSearchBoxTakesTheNextKeysAfterItsText)
+{
+    platform::SaveSetting(QStringLiteral("LastFrameExportDir"), exportFolder.path());
+    int setups = 0;
+    frmFrameInventory::runSetupDialog = [](QWidget *parent) {
+        SetupFrm dialog(parent);
+        platform::execDialog(dialog);
+    };
+    // The record editor and the Setup Menu have the keyboard until the user closes them.
+    platform::ScopedDialogRunner runner([this, &setups](QDialog &dialog) {
+        if (const std::optional<int> result = importAllOrChooseFolder(dialog))
+            return *result;
+        if (auto *editor = qobject_cast<frmFrameEditHighRes *>(&dialog)) {
+            ++recordWindows;
+            editor->Timer1->stop();
+            showActive(editor);
+            QTest::keyClick(editor->windowHandle(), Qt::Key_X, Qt::AltModifier);
+            return editor->result();
+        }
+        if (qobject_cast<SetupFrm *>(&dialog)) {
+            ++setups;
+            showActive(&dialog);
+            dialog.close();
+            return dialog.result();
+        }
+        return login(true)(dialog);
+    });
+    const auto key = [](Qt::Key letter) {
+        return [letter](frmFrameInventory &w) { QTest::keyClick(w.windowHandle(), letter, Qt::AltModifier); };
+    };
+    const auto menu = [](QMenu *frmFrameInventory::*menu, QAction *frmFrameInventory::*item) {
+        return [menu, item](frmFrameInventory &w) { chooseFromMenu(w, w.*menu, w.*item); };
+    };
+    const struct {
+        const char *name;
+        std::function<void(frmFrameInventory &)> keys;
+        std::function<bool()> ran;
+        std::deque<Answer> answers;
+        QStringList asked; // the questions' titles
+    } roads[] = {
+        {"Alt+E, then Alt+X in the record editor", key(Qt::Key_E), [this] { return recordWindows == 1; },
+         {Answer::No}, {"Save Current Job"}},
+        {"Alt+A (Add New), then Alt+X in the record editor", key(Qt::Key_A),
+         [this] { return recordWindows == 1 && app::CurrentRecordId == QLatin1String("-1"); }, {}, {}},
+        {"Import Edger Frame Data", menu(&frmFrameInventory::mnuImport, &frmFrameInventory::mnuImportQuarnData),
+         [this] { return frames() == 3; }, {}, {"Import Detail"}},
+        {"Export All Frames",
+         menu(&frmFrameInventory::mnuExport, &frmFrameInventory::mnuQuarnExportAllFrames),
+         [this] { return QDir(exportFolder.path()).entryList(QDir::Files).size() == 2; }, {}, {}},
+        {"the Setup Menu, closed", menu(&frmFrameInventory::mnuSetup, &frmFrameInventory::mnuSetupMenu),
+         [&setups] { return setups == 1; }, {}, {}},
+        {"another window in front for a while",
+         [](frmFrameInventory &) {
+             QWidget other;
+             showActive(&other);
+         },
+         [] { return true; }, {}, {}},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        for (const QString &file : QDir(exportFolder.path()).entryList(QDir::Files))
+            QDir(exportFolder.path()).remove(file);
+        setups = 0;
+        // Two frames that a frame export names by their manufacturer, style and eye size.
+        Road r = start([this] {
+            for (const char *job : {"J1", "J2"})
+                addFrame({{QStringLiteral("JOB"), QLatin1String(job)},
+                          {QStringLiteral("Manufacturer"), QStringLiteral("Acme")},
+                          {QStringLiteral("Style Name"), QLatin1String(job)},
+                          {QStringLiteral("EyeSize"), 52}});
+            auto w = std::make_unique<frmFrameInventory>();
+            EXPECT_TRUE(w->Form_Load());
+            showActive(w.get());
+            QWidget *box = w->Searchtxt;
+            return Road{std::move(w), box, {}, {}};
+        });
+        auto *w = static_cast<frmFrameInventory *>(r.window.get());
+        // The user clicks into the box and types.
+        QTest::mouseClick(w->Searchtxt, Qt::LeftButton);
+        QApplication::processEvents();
+        typeInto(w->windowHandle(), "12");
+        ASSERT_EQ(w->Searchtxt->text(), QStringLiteral("12"));
+        prompt->shown.clear();
+        prompt->answers = road.answers;
+
+        road.keys(*w);
+        QApplication::processEvents();
+        // The platform gives the keyboard back to the window once the others are gone.
+        if (!w->isActiveWindow())
+            showActive(w);
+        QApplication::processEvents();
+
+        EXPECT_TRUE(road.ran());
+        EXPECT_EQ(asked(), road.asked);
+        EXPECT_EQ(w->focusWidget(), w->Searchtxt);
+        typeInto(w->windowHandle(), "34");
+        EXPECT_EQ(w->Searchtxt->text().toStdString(), "1234");
+        leave(w);
+    }
+    frmFrameInventory::runSetupDialog = nullptr;
 }

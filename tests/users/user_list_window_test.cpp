@@ -1,6 +1,10 @@
 #include "users/frm_administrator.h"
 #include "users_fixture.h"
 
+#include "platform/modal.h"
+#include "users/frm_user_details.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <functional>
 
 using UserListWindow = UsersTest;
 
@@ -114,5 +120,66 @@ TEST_F(UserListWindow, AltShortcutFromTheSearchBoxRunsWithoutTypingItsLetter)
     window.Command4->setFocus();
     QTest::keyClick(window.Command4, Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(details, 3);
+    frmAdministrator::showUserDetails = nullptr;
+}
+
+// The search box's text is the user's after a command: what is typed next
+// goes on after it, whatever window the command showed meanwhile.
+TEST_F(UserListWindow, TheSearchBoxTakesTheNextKeysAfterItsText)
+{
+    addUser(QStringLiteral("ann"), QStringLiteral("abcd"));
+    const auto showActive = [](QWidget *window) {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    int details = 0;
+    frmAdministrator::showUserDetails = [](QWidget *parent) { frmUserDetails::ShowUserDetails(parent); };
+    // The user details have the keyboard until the user cancels them.
+    platform::ScopedDialogRunner runner([&](QDialog &dialog) {
+        auto *window = qobject_cast<frmUserDetails *>(&dialog);
+        if (!window)
+            return static_cast<int>(QDialog::Rejected);
+        ++details;
+        EXPECT_TRUE(showActive(window));
+        QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        return window->result();
+    });
+    const struct {
+        const char *name;
+        std::function<void(frmAdministrator &)> keys;
+        int details;
+    } roads[] = {
+        {"Alt+A, the user details cancelled",
+         [](frmAdministrator &w) { QTest::keyClick(w.windowHandle(), Qt::Key_A, Qt::AltModifier); }, 1},
+        {"another window in front for a while",
+         [&](frmAdministrator &) {
+             QWidget other;
+             EXPECT_TRUE(showActive(&other));
+         },
+         0},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        details = 0;
+        frmAdministrator window;
+        ASSERT_TRUE(showActive(&window));
+        QTest::mouseClick(window.Searchtxt, Qt::LeftButton);
+        for (const Qt::Key k : {Qt::Key_A, Qt::Key_N})
+            QTest::keyClick(window.windowHandle(), k);
+        ASSERT_EQ(window.Searchtxt->text(), QStringLiteral("an"));
+
+        road.keys(window);
+        QApplication::processEvents();
+        // The platform gives the keyboard back to the window once the other is gone.
+        if (!window.isActiveWindow()) {
+            EXPECT_TRUE(showActive(&window));
+        }
+
+        EXPECT_EQ(details, road.details);
+        EXPECT_EQ(QApplication::focusWidget(), window.Searchtxt);
+        QTest::keyClick(window.windowHandle(), Qt::Key_N);
+        EXPECT_EQ(window.Searchtxt->text().toStdString(), "ann");
+    }
     frmAdministrator::showUserDetails = nullptr;
 }
