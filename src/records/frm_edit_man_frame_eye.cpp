@@ -199,10 +199,12 @@ bool frmEditManFrameEye::eventFilter(QObject *watched, QEvent *event)
             continue;
         switch (event->type()) {
         case QEvent::FocusIn:
-            txtFields_GotFocus(i);
+            if (m_focusSteps.run(watched, event))
+                txtFields_GotFocus(i);
             break;
         case QEvent::FocusOut:
-            txtFields_LostFocus(i);
+            if (m_focusSteps.run(watched, event))
+                txtFields_LostFocus(i);
             break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();

@@ -5,6 +5,7 @@
 // Cancel copies nothing.
 
 #include "records/record_editor_link.h"
+#include "widgets/focus_steps.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -60,6 +61,7 @@ private:
     std::array<QString, 5> m_shown; // what each box showed when loaded
     std::array<bool, 5> m_typed{};  // the user changed the box since it was loaded
     bool m_filling = false;
+    FocusSteps m_focusSteps; // the boxes' entering and leaving
     void Form_Unload();
 
     records::RecordEditorLink &m_record;

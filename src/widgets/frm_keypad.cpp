@@ -157,7 +157,7 @@ void frmKeypad::cmdEnter_Click()
 bool frmKeypad::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == NumberTxt) {
-        if (event->type() == QEvent::FocusIn) {
+        if (m_focusSteps.run(NumberTxt, event) && event->type() == QEvent::FocusIn) {
             readEntry();
             m_editor.focusGained();
             showEntry();

@@ -3,6 +3,7 @@
 // app::KeypadExchange, runs the keypad and reads KeypadExchange.Value back.
 
 #include "base/keypad.h"
+#include "widgets/focus_steps.h"
 
 #include <QDialog>
 
@@ -43,4 +44,5 @@ private:
     void showEntry();
 
     KeypadEditor m_editor;
+    FocusSteps m_focusSteps; // the number box's entering
 };

@@ -151,3 +151,32 @@ TEST_F(ManualFrameEye, AnEditSurvivesAReturnToItsBox)
     EXPECT_EQ(record.FieldText(ex::Remarks), QStringLiteral("old remarks"));
     EXPECT_EQ(record.FieldText(ex::Manufacturer), QString());
 }
+
+// Another window in front for a while is no leaving of the box: its on-screen
+// keyboard keeps running, and the next key goes on after what was typed.
+TEST_F(ManualFrameEye, AnotherWindowInFrontLeavesTheBoxAsItWas)
+{
+    auto dialog = open();
+    auto *name = static_cast<QLineEdit *>(dialog->txtFields[3]);
+    for (int i = 0; i < 3; ++i)
+        key(*dialog, Qt::Key_Down); // past Remarks and the manufacturer to the style name, selected
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    for (const Qt::Key k : {Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_L})
+        key(*dialog, k);
+    ASSERT_EQ(name->text(), QStringLiteral("oval"));
+    const qint64 keyboard = dialog->KeyboardProcessId;
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(dialog->KeyboardProcessId, keyboard);
+    EXPECT_TRUE(platform::isOwnedProcessRunning(keyboard));
+    key(*dialog, Qt::Key_S);
+    EXPECT_EQ(name->text().toStdString(), "ovals");
+    dialog->Command2->click();
+}

@@ -102,6 +102,31 @@ TEST_F(KeypadWindow, ATypedCommaIsTheDecimalPoint)
     }
 }
 
+// Another window in front for a while leaves the entry as the user left it:
+// the next digit goes on after the typed ones.
+TEST_F(KeypadWindow, AnotherWindowInFrontLeavesTheEntryAsItWas)
+{
+    hand("2.5", 0, 6, "###.00");
+    frmKeypad keypad;
+    keypad.show();
+    keypad.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&keypad));
+    QTest::keyClicks(keypad.NumberTxt, QStringLiteral("12"));
+    ASSERT_EQ(keypad.NumberTxt->text(), QStringLiteral("12"));
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    keypad.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&keypad));
+    EXPECT_EQ(QApplication::focusWidget(), keypad.NumberTxt);
+    EXPECT_EQ(keypad.NumberTxt->selectedText().toStdString(), "");
+    QTest::keyClick(keypad.windowHandle(), Qt::Key_3);
+    EXPECT_EQ(keypad.NumberTxt->text().toStdString(), "123");
+}
+
 } // namespace
 
 // A pasted text is taken as the same keys typed: a comma is the decimal
