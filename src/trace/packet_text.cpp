@@ -1,7 +1,6 @@
 #include "trace/packet_text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace packettext {
@@ -180,11 +179,6 @@ qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
             return at;
     }
     return -1;
-}
-
-bool isMeasure(double value, double perUnit)
-{
-    return std::isfinite(value) && std::fabs(value) < MeasureLimit * perUnit;
 }
 
 } // namespace packettext

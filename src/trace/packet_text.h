@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cmath>
 #include <vector>
 
 namespace packettext {
@@ -48,7 +49,10 @@ QList<QByteArrayView> splitFields(QByteArrayView text);
 inline constexpr double MeasureLimit = 10000;
 // True when a value read from a record, in units of which `perUnit` make a
 // millimetre or a degree, can be a measure: finite and below MeasureLimit.
-bool isMeasure(double value, double perUnit = 1);
+inline bool isMeasure(double value, double perUnit = 1)
+{
+    return std::isfinite(value) && std::fabs(value) < MeasureLimit * perUnit;
+}
 
 // A packet indexed for label look-ups: its upper-case copy, where its lines
 // start and where its "=" stand.

@@ -39,6 +39,26 @@ double number(QByteArrayView text)
     return numtext::leadingNumber(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
 }
 
+// True when the field is a short plain number and nothing else: an optional
+// "-", 1 to 15 digits and at most one ".". Every reader reads such a text
+// whole, as the same number (see appendField).
+bool isPlainNumber(QByteArrayView field)
+{
+    qsizetype i = !field.isEmpty() && field[0] == '-' ? 1 : 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && digits <= 15;
+}
+
 // The point count of a format line: the number after its first ";", made whole.
 int formatCount(QByteArrayView line)
 {
@@ -182,11 +202,11 @@ void dropTrailingSemicolon(QByteArray &list)
 // whose whole text is not its leading number (a stray character after it, a
 // byte inside it) becomes that number's shortest text, so that the list
 // holds what the window, the store and the writer take from it. A field that
-// reads 0 stays as it came.
-void appendField(QByteArray &list, QByteArrayView field, double value)
+// reads 0 stays as it came, as does a `plain` one (isPlainNumber).
+void appendField(QByteArray &list, QByteArrayView field, double value, bool plain)
 {
     const std::string_view text(field.data(), static_cast<std::size_t>(field.size()));
-    if (value == 0 || numtext::parseNumber(text) == value)
+    if (plain || value == 0 || numtext::parseNumber(text) == value)
         list.append(field);
     else {
         char shortest[numtext::ShortestRoom];
@@ -242,11 +262,12 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
             ++position;
             out.end = field.data() + field.size();
             const double value = number(field);
+            const bool plain = isPlainNumber(field);
             const bool measure = isMeasure(value, perUnit);
             out.notMeasures += measure ? 0 : 1;
             if (onlyPositive && (value <= 0 || !measure))
                 return true;
-            appendField(out.text, field, value);
+            appendField(out.text, field, value, plain);
             if (withNumbers) {
                 out.numbers.push_back(value);
                 out.fields.push_back(field);
@@ -269,7 +290,7 @@ void keepFields(Fields &f, const std::vector<int> &indexes)
         const auto at = static_cast<std::size_t>(i);
         if (at >= f.fields.size())
             break;
-        appendField(kept.text, f.fields[at], f.numbers[at]);
+        appendField(kept.text, f.fields[at], f.numbers[at], false);
         kept.numbers.push_back(f.numbers[at]);
         kept.fields.push_back(f.fields[at]);
         kept.positions.push_back(f.positions[at]);
@@ -287,8 +308,9 @@ Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, 
         if (line.startsWith(label))
             forFields(line.sliced(label.size()), [&](QByteArrayView field) {
                 const double value = number(field);
+                const bool plain = isPlainNumber(field);
                 out.notMeasures += isMeasure(value, perUnit) ? 0 : 1;
-                appendField(out.text, field, value);
+                appendField(out.text, field, value, plain);
                 out.end = field.data() + field.size();
                 ++out.read;
                 return true;
@@ -403,12 +425,13 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         if (radii.read > static_cast<int>(radii.positions.size()))
             keepFields(angles, radii.positions);
         // So does a point whose angle can be no measure.
-        std::vector<int> measured;
-        for (std::size_t i = 0; i < angles.numbers.size(); ++i)
-            if (isMeasure(angles.numbers[i], perUnit))
-                measured.push_back(static_cast<int>(i));
-        const bool angleNotMeasures = measured.size() < angles.numbers.size();
+        const bool angleNotMeasures = !std::all_of(angles.numbers.begin(), angles.numbers.end(),
+                                                   [perUnit](double a) { return isMeasure(a, perUnit); });
         if (angleNotMeasures && angles.numbers.size() == radii.numbers.size()) {
+            std::vector<int> measured;
+            for (std::size_t i = 0; i < angles.numbers.size(); ++i)
+                if (isMeasure(angles.numbers[i], perUnit))
+                    measured.push_back(static_cast<int>(i));
             keepFields(radii, measured);
             keepFields(angles, measured);
         }
