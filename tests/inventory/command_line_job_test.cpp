@@ -50,6 +50,9 @@ protected:
     {
         InventoryTest::SetUp();
         ASSERT_TRUE(db.isOpen());
+        // The settings file as a lab leaves it, edited by hand.
+        testsupport::writeFile(platform::SettingsFile(),
+                               "\xEF\xBB\xBF# Lens room station 2\n[Properties]\nLabName=Lens Room\n");
         job = testsupport::readFile(dataFile("frame.vca"));
         jobPath = db.file(QStringLiteral("job 1.vca"));
         testsupport::writeFile(jobPath, job);
@@ -2139,4 +2142,33 @@ TEST_F(CommandLineJob, AJobUnderAFullSettingsDiskIsToldOnce)
         << prompt->shown[0].text.toStdString();
     EXPECT_EQ(testsupport::readFile(jobPath), job);
     EXPECT_EQ(rows("FrameInventory"), 0);
+}
+
+// The list of unfinished rows is changed as the settings file holds it under
+// its lock: another job's entry is kept, though its write left the file with
+// the size and time it had when this process last read it (a coarse clock).
+TEST_F(CommandLineJob, AnotherJobsEntryIsKeptWhateverTheFilesSizeAndTime)
+{
+    const auto row = [](qint32 id, const char *token) {
+        return inventory::JobRow{id, QStringLiteral("JOB"), {}, QLatin1String(token), app::DatabasePath};
+    };
+    testsupport::writeFile(platform::SettingsFile(), "[Properties]\n");
+    inventory::RememberUnfinishedJobRow(row(1001, "aaaa"));
+    ASSERT_EQ(inventory::UnfinishedJobRows().size(), 1);
+    const testsupport::FileStamp before(platform::SettingsFile());
+    // Another job: the first one's entry gone, its own in its place.
+    ASSERT_EQ(testsupport::RunInChild([] {
+                  QString list = platform::GetSetting(QStringLiteral("UnfinishedJobRows"), QString());
+                  list.replace(QStringLiteral("1001:"), QStringLiteral("1002:"))
+                      .replace(QStringLiteral(":aaaa:"), QStringLiteral(":bbbb:"));
+                  _exit(platform::SaveSettingUntold(QStringLiteral("UnfinishedJobRows"), list) ? 0 : 1);
+              }),
+              0);
+    ASSERT_TRUE(before.sameAsNow());
+    inventory::RememberUnfinishedJobRow(row(1003, "cccc"));
+    QStringList listed;
+    for (const inventory::JobRow &left : inventory::UnfinishedJobRows())
+        listed << QString::number(left.id) + QLatin1Char(':') + left.runningJob;
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("1002:bbbb"), QStringLiteral("1003:cccc")}));
+    EXPECT_EQ(listedInSettingsFile(), (QSet<qint32>{1002, 1003}));
 }

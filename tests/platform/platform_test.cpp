@@ -668,10 +668,16 @@ TEST(SettingsStore, AWriteNotMadeNamesItsOwnCause)
             else if (c.cause == platform::SettingsSave::ReadOnlyDisk)
                 refused.emplace(platform::SettingsFolder(), EROFS, testsupport::ExistingFiles::ReadOnly);
             if (c.cause == platform::SettingsSave::NoDescriptors) {
-                const int spare = ::dup(0);
+                // The sanitizer checks the type of an object of a virtual call
+                // once, through a descriptor: the message box's is checked now.
+                platform::messageBox(QStringLiteral("first"), platform::Buttons::Ok);
+                prompt->shown.clear();
+                // No descriptor free: the limit at the lowest free one.
+                const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
                 ::close(spare);
                 const struct rlimit limit = {rlim_t(spare), rlim_t(spare)};
-                ::setrlimit(RLIMIT_NOFILE, &limit);
+                if (spare < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0 || ::open("/dev/null", O_RDONLY) >= 0)
+                    _exit(16);
             }
             const bool saved = platform::SaveSetting(QStringLiteral("K"), QStringLiteral("new"));
             int result = saved ? 1 : 0;
@@ -685,7 +691,7 @@ TEST(SettingsStore, AWriteNotMadeNamesItsOwnCause)
             }
             _exit(result);
         });
-        EXPECT_EQ(status, 0) << "1: reported saved, 2: another cause, 4: not told once, 8: wrong words";
+        EXPECT_EQ(status, 0) << "1: reported saved, 2: another cause, 4: not told once, 8: wrong words, 16: descriptors left";
         QFile::setPermissions(platform::SettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(QString::fromUtf8(testsupport::readFile(platform::SettingsFile())),
                   QString::fromUtf8(before));
