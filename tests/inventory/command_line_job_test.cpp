@@ -1274,7 +1274,15 @@ void theySaveWhileTheImportHoldsTheDatabase(inventory::CommandLineJobServices &s
 // stored and a row another workstation changed stay, no row of the killed
 // job is left as a frame, and the import finds a row left for it as a frame
 // like any other.
-TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
+// What another workstation does to the job's row meanwhile; each kind runs as
+// a test of its own, so that the three share the machine's cores.
+enum class OtherWorkstation { None, Changes, Deletes };
+
+class WholeJobKilled : public CommandLineJob, public ::testing::WithParamInterface<OtherWorkstation>
+{
+};
+
+TEST_P(WholeJobKilled, BeforeEveryFileChange)
 {
     const QTemporaryDir jobs;
     const QTemporaryDir signs; // what the other workstation did, outside the watched folders
@@ -1290,8 +1298,8 @@ TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
     platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
     testsupport::FileCallFaults faults({jobs.path(), db.folder(), platform::SettingsFolder()});
 
-    enum class Other { None, Changes, Deletes };
-    Other other = Other::None;
+    using Other = OtherWorkstation;
+    const Other other = GetParam();
     // The record editor's command-line run, without its window.
     struct ModelRun {
         const records::RecordModel &model;
@@ -1343,11 +1351,7 @@ TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
         QFile::remove(theirsDone);
     };
     int kills = 0;
-    for (const Other kind : {Other::None, Other::Changes, Other::Deletes}) {
-        other = kind;
-        SCOPED_TRACE(kind == Other::None      ? "alone"
-                     : kind == Other::Changes ? "changed elsewhere"
-                                              : "deleted elsewhere");
+    {
         prepare();
         ASSERT_TRUE(mod_Quarn_DB::OpenDatabase());
         faults.count();
@@ -1414,6 +1418,15 @@ TEST_F(CommandLineJob, AWholeJobKilledBeforeEveryFileChange)
     mod_Quarn_DB::CloseDatabase();
     std::printf("whole job killed at %d calls\n", kills);
 }
+
+INSTANTIATE_TEST_SUITE_P(CommandLineJob, WholeJobKilled,
+                         ::testing::Values(OtherWorkstation::None, OtherWorkstation::Changes,
+                                           OtherWorkstation::Deletes),
+                         [](const ::testing::TestParamInfo<OtherWorkstation> &info) {
+                             return std::string(info.param == OtherWorkstation::None      ? "Alone"
+                                                : info.param == OtherWorkstation::Changes ? "ChangedElsewhere"
+                                                                                          : "DeletedElsewhere");
+                         });
 
 // A second job started at the station while the first runs (another process
 // on the same folder) removes only rows of jobs that have ended: the first
