@@ -592,9 +592,9 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
             changedWithin = adoPrimaryRs.rereadRow() != false || changedBefore;
             stored = id.has_value();
             if (stored && !mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin)) {
-                m_saveFailure = platform::LastSettingsSave() == platform::SettingsSave::Held
-                                    ? SaveFailure::SettingsHeld
-                                    : SaveFailure::SettingsDisk;
+                m_settingsCause = platform::LastSettingsSave();
+                m_saveFailure = m_settingsCause == platform::SettingsSave::Held ? SaveFailure::SettingsHeld
+                                                                                : SaveFailure::SettingsDisk;
                 return;
             }
         }
@@ -698,6 +698,19 @@ void RecordModel::reportSaveFailure() const
                   QStringLiteral("\n\n") +
                   Translate(QStringLiteral("Nothing was saved. Save again in a moment.")) + stillOnScreen()),
             platform::Buttons::Ok, Translate(QStringLiteral("Settings Busy")), platform::Icon::Exclamation);
+        return;
+    }
+    // A settings file the disk took no part in refusing (read-only, no access,
+    // no free descriptor) is named with its own cause.
+    if (m_saveFailure == SaveFailure::SettingsDisk && m_settingsCause != platform::SettingsSave::Refused &&
+        m_settingsCause != platform::SettingsSave::Saved) {
+        platform::messageBox(
+            retry(Translate(QStringLiteral("Unable to save! The job could not be recorded in the program "
+                                           "settings:")) +
+                  QLatin1Char(' ') + Translate(platform::SettingsNotSavedCause(m_settingsCause)) +
+                  QStringLiteral(":\n\n") + QDir::toNativeSeparators(platform::SettingsFile()) +
+                  QStringLiteral("\n\n") + Translate(QStringLiteral("Nothing was saved.")) + stillOnScreen()),
+            platform::Buttons::Ok, Translate(QStringLiteral("Settings Not Saved")), platform::Icon::Exclamation);
         return;
     }
     if (m_saveFailure == SaveFailure::Disk || m_saveFailure == SaveFailure::SettingsDisk) {

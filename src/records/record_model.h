@@ -18,6 +18,7 @@
 #include "drill/drill_store.h"
 #include "jobs/job_settings.h"
 #include "platform/prompt.h"
+#include "platform/settings_store.h"
 #include "records/record_editor_link.h"
 #include "records/record_fields.h"
 
@@ -271,6 +272,8 @@ private:
     jobs::RecordsetJobRow m_row{adoPrimaryRs};
     bool m_newRow = false;
     SaveFailure m_saveFailure = SaveFailure::None;
+    // Why the settings write that records a job's commit was not made.
+    platform::SettingsSave m_settingsCause = platform::SettingsSave::Refused;
     int m_failedField = -1;
     std::array<QString, TextFieldCount> m_shownText;
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;

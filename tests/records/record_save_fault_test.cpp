@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -431,8 +433,9 @@ TEST_F(RecordSaveFaults, AJobsSaveThatCannotBeRecordedIsNotMade)
 }
 
 // A job's save whose commit the settings file could not record says why,
-// once: another program held the settings, or their disk refused them; that
-// nothing was saved, and once that the changes are still on screen.
+// once: another program held the settings, their disk refused them, or the
+// file is read-only; that nothing was saved, and once that the changes are
+// still on screen.
 TEST_F(RecordSaveFaults, AJobsSaveNotRecordedNamesItsCauseOnce)
 {
     const qlonglong frame = addJobRow();
@@ -443,22 +446,39 @@ TEST_F(RecordSaveFaults, AJobsSaveNotRecordedNamesItsCauseOnce)
         return platform::SaveSettingUntold(QStringLiteral("UnfinishedJobRows"), QStringLiteral("recorded"));
     };
     app::CommandLineJobMode = true;
-    for (const bool held : {true, false}) {
-        SCOPED_TRACE(held ? "held by another program" : "refused by the disk");
+    struct Case {
+        const char *name;
+        platform::SettingsSave cause;
+        const char *title;
+        const char *words; // the cause as the box says it
+    };
+    const Case cases[] = {
+        {"held by another program", platform::SettingsSave::Held, "Settings Busy", "another program"},
+        {"refused by the disk", platform::SettingsSave::Refused, "Disk Error", "Make room"},
+        {"a read-only file", platform::SettingsSave::ReadOnlyFile, "Settings Not Saved", "is read-only"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(reopenRecord(model, jobRowFixture, frame));
         model->SetFieldText(2, QStringLiteral("Acme"));
-        const testsupport::SettingsNotWritable notWritable(held ? platform::SettingsSave::Held
-                                                                : platform::SettingsSave::Refused);
-        ASSERT_TRUE(notWritable.isInForce());
+        std::optional<testsupport::SettingsNotWritable> notWritable;
+        QFile file(platform::SettingsFile());
+        const QFileDevice::Permissions permissions = file.permissions();
+        if (c.cause == platform::SettingsSave::ReadOnlyFile) {
+            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else {
+            notWritable.emplace(c.cause);
+            ASSERT_TRUE(notWritable->isInForce());
+        }
         prompt->shown.clear();
         EXPECT_FALSE(model->SaveCommand());
+        file.setPermissions(permissions);
         ASSERT_EQ(prompt->shown.size(), 1u);
         const QString text = prompt->shown[0].text;
-        EXPECT_EQ(prompt->shown[0].title,
-                  held ? QStringLiteral("Settings Busy") : QStringLiteral("Disk Error"));
+        EXPECT_EQ(prompt->shown[0].title, QLatin1String(c.title));
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(platform::SettingsFile())));
-        EXPECT_EQ(text.contains(QStringLiteral("another program")), held) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("Make room")), !held) << text.toStdString();
+        for (const Case &other : cases)
+            EXPECT_EQ(text.contains(QLatin1String(other.words)), &other == &c) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Nothing was saved")));
         EXPECT_EQ(text.count(QStringLiteral("still")), 1) << text.toStdString();
         EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
