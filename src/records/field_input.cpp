@@ -5,6 +5,9 @@
 #include "records/record_fields.h"
 #include "trace/packet_types.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace records
 {
 
@@ -21,6 +24,19 @@ bool isTextTwin(int index)
             return true;
     }
     return false;
+}
+
+// Every text twin copied one way: to the left twins, or back to the right ones.
+void copyTwins(jobs::JobSettings &jobs, bool toLeft)
+{
+    for (const TwinPair &pair : TextTwins) {
+        jobs::TextField &right = jobs.txtFields[pair.right];
+        jobs::TextField &left = jobs.txtFields[pair.left];
+        if (toLeft)
+            ConditionalCopyFields(jobs.NewRecordFollowsRight, left, right);
+        else
+            ConditionalCopyFields(jobs.NewRecordFollowsRight, right, left);
+    }
 }
 
 bool positiveLeadingNumber(const QString &text) { return numtext::leadingNumber(text) > 0; }
@@ -47,9 +63,11 @@ QString FocusPlaceholder(int index)
 void ConditionalCopyFields(bool followsRight, jobs::TextField &target, jobs::TextField &source)
 {
     if (followsRight) {
-        if (target.text != source.text)
-            target.typed = source.typed;
-        target.text = source.text;
+        // The copy is shown, so it is stored, however long ago the source was typed.
+        if (target.text != source.text) {
+            target.text = source.text;
+            target.typed = true;
+        }
         return;
     }
     // A stored text fills nothing: a twin takes only what was typed into the other.
@@ -113,13 +131,22 @@ void TextField_LostFocus(jobs::JobSettings &jobs, int index)
     if (!TextFields()[index].locked)
         CheckTextChoice(text, QStringLiteral("?"));
     if (isTextTwin(index)) {
-        for (const TwinPair &pair : TextTwins)
-            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.left], jobs.txtFields[pair.right]);
+        copyTwins(jobs, true);
         CheckTextChoice(text, QStringLiteral("?"));
-        for (const TwinPair &pair : TextTwins)
-            ConditionalCopyFields(jobs.NewRecordFollowsRight, jobs.txtFields[pair.right], jobs.txtFields[pair.left]);
+        copyTwins(jobs, false);
     }
     jobs.Helptxt.clear();
+}
+
+void CopyTypedTwins(jobs::JobSettings &jobs)
+{
+    const auto typed = [&jobs](const TwinPair &pair) {
+        return jobs.txtFields[pair.right].typed || jobs.txtFields[pair.left].typed;
+    };
+    if (std::none_of(std::begin(TextTwins), std::end(TextTwins), typed))
+        return;
+    copyTwins(jobs, true);
+    copyTwins(jobs, false);
 }
 
 QString UpcInUseMessage(const QString &table)

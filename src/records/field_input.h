@@ -26,7 +26,7 @@ inline constexpr TwinPair CheckTwins[3] = {{0, 3}, {1, 4}, {2, 5}};
 QString FocusPlaceholder(int index);
 // While following, the target takes the source; otherwise an empty or "?"
 // target takes a typed source, then an empty or "?" source a typed target.
-// A box filled so counts as typed: the save stores what it shows.
+// A box whose text changes so counts as typed: the save stores what it shows.
 void ConditionalCopyFields(bool followsRight, jobs::TextField &target, jobs::TextField &source);
 // A Job # that names a job: a positive leading number, or any letter ("W3B").
 bool IsJobNumber(const QString &text);
@@ -42,6 +42,12 @@ void TextField_GotFocus(jobs::JobSettings &jobs, int index);
 // twin is left), "?" in an empty field the user can type into (also for a
 // modifier's "0.0" left untouched), the help line emptied.
 void TextField_LostFocus(jobs::JobSettings &jobs, int index);
+
+// The twin copying of leaving a twin field, before a save: a value typed
+// into the box being edited reaches its twin whatever road saves. Nothing
+// while no twin holds typed text, so a row saved without an edit keeps its
+// twins as stored.
+void CopyTypedTwins(jobs::JobSettings &jobs);
 
 // Looks a UPC up; true when a row has it (the table's caption in `table`).
 using UpcLookup = std::function<bool(const QString &upc, QString &table)>;

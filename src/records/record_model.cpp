@@ -8,6 +8,7 @@
 #include "drill/drill_store.h"
 #include "platform/prompt.h"
 #include "platform/settings_store.h"
+#include "records/field_input.h"
 #include "trace/packet_types.h"
 
 #include <QBuffer>
@@ -449,6 +450,8 @@ bool RecordModel::SaveRecord() { return saveRow(false); }
 
 bool RecordModel::saveRow(bool dropStaleHoleRows)
 {
+    // A save stores what leaving the box being edited would show.
+    CopyTypedTwins(jobs);
     // A failed save leaves the texts as they were before it.
     const std::array<jobs::TextField, TextFieldCount> before = jobs.txtFields;
     const auto undo = [&] {

@@ -406,6 +406,124 @@ TEST_F(SaveRoadsTest, AfterASaveTheControlBeingEditedHasTheKeyboardAsItWas)
     }
 }
 
+// A value typed into a right-eye box and the copy its left twin shows are
+// both stored by the next save, whatever road saves: the Save button (for
+// which the focus leaves the box), Alt+V (which leaves the box as it is) and
+// the shape editor's Save Job reached by Alt+E. Leaving the box after the
+// save and saving again keeps both, and the frame opened again shows both. A
+// twin the user did not change stays as stored.
+TEST_F(SaveRoadsTest, EverySaveStoresTheTwinsCopyOfATypedValue)
+{
+    platform::SaveSetting(QStringLiteral("AutoDropDown"), QStringLiteral("0"));
+    const struct {
+        int right, left;
+        const char *rightColumn, *leftColumn;
+        int list;          // the right list whose entry shows the box
+        const char *entry; // that entry, and its code
+        int code;
+        const char *typed;
+        double stored;
+    } twins[] = {
+        {15, 16, "R-BEVC", "L-BEVC", jobs::RBevelPlacementList, "Base", 3, "5.5", 5.5},
+        {8, 12, "R-BEVM", "L-BEVM", jobs::RBevelPlacementList, "Fixed", 1, "7.5", 7.5},
+        {9, 13, "R-EdgeAngle", "L-EdgeAngle", jobs::REdgeAngleMethodList, "Fixed", 1, "12", 12},
+        {5, 7, "R-SHLFC", "L-SHLFC", jobs::RShelfPlacementList, "Base", 3, "4.5", 4.5},
+        {6, 11, "R-SHLFM", "L-SHLFM", jobs::RShelfPlacementList, "Fixed", 1, "-1.25", -1.25},
+    };
+    enum class Via { SaveButton, AltV, JobSave };
+    const char *viaNames[] = {"Save button", "Alt+V", "Alt+E, Save Job"};
+    int jobSaves = 0;
+    records::OpenEyeChoice = [&](records::RecordEditorLink &link) {
+        ++jobSaves;
+        EXPECT_EQ(link.StoreJob(QStringLiteral("Save Job")), records::JobSave::Stored);
+    };
+    const auto save = [&](Via via) {
+        prompt->shown.clear();
+        if (via == Via::JobSave)
+            QTest::keyClick(keyboard(), Qt::Key_E, Qt::AltModifier);
+        else
+            take(via == Via::SaveButton ? Road::SaveButton : Road::AltV);
+        EXPECT_TRUE(messages().isEmpty());
+    };
+    // A stored frame's lists show every value box; the left ones are empty.
+    const QVariantMap frame{{"JOB", "J7"},           {"Type", "Plastic"},      {"R-EType", 1},
+                            {"L-EType", 1},          {"R-BEVP", 3},            {"L-BEVP", 3},
+                            {"R-SHLFP", 3},          {"L-SHLFP", 3},           {"R-EdgeAngleMethod", 1},
+                            {"L-EdgeAngleMethod", 1}, {"R-ShelfData", "1;2;3;4"}, {"L-ShelfData", "1;2;3;4"},
+                            {"R-TraceData", "10000;10000;10000;10000"}};
+    for (const bool newRecord : {true, false}) {
+        for (const Via via : {Via::SaveButton, Via::AltV, Via::JobSave}) {
+            for (const auto &twin : twins) {
+                SCOPED_TRACE(std::string(newRecord ? "new " : "stored ") + viaNames[int(via)] + " " +
+                             twin.rightColumn);
+                qlonglong id = -1;
+                // The job's save and a new record, on the Edge Angle boxes; a new record
+                // without a shape stores its circle on Edit Shape's own save.
+                const bool edgeAngle = twin.right == records::field::REdgeAngle;
+                if ((via == Via::JobSave || newRecord) && (!edgeAngle || (via == Via::JobSave && newRecord)))
+                    continue;
+                if (newRecord) {
+                    open(QStringLiteral("-1"));
+                    type(records::field::Job, QStringLiteral("J7"));
+                    QComboBox *list = window->ComboFields[twin.list];
+                    focus(list);
+                    for (int step = 0; step < list->count() && list->currentText() != QLatin1String(twin.entry);
+                         ++step)
+                        QTest::keyClick(keyboard(), Qt::Key_Right);
+                    ASSERT_EQ(list->currentText(), QLatin1String(twin.entry));
+                } else {
+                    id = addFrame(frame);
+                    open(QString::number(id));
+                }
+                ASSERT_TRUE(window->txtFields[twin.left]->isVisible());
+                type(twin.right, QString::fromLatin1(twin.typed));
+                jobSaves = 0;
+                save(via);
+                EXPECT_EQ(jobSaves, via == Via::JobSave ? 1 : 0);
+                id = app::CurrentRecordId.toLongLong();
+                ASSERT_GT(id, 0);
+                const auto bothStored = [&] {
+                    EXPECT_EQ(stored(id, twin.rightColumn).toDouble(), twin.stored);
+                    EXPECT_EQ(stored(id, twin.leftColumn).toDouble(), twin.stored);
+                    EXPECT_FALSE(stored(id, twin.leftColumn).isNull());
+                    EXPECT_EQ(window->fieldWidgetText(twin.left), window->fieldWidgetText(twin.right));
+                };
+                bothStored();
+                // The box left after the save, and another save.
+                if (via != Via::SaveButton)
+                    QTest::keyClick(keyboard(), Qt::Key_Tab);
+                QApplication::processEvents();
+                save(via);
+                bothStored();
+                const QString shown = window->fieldWidgetText(twin.right);
+                window.reset();
+                open(QString::number(id));
+                EXPECT_EQ(window->fieldWidgetText(twin.right), shown);
+                EXPECT_EQ(window->fieldWidgetText(twin.left), shown);
+                window.reset();
+                db::Execute(QStringLiteral("delete from FrameInventory"));
+            }
+        }
+    }
+
+    // A twin the user did not change is not filled from a stored value.
+    for (const Via via : {Via::AltV, Via::JobSave}) {
+        SCOPED_TRACE(viaNames[int(via)]);
+        QVariantMap withRight = frame;
+        withRight.insert(QStringLiteral("R-EdgeAngle"), 12);
+        const qlonglong id = addFrame(withRight);
+        open(QString::number(id));
+        focus(window->txtFields[9]);
+        save(via);
+        QTest::keyClick(keyboard(), Qt::Key_Tab);
+        save(via);
+        EXPECT_EQ(stored(id, QStringLiteral("R-EdgeAngle")).toDouble(), 12);
+        EXPECT_TRUE(stored(id, QStringLiteral("L-EdgeAngle")).isNull());
+        window.reset();
+        db::Execute(QStringLiteral("delete from FrameInventory"));
+    }
+}
+
 TEST_F(SaveRoadsTest, ABusyDatabaseSaysSoAndKeepsTheWindowAsItIs)
 {
     const ShortBusyTimeout shortWait;
