@@ -26,6 +26,13 @@ int byteOf(char16_t u)
 
 QString decode(const QByteArray &bytes)
 {
+    // Without a byte from 0x80 to 0x9F the text is Latin-1, whose decoder is
+    // Qt's own.
+    qsizetype high = 0;
+    for (const char c : bytes)
+        high += (static_cast<unsigned char>(c) & 0xE0) == 0x80;
+    if (high == 0 && !bytes.isEmpty())
+        return QString::fromLatin1(bytes);
     QString out;
     out.resize(bytes.size());
     QChar *d = out.data();

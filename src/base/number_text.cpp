@@ -1,6 +1,7 @@
 #include "base/number_text.h"
 
 #include "base/number_decimal.h"
+#include "base/number_plain.h"
 
 #include <algorithm>
 #include <array>
@@ -35,42 +36,7 @@ template <typename Char> char asciiOf(Char c)
     return u < 0x80 ? static_cast<char>(u) : '?';
 }
 
-// A plain number with at most 15 digits at the start of [first, last):
-// optional "-", digits and one "."; `end` is where it stops. It is the whole
-// number `whole` (below 1E15) over 10^decimals. False for anything longer or
-// without a digit.
-template <typename Char>
-bool scanShortPlain(const Char *first, const Char *last, bool &negative, std::uint64_t &whole, int &decimals,
-                    const Char *&end)
-{
-    const Char *p = first;
-    negative = p != last && p[0] == Char('-');
-    if (negative)
-        ++p;
-    whole = 0;
-    const Char *start = p;
-    // Digits as units: anything else (beyond ASCII too) is no digit.
-    auto digit = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) - unsigned('0'); };
-    for (; p != last && digit(*p) < 10; ++p)
-        whole = whole * 10 + digit(*p);
-    int digits = static_cast<int>(p - start);
-    decimals = 0;
-    if (p != last && *p == Char('.')) {
-        start = ++p;
-        for (; p != last && digit(*p) < 10; ++p)
-            whole = whole * 10 + digit(*p);
-        decimals = static_cast<int>(p - start);
-        digits += decimals;
-    }
-    if (digits == 0 || digits > 15)
-        return false;
-    end = p;
-    return true;
-}
-
-// The same as a double: a whole number below 2^53 over an exact power of
-// ten, whose correctly rounded quotient is the double nearest to it, as
-// from_chars gives it.
+// The same as a double (shortPlainValue).
 template <typename Char> bool readShortPlain(const Char *first, const Char *last, double &value, const Char *&end)
 {
     bool negative = false;
@@ -78,8 +44,7 @@ template <typename Char> bool readShortPlain(const Char *first, const Char *last
     int decimals = 0;
     if (!scanShortPlain(first, last, negative, whole, decimals, end))
         return false;
-    const double v = static_cast<double>(whole) / Pow10[decimals];
-    value = negative && v != 0.0 ? -v : v;
+    value = shortPlainValue(negative, whole, decimals);
     return true;
 }
 
@@ -394,7 +359,7 @@ bool digits15Of(double magnitude, std::uint64_t &digits, int &scale)
     // The product's own rounding error, exactly; with it the distance of the
     // exact product from the half above its whole part has the right sign.
     const double error = std::fma(magnitude, Pow10[m], -y);
-    const double below = std::floor(y);
+    const auto below = static_cast<double>(static_cast<std::int64_t>(y)); // floor(y): y is below 1E15
     const double fromHalf = (y - below - 0.5) + error;
     digits = static_cast<std::uint64_t>(below);
     if (fromHalf > 0 || (fromHalf == 0 && (digits & 1) != 0))
@@ -418,7 +383,7 @@ using detail::decadeAbove;
 [[gnu::noinline]] bool halfWhole(double value, int places, bool halfEven, double x, double &whole)
 {
     const double ax = std::fabs(x);
-    const double below = std::floor(ax);
+    const auto below = static_cast<double>(static_cast<std::int64_t>(ax)); // floor(ax): ax is below 1E15
     const double fraction = ax - below;
     if (ax < 1e14) {
         // Below 1E14 the 15-digit form is a multiple of step, a tenth or less:

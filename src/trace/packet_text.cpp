@@ -15,12 +15,23 @@ template <typename Collapse> void rewriteLineEndRuns(QByteArray &text, bool crlf
     QByteArray out(n, Qt::Uninitialized); // never longer than the text
     const char *s = text.constData();
     char *o = out.data();
+    // The next CR and the next LF at or after i (n for none), each looked
+    // for again only once passed: the text between them is copied whole.
+    auto next = [s, n](char c, qsizetype from) {
+        const void *hit = from < n ? std::memchr(s + from, c, static_cast<std::size_t>(n - from)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - s : n;
+    };
+    qsizetype nextCr = next('\r', 0), nextLf = next('\n', 0);
     qsizetype i = 0;
     while (i < n) {
-        if (s[i] != '\r' && s[i] != '\n') {
-            *o++ = s[i++];
-            continue;
-        }
+        if (nextCr < i)
+            nextCr = next('\r', i);
+        if (nextLf < i)
+            nextLf = next('\n', i);
+        const qsizetype runStart = std::min(nextCr, nextLf);
+        std::memcpy(o, s + i, static_cast<std::size_t>(runStart - i));
+        o += runStart - i;
+        i = runStart;
         qsizetype lfs = 0;
         while (i < n && (s[i] == '\r' || s[i] == '\n')) {
             if (crlfFirst && s[i] == '\r' && i + 1 < n && s[i + 1] == '\n')
@@ -158,13 +169,14 @@ void PacketIndex::build(const QByteArray &packet)
     lineStarts.assign(1, 0);
     equals.clear();
     const char *data = packet.constData();
-    const qsizetype n = packet.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (data[i] == '\n')
-            lineStarts.push_back(i + 1);
-        else if (data[i] == '=')
-            equals.push_back(i);
-    }
+    const auto n = static_cast<std::size_t>(packet.size());
+    // Where each byte stands, found by memchr: lines are long, calls few.
+    auto each = [data, n](char c, auto take) {
+        for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, c, n - static_cast<std::size_t>(p - data)))); ++p)
+            take(p - data);
+    };
+    each('\n', [this](qsizetype at) { lineStarts.push_back(at + 1); });
+    each('=', [this](qsizetype at) { equals.push_back(at); });
 }
 
 qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
@@ -173,9 +185,12 @@ qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
     if (needle.isEmpty() || needle.back() != '=')
         return QByteArrayView(upper).indexOf(needle, from);
     const qsizetype tail = needle.size() - 1;
+    const char *text = upper.constData();
     for (auto e = std::lower_bound(equals.begin(), equals.end(), from + tail); e != equals.end(); ++e) {
         const qsizetype at = *e - tail;
-        if (std::memcmp(upper.constData() + at, needle.data(), static_cast<std::size_t>(tail)) == 0)
+        // The byte before the "=" first: most labels differ there.
+        if ((tail == 0 || text[*e - 1] == needle[tail - 1]) &&
+            std::memcmp(text + at, needle.data(), static_cast<std::size_t>(tail)) == 0)
             return at;
     }
     return -1;

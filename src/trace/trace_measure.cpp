@@ -72,16 +72,16 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
     double maxX = 0, maxY = 0, minX = 10000, minY = 10000;
     double circumference = 0;
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
-    double largestRadius = 0, largestAngle = 0;
+    double largestRadius = 0;
+    std::size_t largestAt = 0; // the point of the largest radius
     for (qsizetype i = 0; i < count; ++i) {
         const double r = Radii[static_cast<std::size_t>(i)];
-        const double degrees = ownAngles ? Angles[static_cast<std::size_t>(i)] : 360.0 / double(count) * double(i);
         double cosine = 0, sine = 0;
         if (even) {
             cosine = even->cosines[static_cast<std::size_t>(i)];
             sine = even->sines[static_cast<std::size_t>(i)];
         } else {
-            const double a = numtext::roundTo(degrees * radPerDeg, 12);
+            const double a = numtext::roundTo(Angles[static_cast<std::size_t>(i)] * radPerDeg, 12);
             cosine = std::cos(a);
             sine = std::sin(a);
         }
@@ -104,18 +104,18 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
             firstX = x;
             firstY = y;
             largestRadius = r;
-            largestAngle = degrees;
         } else {
             circumference = numtext::roundTo(circumference + std::hypot(x - prevX, y - prevY), 12);
             if (r > largestRadius) {
                 largestRadius = r;
-                largestAngle = degrees;
+                largestAt = static_cast<std::size_t>(i);
             }
         }
         prevX = x;
         prevY = y;
     }
     circumference = numtext::roundTo(circumference + std::hypot(firstX - prevX, firstY - prevY), 2);
+    const double largestAngle = ownAngles ? Angles[largestAt] : 360.0 / double(count) * double(largestAt);
 
     A[slot] = numtext::roundTo(maxX - minX, 2);
     B[slot] = numtext::roundTo(maxY - minY, 2);

@@ -4,6 +4,7 @@
 #include "base/app_globals.h"
 #include "base/config_helpers.h"
 #include "base/cp1252.h"
+#include "base/number_plain.h"
 #include "base/number_text.h"
 #include "trace/angle_geometry.h"
 #include "trace/packet_text.h"
@@ -37,26 +38,6 @@ namespace {
 double number(QByteArrayView text)
 {
     return numtext::leadingNumber(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
-}
-
-// True when the field is a short plain number and nothing else: an optional
-// "-", 1 to 15 digits and at most one ".". Every reader reads such a text
-// whole, as the same number (see appendField).
-bool isPlainNumber(QByteArrayView field)
-{
-    qsizetype i = !field.isEmpty() && field[0] == '-' ? 1 : 0;
-    int digits = 0;
-    bool point = false;
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits > 0 && digits <= 15;
 }
 
 // The point count of a format line: the number after its first ";", made whole.
@@ -192,27 +173,117 @@ template <typename Take> bool forFields(QByteArrayView value, Take take)
     }
 }
 
-void dropTrailingSemicolon(QByteArray &list)
+// Calls `take` with each ";"-separated field of a record's value (none for
+// an empty value), its number and whether it is a short plain number and
+// nothing else (an optional "-", 1 to 15 digits and at most one "."), until
+// it returns false; false when it was stopped. Every reader reads a plain
+// field whole, as the same number (see appendField); it is read as it is
+// scanned, any other field by the full reader.
+template <typename Take> bool forNumberFields(QByteArrayView value, Take take)
 {
-    if (list.endsWith(';'))
-        list.chop(1);
+    if (value.isEmpty())
+        return true;
+    const char *p = value.data();
+    const char *const last = p + value.size();
+    for (;;) {
+        const char *const start = p;
+        bool negative = false;
+        std::uint64_t whole = 0;
+        int decimals = 0;
+        const char *stop = last;
+        const bool scanned = numtext::scanShortPlain(start, last, negative, whole, decimals, stop);
+        p = scanned ? stop : start;
+        while (p != last && *p != ';')
+            ++p;
+        const QByteArrayView field(start, p - start);
+        const bool plain = scanned && stop == p;
+        if (!take(field, plain ? numtext::shortPlainValue(negative, whole, decimals) : number(field), plain))
+            return false;
+        if (p == last)
+            return true;
+        ++p;
+    }
 }
 
-// Appends a field and its ";" to a list as the program reads it: a field
-// whose whole text is not its leading number (a stray character after it, a
-// byte inside it) becomes that number's shortest text, so that the list
-// holds what the window, the store and the writer take from it. A field that
-// reads 0 stays as it came, as does a `plain` one (isPlainNumber).
-void appendField(QByteArray &list, QByteArrayView field, double value, bool plain)
+// A ";"-separated list of texts, written in place. Texts that stand one
+// after the other in their source, with one ";" between, are copied as one.
+class JoinedText
+{
+public:
+    explicit JoinedText(qsizetype room = 0) : m_bytes(room, Qt::Uninitialized) {}
+
+    // Appends a text of a source that outlives the list's take().
+    void append(QByteArrayView text)
+    {
+        if (m_runEnd && text.data() == m_runEnd + 1 && *m_runEnd == ';') {
+            m_runEnd = text.data() + text.size();
+            return;
+        }
+        flush();
+        m_runStart = text.data();
+        m_runEnd = text.data() + text.size();
+    }
+    // Appends a text that lives only as long as the call.
+    void appendCopy(QByteArrayView text)
+    {
+        flush();
+        write(text);
+    }
+
+    // The list, without the ";" after its last text.
+    QByteArray take()
+    {
+        flush();
+        m_bytes.truncate(m_size > 0 ? m_size - 1 : 0);
+        m_size = 0;
+        return std::move(m_bytes);
+    }
+
+private:
+    void flush()
+    {
+        if (m_runEnd)
+            write(QByteArrayView(m_runStart, m_runEnd));
+        m_runStart = m_runEnd = nullptr;
+    }
+    void write(QByteArrayView text)
+    {
+        if (m_bytes.size() - m_size <= text.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_size + text.size() + 64));
+        char *out = m_bytes.data() + m_size;
+        if (!text.isEmpty())
+            std::memcpy(out, text.data(), static_cast<std::size_t>(text.size()));
+        out[text.size()] = ';';
+        m_size += text.size() + 1;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+    const char *m_runStart = nullptr, *m_runEnd = nullptr; // the texts not yet written
+};
+
+// Appends a field to a list as the program reads it: a field whose whole
+// text is not its leading number (a stray character after it, a byte inside
+// it) becomes that number's shortest text, so that the list holds what the
+// window, the store and the writer take from it. A field that reads 0 stays
+// as it came, as does a `plain` one (forNumberFields).
+[[gnu::noinline]] void appendOtherField(JoinedText &list, QByteArrayView field, double value)
 {
     const std::string_view text(field.data(), static_cast<std::size_t>(field.size()));
-    if (plain || value == 0 || numtext::parseNumber(text) == value)
+    if (value == 0 || numtext::parseNumber(text) == value)
         list.append(field);
     else {
         char shortest[numtext::ShortestRoom];
-        list.append(shortest, numtext::writeShortest(shortest, value) - shortest);
+        list.appendCopy(QByteArrayView(shortest, numtext::writeShortest(shortest, value) - shortest));
     }
-    list.append(';');
+}
+
+inline void appendField(JoinedText &list, QByteArrayView field, double value, bool plain)
+{
+    if (plain)
+        list.append(field);
+    else
+        appendOtherField(list, field, value);
 }
 
 // Fields taken from records: their texts joined by ";" and, when asked for,
@@ -244,7 +315,7 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
                      int count, double perUnit, bool onlyPositive, bool withNumbers)
 {
     Fields out;
-    out.text.reserve(block.size());
+    JoinedText text(block.size());
     if (withNumbers) {
         // Every field is at least one byte and its ";".
         const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
@@ -258,16 +329,14 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
             std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return line.startsWith(l); });
         if (label == labels.end())
             return true;
-        return forFields(line.sliced(label->size()), [&](QByteArrayView field) {
+        return forNumberFields(line.sliced(label->size()), [&](QByteArrayView field, double value, bool plain) {
             ++position;
             out.end = field.data() + field.size();
-            const double value = number(field);
-            const bool plain = isPlainNumber(field);
             const bool measure = isMeasure(value, perUnit);
             out.notMeasures += measure ? 0 : 1;
             if (onlyPositive && (value <= 0 || !measure))
                 return true;
-            appendField(out.text, field, value, plain);
+            appendField(text, field, value, plain);
             if (withNumbers) {
                 out.numbers.push_back(value);
                 out.fields.push_back(field);
@@ -276,7 +345,7 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
             return ++taken < count;
         });
     });
-    dropTrailingSemicolon(out.text);
+    out.text = text.take();
     out.read = position + 1;
     return out;
 }
@@ -286,16 +355,17 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
 void keepFields(Fields &f, const std::vector<int> &indexes)
 {
     Fields kept;
+    JoinedText text;
     for (const int i : indexes) {
         const auto at = static_cast<std::size_t>(i);
         if (at >= f.fields.size())
             break;
-        appendField(kept.text, f.fields[at], f.numbers[at], false);
+        appendField(text, f.fields[at], f.numbers[at], false);
         kept.numbers.push_back(f.numbers[at]);
         kept.fields.push_back(f.fields[at]);
         kept.positions.push_back(f.positions[at]);
     }
-    dropTrailingSemicolon(kept.text);
+    kept.text = text.take();
     f = std::move(kept);
 }
 
@@ -304,20 +374,19 @@ void keepFields(Fields &f, const std::vector<int> &indexes)
 Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, double perUnit)
 {
     Fields out;
+    JoinedText text(block.size());
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (line.startsWith(label))
-            forFields(line.sliced(label.size()), [&](QByteArrayView field) {
-                const double value = number(field);
-                const bool plain = isPlainNumber(field);
+            forNumberFields(line.sliced(label.size()), [&](QByteArrayView field, double value, bool plain) {
                 out.notMeasures += isMeasure(value, perUnit) ? 0 : 1;
-                appendField(out.text, field, value, plain);
+                appendField(text, field, value, plain);
                 out.end = field.data() + field.size();
                 ++out.read;
                 return true;
             });
         return out.read < count;
     });
-    dropTrailingSemicolon(out.text);
+    out.text = text.take();
     return out;
 }
 

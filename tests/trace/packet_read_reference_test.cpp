@@ -1,0 +1,422 @@
+// The packet reader against a reference road kept here: the full number read
+// (blanks out, sign, digits, one ".", exponent, through the decimal-string
+// conversion), each field's kept text, line ends, Windows-1252 decoding and
+// the side measures, written plainly. The reader must give the same values,
+// to the last bit, on a table of field forms and on every packet of the test
+// data and the fuzz corpora.
+#include "base/cp1252.h"
+#include "base/number_decimal.h"
+#include "base/number_plain.h"
+#include "base/number_text.h"
+#include "trace/angle_geometry.h"
+#include "base/config_helpers.h"
+#include "trace/packet_text.h"
+#include "trace/trace_measure.h"
+#include "trace/vca_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string show(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%a (%.17g)", v, v);
+    return buf;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The full read of a leading number: blanks, tabs and LFs dropped wherever
+// they stand, then sign, digits, one "." and an E or D exponent; no number
+// reads 0.
+double referenceNumber(std::string_view text)
+{
+    std::string s;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n')
+            s.push_back(c);
+    std::string num;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            num.push_back('-');
+        ++i;
+    }
+    bool anyDigit = false;
+    for (; i < s.size() && isDigit(s[i]); ++i, anyDigit = true)
+        num.push_back(s[i]);
+    if (i < s.size() && s[i] == '.') {
+        num.push_back('.');
+        for (++i; i < s.size() && isDigit(s[i]); ++i, anyDigit = true)
+            num.push_back(s[i]);
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        std::size_t j = i + 1;
+        std::string e = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
+            if (s[j] == '-')
+                e.push_back('-');
+            ++j;
+        }
+        bool expDigit = false;
+        for (; j < s.size() && isDigit(s[j]); ++j, expDigit = true)
+            e.push_back(s[j]);
+        if (expDigit)
+            num += e;
+    }
+    if (num.back() == '.')
+        num.pop_back();
+    if (num == "-")
+        return 0.0;
+    if (num[0] == '.' || (num[0] == '-' && num[1] == '.'))
+        num.insert(num.begin() + (num[0] == '-' ? 1 : 0), '0');
+    const double v = numtext::decimal::toDouble(num);
+    return v == 0.0 ? 0.0 : v;
+}
+
+// An optional "-", 1 to 15 digits and at most one ".", nothing else.
+bool referencePlain(std::string_view field)
+{
+    std::size_t i = !field.empty() && field[0] == '-' ? 1 : 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < field.size(); ++i) {
+        if (isDigit(field[i]))
+            ++digits;
+        else if (field[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && digits <= 15;
+}
+
+// The text a list keeps of a field: the field itself when it is plain, reads
+// 0 or is whole-text its number, else its number's shortest text.
+std::string referenceFieldText(std::string_view field)
+{
+    const double value = referenceNumber(field);
+    if (referencePlain(field) || value == 0 || numtext::parseNumber(field) == value)
+        return std::string(field);
+    return numtext::decimal::shortest(value);
+}
+
+// Line ends to LF, the reader's way: CR LF and CR each one LF, then four
+// times over, runs of three LFs made one and then pairs made one.
+QByteArray referenceLineEnds(const QByteArray &text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out.append(text[i++]);
+            continue;
+        }
+        qsizetype lfs = 0;
+        for (; i < text.size() && (text[i] == '\r' || text[i] == '\n'); ++i, ++lfs)
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        for (int pass = 0; pass < 4; ++pass) {
+            lfs = lfs / 3 + lfs % 3;
+            lfs = lfs / 2 + lfs % 2;
+        }
+        out.append(QByteArray(lfs, '\n'));
+    }
+    return out;
+}
+
+QString referenceDecode(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b)));
+    }
+    return out;
+}
+
+struct Measures {
+    double a = 0, b = 0, c = 0, ed = 0, eda = 0;
+};
+
+// The side measures, point by point, every rounding on the decimal forms.
+Measures referenceMeasures(int side, const std::vector<double> &radii, const std::vector<double> &angles)
+{
+    Measures m;
+    const std::size_t n = radii.size();
+    if (n == 0)
+        return m;
+    const bool own = angles.size() == n;
+    double maxX = 0, maxY = 0, minX = 10000, minY = 10000, circumference = 0;
+    double firstX = 0, firstY = 0, prevX = 0, prevY = 0, largest = 0, largestAngle = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double degrees = own ? angles[i] : 360.0 / double(n) * double(i);
+        const double a = numtext::decimal::roundTo(degrees * mod_Quarn_Config::RadiansPerDegree(), 12);
+        const double x = numtext::decimal::roundTo(side == 1 ? -(radii[i] * std::cos(a)) : radii[i] * std::cos(a), 12);
+        const double y = numtext::decimal::roundTo(radii[i] * std::sin(a), 12);
+        maxX = x > maxX ? x : maxX;
+        minX = x < minX ? x : minX;
+        maxY = y > maxY ? y : maxY;
+        minY = y < minY ? y : minY;
+        if (i == 0) {
+            firstX = x;
+            firstY = y;
+            largest = radii[i];
+            largestAngle = degrees;
+        } else {
+            circumference = numtext::decimal::roundTo(circumference + std::hypot(x - prevX, y - prevY), 12);
+            if (radii[i] > largest) {
+                largest = radii[i];
+                largestAngle = degrees;
+            }
+        }
+        prevX = x;
+        prevY = y;
+    }
+    m.c = numtext::decimal::roundTo(circumference + std::hypot(firstX - prevX, firstY - prevY), 2);
+    m.a = numtext::decimal::roundTo(maxX - minX, 2);
+    m.b = numtext::decimal::roundTo(maxY - minY, 2);
+    m.ed = numtext::decimal::roundTo(2 * largest, 2);
+    m.eda = numtext::decimal::roundTo(mod_Quarn_Angles::FloatMod(largestAngle, 180), 1);
+    return m;
+}
+
+Measures realMeasures(int side, const std::vector<double> &radii, const std::vector<double> &angles)
+{
+    mod_Quarn_NewOMAcode::EyeValues a{}, b{}, c{}, ed{}, eda{};
+    mod_Quarn_NewOMAcode::MeasureTrace(side, radii, angles, a, b, c, ed, eda);
+    const auto s = static_cast<std::size_t>(side);
+    return {a[s], b[s], c[s], ed[s], eda[s]};
+}
+
+void expectSameMeasures(const Measures &real, const Measures &reference, const std::string &what)
+{
+    EXPECT_TRUE(sameBits(real.a, reference.a)) << what << " A " << show(real.a) << " vs " << show(reference.a);
+    EXPECT_TRUE(sameBits(real.b, reference.b)) << what << " B " << show(real.b) << " vs " << show(reference.b);
+    EXPECT_TRUE(sameBits(real.c, reference.c)) << what << " C " << show(real.c) << " vs " << show(reference.c);
+    EXPECT_TRUE(sameBits(real.ed, reference.ed)) << what << " ED " << show(real.ed) << " vs " << show(reference.ed);
+    EXPECT_TRUE(sameBits(real.eda, reference.eda)) << what << " EDA " << show(real.eda) << " vs " << show(reference.eda);
+}
+
+// A list's value in millimetres or degrees, as the reader measures it.
+double referenceInUnits(double item, double divisor)
+{
+    if (std::fabs(item) < 1e15 && item == std::trunc(item))
+        return item / divisor;
+    if (divisor != 1 && std::fabs(item) < 1e15)
+        return referenceNumber(numtext::format(item / divisor, QStringLiteral("####.00")).toStdString());
+    const double value = numtext::decimal::roundTo(item / divisor, 12);
+    return std::fabs(value) < 1000 ? value : referenceNumber(numtext::decimal::shortest(value));
+}
+
+std::vector<std::string> splitAt(const std::string &text, char separator)
+{
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+// Every packet of the test data and the fuzz corpora.
+std::vector<QByteArray> corpusPackets()
+{
+    std::vector<QByteArray> out;
+    const QString root = QStringLiteral(VANTREL_SOURCE_ROOT);
+    for (const char *folder : {"tests/data/packets", "tests/data/edger", "fuzz/corpus/packet", "fuzz/corpus/edger_import",
+                               "fuzz/corpus/unhandled_records", "fuzz/corpus/radius_bias"}) {
+        const QDir dir(root + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                out.push_back(file.readAll());
+        }
+    }
+    return out;
+}
+
+// Field forms a record may hold: plain whole numbers and decimals, signs,
+// leading zeros, 15 and 16 digits, exponents, stray characters, blanks.
+const char *const FieldForms[] = {
+    "2534", "-2534", "+2534", "02534", "0002534.000", "2534.", ".5", "-.5", "25.34", "2534.50", "0", "-0", "0.0",
+    "-0.00", "123456789012345", "12345678901234.5", "1234567890123456", "1234567890.123456", "0.000000000000001",
+    "9007199254740993", "12345678901234567890", "1e3", "1E3", "2.534e3", "2534E-2", "1d2", "1D-2", "1e", "1e+",
+    "1e-5", "25e400", "-25e400", "1e-400", "2534x", "25.34mm", "2534;", "x2534", "25-34", "2.5.3.4", "--2534",
+    "-+2534", "&H10", "&O17", " 2534", "2534 ", "25 34", "\t2534", "2 5 . 3 4", "", " ", "-", ".", "e5", "\x80" "25",
+    "25\xff", "2534\"", "0x1A", "nan", "inf", "9999.99", "10000", "999999", "1000000", "0.004", "0.005", "0.0049999",
+    "0.3333333333333333", "359.99999999999997", "179.85", "-12.50",
+};
+
+} // namespace
+
+TEST(PacketReadReference, FieldFormsReadAsTheFullReaderReadsThem)
+{
+    for (const char *form : FieldForms) {
+        const std::string_view text(form);
+        const double reference = referenceNumber(text);
+        EXPECT_TRUE(sameBits(numtext::leadingNumber(text), reference))
+            << "\"" << form << "\": " << show(numtext::leadingNumber(text)) << " vs " << show(reference);
+        double plain = 0;
+        EXPECT_EQ(numtext::shortPlainNumber(text, plain), referencePlain(text)) << form;
+        if (referencePlain(text)) {
+            EXPECT_TRUE(sameBits(plain, reference)) << form;
+        }
+    }
+}
+
+TEST(PacketReadReference, EveryFieldOfTheCorpusReadsAsTheFullReaderReadsIt)
+{
+    // Every "="- and ";"-separated part of every line, as the reader sees it.
+    int failures = 0;
+    for (const QByteArray &packet : corpusPackets()) {
+        for (const QByteArray &line : packet.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            for (const QByteArray &field : line.mid(eq + 1).split(';')) {
+                const std::string_view text(field.constData(), static_cast<std::size_t>(field.size()));
+                const double reference = referenceNumber(text);
+                double plain = 0;
+                const bool isPlain = numtext::shortPlainNumber(text, plain);
+                if (!sameBits(numtext::leadingNumber(text), reference) || isPlain != referencePlain(text) ||
+                    (isPlain && !sameBits(plain, reference))) {
+                    ADD_FAILURE() << "\"" << field.toStdString() << "\" read " << show(numtext::leadingNumber(text))
+                                  << " vs " << show(reference);
+                    if (++failures > 20)
+                        return;
+                }
+            }
+        }
+    }
+}
+
+TEST(PacketReadReference, ListsAndMeasuresOfAPacketOfEveryFieldForm)
+{
+    // Both eyes: the right with evenly spaced radii, the left with its own
+    // angles, each radius or angle field taking one form between plain ones.
+    // Every value is a measure of at least a hundredth, so that each field is
+    // kept as a point.
+    std::vector<std::string> radii, angles;
+    std::mt19937 rng(134);
+    for (const char *form : FieldForms) {
+        const double v = referenceNumber(form);
+        if (v >= 1 && v < 9999 && !std::strchr(form, ';'))
+            radii.push_back(form);
+    }
+    while (radii.size() < 360)
+        radii.push_back(std::to_string(2300 + rng() % 400));
+    std::shuffle(radii.begin(), radii.end(), rng);
+    for (std::size_t i = 0; i < radii.size(); ++i)
+        angles.push_back(std::to_string(i * 100));
+    angles[7] = "700.";
+    angles[11] = "1100x";
+    angles[13] = " 1300";
+    angles[17] = "17E2";
+    angles[19] = "1900.000000000001";
+    auto records = [](const char *label, const std::vector<std::string> &fields, const char *lineEnd) {
+        std::string out;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out += (i % 10 == 0 ? (i ? lineEnd : "") + std::string(label) : std::string(";")) + fields[i];
+        return out + lineEnd;
+    };
+    const std::string n = std::to_string(radii.size());
+    for (const char *lineEnd : {"\r\n", "\n", "\r"}) {
+        const std::string text = "REQ=FIL" + std::string(lineEnd) + "TRCFMT=1;" + n + ";E;R;F" + lineEnd +
+                                 records("R=", radii, lineEnd) + "TRCFMT=1;" + n + ";U;L;F" + lineEnd +
+                                 records("R=", radii, lineEnd) + records("A=", angles, lineEnd) + "ZFMT=1;" + n +
+                                 ";E;R;F" + lineEnd + records("Z=", radii, lineEnd);
+        clsVCATrace trace;
+        trace.ProcessTrace(QByteArray::fromStdString(text));
+        std::vector<std::string> radiusTexts, angleTexts;
+        std::vector<double> radiusValues, angleValues;
+        for (std::size_t i = 0; i < radii.size(); ++i) {
+            radiusTexts.push_back(referenceFieldText(radii[i]));
+            angleTexts.push_back(referenceFieldText(angles[i]));
+            radiusValues.push_back(referenceInUnits(referenceNumber(radii[i]), 100));
+            angleValues.push_back(referenceInUnits(referenceNumber(angles[i]), 100));
+        }
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(splitAt(trace.Rx_RadianString(side).toStdString(), ';'), radiusTexts) << side;
+            const std::vector<double> own = side == 1 ? angleValues : std::vector<double>();
+            expectSameMeasures({trace.A(side), trace.B(side), trace.c(side), trace.ED(side), trace.EDA(side)},
+                               referenceMeasures(side, radiusValues, own), "eye " + std::to_string(side));
+        }
+        EXPECT_EQ(splitAt(trace.Rx_AngleString(1).toStdString(), ';'), angleTexts);
+        EXPECT_EQ(splitAt(trace.Rx_ZDataString(0).toStdString(), ';'), radiusTexts);
+        EXPECT_EQ(trace.VCATracePacket(), referenceLineEnds(QByteArray::fromStdString(text)));
+    }
+}
+
+TEST(PacketReadReference, CorpusPacketsKeepTheirTextAndMeasureAsTheReferenceDoes)
+{
+    for (const QByteArray &packet : corpusPackets()) {
+        clsVCATrace trace;
+        trace.ProcessTrace(packet);
+        // The packet kept (and written back) is the packet with its line ends made LF.
+        ASSERT_EQ(trace.VCATracePacket(), referenceLineEnds(packet));
+        for (int side = 0; side < 2; ++side) {
+            // Each list decodes as Windows-1252 text, and measures as the
+            // reference measures the numbers of its texts.
+            const QString list = trace.Rx_RadianString(side);
+            const double divisor = trace.TFormat(side).section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0).toDouble() == 5 ? 1 : 100;
+            std::vector<double> radii, angles;
+            for (const std::string &item : splitAt(list.toStdString(), ';'))
+                radii.push_back(referenceInUnits(referenceNumber(item), divisor));
+            for (const std::string &item : splitAt(trace.Rx_AngleString(side).toStdString(), ';'))
+                angles.push_back(referenceInUnits(referenceNumber(item), divisor));
+            expectSameMeasures(realMeasures(side, radii, angles), referenceMeasures(side, radii, angles),
+                               "corpus eye " + std::to_string(side));
+        }
+    }
+}
+
+TEST(PacketReadReference, MeasuresOfLargeOutlinesMatchTheReference)
+{
+    // Evenly spaced and with own angles, up to 4000 points, both eyes.
+    std::mt19937 rng(7);
+    for (const int points : {3, 400, 1000, 4000}) {
+        std::vector<double> radii, angles;
+        for (int i = 0; i < points; ++i) {
+            radii.push_back(std::round(2500 + 300 * std::cos(i * 0.01) + double(rng() % 700)) / 100);
+            angles.push_back(std::round(36000.0 * i / points + double(rng() % 5)) / 100);
+        }
+        for (int side = 0; side < 2; ++side) {
+            expectSameMeasures(realMeasures(side, radii, {}), referenceMeasures(side, radii, {}),
+                               std::to_string(points) + " even");
+            expectSameMeasures(realMeasures(side, radii, angles), referenceMeasures(side, radii, angles),
+                               std::to_string(points) + " own");
+        }
+    }
+}
+
+TEST(PacketReadReference, LineEndsAndDecodingOfEveryForm)
+{
+    const char *texts[] = {"", "\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a\r\n\r\nb", "a\rb\rc", "a\n\n\n\n\nb",
+                           "R=1\r\nR=2\r", "x\r\r\r\r\r\r\r\r\r\ry", "\x80\x9f\xa0\xff", "plain"};
+    for (const char *t : texts) {
+        QByteArray text(t);
+        packettext::normalizeLineEnds(text, true, 4);
+        EXPECT_EQ(text, referenceLineEnds(QByteArray(t))) << t;
+        EXPECT_EQ(cp1252::decode(QByteArray(t)), referenceDecode(QByteArray(t))) << t;
+    }
+    for (const QByteArray &packet : corpusPackets())
+        EXPECT_EQ(cp1252::decode(packet), referenceDecode(packet));
+}
