@@ -1666,3 +1666,37 @@ TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
         }
     }
 }
+
+namespace
+{
+
+// The packet wider_left_edge_box_holes.vca, which sends no left holes, with
+// a hole kept 2 mm from the right's edge at 15.5 mm, 1.35 mm below its top.
+QByteArray widerLeftWithAHoleNearTheTop()
+{
+    return testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
+           "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
+}
+
+} // namespace
+
+// Right Only, half B above the centre stepped to 6, refused ("Invalid Drill
+// Position"), then Save Job and Exit before any event has run: the job goes
+// back as it goes back without the step.
+TEST_F(JobModeWalk, ARefusedStepIsUndoneBeforeSaveJobAndExit)
+{
+    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    ASSERT_EQ(saveJob(0), std::optional<int>(0));
+    const QByteArray unchanged = testsupport::readFile(jobPath);
+    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    prompt->shown.clear();
+    ASSERT_EQ(saveJob(0,
+                      [&](frmShapeScannerEditor &editor) {
+                          prompt->answers = {Answer::Ok};
+                          testsupport::sizeStep(SizeUpperHalfB, "6")(editor);
+                          EXPECT_TRUE(editor.RefusalUndoPending()); // no event has run since the OK
+                      }),
+              std::optional<int>(0));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Drill Position")});
+    EXPECT_EQ(testsupport::readFile(jobPath), unchanged);
+}

@@ -2638,3 +2638,66 @@ TEST_F(RecordShapeWalk, OneUndoTakesSmartSmoothBackWithItsHoles)
         testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
     }
 }
+
+namespace
+{
+
+// The packet wider_left_edge_box_holes.vca with a hole kept 2 mm from the
+// right's edge at 15.5 mm, 1.35 mm below its top.
+QByteArray widerLeftWithAHoleNearTheTop()
+{
+    return testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
+           "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
+}
+
+} // namespace
+
+// Right Only, half B above the centre stepped to 6: the hole near the top
+// would lie 9.5 mm above it, and the step is refused ("Invalid Drill
+// Position", "Click OK to undo this change"). Whatever comes right after the
+// OK, before any event has run, comes after the undo: Save Exit and the
+// record's save store nothing of the step, and a step of half B below the
+// centre clicked at once is the one change made, which one Undo takes back.
+TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
+{
+    const auto refuse = [&](frmShapeScannerEditor &shape) {
+        walkPrompt->answers = {Answer::Ok};
+        testsupport::sizeStep(SizeUpperHalfB, "6")(shape);
+        ASSERT_EQ(walkPrompt->shown.size(), 1u);
+        EXPECT_EQ(walkPrompt->shown[0].title, QStringLiteral("Invalid Drill Position"));
+        EXPECT_TRUE(walkPrompt->shown[0].text.contains(QLatin1String("Click OK to undo this change.")));
+        ASSERT_TRUE(shape.RefusalUndoPending()); // no event has run since the OK
+    };
+    const auto frame = [&] {
+        app::CurrentRecordId.clear();
+        EXPECT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        EXPECT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        return importPacket(widerLeftWithAHoleNearTheTop());
+    };
+    {
+        SCOPED_TRACE("Save Exit");
+        const QString id = frame();
+        const QStringList stored = rows(id);
+        walkOnce(id, 1, false, refuse, true);
+        EXPECT_EQ(rows(id), stored);
+    }
+    {
+        SCOPED_TRACE("half B below the centre clicked");
+        const QString id = frame();
+        walkOnce(
+            id, 1, true,
+            [&](frmShapeScannerEditor &shape) {
+                const std::array<double, 2> halfB = shape.state.ShapeHalfB;
+                refuse(shape);
+                shape.NewValuetxt->setText(QStringLiteral("15"));
+                QTest::mouseClick(shape.cmdShapeChange[SizeLowerHalfB], Qt::LeftButton);
+                EXPECT_FALSE(shape.RefusalUndoPending());
+                EXPECT_NEAR(shape.state.ShapeHalfB[0], halfB[0], 0.01);
+                EXPECT_NEAR(shape.state.ShapeHalfB[1], 15.0, 0.05);
+                shape.Command5->click(); // Undo
+                EXPECT_NEAR(shape.state.ShapeHalfB[0], halfB[0], 0.01);
+                EXPECT_NEAR(shape.state.ShapeHalfB[1], halfB[1], 0.01);
+            },
+            false);
+    }
+}

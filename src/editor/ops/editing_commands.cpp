@@ -170,3 +170,12 @@ void UndoTimerTick(ShapeEditorHost &host)
     host.SetTimerEnabled(EditorTimer::UndoTimer, false);
     host.UndoRefusedChange();
 }
+
+bool SettleRefusedChange(ShapeEditorHost &host)
+{
+    if (host.Busy() || !host.RefusalUndoPending())
+        return false;
+    host.CancelRefusalUndo();
+    host.UndoRefusedChange();
+    return true;
+}

@@ -53,3 +53,7 @@ void RefusedChangeUndoCommand(ShapeEditorState &state, ShapeEditorHost &host, st
 // A tick of UndoTimer: while a command runs the undo waits (the timer is armed
 // again); otherwise the timer stops and the refused change is undone once.
 void UndoTimerTick(ShapeEditorHost &host);
+// The refused change's undo, when one waits on UndoTimer and no command runs,
+// done now: every command and the save, discard and close of the window
+// settle it first. True when it was done.
+bool SettleRefusedChange(ShapeEditorHost &host);

@@ -11,6 +11,7 @@
 #include "editor/core/shape_editor_host.h"
 #include "editor/core/trace_file_loading.h"
 #include "editor/features/drill_features.h"
+#include "editor/ops/editing_commands.h"
 #include "editor/ops/point_cleanup.h"
 #include "editor/ops/smoothing.h"
 #include "editor/view/lens_overlay.h"
@@ -456,6 +457,8 @@ bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
 {
+    // A change the user was told is undone is undone before anything is handed.
+    SettleRefusedChange(host);
     // The hand-over's reads and the job's store answer within one wait for
     // another workstation's lock.
     const mod_Quarn_DB::OneLockWait once;
@@ -523,6 +526,7 @@ void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEd
 
 bool DiscardShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
 {
+    SettleRefusedChange(host);
     state.SettleUndoPoint(true);
     // What the "Edit Frame" dialog wrote into the record goes back as well.
     records::RecordEditorLink &record = host.RecordEditor();
@@ -549,6 +553,7 @@ bool DiscardShapeAndExit(ShapeEditorState &state, EditorControls &controls, Shap
 
 void CloseShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
 {
+    SettleRefusedChange(host);
     unloadWindow(state, controls, host);
 }
 

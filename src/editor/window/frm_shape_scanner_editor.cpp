@@ -59,6 +59,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,6 +100,42 @@ protected:
 
 private:
     std::function<void()> m_lost;
+};
+
+// A click, a key or a turn of the wheel on the window settles a refused
+// change's pending undo before it reaches its control, however fast it
+// follows the refusal.
+class RefusalSettler : public QObject
+{
+public:
+    RefusalSettler(frmShapeScannerEditor &editor, QTimer *undoTimer)
+        : QObject(&editor), m_editor(editor), m_undoTimer(undoTimer)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+            if (m_undoTimer && m_undoTimer->isActive())
+                if (const auto *widget = qobject_cast<QWidget *>(watched);
+                    widget && widget->window() == &m_editor)
+                    SettleRefusedChange(m_editor);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    frmShapeScannerEditor &m_editor;
+    QPointer<QTimer> m_undoTimer; // the window's, gone before the settler while the window is destroyed
 };
 
 // A line with round ends; a round hole (no length) is a filled disc of the width, since Qt draws no cap for
@@ -642,6 +679,7 @@ void frmShapeScannerEditor::buildWidgets()
     UndoTimer->setInterval(200);
     UndoTimer->setSingleShot(true);
     connect(UndoTimer, &QTimer::timeout, this, [this] { UndoTimerTick(*this); });
+    qApp->installEventFilter(new RefusalSettler(*this, UndoTimer));
     BlinkTimer = new QTimer(this);
     BlinkTimer->setInterval(250);
     connect(BlinkTimer, &QTimer::timeout, this, [this] { m_drillBlink.Tick(*this); });

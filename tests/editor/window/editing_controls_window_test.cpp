@@ -1,4 +1,5 @@
 #include "base/number_text.h"
+#include "editor/ops/editing_commands.h"
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
 #include "session_host.h"
@@ -147,11 +148,15 @@ TEST_F(EditingControlsWindow, TheRefusalUndoRunsOnceAfterAnyRunningCommand)
         runEventsFor(300);
         EXPECT_EQ(s.TraceRadii[0], 30);
         EXPECT_TRUE(editor.RefusalUndoPending());
+        EXPECT_FALSE(SettleRefusedChange(editor)); // nor does the next command's settling
+        EXPECT_EQ(s.TraceRadii[0], 30);
     }
     runEventsFor(300);
     EXPECT_EQ(s.TraceRadii[0], 20);
     EXPECT_FALSE(editor.RefusalUndoPending());
     EXPECT_FALSE(editor.Command12->isEnabled()); // the refused change is gone
+    EXPECT_FALSE(SettleRefusedChange(editor)); // once
+    EXPECT_EQ(s.TraceRadii[0], 20);
     s.ShapeUnchanged = true;
 }
 
