@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -99,6 +100,37 @@ std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRo
     for (const VCADrillDataRow &row : rows)
         drilled.push_back(
             mod_ConvertDrillPoints::AsDrilledOnTheLeft(row, SentReference(row), a[1], leftRadii, leftAngles));
+    return drilled;
+}
+
+std::optional<std::vector<VCADrillDataRow>> LeftRowsKeptFromRight(const std::vector<VCADrillDataRow> &before,
+                                                                  const std::vector<VCADrillDataRow> &after,
+                                                                  const QStringList &leftRadii,
+                                                                  const QStringList &leftAngles)
+{
+    if (before.empty() || before.size() != after.size())
+        return std::nullopt;
+    bool fromRight = false;
+    const std::vector<VCADrillDataRow> drilled =
+        LeftEyeDrilledRows({}, before, leftRadii, leftAngles, fromRight);
+    const std::vector<VCADrillDataRow> then = LeftEyeDrilledRows({}, after, leftRadii, leftAngles, fromRight);
+    // Where a row puts its hole: its centre start and end, an end 0, 0 the start.
+    const auto at = [](const VCADrillDataRow &row) {
+        const DrillCoordinates &c = row.Sets[ReferenceCenter];
+        const double x = c.X.value_or(0), y = c.Y.value_or(0);
+        const double endX = c.EndX.value_or(0), endY = c.EndY.value_or(0);
+        const bool round = endX == 0 && endY == 0;
+        return std::array<double, 4>{x, y, round ? x : endX, round ? y : endY};
+    };
+    const auto stays = [&](const VCADrillDataRow &was, const VCADrillDataRow &is) {
+        const std::array<double, 4> a = at(was), b = at(is);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!(std::fabs(a[i] - b[i]) < 0.005))
+                return false;
+        return true;
+    };
+    if (std::equal(drilled.begin(), drilled.end(), then.begin(), then.end(), stays))
+        return std::nullopt;
     return drilled;
 }
 

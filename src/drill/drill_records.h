@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace mod_Quarn_NewOMAcode
@@ -36,6 +37,18 @@ std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRo
                                                 const std::vector<VCADrillDataRow> &right,
                                                 const QStringList &leftRadii, const QStringList &leftAngles,
                                                 bool &fromRight);
+
+// A left eye without rows of its own whose right's rows change from `before`
+// to `after`: it goes on taking the right's while every hole it is drilled
+// with (LeftEyeDrilledRows on its outline, leftRadii and leftAngles) stays
+// where it was, start and end within 0.005 mm, or while holes were added or
+// taken away (each eye's holes as the right's). Otherwise none moves: the
+// left keeps its holes as `before` drilled them, as rows of its own, which
+// are returned.
+std::optional<std::vector<VCADrillDataRow>> LeftRowsKeptFromRight(const std::vector<VCADrillDataRow> &before,
+                                                                  const std::vector<VCADrillDataRow> &after,
+                                                                  const QStringList &leftRadii,
+                                                                  const QStringList &leftAngles);
 
 // The reference a row's record is written in: its PreferredReferenceMethod
 // when `usePreferred` is set and it is 0, 1 or 2, else the centre; always the

@@ -1700,3 +1700,25 @@ TEST_F(JobModeWalk, ARefusedStepIsUndoneBeforeSaveJobAndExit)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Drill Position")});
     EXPECT_EQ(testsupport::readFile(jobPath), unchanged);
 }
+
+// Right Only on a job whose file sends no left holes, the left wider and
+// drilled with the right's: half B above the centre stepped to 15 leaves the
+// hole near the top above the right's top, and the left keeps every hole
+// where it was: the job goes back with the left's holes as the left was
+// drilled with them, and the next Left Only shows them where it did.
+TEST_F(JobModeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
+{
+    QList<QPointF> before, after;
+    const auto look = [](QList<QPointF> &holes) {
+        return [&holes](frmShapeScannerEditor &editor) { holes = testsupport::holesByHeight(editor); };
+    };
+    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    ASSERT_EQ(saveJob(1, look(before)), std::optional<int>(0));
+    ASSERT_EQ(before.size(), 3);
+    // The job as the edger sent it, without left holes.
+    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    ASSERT_EQ(saveJob(0, testsupport::sizeStep(SizeUpperHalfB, "15")), std::optional<int>(0));
+    EXPECT_TRUE(testsupport::readFile(jobPath).contains("DRILLE=L;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n"));
+    ASSERT_EQ(saveJob(1, look(after)), std::optional<int>(0));
+    testsupport::expectSameHoles(before, after);
+}

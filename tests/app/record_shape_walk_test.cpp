@@ -2701,3 +2701,43 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
             false);
     }
 }
+
+// Right Only, half B above the centre stepped to 15, which leaves the hole
+// near the top above the right's top (kept from the centre from then on):
+// the left, without holes of its own and wider, is drilled with the right's
+// and keeps every hole where it was. Left Only shows them there, every export
+// sends the left what it sent before, and the Job Export brought back puts
+// them there.
+TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
+{
+    const QString id = importPacket(widerLeftWithAHoleNearTheTop());
+    const QString job = db.file(QStringLiteral("W1.Job"));
+    const auto leftOnly = [&] {
+        QList<QPointF> holes;
+        walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false);
+        return holes;
+    };
+    const auto leftRecords = [&] {
+        std::vector<QByteArrayList> out;
+        for (const QByteArrayList &holes : holesOfEveryExport(id, job)) {
+            out.emplace_back();
+            for (const QByteArray &hole : holes)
+                if (hole.startsWith("DRILLE=L"))
+                    out.back() << hole;
+        }
+        return out;
+    };
+    const QList<QPointF> before = leftOnly();
+    ASSERT_EQ(before.size(), 3);
+    const std::vector<QByteArrayList> sent = leftRecords();
+    walkOnce(
+        id, 1, false,
+        [&](frmShapeScannerEditor &shape) {
+            testsupport::sizeStep(SizeUpperHalfB, "15")(shape);
+            EXPECT_NEAR(shape.state.ShapeHalfB[0], 15.0, 0.05) << "the step was carried out";
+        },
+        true);
+    testsupport::expectSameHoles(before, leftOnly());
+    EXPECT_EQ(leftRecords(), sent);
+    testsupport::expectSameHoles(before, exportedAndBack(id, 2, job));
+}

@@ -179,6 +179,60 @@ TEST_F(DrillRecords, ALeftWithoutRowsIsDrilledWithTheRightsWhereTheirRecordsPutT
     }
 }
 
+// The right's rows changing under a left without rows of its own: the left
+// goes on taking them while each of its holes stays where it was drilled,
+// and while holes are added or taken away; when one would move, the left
+// keeps every hole where it was drilled, as rows of its own.
+TEST_F(DrillRecords, ALeftTakingTheRightsKeepsItsHolesWhereTheyWereDrilled)
+{
+    app::InstalledEdgerSoftware = 0;
+    const QStringList wider(360, QStringLiteral("27.00")); // A 54, the right's 48
+    const auto hole = [](int reference, double centreX, double diameter = 1.6) {
+        VCADrillDataRow right;
+        right.Side = QStringLiteral("R");
+        right.NorT = QStringLiteral("N");
+        right.Sets[ReferenceCenter] = {centreX, 0.0, 0.0, 0.0};
+        right.Sets[ReferenceShapeEdge] = {3.0, 0.0, 0.0, 0.0};
+        right.Sets[ReferenceBoxEdge] = {3.0, 0.0, 0.0, 0.0};
+        right.HoleDiam = diameter;
+        right.PreferredReferenceMethod = reference;
+        return right;
+    };
+    const VCADrillDataRow edge = hole(ReferenceShapeEdge, 21); // drilled at -24 on the left
+    const VCADrillDataRow centre = hole(ReferenceCenter, 21);  // drilled at -21
+    const struct {
+        const char *name;
+        std::vector<VCADrillDataRow> before, after;
+        bool kept;
+    } cases[] = {
+        {"nothing changed", {edge}, {edge}, false},
+        {"another width", {edge}, {hole(ReferenceShapeEdge, 21, 2.0)}, false},
+        {"sent from the centre where it was drilled", {edge}, {hole(ReferenceCenter, 24)}, false},
+        {"sent from the centre", {edge}, {centre}, true},
+        {"moved 0.01 mm", {centre}, {hole(ReferenceCenter, 21.01)}, true},
+        {"one of two moved", {centre, edge}, {centre, centre}, true},
+        {"a hole added", {edge}, {edge, centre}, false},
+        {"a hole taken away", {edge, centre}, {centre}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::vector<VCADrillDataRow>> own =
+            mod_Quarn_NewOMAcode::LeftRowsKeptFromRight(c.before, c.after, wider, {});
+        ASSERT_EQ(own.has_value(), c.kept);
+        if (!own)
+            continue;
+        bool fromRight = false;
+        const std::vector<VCADrillDataRow> drilled =
+            mod_Quarn_NewOMAcode::LeftEyeDrilledRows({}, c.before, wider, {}, fromRight);
+        ASSERT_EQ(own->size(), drilled.size());
+        for (std::size_t i = 0; i < own->size(); ++i) {
+            EXPECT_EQ((*own)[i].Side, QStringLiteral("L"));
+            EXPECT_EQ((*own)[i].Sets, drilled[i].Sets);
+            EXPECT_EQ((*own)[i].PreferredReferenceMethod, c.before[i].PreferredReferenceMethod);
+        }
+    }
+}
+
 // A rectangle's record starts at its left-top corner in the centre and box
 // references, as the centre corners decide; the shape-edge corners keep
 // their pairs (a distance belongs to its height), the top one first. A

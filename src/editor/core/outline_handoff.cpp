@@ -3,6 +3,7 @@
 #include "base/app_globals.h"
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "drill/drill_records.h"
 #include "drill/drill_store.h"
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
@@ -227,6 +228,48 @@ void handMirroredLeftFeatures(records::RecordEditorLink &record)
         record.ChangeDrillRows(QStringLiteral("L"), mirrored, false);
 }
 
+// Right Only over a left without rows of its own, which is drilled with the
+// right's: the right's rows as the record's next save leaves them, while
+// they are as many as the run loaded (none changed elsewhere since); none for
+// any other run.
+std::optional<std::vector<VCADrillDataRow>> rightRowsTakenByTheLeft(const ShapeEditorState &state,
+                                                                    const records::RecordEditorLink &record)
+{
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    if (app::EyeEditMode != 0 || !frameId)
+        return std::nullopt;
+    const std::optional<std::vector<VCADrillDataRow>> left =
+        DrillRowsAfterSave(record, *frameId, QStringLiteral("L"));
+    if (!left || !left->empty())
+        return std::nullopt;
+    std::optional<std::vector<VCADrillDataRow>> right =
+        DrillRowsAfterSave(record, *frameId, QStringLiteral("R"));
+    const std::size_t loaded = std::size_t(std::max<qsizetype>(state.LoadedDrills[0].size() - 1, 0));
+    if (right && !state.DrillFeaturesNotLoaded && right->size() != loaded)
+        return std::nullopt;
+    return right;
+}
+
+// Right Only leaves the left as it is drilled: when the right's rows the run
+// handed would put a hole of a left that took `taken` elsewhere, the left
+// keeps its holes where `taken` put them, as rows of its own.
+void keepTheLeftsHoles(records::RecordEditorLink &record, const std::vector<VCADrillDataRow> &taken)
+{
+    const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
+    if (!frameId)
+        return;
+    const std::optional<std::vector<VCADrillDataRow>> right =
+        DrillRowsAfterSave(record, *frameId, QStringLiteral("R"));
+    if (!right)
+        return;
+    const std::optional<std::vector<VCADrillDataRow>> own = mod_Quarn_NewOMAcode::LeftRowsKeptFromRight(
+        taken, *right, SplitValueList(record.FieldText(ex::LTraceData)),
+        SplitValueList(record.FieldText(ex::LTraceAngles)));
+    if (own)
+        record.ChangeDrillRows(QStringLiteral("L"), QVector<VCADrillDataRow>(own->begin(), own->end()),
+                               false);
+}
+
 // Whether the features go out as the load left them: the same features, each
 // with the fields and, in its preferred reference, the coordinates a packet
 // sends for it. The references derived beside it (which an outline change
@@ -436,6 +479,8 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
 {
     const std::array<QString, 2> outlinesBefore = outlineTexts(host.RecordEditor());
+    const std::optional<std::vector<VCADrillDataRow>> takenByTheLeft =
+        rightRowsTakenByTheLeft(state, host.RecordEditor());
     host.RemoveBoxSizeAdjustment();
     HandDrillFeaturesToRecord(state, host.RecordEditor());
 
@@ -501,6 +546,8 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     }
     if (state.OutlineReplaced)
         rederiveStoredDrillRows(host, outlinesBefore);
+    if (takenByTheLeft)
+        keepTheLeftsHoles(record, *takenByTheLeft);
 
     SaveBevelData(state, host);
 }

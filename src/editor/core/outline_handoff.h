@@ -86,11 +86,14 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 // each eye whose outline a SCAN, IMPORT or NEW run rewrote (their centre sets
 // kept, the other references they hold derived again on the new outline, as
 // CompleteDrillData derives them; rows that cannot be read stay as stored and
-// the user is told), SaveBevelData (which ends with the record editor's
-// RefreshBoth). A list that reads as the stored one keeps its text byte for
-// byte; a changed one is written to 2 places and the editor's lists take the
-// stored values, whose measures (by the record's own rule) are those handed.
-// Nothing reaches the database before the record editor saves its row.
+// the user is told), under Right Only the rows of a left without its own
+// that would be drilled elsewhere with the right's rows now handed (it keeps
+// its holes as it was drilled with them; LeftRowsKeptFromRight),
+// SaveBevelData (which ends with the record editor's RefreshBoth). A list
+// that reads as the stored one keeps its text byte for byte; a changed one
+// is written to 2 places and the editor's lists take the stored values,
+// whose measures (by the record's own rule) are those handed. Nothing
+// reaches the database before the record editor saves its row.
 void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host);
 // CheckBevelOnExit, then the segment text of the eye(s), then RefreshBoth.
 // When the texts already hold the run's segments (none changed; both eyes
