@@ -64,6 +64,10 @@ bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
         // A click, before it moves the focus.
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
             return false;
+        // A new press: the release of a refused click went elsewhere (to the
+        // message that refused it), so nothing of that click is left to swallow.
+        if (type == QEvent::MouseButtonPress)
+            m_swallowClick = false;
         QWidget *focused = QApplication::focusWidget();
         const QPoint at = m_window->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         QWidget *target = m_window->childAt(at);

@@ -6,6 +6,7 @@
 #include "platform/wait.h"
 #include "record_window_fixture.h"
 #include "support/held_key.h"
+#include "support/window_click.h"
 #include "widgets/focus_guard.h"
 
 #include <QAbstractItemView>
@@ -296,6 +297,28 @@ TEST_F(FieldInputWindowTest, ARefusedUpcKeepsTheFocusAndTheClickDoesNothing)
     QApplication::processEvents();
     EXPECT_EQ(prompt->shown.size(), 1u);
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 2);
+}
+
+// Under a window system the release of a refused click is lost behind the
+// message: the click after the message acts all the same.
+TEST_F(FieldInputWindowTest, TheClickAfterARefusedUpcActs)
+{
+    addFrame({{"UPC", "4711"}, {"JOB", "J"}});
+    open(QStringLiteral("-1"));
+    testsupport::ModalMessages modal;
+    auto *upc = static_cast<QPlainTextEdit *>(window->txtFields[records::field::UPC]);
+    focus(upc);
+    QTest::keyClicks(upc, QStringLiteral("4711"));
+    window->model().SetFieldText(records::field::Job, QStringLiteral("J2"));
+    const QStringList told = testsupport::windowClick(window->txtFields[2]);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("An item in the")));
+    EXPECT_EQ(focused(), upc);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(upc, QStringLiteral("555"));
+    ASSERT_EQ(upc->toPlainText(), QStringLiteral("555"));
+    EXPECT_EQ(testsupport::windowClick(window->cmdUpdate), QStringList());
+    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory] where [UPC] = '555'")), 1);
 }
 
 TEST(FocusGuardWindow, KeepsTheFocusInARefusedFieldAndSwallowsTheClick)

@@ -5,6 +5,7 @@
 
 #include "platform/modal.h"
 #include "support/test_support.h"
+#include "support/window_click.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -173,6 +174,28 @@ TEST_F(UserDetailsWindow, AFailedUpdateKeepsTheWindowOpenWithItsChanges)
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(row(id).value(QStringLiteral("Employee ID")).toString(), QStringLiteral("B-1"));
     EXPECT_TRUE(mod_Security::VerifyPassword(QStringLiteral("tulip"), row(id).value(QStringLiteral("Password"))));
+}
+
+// Under a window system the release of the refused Update is lost behind the
+// message: once the password is mended, the next Update acts.
+TEST_F(UserDetailsWindow, UpdateAfterARefusedPasswordActs)
+{
+    app::CurrentRecordId = QStringLiteral("-1");
+    frmUserDetails window;
+    showActive(window);
+    type(window, box::EmployeeId, QStringLiteral("E12"));
+    type(window, box::EmployeeName, QStringLiteral("Nina Roe"));
+    type(window, box::LoginName, QStringLiteral("nina"));
+    type(window, box::Password, QStringLiteral("ab"));
+    testsupport::ModalMessages modal;
+    EXPECT_EQ(testsupport::windowClick(window.cmdUpdate),
+              QStringList{QStringLiteral("The password must be at least 4 characters long!")});
+    EXPECT_EQ(window.focusWidget(), window.txtFields[box::Password]);
+    EXPECT_EQ(userCount(), 0);
+    QTest::keyClicks(window.txtFields[box::Password], QStringLiteral("cd"));
+    EXPECT_EQ(testsupport::windowClick(window.cmdUpdate), QStringList());
+    EXPECT_EQ(userCount(), 1);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
 TEST_F(UserDetailsWindow, UpdateOfANewUserWithoutAPasswordIsRefused)
