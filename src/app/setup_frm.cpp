@@ -237,11 +237,12 @@ void SetupFrm::SaveSettings()
 
 void SetupFrm::Command1_Click()
 {
-    // The box that has the focus is checked before OK acts.
-    if (CalDiamTxt->hasFocus())
-        CalDiamTxt_LostFocus();
-    else if (PenDiamTxt->hasFocus())
-        PenDiamTxt_LostFocus();
+    // The box that has the focus is checked before OK acts; a refused value
+    // keeps the dialog open, with the focus in the box and nothing stored.
+    if (CalDiamTxt->hasFocus() && !checkDiameter(CalDiamTxt, true))
+        return;
+    if (PenDiamTxt->hasFocus() && !checkDiameter(PenDiamTxt, false))
+        return;
     SaveSettings();
     accept();
 }
@@ -315,14 +316,14 @@ void SetupFrm::LanguageCombo_Click()
                              app::CommandLineArguments);
 }
 
-void SetupFrm::checkDiameter(QLineEdit *box, bool calibration)
+bool SetupFrm::checkDiameter(QLineEdit *box, bool calibration)
 {
     if (m_checking)
-        return;
+        return false; // its message is up
     const setup::DiameterRule &rule = calibration ? setup::CalDiamRule : setup::PenDiamRule;
     if (auto text = setup::AcceptedDiameter(rule, box->text())) {
         box->setText(*text);
-        return;
+        return true;
     }
     m_checking = true;
     platform::messageBox(QString::fromLatin1(rule.message), platform::Buttons::Ok,
@@ -330,6 +331,7 @@ void SetupFrm::checkDiameter(QLineEdit *box, bool calibration)
     box->setText(QString::fromLatin1(rule.resetText));
     box->setFocus();
     m_checking = false;
+    return false;
 }
 
 void SetupFrm::CalDiamTxt_LostFocus()

@@ -67,7 +67,8 @@ protected:
 private:
     void buildControls();
     void setSwatch(int index, long color);
-    void checkDiameter(QLineEdit *box, bool calibration);
+    // False: refused, told, the box reset and focused.
+    bool checkDiameter(QLineEdit *box, bool calibration);
     void selectLanguage(const QString &language);
 
     bool m_loading = false;

@@ -275,7 +275,52 @@ TEST_F(SetupFrmTest, LeavingTheBoxOrPressingOkChecksIt)
     dialog.CalDiamTxt->setText(QStringLiteral("90"));
     dialog.Command1_Click();
     EXPECT_EQ(prompt->shown.size(), 2u);
+    EXPECT_EQ(setting("CalDiam"), QStringLiteral("<none>")); // refused: nothing stored yet
+    dialog.Command1_Click();
     EXPECT_EQ(setting("CalDiam"), QStringLiteral("58.00"));
+}
+
+// Enter (the default OK) or Esc on a refused diameter: the message, the reset,
+// and the dialog stays open with the focus in the box and nothing stored; the
+// next OK passes the check, stores and closes.
+TEST_F(SetupFrmTest, OkOverARefusedDiameterKeepsTheDialogOpen)
+{
+    const struct {
+        bool calibration;
+        Qt::Key key;
+        const char *typed, *reset, *title, *name, *before, *after; // name: the setting
+    } cases[] = {
+        {true, Qt::Key_Return, "999", "58.00", "Invalid Template Diameter", "CalDiam", "60.5", "58.00"},
+        {true, Qt::Key_Escape, "999", "58.00", "Invalid Template Diameter", "CalDiam", "60.5", "58.00"},
+        {false, Qt::Key_Return, "31", "1", "Invalid Pen Diameter", "RadiusComp", "0.5", "1.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.key == Qt::Key_Escape ? " Esc" : " Enter"));
+        SaveSetting(QString::fromLatin1(c.name), QString::fromLatin1(c.before));
+        prompt->shown.clear();
+        SetupFrm dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit *box = c.calibration ? dialog.CalDiamTxt : dialog.PenDiamTxt;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(dialog.windowHandle(), c.key);
+        QApplication::processEvents();
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.reset));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(setting(c.name), QString::fromLatin1(c.before));
+        QTest::keyClick(dialog.windowHandle(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(prompt->shown.size(), 1u);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(setting(c.name), QString::fromLatin1(c.after));
+    }
 }
 
 TEST_F(SetupFrmTest, ClearingAnEvenAngleBoxAsksAndOnlyYesKeepsItClear)
