@@ -34,6 +34,7 @@
 #include "platform/wait.h"
 #include "records/eye_choice.h"
 #include "records/frm_choose_side.h"
+#include "records/frm_edit_man_frame_eye.h"
 #include "records/frm_frame_edit_high_res.h"
 #include "support/editor_figures.h"
 #include "support/fault_injection.h"
@@ -1193,6 +1194,31 @@ TEST_F(RecordShapeWalk, EachEyesEdgeCaptionNamesWhatTheExportSends)
         });
         EXPECT_EQ(exportedRecords(id, TypeLabels, db.file(QStringLiteral("T1.Job"))), c.sent);
     }
+}
+
+// The texts typed in "Edit Frame" from the shape editor: its label shows each
+// as the export sends it, a character a packet cannot carry replaced.
+TEST_F(RecordShapeWalk, TheRemarksLabelShowsTheTextsAsTheyAreSent)
+{
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    const QString id = QString::number(addFrame(
+        {{"JOB", "N1"}, {"Manufacturer", "Acme"}, {"R-TraceData", circle}, {"L-TraceData", circle}}));
+    QString label;
+    walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
+        platform::ScopedDialogRunner edit([](QDialog &dialog) {
+            auto &texts = dynamic_cast<frmEditManFrameEye &>(dialog);
+            static_cast<QLineEdit *>(texts.txtFields[2])->setText(QStringLiteral("Acme=Optic"));
+            static_cast<QLineEdit *>(texts.txtFields[3])->setText(QStringLiteral("Model;X"));
+            texts.Command1->click();
+            return int(QDialog::Accepted);
+        });
+        shape.cmdEditManFrameEye->click();
+        label = shape.RemarksLabel->text();
+        shape.state.ShapeUnchanged = false;
+    }, true);
+    EXPECT_TRUE(label.contains(QStringLiteral("\nManufacturer: Acme-Optic\nName: Model-X\n"))) << label.toStdString();
+    EXPECT_EQ(exportedRecords(id, {"FMFR=", "FRAM="}, db.file(QStringLiteral("N1.Job"))),
+              (QByteArrayList{"FMFR=Acme-Optic", "FRAM=Model-X"}));
 }
 
 // A plastic frame whose left eye alone has segments, Edit Both without an

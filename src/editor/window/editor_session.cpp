@@ -16,6 +16,7 @@
 #include "editor/ops/smoothing.h"
 #include "editor/view/lens_overlay.h"
 #include "records/record_editor_link.h"
+#include "trace/packet_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -756,10 +757,11 @@ QString RemarksLabelText(const records::RecordEditorLink &record)
                                                   {"Manufacturer", records::exchange::Manufacturer},
                                                   {"Name", records::exchange::StyleName},
                                                   {"Eye", records::exchange::EyeSize}};
+    // Each text as the edger gets it.
     QString text;
     for (const auto &[caption, field] : lines)
-        text += Translate(QString::fromLatin1(caption)) + QStringLiteral(": ") + record.FieldText(field) +
-                QLatin1Char('\n');
+        text += Translate(QString::fromLatin1(caption)) + QStringLiteral(": ") +
+                mod_Quarn_DB::PacketText(record.FieldText(field)) + QLatin1Char('\n');
     return text;
 }
 

@@ -106,7 +106,7 @@ void SmoothCommand(ShapeEditorState &state, ShapeEditorHost &host, int passes);
 void CmdSmartSmooth_Click(ShapeEditorState &state, ShapeEditorHost &host);
 
 // The caption of RemarksLabel: remarks, manufacturer, name and eye size of the
-// record, each on its own line.
+// record, each on its own line and as a packet carries it.
 QString RemarksLabelText(const records::RecordEditorLink &record);
 
 // The "Phantom Points" box was clicked.
