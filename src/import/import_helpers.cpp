@@ -441,7 +441,14 @@ QString shownRecord(const QString &line)
     return record;
 }
 
-bool readsNoMeasure(QStringView text) { return !packettext::isMeasure(numtext::leadingNumber(text)); }
+// Whether a label's field, read and stored as the label's value is, can be no
+// measure.
+bool readsNoMeasure(QLatin1String label, QStringView text)
+{
+    const double number = numtext::leadingNumber(text);
+    return !(label == QLatin1String("DBL=") ? packettext::storedDbl(number)
+                                            : packettext::storedMeasure(number));
+}
 
 } // namespace
 
@@ -464,7 +471,9 @@ QStringList unreadValueNotes(const clsVCATrace &packet, std::initializer_list<co
         const QString value = packet.VCALabelGetAll(name);
         const QStringList fields =
             name == QLatin1String("DBL=") ? QStringList{packet.VCALabelValue(name, 0)} : value.split(QLatin1Char(';'));
-        if (std::any_of(fields.begin(), fields.end(), [](const QString &field) { return readsNoMeasure(field); }))
+        if (std::any_of(fields.begin(), fields.end(), [label](const QString &field) {
+                return readsNoMeasure(QLatin1String(label), field);
+            }))
             notes << modTranslate::Translate(QStringLiteral("value that cannot be a measure, not read: %1"))
                          .arg(shownRecord(name + value));
     }
@@ -537,7 +546,7 @@ double labelNumber(const clsVCATrace &packet, const QString &label, int side)
 
 double measureOf(double number)
 {
-    return packettext::isMeasure(number) ? numtext::roundTo(number, 4) : 0.0;
+    return packettext::storedMeasure(number).value_or(0.0);
 }
 
 double labelMeasure(const clsVCATrace &packet, const QString &label, int side)
@@ -545,7 +554,10 @@ double labelMeasure(const clsVCATrace &packet, const QString &label, int side)
     return measureOf(labelNumber(packet, label, side));
 }
 
-double dblMeasure(const clsVCATrace &packet) { return measureOf(packet.DBL()); }
+double dblMeasure(const clsVCATrace &packet)
+{
+    return packettext::storedDbl(packet.DBL()).value_or(0.0);
+}
 
 void writeBevels(const clsVCATrace &packet, db::Recordset &rs)
 {
@@ -648,7 +660,8 @@ bool givesNoValue(const clsVCATrace &packet, const char *label, int side)
 
 bool givesNoMeasure(const clsVCATrace &packet, const char *label, int side)
 {
-    return givesNoValue(packet, label, side) || readsNoMeasure(packet.VCALabelValue(QLatin1String(label), side));
+    return givesNoValue(packet, label, side) ||
+           readsNoMeasure(QLatin1String(label), packet.VCALabelValue(QLatin1String(label), side));
 }
 
 bool givesNoText(const clsVCATrace &packet, const char *label, bool whole)

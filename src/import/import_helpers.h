@@ -192,12 +192,14 @@ void writePolishAndSafetyBevels(const clsVCATrace &packet, db::Recordset &rs);
 double labelNumber(const clsVCATrace &packet, const QString &label, int side);
 // A number read as a length, an angle or a curve: to ten-thousandths (no
 // tracer or edger states one finer, and the text of such a number needs no E
-// notation); a number that can be no measure (packettext::isMeasure) is not
-// read and gives 0, as a value that is no number does.
+// notation); a number that can be no measure, before or after that rounding
+// (packettext::storedMeasure), is not read and gives 0, as a value that is no
+// number does.
 double measureOf(double number);
 // measureOf the labelNumber of one eye's part.
 double labelMeasure(const clsVCATrace &packet, const QString &label, int side);
-// measureOf the packet's DBL.
+// The packet's DBL as "DBL=" sends it, to hundredths (packettext::storedDbl);
+// 0 when it can be no measure.
 double dblMeasure(const clsVCATrace &packet);
 // One translated sentence per record of `labels` the packet holds with a
 // field whose number can be no measure, naming the record (its first 60
@@ -236,7 +238,8 @@ private:
 // ("?"); a value without ";" is both eyes' part.
 // An import over a stored row then leaves the columns it fills as stored.
 bool givesNoValue(const clsVCATrace &packet, const char *label, int side);
-// givesNoValue, or the eye's part read (labelNumber) can be no measure.
+// givesNoValue, or the eye's part read (labelNumber) can be no measure as it
+// is stored (measureOf, dblMeasure for "DBL=").
 bool givesNoMeasure(const clsVCATrace &packet, const char *label, int side);
 // Whether a label gives no text: the label is missing or its value is "?"
 // (an empty text is a text). `whole`: the label's whole value, else the

@@ -1,11 +1,19 @@
 #include "trace/packet_text.h"
 
+#include "base/number_text.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace packettext {
 
 namespace {
+
+// A stored value when it can still be a measure.
+std::optional<double> measureIfStored(double stored)
+{
+    return isMeasure(stored) ? std::optional<double>(stored + 0.0) : std::nullopt; // no "-0"
+}
 
 // Rewrites every run of line-end characters as the number of LFs `collapse`
 // makes of the run's line ends (a CR LF counts once when crlfFirst).
@@ -194,6 +202,18 @@ qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
             return at;
     }
     return -1;
+}
+
+std::optional<double> storedMeasure(double value)
+{
+    return isMeasure(value) ? measureIfStored(numtext::roundTo(value, 4)) : std::nullopt;
+}
+
+std::optional<double> storedDbl(double value)
+{
+    return isMeasure(value)
+               ? measureIfStored(numtext::leadingNumber(numtext::format(value, QStringLiteral("0.00"))))
+               : std::nullopt;
 }
 
 } // namespace packettext

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace packettext {
@@ -53,6 +54,13 @@ inline bool isMeasure(double value, double perUnit = 1)
 {
     return std::isfinite(value) && std::fabs(value) < MeasureLimit * perUnit;
 }
+// A single value read as a length, an angle or a curve, as the row stores
+// it: to ten-thousandths. None when it can be no measure, before or after
+// that rounding, so that what is stored is also read back.
+std::optional<double> storedMeasure(double value);
+// The DBL as the row stores it: to hundredths, as "DBL=" sends it ("0.00");
+// none likewise.
+std::optional<double> storedDbl(double value);
 
 // A packet indexed for label look-ups: its upper-case copy, where its lines
 // start and where its "=" stand.

@@ -97,14 +97,14 @@ bool isBlockHeader(QByteArrayView line)
 }
 
 // A "DBL=" record whose value the reader takes (its right part) can be no
-// measure (packettext::isMeasure).
+// measure as the row stores it (packettext::storedDbl).
 bool isUnreadDbl(QByteArrayView line)
 {
     const QByteArrayView label = "DBL=";
     if (!packettext::startsWithCaseless(line, label))
         return false;
     const QByteArray value = packettext::sideValue(line.sliced(label.size()).toByteArray(), 0);
-    return !packettext::isMeasure(numtext::leadingNumber(value));
+    return !packettext::storedDbl(numtext::leadingNumber(value));
 }
 
 // The one rule for what travels through: walks the lines of a packet in

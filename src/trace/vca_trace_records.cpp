@@ -56,6 +56,30 @@ double unitsPer(const QByteArray &line)
     return vcatrace::unitDivisor(QString::fromLatin1(line));
 }
 
+// A record's value, of which `divisor` make a millimetre or a degree, in
+// those units as the row stores, shows and sends it: hundredths whole
+// ("####.00" of millimetres), others as their shortest text of 12 places
+// reads back.
+double storedValue(double item, double divisor)
+{
+    // A whole number below 1E15 over 1 or 100 is already the double nearest
+    // its decimal value, which has at most 15 digits and 2 places: both
+    // roundings below give it back.
+    if (std::fabs(item) < 1e15 && item == std::trunc(item))
+        return item / divisor;
+    if (divisor != 1 && std::fabs(item) < 1e15)
+        return numtext::leadingNumber(numtext::format(item / divisor, QStringLiteral("####.00")));
+    const double value = numtext::roundTo(item / divisor, 12);
+    return std::fabs(value) < 1000 ? value : numtext::shortestValue(value);
+}
+
+// Whether a value read can be a measure as it is stored (storedValue): a
+// value rounded onto the limit is sent as a number no reader takes.
+bool isStoredMeasure(double value, double perUnit)
+{
+    return isMeasure(value, perUnit) && isMeasure(storedValue(value, perUnit));
+}
+
 // Formats whose records hold decimal numbers: 1 (hundredths) and 5
 // (millimetres and degrees). Others (binary-encoded, vendor formats) are not
 // read.
@@ -294,7 +318,7 @@ struct Fields {
     std::vector<QByteArrayView> fields;
     std::vector<int> positions; // of each taken field among all fields read
     int read = 0;               // fields read, taken or skipped
-    int notMeasures = 0;        // fields read that can be no measure (packettext::isMeasure)
+    int notMeasures = 0;        // fields read that can be no measure as stored (isStoredMeasure)
     const char *end = nullptr;  // just after the last field read
 };
 
@@ -309,8 +333,8 @@ bool endsCut(const Fields &f, QByteArrayView T)
 // `startLabel`: those of lines that begin with one of the labels, until
 // `count` fields are taken (one at least). `perUnit` of the values make a
 // millimetre or a degree.
-// With onlyPositive, fields whose number is not above 0, or can be no
-// measure, are skipped and not counted.
+// With onlyPositive, fields not above 0 as stored, or that can be no measure
+// as stored (isStoredMeasure), are skipped and not counted.
 Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initializer_list<QByteArrayView> labels,
                      int count, double perUnit, bool onlyPositive, bool withNumbers)
 {
@@ -332,9 +356,11 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
         return forNumberFields(line.sliced(label->size()), [&](QByteArrayView field, double value, bool plain) {
             ++position;
             out.end = field.data() + field.size();
-            const bool measure = isMeasure(value, perUnit);
+            const bool measure = isStoredMeasure(value, perUnit);
             out.notMeasures += measure ? 0 : 1;
-            if (onlyPositive && (value <= 0 || !measure))
+            // A radius 0 as stored (below half a hundredth) is a missed
+            // point, as one of 0 is.
+            if (onlyPositive && (!measure || storedValue(value, perUnit) <= 0))
                 return true;
             appendField(text, field, value, plain);
             if (withNumbers) {
@@ -378,7 +404,7 @@ Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, 
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (line.startsWith(label))
             forNumberFields(line.sliced(label.size()), [&](QByteArrayView field, double value, bool plain) {
-                out.notMeasures += isMeasure(value, perUnit) ? 0 : 1;
+                out.notMeasures += isStoredMeasure(value, perUnit) ? 0 : 1;
                 appendField(text, field, value, plain);
                 out.end = field.data() + field.size();
                 ++out.read;
@@ -494,12 +520,13 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         if (radii.read > static_cast<int>(radii.positions.size()))
             keepFields(angles, radii.positions);
         // So does a point whose angle can be no measure.
-        const bool angleNotMeasures = !std::all_of(angles.numbers.begin(), angles.numbers.end(),
-                                                   [perUnit](double a) { return isMeasure(a, perUnit); });
+        const bool angleNotMeasures =
+            !std::all_of(angles.numbers.begin(), angles.numbers.end(),
+                         [perUnit](double a) { return isStoredMeasure(a, perUnit); });
         if (angleNotMeasures && angles.numbers.size() == radii.numbers.size()) {
             std::vector<int> measured;
             for (std::size_t i = 0; i < angles.numbers.size(); ++i)
-                if (isMeasure(angles.numbers[i], perUnit))
+                if (isStoredMeasure(angles.numbers[i], perUnit))
                     measured.push_back(static_cast<int>(i));
             keepFields(radii, measured);
             keepFields(angles, measured);
@@ -823,28 +850,11 @@ void clsVCATrace::ComputeSideDimensions(int side)
 {
     const auto s = static_cast<std::size_t>(side);
     // Format 5 holds millimetres and degrees, every other format hundredths.
-    // Each value in units as its shortest text of 12 places reads back.
     const double divisor = vcatrace::unitDivisor(TraceFormatLine[s]);
     auto inUnits = [divisor](const std::vector<double> &items) {
         std::vector<double> out(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const double item = items[i];
-            // A whole number below 1E15 over 1 or 100 is already the double
-            // nearest its decimal value, which has at most 15 digits and 2
-            // places: both roundings below give it back.
-            if (std::fabs(item) < 1e15 && item == std::trunc(item)) {
-                out[i] = item / divisor;
-                continue;
-            }
-            // Hundredths are stored, shown and sent whole ("####.00" of
-            // millimetres): a fraction of one is measured as they are.
-            if (divisor != 1 && std::fabs(item) < 1e15) {
-                out[i] = numtext::leadingNumber(numtext::format(item / divisor, QStringLiteral("####.00")));
-                continue;
-            }
-            const double value = numtext::roundTo(item / divisor, 12);
-            out[i] = std::fabs(value) < 1000 ? value : numtext::shortestValue(value);
-        }
+        for (std::size_t i = 0; i < items.size(); ++i)
+            out[i] = storedValue(items[i], divisor);
         return out;
     };
     const std::vector<double> &radii = RadiusNumbers[s];

@@ -167,8 +167,9 @@ std::vector<DamagedPacket> damagedPackets()
         // cut ones.
         {"cut _Z block, left, at the end",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n", "_ZFMT=1;4;E;L;F\r\n_Z=120;110"),
-         {QStringLiteral("The left eye's Z data are cut short: the mirror image of the right eye's take their "
-                         "place.")},
+         {QStringLiteral(
+             "The left eye's Z data are cut short: the mirror image of the right eye's take their "
+             "place.")},
          {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", "1.20;1.10;1.00;1.30"}}},
         // An eye with an outline of its own has no other heights than its
         // own: a cut block is left out, the other eye's stay.
@@ -178,31 +179,41 @@ std::vector<DamagedPacket> damagedPackets()
          {cutZ("right")},
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}, {"L-TraceData", LeftOutline}}},
         {"cut Z block, left, at the end",
-         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\n", LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=120;11"),
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\n",
+               LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=120;11"),
          {cutZ("left")},
          {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ""}}},
         {"cut Z block, right, mid-file",
-         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120\r\n", LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120\r\n",
+               LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
          {cutZ("right")},
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
         {"cut Z block with its angles, left, inside its last angle",
          frame(RightTrace + "ZFMT=1;4;U;R;F\r\nZ=100;110;120;130\r\nZA=0;9000;18000;27000\r\n",
                LeftTrace + "ZFMT=1;4;U;L;F\r\nZ=90;80;70;60\r\nZA=0;9000;18000;2700"),
          {cutZ("left")},
-         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"R-ZUnevenAngles", ".00;90.00;180.00;270.00"}, {"L-ZData", ""}}},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"},
+          {"R-ZUnevenAngles", ".00;90.00;180.00;270.00"},
+          {"L-ZData", ""}}},
         // A stray character or byte after a value's number: the number is the
         // value, in the row as to the edger.
         {"stray character, format 5",
          frame("TRCFMT=5;4;E;R;F\r\nR=25;24.5x;23;22\r\n", LeftTrace),
          {},
          {{"R-TraceData", "25;24.5;23;22"}}},
-        {"trailing quote, format 5", frame("TRCFMT=5;4;E;R;F\r\nR=25;24.5\";23;22\r\n", LeftTrace), {},
+        {"trailing quote, format 5",
+         frame("TRCFMT=5;4;E;R;F\r\nR=25;24.5\";23;22\r\n", LeftTrace),
+         {},
          {{"R-TraceData", "25;24.5;23;22"}}},
         {"a byte not UTF-8 inside a number, format 5",
-         frame("TRCFMT=5;4;U;R;F\r\nR=25;24\xE9" "5;23;22\r\nA=0;90;180\xFF;270\r\n", LeftTrace),
+         frame("TRCFMT=5;4;U;R;F\r\nR=25;24\xE9"
+               "5;23;22\r\nA=0;90;180\xFF;270\r\n",
+               LeftTrace),
          {},
          {{"R-TraceData", "25;24;23;22"}, {"R-TraceUnevenAngles", "0;90;180;270"}}},
-        {"stray character, format 1", frame("TRCFMT=1;4;E;R;F\r\nR=2500;2450x;2300;2200\r\n", LeftTrace), {},
+        {"stray character, format 1",
+         frame("TRCFMT=1;4;E;R;F\r\nR=2500;2450x;2300;2200\r\n", LeftTrace),
+         {},
          {{"R-TraceData", "25.00;24.50;23.00;22.00"}}},
         // Numbers no measure can be: a radius or an angle misses its point, a
         // height block or a hole record is left out; each is named.
@@ -215,7 +226,8 @@ std::vector<DamagedPacket> damagedPackets()
          {droppedPoints("left")},
          {{"R-TraceData", Outline}, {"L-TraceData", "24;23;21"}, {"L-TraceUnevenAngles", "0;180;300"}}},
         {"huge height",
-         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;1e400;130\r\n", LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;1e400;130\r\n",
+               LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
          {QStringLiteral("The right eye's Z data hold a value that cannot be a measure: they are left out.")},
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
         {"huge hole record",
@@ -238,7 +250,8 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ".90;.80;.70;.60"}}},
         {"heights read otherwise by a plain reader, _Z",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=11x0;2.5D1;2.5e1;130\r\n",
-               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=--5;9\xE9" "0;\xFF;60\r\n"),
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=--5;9\xE9"
+                           "0;\xFF;60\r\n"),
          {},
          {{"R-ZData", ".11;.25;.25;1.30"}, {"L-ZData", ".00;.09;.00;.60"}}},
         // Single values no measure can be are not read, and named; a job
@@ -250,7 +263,12 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-TraceData", Outline}},
          {unread("BEVC=1e400;2.5e1"), unread("BEVM=1e400;0"), unread("FCRV=1e400;1e400")},
          {"FCRV=1e400;1e400", "BEVC=1e400;2.5e1", "BEVM=1e400;0"},
-         {{"DBL", "0"}, {"R-FCRV", "0"}, {"R-BEVC", "0"}, {"L-BEVC", "25"}, {"R-BEVM", "0"}, {"L-BEVM", "0"}}},
+         {{"DBL", "0"},
+          {"R-FCRV", "0"},
+          {"R-BEVC", "0"},
+          {"L-BEVC", "25"},
+          {"R-BEVM", "0"},
+          {"L-BEVM", "0"}}},
         // Radii of fractions of a hundredth: the measures are those of the
         // radii as the window shows them.
         {"fractional hundredths, format 1",
@@ -260,6 +278,45 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {},
          {{"R-A", "48"}, {"R-B", "46.49"}}},
+        // Radii below half a hundredth are 0 as stored: missed points, as
+        // R=0 is.
+        {"radii below half a hundredth",
+         frame("TRCFMT=1;5;E;R;F\r\nR=2500;0.1;2300;1e-5;2450\r\n",
+               "TRCFMT=1;4;E;L;F\r\nR=2400;2350;0.001;2350\r\n"),
+         {},
+         {{"R-TraceData", "25.00;23.00;24.50"}, {"L-TraceData", "24.00;23.50;23.50"}},
+         {},
+         {},
+         {{"R-A", "37.25"}, {"R-B", "41.14"}}},
+        // Single values just below the limit that their rounding stores on
+        // it can be no measure; the DBL is stored as it is sent, rounded once.
+        {"single values rounded onto the limit",
+         QByteArray(frame(RightTrace + "_SHLFFMT=1;4;E;R;F\r\n_S=2400;2350;2200;2350\r\n", LeftTrace))
+                 .replace("DBL=18.00", "DBL=9999.995") +
+             "FCRV=9999.99999;9999.99999\r\nBEVP=1;1\r\nBEVC=9999.99999;1\r\nBEVM=9999.99999;0\r\n"
+             "_SHLFP=1;1\r\n_SHLFC=9999.99999;2\r\n_SHLFM=1;-9999.99999\r\n",
+         {unread("DBL=9999.995")},
+         {{"R-TraceData", Outline}},
+         {unread("BEVC=9999.99999;1"), unread("BEVM=9999.99999;0"), unread("_SHLFC=9999.99999;2"),
+          unread("_SHLFM=1;-9999.99999"), unread("FCRV=9999.99999;9999.99999")},
+         {"FCRV=9999.99999;9999.99999", "BEVC=9999.99999;1", "BEVM=9999.99999;0", "_SHLFC=9999.99999;2",
+          "_SHLFM=1;-9999.99999"},
+         {{"DBL", "0"},
+          {"R-FCRV", "0"},
+          {"R-BEVC", "0"},
+          {"L-BEVC", "1"},
+          {"R-BEVM", "0"},
+          {"R-SHLFC", "0"},
+          {"L-SHLFC", "2"},
+          {"R-SHLFM", "1"},
+          {"L-SHLFM", "0"}}},
+        {"DBL rounded once",
+         QByteArray(frame(RightTrace, LeftTrace)).replace("DBL=18.00", "DBL=17.12495"),
+         {},
+         {{"R-TraceData", Outline}},
+         {},
+         {},
+         {{"DBL", "17.12"}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",
@@ -386,6 +443,7 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
             const auto [again, againNotes] = importFrame(packet);
             EXPECT_EQ(again, id);
             EXPECT_EQ(shownIn(again), stored) << "export " << type << ":\n" << packet.toStdString();
+            expectShown(columnsOf(again, damaged.row.keys()), damaged.row);
             EXPECT_EQ(againNotes, QStringList()) << "export " << type;
             EXPECT_EQ(exported(type).toStdString(), packet.toStdString()) << "export " << type;
         }
