@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testsupport
@@ -69,6 +70,31 @@ inline std::vector<HoleBeyondTheOutline> holesBeyondTheOutline()
         {"upper half B", top, 15.5, sizeStep(SizeUpperHalfB, "15")},
         {"lower half B", bottom, -15.5, sizeStep(SizeLowerHalfB, "15")},
         {"B typed", top, 15.5, sizeStep(SizeB, "30")},
+    };
+}
+
+// A size typed that leaves the top of the packet wider_left_edge_box_holes.vca
+// (half B 16.85 on both eyes) 0.001 to 0.005 mm above the hole
+// `holeJustBelowTheTop`: the outline as stored (radii in hundredths) no
+// longer reaches the hole's height, or just reaches it. C is typed for the
+// eye's own circumference (the left's is larger).
+inline const QByteArray holeJustBelowTheTop = "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
+
+struct SizeTyped {
+    std::string name;
+    int mode; // a SizeMode
+    const char *value, *leftValue;
+    void apply(frmShapeScannerEditor &editor, bool left) const { sizeStep(mode, left ? leftValue : value)(editor); }
+};
+
+inline std::vector<SizeTyped> topsTypedJustAboveTheHole()
+{
+    return {
+        {"B 31.01", SizeB, "31.01", "31.01"},
+        {"C 123.14", SizeC, "123.14", "129.48"},
+        {"C 123.17", SizeC, "123.17", "129.51"},
+        {"upper half B 15.501", SizeUpperHalfB, "15.501", "15.501"},
+        {"upper half B 15.505", SizeUpperHalfB, "15.505", "15.505"},
     };
 }
 

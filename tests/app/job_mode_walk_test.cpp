@@ -1722,3 +1722,32 @@ TEST_F(JobModeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
     ASSERT_EQ(saveJob(1, look(after)), std::optional<int>(0));
     testsupport::expectSameHoles(before, after);
 }
+
+// A size typed that puts the top a few thousandths above a hole taken from
+// the shape edge: the job goes back with records that put every hole where
+// the editor showed it, as the next run of the written-back job shows them,
+// in each eye choice.
+TEST_F(JobModeWalk, AHoleJustBelowATypedTopGoesBackWhereItIsShown)
+{
+    const QByteArray packet =
+        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
+        testsupport::holeJustBelowTheTop;
+    for (const testsupport::SizeTyped &c : testsupport::topsTypedJustAboveTheHole()) {
+        for (const int eyes : {0, 1, 3}) {
+            SCOPED_TRACE(c.name + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));
+            testsupport::writeFile(jobPath, packet);
+            QList<QPointF> shown, again;
+            ASSERT_EQ(saveJob(eyes,
+                              [&](frmShapeScannerEditor &editor) {
+                                  c.apply(editor, eyes == 1);
+                                  EXPECT_NEAR(editor.state.ShapeHalfB[0], 15.5, 0.01) << "the size was carried out";
+                                  shown = testsupport::holesByHeight(editor);
+                              }),
+                      std::optional<int>(0));
+            ASSERT_EQ(shown.size(), 3);
+            ASSERT_EQ(saveJob(eyes, [&](frmShapeScannerEditor &editor) { again = testsupport::holesByHeight(editor); }),
+                      std::optional<int>(0));
+            testsupport::expectSameHoles(shown, again);
+        }
+    }
+}

@@ -2605,6 +2605,48 @@ TEST_F(RecordShapeWalk, AHoleTheOutlineNoLongerReachesIsSentWhereItIsShown)
     }
 }
 
+// A size typed that puts the top a few thousandths above a hole taken from
+// the shape edge (the outline as stored reaching the hole's height, or no
+// longer): Save Exit, the record's save and Job Export send records that put
+// each hole where the shape editor showed it, in every eye choice, and the
+// record editor shows them where the program's own import does.
+TEST_F(RecordShapeWalk, AHoleJustBelowATypedTopIsSentWhereItIsShown)
+{
+    const QByteArray packet =
+        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
+        testsupport::holeJustBelowTheTop;
+    const QString job = db.file(QStringLiteral("W1.Job"));
+    for (const testsupport::SizeTyped &c : testsupport::topsTypedJustAboveTheHole()) {
+        for (const int eyes : {1, 2, 0}) {
+            SCOPED_TRACE(c.name + (eyes == 1 ? " right" : eyes == 2 ? " left" : " both"));
+            app::CurrentRecordId.clear();
+            ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+            ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+            const QString id = importPacket(packet);
+            QList<QPointF> shown;
+            std::array<std::set<std::pair<int, int>>, 2> drawn;
+            walkOnce(
+                id, eyes, false,
+                [&](frmShapeScannerEditor &shape) {
+                    c.apply(shape, eyes == 2);
+                    EXPECT_NEAR(shape.state.ShapeHalfB[0], 15.5, 0.01) << "the size was carried out";
+                    shown = holesByHeight(shape);
+                },
+                true,
+                [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) {
+                    drawn = {holePixels(editor, 0), holePixels(editor, 1)};
+                });
+            ASSERT_EQ(shown.size(), 3);
+            testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
+            inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+                for (const int eye : {0, 1})
+                    EXPECT_LE(pixelsMoved(drawn[std::size_t(eye)], holePixels(editor, eye)), 2u)
+                        << "pixels in either hole colour that differ, eye " << eye;
+            });
+        }
+    }
+}
+
 namespace
 {
 

@@ -327,6 +327,17 @@ void RoundAsStored(std::vector<double> &radii, std::vector<double> &angles)
         a = std::min(numtext::roundTo(a, StoredPlaces), Last);
 }
 
+void TraceAsStored(const ShapeEditorState &state, std::vector<double> &radii, std::vector<double> &angles)
+{
+    radii = state.TraceRadii;
+    angles = state.TraceAngles;
+    if (radii == state.OriginalTraceRadii && angles == state.OriginalTraceAngles)
+        return;
+    if (state.IsTraceUnevenlySpaced())
+        SortTracePoints(radii, angles);
+    RoundAsStored(radii, angles);
+}
+
 QString ValueListText(const std::vector<double> &values)
 {
     static const numtext::FormatPattern pattern(u"####.00");

@@ -41,6 +41,9 @@ QString ValueListText(const std::vector<double> &values);
 // Radii, and own angles, to the places a rewritten list is stored with; an
 // angle that would come to 360 stays below it, so the order of the points holds.
 void RoundAsStored(std::vector<double> &radii, std::vector<double> &angles);
+// The editor's outline as the save stores it: one the run changed in point
+// order and to the places it is stored with, one as loaded as it is.
+void TraceAsStored(const ShapeEditorState &state, std::vector<double> &radii, std::vector<double> &angles);
 std::vector<double> ReadValueList(const QStringList &entries);
 // The segment lines of segments 1..n; mirrored: each line as the other eye's
 // segment (mirrored end angle first, then mirrored start angle).

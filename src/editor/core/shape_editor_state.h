@@ -195,6 +195,12 @@ public:
     double ShelfC = 0.0;
     std::array<double, 2> ShapeHalfA{}; // extents from the centre: (0) left, (1) right
     std::array<double, 2> ShapeHalfB{}; // (0) top, (1) bottom
+    // The box of the outline as the save stores it (TraceAsStored): drill
+    // features are judged and placed on it, as the record and the edger place them.
+    struct OutlineBox {
+        std::array<double, 2> HalfA{}, HalfB{}; // as ShapeHalfA and ShapeHalfB
+        double A = 0.0;
+    } StoredBox;
     std::array<double, 2> ShelfHalfA{};
     std::array<double, 2> ShelfHalfB{};
     int ShelfCount = 0;          // number of shelf segments

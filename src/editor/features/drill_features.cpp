@@ -172,14 +172,16 @@ void ResetDrillReferenceMethods(ShapeEditorState &state)
 
 void ConvertTraceDataToString(const ShapeEditorState &state, QStringList &RadiusTexts, QStringList &AngleTexts)
 {
+    std::vector<double> radii, angles;
+    TraceAsStored(state, radii, angles);
     RadiusTexts.clear();
-    RadiusTexts.reserve(qsizetype(state.TraceRadii.size()));
-    for (double r : state.TraceRadii)
+    RadiusTexts.reserve(qsizetype(radii.size()));
+    for (double r : radii)
         RadiusTexts.append(numtext::shortest(r));
     AngleTexts.clear();
     if (state.IsTraceUnevenlySpaced()) {
-        AngleTexts.reserve(qsizetype(state.TraceAngles.size()));
-        for (double a : state.TraceAngles)
+        AngleTexts.reserve(qsizetype(angles.size()));
+        for (double a : angles)
             AngleTexts.append(numtext::shortest(a));
     } else {
         AngleTexts.append(QString());

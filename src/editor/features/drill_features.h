@@ -43,8 +43,9 @@ bool ShowRightsFeaturesOnAnEmptyLeft(ShapeEditorState &state, ShapeEditorHost &h
 // Reference method 0 (centre) in every record of every feature.
 void ResetDrillReferenceMethods(ShapeEditorState &state);
 
-// The outline as the conversions take it: radii as shortest texts, and the
-// angles the same when the outline carries its own, else one empty element.
+// The outline as the conversions take it, as the save stores it
+// (TraceAsStored): radii as shortest texts, and the angles the same when the
+// outline carries its own, else one empty element.
 void ConvertTraceDataToString(const ShapeEditorState &state, QStringList &RadiusTexts, QStringList &AngleTexts);
 
 // Start, end, diameter, depth and both angles of every centre record to 2

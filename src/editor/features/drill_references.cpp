@@ -53,7 +53,7 @@ bool convert(ShapeEditorState &state, int index, const Conversion &conversion)
         return false;
     QStringList radii, angles;
     ConvertTraceDataToString(state, radii, angles);
-    conversion(conversionEye(), state.ShapeA, radii, angles, state.CentreDrills[index], state.EdgeDrills[index],
+    conversion(conversionEye(), state.StoredBox.A, radii, angles, state.CentreDrills[index], state.EdgeDrills[index],
                state.BoxDrills[index]);
     keepRectangleSize(state, index);
     return true;
@@ -77,7 +77,8 @@ bool withinExtent(double value, double low, double high)
 // At or beyond the top (value > 0) or the bottom extent.
 bool beyondVertically(const ShapeEditorState &state, double y)
 {
-    return y > 0.0 ? y >= state.ShapeHalfB[0] : std::fabs(y) >= state.ShapeHalfB[1];
+    const std::array<double, 2> &halfB = state.StoredBox.HalfB;
+    return y > 0.0 ? y >= halfB[0] : std::fabs(y) >= halfB[1];
 }
 
 } // namespace
@@ -202,10 +203,9 @@ bool CheckDrillInsideBox(ShapeEditorState &state, ShapeEditorHost &host, const D
     // One refusal per change: its pending undo reverts the whole change.
     if (host.RefusalUndoPending())
         return false;
-    const bool inside = withinExtent(centre.StartX, state.ShapeHalfA[0], state.ShapeHalfA[1]) &&
-                        withinExtent(centre.EndX, state.ShapeHalfA[0], state.ShapeHalfA[1]) &&
-                        withinExtent(centre.StartY, state.ShapeHalfB[1], state.ShapeHalfB[0]) &&
-                        withinExtent(centre.EndY, state.ShapeHalfB[1], state.ShapeHalfB[0]);
+    const std::array<double, 2> &halfA = state.StoredBox.HalfA, &halfB = state.StoredBox.HalfB;
+    const bool inside = withinExtent(centre.StartX, halfA[0], halfA[1]) && withinExtent(centre.EndX, halfA[0], halfA[1]) &&
+                        withinExtent(centre.StartY, halfB[1], halfB[0]) && withinExtent(centre.EndY, halfB[1], halfB[0]);
     if (inside)
         return true;
     host.MessageBox(Translate(QStringLiteral("This change will cause a drill feature to be more than")) +

@@ -1,9 +1,11 @@
 #pragma once
 // Keeping the three references of each drill feature in step, re-anchoring
 // the features after an outline change, and the limit: no feature may lie
-// more than 4 mm outside the shape's box (ShapeHalfA / ShapeHalfB of the last
-// redraw). A refused change tells the user, clears the selection and arms the
-// window's one-shot undo, which goes back to the caller's undo point.
+// more than 4 mm outside the shape's box. Features are judged and converted
+// on the outline as the save stores it (StoredBox of the last redraw and
+// TraceAsStored), so the editor shows each where the record and the edger
+// place it. A refused change tells the user, clears the selection and arms
+// the window's one-shot undo, which goes back to the caller's undo point.
 
 #include "editor/core/shape_editor_state.h"
 

@@ -139,6 +139,7 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
 {
     s.ShapeHalfA = {0.0, 0.0};
     s.ShapeHalfB = {0.0, 0.0};
+    s.StoredBox = {};
     const std::size_t n = s.TraceRadii.size();
     if (n < 3) {
         host.SetLabelCaption(ShapeCountLabel, noneText("Shape"));
@@ -164,15 +165,14 @@ void DrawTraceInBackGround(ShapeEditorState &s, ShapeEditorHost &host)
     s.ShapeED = working.ED;
     s.ShapeEDA = working.EDA;
 
-    // The figures shown are those of the outline as the save stores it: a list
-    // the run changed in hundredths, one as loaded as it is; so the record
-    // shows the same figures.
-    TraceFigures shown = working;
-    if (s.TraceRadii != s.OriginalTraceRadii || s.TraceAngles != s.OriginalTraceAngles) {
-        std::vector<double> radii = s.TraceRadii, angles = s.TraceAngles;
-        RoundAsStored(radii, angles);
-        shown = measureTrace(radii, angles, {});
-    }
+    // The figures shown, and the box the drill features are judged on, are
+    // those of the outline as the save stores it; so the record shows the
+    // same figures.
+    std::vector<double> radii, angles;
+    TraceAsStored(s, radii, angles);
+    const TraceFigures shown =
+        radii == s.TraceRadii && angles == s.TraceAngles ? working : measureTrace(radii, angles, {});
+    s.StoredBox = {shown.HalfA, shown.HalfB, shown.A};
 
     host.SetLabelCaption(ShapeCountLabel, countText("Shape", n, s.IsTraceUnevenlySpaced()));
     host.SetLabelVisible(BoxSizeLabel, s.SizeAdjustment != 0);

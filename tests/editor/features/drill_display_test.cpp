@@ -31,6 +31,7 @@ protected:
         state.TraceRadii.assign(360, 25.0);
         state.ShapeHalfA = {25.0, 25.0};
         state.ShapeHalfB = {25.0, 25.0};
+        state.StoredBox = {state.ShapeHalfA, state.ShapeHalfB, 50.0};
     }
     void add(const DrillFeature &f)
     {

@@ -99,7 +99,7 @@ TEST_F(DrillReferences, TheBoxLimitIsInclusiveOnEachSide)
         EXPECT_EQ(state.SelectedDrill, c.inside ? 1 : -1);
     }
     // Y 0 counts to the bottom: with no extent below the centre it is still within the margin.
-    state.ShapeHalfB = {25.0, 0.0};
+    state.StoredBox.HalfB = {25.0, 0.0};
     const DrillFeature level = at(5, 0, 5, 0);
     EXPECT_TRUE(CheckDrillInsideBox(state, dhost, level, level, level));
 }
@@ -232,9 +232,9 @@ TEST_F(DrillReferences, AFeatureAtTheTopKeepsItsRecordsOnAShapeEdgeChange)
 TEST_F(DrillReferences, VerticalTestTakesZeroAsTheBottomSide)
 {
     add(at(5, 0, 5, 0));
-    state.ShapeHalfB = {0.0, 10.0};
+    state.StoredBox.HalfB = {0.0, 10.0};
     EXPECT_FALSE(IsHoleOutsideShapeVertically(state, 1));
-    state.ShapeHalfB = {10.0, 0.0};
+    state.StoredBox.HalfB = {10.0, 0.0};
     EXPECT_TRUE(IsHoleOutsideShapeVertically(state, 1));
     EXPECT_TRUE(IsHoleOutsideShapeVertically(state, 2));
     EXPECT_TRUE(IsHoleOutsideShapeVertically(state, -1));

@@ -11,4 +11,5 @@ inline void setCircleOutline(ShapeEditorState &state, double radius)
     state.ShapeA = 2 * radius;
     state.ShapeHalfA = {radius, radius};
     state.ShapeHalfB = {radius, radius};
+    state.StoredBox = {state.ShapeHalfA, state.ShapeHalfB, state.ShapeA};
 }
