@@ -458,6 +458,10 @@ SettingsSave &lastSave()
     return last;
 }
 
+// The SettingsToldOnce scopes that live, and whether a failure was told in them.
+int toldOnceDepth = 0;
+bool toldInScope = false;
+
 // Makes `change` and writes it to the file, telling the user when it is not
 // made unless the caller tells of it itself. The file is replaced whole by
 // one that holds the change, or stays as it was; the program goes on with
@@ -483,10 +487,12 @@ SettingsSave write(const std::function<void(QSettings &)> &change, bool tell)
         }
     }
     lastSave() = saved;
-    if (saved != SettingsSave::Saved && tell)
+    if (saved != SettingsSave::Saved && tell && !toldInScope) {
+        toldInScope = toldOnceDepth > 0;
         messageBox(SettingsNotSavedText(saved) + QStringLiteral("\n\n") +
                        QStringLiteral("Your change was not saved: the settings stay as they were."),
                    Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
+    }
     return saved;
 }
 
@@ -524,6 +530,17 @@ bool SaveSettings(const SettingValues &values)
 SettingsSave SaveSettingsUntold(const SettingValues &values)
 {
     return write([&](QSettings &s) { setValues(s, values); }, false);
+}
+
+SettingsToldOnce::SettingsToldOnce()
+{
+    ++toldOnceDepth;
+}
+
+SettingsToldOnce::~SettingsToldOnce()
+{
+    if (--toldOnceDepth == 0)
+        toldInScope = false;
 }
 
 SettingsSave LastSettingsSave()

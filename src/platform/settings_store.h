@@ -35,6 +35,16 @@ bool SaveSettingUntold(const QString &key, const QString &value);
 // Stores every value in one write (one wait at most): all of them or none.
 bool SaveSettings(const SettingValues &values);
 SettingsSave SaveSettingsUntold(const SettingValues &values);
+// While one lives, of the settings writes not made only the first is told:
+// one thing the user did that writes more than once tells its failure once.
+class SettingsToldOnce
+{
+public:
+    SettingsToldOnce();
+    ~SettingsToldOnce();
+    SettingsToldOnce(const SettingsToldOnce &) = delete;
+    SettingsToldOnce &operator=(const SettingsToldOnce &) = delete;
+};
 // What became of this process's last settings write.
 SettingsSave LastSettingsSave();
 // Why settings were not saved, naming the file.

@@ -24,6 +24,11 @@ void ShapeEditorHost::SaveSetting(const QString &key, const QString &value)
     platform::SaveSetting(key, value);
 }
 
+void ShapeEditorHost::SaveSettings(const platform::SettingValues &values)
+{
+    platform::SaveSettings(values);
+}
+
 EditorBusyGuard::EditorBusyGuard(ShapeEditorHost &host) : m_host(host)
 {
     if (m_host.m_busyDepth++ == 0)

@@ -16,6 +16,7 @@
 #include "editor/core/outline_drawing.h"
 #include "editor/core/shape_editor_state.h"
 #include "platform/prompt.h"
+#include "platform/settings_store.h"
 
 #include <QImage>
 #include <QString>
@@ -87,6 +88,8 @@ public:
     virtual void ApplyScreenFactors(double oldHBias, double oldVBias) = 0;
     virtual QString GetSetting(const QString &key, const QString &defaultValue);
     virtual void SaveSetting(const QString &key, const QString &value);
+    // Stores every value in one write: a write not made is told once, with its cause.
+    virtual void SaveSettings(const platform::SettingValues &values);
 
     // ---- Operations of other parts of the editor ----
     // Takes the job's box-size adjustment out of the outline and the record

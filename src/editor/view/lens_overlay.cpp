@@ -251,8 +251,8 @@ OverlayLoad LoadOverlayPicture(ShapeEditorState &state, records::RecordEditorLin
 
 void SaveOverlayPicture(ShapeEditorState &state, ShapeEditorHost &host, bool showOverlay)
 {
-    host.SaveSetting(QStringLiteral("ShowOverlay"), showOverlay ? QStringLiteral("1") : QStringLiteral("0"));
-    host.SaveSetting(QStringLiteral("OverlaySizeAdjustment"), numtext::shortest(state.OverlaySize));
+    host.SaveSettings({{QStringLiteral("ShowOverlay"), showOverlay ? QStringLiteral("1") : QStringLiteral("0")},
+                       {QStringLiteral("OverlaySizeAdjustment"), numtext::shortest(state.OverlaySize)}});
     records::RecordEditorLink &record = host.RecordEditor();
     if (HasLensPhoto(state.WorkingLensPhoto)) {
         // A value as the record holds it (an empty one reads 0) is left as stored.

@@ -458,6 +458,8 @@ bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
 {
+    // The overlay's settings and the unload's: settings not saved are told once.
+    const platform::SettingsToldOnce toldOnce;
     // A change the user was told is undone is undone before anything is handed.
     SettleRefusedChange(host);
     // The hand-over's reads and the job's store answer within one wait for
@@ -560,12 +562,15 @@ void CloseShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEd
 
 void UnloadShapeEditor(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)
 {
-    SetLastTabPositions(controls, host);
+    // The tabs and the display boxes go in one write: a write not made is told once.
+    platform::SettingValues values;
+    SetLastTabPositions(controls, host, values);
     host.DeactivateMouseWheel();
     if (!state.TempImageFile.isEmpty())
         QFile::remove(state.TempImageFile);
     for (const DisplayBox &b : DisplayBoxes)
-        host.SaveSetting(QString::fromLatin1(b.key), QString::number(controls.*b.box));
+        values.append({QString::fromLatin1(b.key), QString::number(controls.*b.box)});
+    host.SaveSettings(values);
 }
 
 namespace {
@@ -595,16 +600,18 @@ void FillDrillAngleCombo(EditorControls &controls)
                                 Translate(QStringLiteral("Specify Angle"))};
 }
 
-void SetLastTabPositions(const EditorControls &controls, ShapeEditorHost &host)
+void SetLastTabPositions(const EditorControls &controls, ShapeEditorHost &host, platform::SettingValues &values)
 {
     records::RecordEditorLink &record = host.RecordEditor();
-    host.SaveSetting(QStringLiteral("LastFrameID"), app::CurrentRecordId);
-    host.SaveSetting(QStringLiteral("LastManName"), record.FieldText(records::exchange::Manufacturer));
-    host.SaveSetting(QStringLiteral("LastFrameName"), record.FieldText(records::exchange::StyleName));
-    host.SaveSetting(QStringLiteral("LastMarkedEyesize"), record.FieldText(records::exchange::EyeSize));
-    host.SaveSetting(QStringLiteral("FloatingMenuTab"), QString::number(controls.SSTab1));
-    host.SaveSetting(QStringLiteral("MagnifiedScreenTab"), QString::number(controls.SSTab2));
-    host.SaveSetting(QStringLiteral("DrillMenuTab"), QString::number(controls.SSTab3));
+    values.append({
+        {QStringLiteral("LastFrameID"), app::CurrentRecordId},
+        {QStringLiteral("LastManName"), record.FieldText(records::exchange::Manufacturer)},
+        {QStringLiteral("LastFrameName"), record.FieldText(records::exchange::StyleName)},
+        {QStringLiteral("LastMarkedEyesize"), record.FieldText(records::exchange::EyeSize)},
+        {QStringLiteral("FloatingMenuTab"), QString::number(controls.SSTab1)},
+        {QStringLiteral("MagnifiedScreenTab"), QString::number(controls.SSTab2)},
+        {QStringLiteral("DrillMenuTab"), QString::number(controls.SSTab3)},
+    });
 }
 
 void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host)

@@ -90,7 +90,8 @@ QStringList SSTab1Captions();
 QStringList SSTab2Captions();
 QStringList SSTab3Captions();
 void FillDrillAngleCombo(EditorControls &controls);
-void SetLastTabPositions(const EditorControls &controls, ShapeEditorHost &host);
+// Adds the seven remembered keys, in their order, to the values `values` the caller writes.
+void SetLastTabPositions(const EditorControls &controls, ShapeEditorHost &host, platform::SettingValues &values);
 void GetLastTabPositions(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host);
 
 // "Select Area": switches the area selection on (box shown) or off (box

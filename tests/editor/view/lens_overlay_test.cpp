@@ -21,7 +21,11 @@ class OverlayHost : public testsupport::RecordingEditorHost
 public:
     std::map<QString, QString> settings;
     bool timer1 = true;
-    void SaveSetting(const QString &key, const QString &value) override { settings[key] = value; }
+    void SaveSettings(const platform::SettingValues &values) override
+    {
+        for (const auto &[key, value] : values)
+            settings[key] = value;
+    }
     void ShowOverlayImage() override { log << "ShowOverlayImage"; }
     void SetTimerEnabled(EditorTimer timer, bool on) override
     {

@@ -1,9 +1,14 @@
 #include "session_host.h"
 #include "capture/scanner_calibration.h"
 #include "support/editor_state_fixture.h"
+#include "editor/view/lens_overlay.h"
+#include "support/fault_injection.h"
 
 #include <QImage>
 #include <QRegularExpression>
+
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -466,4 +471,60 @@ TEST_F(EditorRun, TheRemarksLabelShowsTheRecordsTexts)
     host.record.fields[records::exchange::EyeSize] = QStringLiteral("52");
     EXPECT_EQ(RemarksLabelText(host.record),
               QStringLiteral("Remarks: left lens only\nManufacturer: Acme\nName: Nova\nEye: 52\n"));
+}
+
+// Closing writes the remembered tabs and the display boxes in one write:
+// settings that cannot be written are told once, with their cause, after one
+// wait at most, and the file stays as it was; "Save Frame and Exit", which
+// writes the overlay's settings first, tells them once too.
+TEST_F(EditorRun, SettingsNotWrittenAtTheCloseAreToldOnce)
+{
+    record(36);
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("HideRadiusLines"), QStringLiteral("0")));
+    const QString file = platform::SettingsFile();
+    const QByteArray before = testsupport::readFile(file);
+    host.overlayStored = [&] { SaveOverlayPicture(state, host, true); };
+    const struct {
+        const char *name;
+        platform::SettingsSave cause;
+    } cases[] = {
+        {"a read-only file", platform::SettingsSave::ReadOnlyFile},
+        {"another program's write", platform::SettingsSave::Held},
+        {"a full disk", platform::SettingsSave::Refused},
+    };
+    const std::function<void()> closes[] = {
+        [&] { CloseShapeEditor(state, controls, host); },
+        [&] { SaveShapeAndExit(state, controls, host, true); },
+    };
+    for (const auto &c : cases) {
+        for (const auto &close : closes) {
+            ASSERT_TRUE(load(QStringLiteral("EDIT")));
+            controls.SSTab2 = 1;
+            controls.HideRadiusLinesCheck = 1;
+            platform::ScopedScriptedPrompt prompt;
+            {
+                std::optional<testsupport::SettingsNotWritable> refused;
+                if (c.cause == platform::SettingsSave::ReadOnlyFile)
+                    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+                else
+                    refused.emplace(c.cause);
+                close();
+                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+            ASSERT_EQ(prompt->shown.size(), 1u) << c.name;
+            EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Settings Not Saved")) << c.name;
+            EXPECT_TRUE(prompt->shown[0].text.contains(platform::SettingsNotSavedText(c.cause))) << c.name;
+            EXPECT_EQ(testsupport::readFile(file), before) << c.name;
+        }
+    }
+    // Written, every value is stored and nothing is told.
+    ASSERT_TRUE(load(QStringLiteral("EDIT")));
+    controls.SSTab2 = 1;
+    controls.HideRadiusLinesCheck = 1;
+    platform::ScopedScriptedPrompt prompt;
+    CloseShapeEditor(state, controls, host);
+    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("MagnifiedScreenTab"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("HideRadiusLines"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("LastFrameID"), QString()), QStringLiteral("7"));
 }

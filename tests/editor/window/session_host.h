@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 class SessionHost : public testsupport::RecordingEditorHost
 {
@@ -25,7 +26,14 @@ public:
     double GetScreenPixelsPerMM() override { return 4.0; }
     void ZoomToLifeSize() override { log << QStringLiteral("ZoomToLifeSize"); }
     void LoadOverlayPicture() override { log << QStringLiteral("LoadOverlayPicture"); }
-    void SaveOverlayPicture() override { log << QStringLiteral("SaveOverlayPicture"); }
+    // Set: what the window's store of the overlay does besides.
+    std::function<void()> overlayStored;
+    void SaveOverlayPicture() override
+    {
+        log << QStringLiteral("SaveOverlayPicture");
+        if (overlayStored)
+            overlayStored();
+    }
     ShapeEditorState *state = nullptr; // the run's state, for the drill loader
     bool drillsLoad = true;
     void LoadDrillFeatures() override
