@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVariant>
 
 #include <atomic>
@@ -237,23 +239,63 @@ std::optional<Values> parse(const QByteArray &text)
     return values;
 }
 
-// What the settings file holds now. The file is read at each call; its text
-// is parsed again when it changed.
+// The files the library reads the settings from, in its order: the user's
+// own file, the organisation's file beside its folder, then in each folder of
+// XDG_CONFIG_DIRS (/etc/xdg when unset) the application's file, then in each
+// of them the organisation's. The application and the organisation are both
+// "Vantrel".
+QStringList readFiles()
+{
+    const QString user = storeFile();
+    const QString name = QFileInfo(user).fileName();
+    QStringList files{user, QFileInfo(QFileInfo(user).absolutePath()).absolutePath() + QLatin1Char('/') + name};
+    // The first folder is the user's (XDG_CONFIG_HOME).
+    const QStringList system = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1);
+    for (const QString &folder : system)
+        files << folder + QLatin1Char('/') + QLatin1String(kApp) + QLatin1Char('/') + name;
+    for (const QString &folder : system)
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+// What the file at `path` holds now, read at each call; its text is parsed
+// again when it changed. Nothing when it cannot be read or parsed.
+std::optional<Values> fileValues(const QString &path)
+{
+    struct Read {
+        QByteArray text;
+        Values values;
+    };
+    static QMutex mutex;
+    static QHash<QString, Read> last;
+    const std::optional<QByteArray> text = readAll(QFile::encodeName(path));
+    if (!text)
+        return std::nullopt;
+    const QMutexLocker locker(&mutex);
+    if (const auto known = last.constFind(path); known != last.cend() && known->text == *text)
+        return known->values;
+    const std::optional<Values> values = parse(*text);
+    if (values)
+        last.insert(path, Read{*text, *values});
+    return values;
+}
+
+// What the settings files hold now: each key as the first file that holds it
+// gives it. The user's file is read at each call; where it cannot be read now
+// the library's read of the files stands in.
 Values currentValues()
 {
-    static QMutex mutex;
-    static QByteArray lastText;
-    static Values lastValues;
-    const std::optional<QByteArray> text = readAll(QFile::encodeName(storeFile()));
-    const QMutexLocker locker(&mutex);
-    if (text && *text == lastText)
-        return lastValues;
-    const std::optional<Values> values = text ? parse(*text) : std::nullopt;
+    const QStringList files = readFiles();
+    std::optional<Values> values = fileValues(files.first());
     if (!values)
-        return valuesOf(store()); // the library's read, where the file cannot be read now
-    lastText = *text;
-    lastValues = *values;
-    return lastValues;
+        return valuesOf(store());
+    // A system-wide file this user may not read gives nothing, as to the library.
+    for (qsizetype i = 1; i < files.size(); ++i)
+        if (const std::optional<Values> more = fileValues(files[i]))
+            for (auto it = more->cbegin(); it != more->cend(); ++it)
+                if (!values->contains(it.key()))
+                    values->insert(it.key(), it.value());
+    return *values;
 }
 
 // The keys of `next` with their values, as `written` holds them (a value
@@ -623,7 +665,6 @@ QString SettingsFolder()
 void setSettingsFolder(const QString &folder)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, folder + QStringLiteral("/system"));
     storeFile().clear();
 }
 

@@ -9,7 +9,10 @@
 
 namespace platform {
 
-// Reads give what the file holds at the time of the read.
+// Reads give what the files hold at the time of the read: the user's file,
+// and for a key it does not hold the files the settings library falls back
+// on (the organisation's file beside the user's folder, then the system-wide
+// files under XDG_CONFIG_DIRS). Writes change the user's file alone.
 QString GetSetting(const QString &key, const QString &defaultValue);
 
 // What became of a settings write.
@@ -61,7 +64,8 @@ bool HasSetting(const QString &key);
 QString SettingsFile();
 QString SettingsFolder();
 
-// Puts every settings file of this process under `folder` (tests).
+// Puts the user's settings file of this process under `folder` (tests); the
+// system-wide files stay those of XDG_CONFIG_DIRS.
 void setSettingsFolder(const QString &folder);
 
 } // namespace platform

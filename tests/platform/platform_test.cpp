@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMap>
 #include <QSettings>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -696,4 +698,64 @@ TEST(SettingsStore, AWriteNotMadeNamesItsOwnCause)
         EXPECT_EQ(QString::fromUtf8(testsupport::readFile(platform::SettingsFile())),
                   QString::fromUtf8(before));
     }
+}
+
+// A key the user's file does not hold is read, as the settings library reads
+// it, from the organisation's file beside the user's folder, then from the
+// system-wide folders of XDG_CONFIG_DIRS (each one's application file, then
+// each one's organisation file); the user's file comes first. A write changes
+// the user's file alone: a value taken out of it shows the lab's again.
+TEST(SettingsStore, ASettingTheUserDoesNotHoldIsReadFromTheLabsFiles)
+{
+    testsupport::FreshSettings fresh;
+    const QTemporaryDir lab;
+    const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(lab.filePath(QStringLiteral("first")) + QLatin1Char(':') +
+                                                 lab.filePath(QStringLiteral("second"))));
+    const QString userFolder = QFileInfo(platform::SettingsFolder()).absolutePath();
+    const struct {
+        QString path;
+        QByteArray text;
+    } files[] = {
+        {platform::SettingsFile(), "[Properties]\nCalDiam=60\n"},
+        {userFolder + QStringLiteral("/Vantrel.ini"), "[Properties]\nCalDiam=61\nSaveFolder=/srv/org\n"},
+        {lab.filePath(QStringLiteral("first/Vantrel/Vantrel.ini")),
+         "\xEF\xBB\xBF; the lab's\n[Properties]\nSaveFolder=/srv/lab\nServiceCode=730215\nLanguage=german\n"},
+        {lab.filePath(QStringLiteral("second/Vantrel/Vantrel.ini")), "[Properties]\nLanguage=french\nDisableVCA=0\n"},
+        {lab.filePath(QStringLiteral("first/Vantrel.ini")), "[Properties]\nDisableVCA=1\nAutoDropDown=0\n"},
+    };
+    for (const auto &f : files)
+        testsupport::writeFile(f.path, f.text);
+    const struct {
+        const char *key, *value;
+    } expected[] = {
+        {"CalDiam", "60"},           {"SaveFolder", "/srv/org"}, {"ServiceCode", "730215"},
+        {"Language", "german"},      {"DisableVCA", "0"},        {"AutoDropDown", "0"},
+        {"DefaultAdminLogin", "none"},
+    };
+    const QSettings library(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
+                            QStringLiteral("Vantrel"));
+    for (const auto &e : expected) {
+        const QString key = QString::fromLatin1(e.key);
+        EXPECT_EQ(platform::GetSetting(key, QStringLiteral("none")), QString::fromLatin1(e.value)) << e.key;
+        EXPECT_EQ(library.value(QStringLiteral("Properties/") + key, QStringLiteral("none")).toString(),
+                  QString::fromLatin1(e.value))
+            << e.key;
+        EXPECT_EQ(platform::HasSetting(key), e.value != std::string_view("none")) << e.key;
+    }
+
+    ASSERT_TRUE(platform::SaveSetting(QStringLiteral("ServiceCode"), QStringLiteral("111")));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("ServiceCode"), QString()), QStringLiteral("111"));
+    platform::DeleteSetting(QStringLiteral("ServiceCode"));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("ServiceCode"), QString()), QStringLiteral("730215"));
+    EXPECT_EQ(storedValues().value(QStringLiteral("Properties/CalDiam")), QStringLiteral("60"));
+    for (const auto &f : files) {
+        if (f.path != platform::SettingsFile()) {
+            EXPECT_EQ(testsupport::readFile(f.path), f.text) << f.path.toStdString();
+        }
+    }
+
+    QFile::remove(files[1].path);
+    qputenv("XDG_CONFIG_DIRS", oldDirs);
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("ServiceCode"), QStringLiteral("none")), QStringLiteral("none"));
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir settingsDir;
     platform::setSettingsFolder(settingsDir.path());
+    // No test reads the machine's system-wide settings.
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(settingsDir.filePath(QStringLiteral("system"))));
     platform::setWaitOverride([](double) { platform::processEvents(); });
     // A dialog run modally without a test's own runner would wait for ever.
     platform::setDialogRunner([](QDialog &dialog) {
