@@ -173,9 +173,9 @@ bool UnmarkJobRow(qint32 frameId)
            transaction.commit();
 }
 
-bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
+platform::SettingsSave JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
 {
-    return !BeforeJobRowCommit || BeforeJobRowCommit(frameId, changedElsewhere);
+    return BeforeJobRowCommit ? BeforeJobRowCommit(frameId, changedElsewhere) : platform::SettingsSave::Saved;
 }
 
 bool JobRowStillAsLeft(qint32 frameId) { return !JobRowAsLeft || JobRowAsLeft(frameId); }

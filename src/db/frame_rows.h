@@ -3,6 +3,8 @@
 // operation is all-or-nothing (a savepoint, so it composes inside a caller's
 // transaction) and tells its caller whether it succeeded.
 
+#include "platform/settings_store.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -69,12 +71,13 @@ bool UnmarkJobRow(qint32 frameId);
 // row (its import, a save, the row stored anew) calls it inside its
 // transaction, just before the commit, with the row's ID and whether the row
 // holds another workstation's change (or that could not be told), so that
-// the job has recorded what the commit leaves before it is made; false when
-// that could not be recorded (the settings file, platform::SettingsFile(),
-// could not be written), and the commit is then not made.
-inline std::function<bool(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
-// Calls BeforeJobRowCommit when set; true when no job listens.
-bool JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
+// the job has recorded what the commit leaves before it is made: Saved, or
+// why that could not be recorded (the settings file, platform::SettingsFile(),
+// could not be written, or another program held it), and the commit is then
+// not made.
+inline std::function<platform::SettingsSave(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
+// Calls BeforeJobRowCommit when set; Saved when no job listens.
+platform::SettingsSave JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 
 // Set while a command-line job runs: true when the job's marked row, as the
 // database holds it now, is as one of the job's commits left it; false when

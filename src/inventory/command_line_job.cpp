@@ -83,10 +83,31 @@ QString rowsLockPath()
     return jobFilesFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
 }
 
-// The lock that makes each change of the list of unfinished rows whole.
-platform::LockedFile lockRows()
+using Clock = std::chrono::steady_clock;
+
+// How long a job waits for another process's change of the list of unfinished
+// rows. The wait is made holding nothing of the database: inside a
+// transaction the list's lock is taken only when it is free.
+constexpr std::chrono::seconds RowsLockWait{5};
+
+Clock::time_point rowsDeadline()
 {
-    return platform::LockFile(rowsLockPath());
+    return Clock::now() + RowsLockWait;
+}
+
+// The lock that makes each change of the list of unfinished rows whole,
+// waited for until `deadline` (a deadline passed: only when it is free).
+platform::LockedFile lockRows(Clock::time_point deadline)
+{
+    return platform::LockFile(rowsLockPath(), deadline);
+}
+
+// Waits until `deadline` for the list's lock to be free, and lets it go at
+// once: 0, or the error of its open or its lock (EWOULDBLOCK: another process
+// held it all that time).
+int waitForRows(Clock::time_point deadline)
+{
+    return lockRows(deadline).error();
 }
 
 // Why the lock file at `path` could not be made or locked, from the error of
@@ -127,17 +148,31 @@ QString lockFailureText(const QString &path, int error)
                   : QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'));
 }
 
-// Runs a change of the list of unfinished rows while no other job of the
-// station changes it; none is made while that cannot be made sure of. Why it
-// was not made (translated); "" when it was.
-QString changeRows(const std::function<void(QList<JobRow> &)> &change)
+// Why a change of the list of unfinished rows was not made: "" when it was;
+// else the text (translated) and the cause as a settings write's.
+struct RowsChange {
+    QString notMade;
+    platform::SettingsSave cause = platform::SettingsSave::Saved;
+};
+
+// The list's lock could not be taken: `error` is the errno of its open or its lock.
+RowsChange rowsNotChanged(int error)
 {
-    const platform::LockedFile guard = lockRows();
+    return {modTranslate::Translate(QStringLiteral(
+                "The list of unfinished job rows could not be changed: its lock file could not be made or "
+                "locked:")) +
+                QLatin1Char(' ') + lockFailureText(rowsLockPath(), error),
+            error == EWOULDBLOCK ? platform::SettingsSave::Held : platform::SettingsSave::Refused};
+}
+
+// Runs a change of the list of unfinished rows while no other job of the
+// station changes it, waiting for its lock until `deadline`; none is made
+// while that cannot be made sure of.
+RowsChange changeRows(const std::function<void(QList<JobRow> &)> &change, Clock::time_point deadline)
+{
+    const platform::LockedFile guard = lockRows(deadline);
     if (!guard.isLocked())
-        return modTranslate::Translate(QStringLiteral(
-                   "The list of unfinished job rows could not be changed: its lock file could not be made or "
-                   "locked:")) +
-               QLatin1Char(' ') + lockFailureText(rowsLockPath(), guard.error());
+        return rowsNotChanged(guard.error());
     QList<JobRow> rows = UnfinishedJobRows();
     change(rows);
     // "ID:JOB in hex:fingerprints in hex, joined by ',':job:database in hex"
@@ -155,9 +190,11 @@ QString changeRows(const std::function<void(QList<JobRow> &)> &change)
     // Untold: a commit that could not be recorded is not made, and its road
     // says why; a row listed after it went is forgotten by the next job. A
     // write not made leaves the list as the file holds it.
-    if (platform::SaveSettingUntold(UnfinishedRowsKey, entries.join(QLatin1Char(';'))))
-        return QString();
-    return platform::SettingsNotSavedText(platform::LastSettingsSave());
+    const platform::SettingsSave saved =
+        platform::SaveSettingsUntold({{UnfinishedRowsKey, entries.join(QLatin1Char(';'))}});
+    if (saved == platform::SettingsSave::Saved)
+        return {};
+    return {platform::SettingsNotSavedText(saved), saved};
 }
 
 bool sameEntry(const JobRow &a, const JobRow &b)
@@ -165,11 +202,11 @@ bool sameEntry(const JobRow &a, const JobRow &b)
     return a.id == b.id && a.runningJob == b.runningJob;
 }
 
-void forgetRow(const JobRow &row)
+// Outside any transaction.
+void forgetRow(const JobRow &row, Clock::time_point deadline)
 {
-    changeRows([&row](QList<JobRow> &rows) {
-        rows.removeIf([&row](const JobRow &r) { return sameEntry(r, row); });
-    });
+    changeRows([&row](QList<JobRow> &rows) { rows.removeIf([&row](const JobRow &r) { return sameEntry(r, row); }); },
+               deadline);
 }
 
 // Adds each row's values, names and types included, to `hash`.
@@ -211,11 +248,10 @@ std::optional<std::optional<JobRow>> storedJobRow(qint32 id)
 }
 
 // Records, for the running job `token`, the row `id` as the commit about to
-// be made leaves it (run inside that commit's transaction): one more state
-// of the row as its job left it, or, for a row that holds another
-// workstation's change (or cannot be read), none, for good. Why it was not
-// recorded (translated); "" when it was.
-QString recordCommit(const QString &token, qint32 id, bool changedElsewhere)
+// be made leaves it (run inside that commit's transaction, with `deadline`
+// passed): one more state of the row as its job left it, or, for a row that
+// holds another workstation's change (or cannot be read), none, for good.
+RowsChange recordCommit(const QString &token, qint32 id, bool changedElsewhere, Clock::time_point deadline)
 {
     std::optional<std::optional<JobRow>> stored;
     if (!changedElsewhere)
@@ -234,7 +270,7 @@ QString recordCommit(const QString &token, qint32 id, bool changedElsewhere)
             entry->fingerprints.clear();
         else if (!entry->fingerprints.isEmpty() && !entry->fingerprints.contains((*stored)->fingerprints[0]))
             entry->fingerprints.append((*stored)->fingerprints[0]);
-    });
+    }, deadline);
 }
 
 // True when the row `id` is now as one of the commits of the running job
@@ -269,13 +305,15 @@ bool jobMayRun(const QString &token)
 enum class RowHolder {
     None,
     RunningJob,
-    Unknown, // the list's lock or a job's lock could not be looked at
+    ListBusy, // another process held the list's lock
+    Unknown,  // the list's lock or a job's lock could not be looked at
 };
+// Inside a transaction: the list's lock is not waited for.
 RowHolder otherHolder(const JobRow &row)
 {
-    const platform::LockedFile guard = lockRows();
+    const platform::LockedFile guard = lockRows(Clock::now());
     if (!guard.isLocked())
-        return RowHolder::Unknown;
+        return guard.error() == EWOULDBLOCK ? RowHolder::ListBusy : RowHolder::Unknown;
     RowHolder holder = RowHolder::None;
     for (const JobRow &other : UnfinishedJobRows()) {
         if (other.id != row.id || other.runningJob.isEmpty() || other.runningJob == row.runningJob ||
@@ -301,34 +339,46 @@ RowHolder otherHolder(const JobRow &row)
 // which runs holds now (its ID handed out again) is that job's: it stays as
 // it is, and the entry is forgotten; it stays too, remembered, while that
 // cannot be told. A database that is busy, or cannot read, remove or unmark
-// the row now, leaves it remembered for the next job.
-void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove)
+// the row now, leaves it remembered for the next job, as does a list another
+// process keeps changing until `deadline`: its lock is waited for with the
+// transaction given up, and the removal starts over.
+void removeIfAsLeft(const JobRow &row, const std::function<bool()> &remove, Clock::time_point deadline)
 {
-    db::Transaction transaction;
-    if (!transaction.isActive())
-        return;
-    // With the database held no job commits a row, and each records its row
-    // before its commit: a row stored since this entry was read is listed.
-    switch (otherHolder(row)) {
-    case RowHolder::None:
-        break;
-    case RowHolder::RunningJob:
-        transaction.rollback();
-        forgetRow(row);
-        return;
-    case RowHolder::Unknown:
-        return;
-    }
-    const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
-    if (!stored)
-        return;
-    if (stored->has_value()) {
-        const bool asLeft =
-            row.fingerprints.contains((*stored)->fingerprints[0]) && (*stored)->job == row.job;
-        if (!(asLeft ? remove() : mod_Quarn_DB::UnmarkJobRow(row.id)) || !transaction.commit())
+    for (;;) {
+        db::Transaction transaction;
+        if (!transaction.isActive())
             return;
+        // With the database held no job commits a row, and each records its row
+        // before its commit: a row stored since this entry was read is listed.
+        switch (otherHolder(row)) {
+        case RowHolder::None:
+            break;
+        case RowHolder::RunningJob:
+            transaction.rollback();
+            forgetRow(row, deadline);
+            return;
+        case RowHolder::ListBusy:
+            transaction.rollback();
+            if (Clock::now() >= deadline || waitForRows(deadline) != 0)
+                return;
+            continue;
+        case RowHolder::Unknown:
+            return;
+        }
+        const std::optional<std::optional<JobRow>> stored = storedJobRow(row.id);
+        if (!stored)
+            return;
+        if (stored->has_value()) {
+            const bool asLeft =
+                row.fingerprints.contains((*stored)->fingerprints[0]) && (*stored)->job == row.job;
+            if (!(asLeft ? remove() : mod_Quarn_DB::UnmarkJobRow(row.id)) || !transaction.commit())
+                return;
+        } else {
+            transaction.rollback();
+        }
+        forgetRow(row, deadline);
+        return;
     }
-    forgetRow(row);
 }
 
 // How long a job waits for its own new lock file, which another start may
@@ -348,15 +398,18 @@ public:
           m_lock(platform::LockFile(jobLockPath(m_token), std::chrono::steady_clock::now() + JobLockWait))
     {
         if (!m_lock.isLocked()) {
-            mod_Quarn_DB::BeforeJobRowCommit = [](qint32, bool) { return false; };
+            mod_Quarn_DB::BeforeJobRowCommit = [](qint32, bool) { return platform::SettingsSave::Refused; };
             mod_Quarn_DB::JobRowAsLeft = [](qint32) { return false; };
             return;
         }
         // A commit that cannot be recorded is not made: the road that asked
         // tells the user why (notRecorded).
+        // Inside the commit's transaction: the list's lock is taken only
+        // when it is free.
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
-            m_notRecorded = recordCommit(m_token, id, changedElsewhere);
-            return m_notRecorded.isEmpty();
+            const RowsChange recorded = recordCommit(m_token, id, changedElsewhere, Clock::now());
+            m_notRecorded = recorded.notMade;
+            return recorded.cause;
         };
         mod_Quarn_DB::JobRowAsLeft = [this](qint32 id) { return asLeftByJob(m_token, id); };
     }
@@ -382,6 +435,16 @@ public:
     // Why the last commit of the job's row was not recorded, and so not made
     // (translated); "" when it was.
     const QString &notRecorded() const { return m_notRecorded; }
+    // Waits, holding nothing of the database, until the list of unfinished
+    // rows may be changed; false, with notRecorded() saying why, when another
+    // process held its lock until `deadline`.
+    bool waitForRowsList(Clock::time_point deadline)
+    {
+        const int error = waitForRows(deadline);
+        if (error != 0)
+            m_notRecorded = rowsNotChanged(error).notMade;
+        return error == 0;
+    }
     QList<JobRow> rows() const
     {
         QList<JobRow> own = UnfinishedJobRows();
@@ -564,11 +627,12 @@ QList<JobRow> UnfinishedJobRows()
 
 void RememberUnfinishedJobRow(const JobRow &row)
 {
-    changeRows([&row](QList<JobRow> &rows) { rows.append(row); });
+    changeRows([&row](QList<JobRow> &rows) { rows.append(row); }, rowsDeadline());
 }
 
-void RemoveUnfinishedJobRows()
+void RemoveUnfinishedJobRows(std::optional<std::chrono::steady_clock::time_point> deadline)
 {
+    const Clock::time_point until = deadline.value_or(rowsDeadline());
     // The lock files of jobs that ended before they remembered a row go too.
     const QDir folder(jobFilesFolder());
     for (const QString &name :
@@ -579,9 +643,10 @@ void RemoveUnfinishedJobRows()
     // again; whether another job holds the row is judged as it is acted on.
     for (const JobRow &row : UnfinishedJobRows())
         if (ofThisDatabase(row) && !jobMayRun(row.runningJob))
-            removeIfAsLeft(row, [&row] {
-                return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed();
-            });
+            removeIfAsLeft(
+                row,
+                [&row] { return !mod_Quarn_DB::DeleteFrame(row.id, mod_Quarn_DB::FrameRowsWith::DrillData).failed(); },
+                until);
 }
 
 app::NativePath CommandLineJobPath(const app::NativePath &commandLine, const QString &folder)
@@ -659,7 +724,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
     // Every commit of the job's row is recorded before it is made, under
     // this run's own token, so that a kill at any moment leaves the next job
     // of the station what it needs to remove the row or keep it.
-    const RunningJob running;
+    RunningJob running;
     if (!running.isLocked()) {
         mod_Quarn_DB::EndStartLockWait();
         failure("Job Not Started", {running.notLocked(), keptText(job)});
@@ -671,7 +736,20 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         // Rows of ended jobs go first; both answer within the start's one
         // wait for another workstation's lock.
         const mod_Quarn_DB::OneLockWait once;
-        RemoveUnfinishedJobRows();
+        const Clock::time_point rowsUntil = rowsDeadline();
+        RemoveUnfinishedJobRows(rowsUntil);
+        // The import records its row inside its transaction, where the
+        // list's lock is not waited for: another process's change of the
+        // list is waited for first.
+        if (!running.waitForRowsList(rowsUntil)) {
+            mod_Quarn_DB::EndStartLockWait();
+            failure("Import Failed", {modTranslate::Translate(QStringLiteral(
+                                          "The job's frame was not stored: it could not be recorded in the program "
+                                          "settings.")),
+                                      running.notRecorded(), keptText(job)});
+            app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
+            return true;
+        }
         imported = services.importJob(job);
         // An import that stored the row without a word to this job still
         // has it remembered now.
@@ -680,7 +758,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
                       imported.outcome == importing::Outcome::Updated)) {
             const QList<JobRow> own = running.rows();
             if (std::none_of(own.cbegin(), own.cend(), [&](const JobRow &row) { return row.id == *rowId; }))
-                recordCommit(running.token(), *rowId, false);
+                recordCommit(running.token(), *rowId, false, rowsDeadline());
         }
     }
     // The user's windows wait as long as the user takes.
@@ -737,15 +815,16 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         // saves recorded it so before they committed, as far as they knew.
         if (const std::optional<qint32> now = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
             now && edit == JobEdit::StoredOverOtherChange)
-            recordCommit(running.token(), *now, true);
+            recordCommit(running.token(), *now, true, rowsDeadline());
         if (!writeBack(services, job, asRead))
             app::ShapeEditorResult = 3;
         break;
     }
     // The rows go only while they are as this job left them.
     const mod_Quarn_DB::OneLockWait once;
+    const Clock::time_point rowsUntil = rowsDeadline();
     for (const JobRow &left : running.rows())
-        removeIfAsLeft(left, [&] { return services.deleteRow(QString::number(left.id)); });
+        removeIfAsLeft(left, [&] { return services.deleteRow(QString::number(left.id)); }, rowsUntil);
     return true;
 }
 

@@ -26,6 +26,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -98,8 +99,10 @@ void RememberUnfinishedJobRow(const JobRow &row);
 // changed, or one remembered without a fingerprint, stays and
 // loses the job's mark. A row the database refuses to remove, unmark or read
 // now stays remembered. The rows of a job that runs at the station stay,
-// as do those of a job whose lock cannot be looked at.
-void RemoveUnfinishedJobRows();
+// as do those of a job whose lock cannot be looked at, and, past `deadline`
+// (a few seconds from now when none is given), those of a list whose lock
+// another process holds: it is waited for outside any transaction.
+void RemoveUnfinishedJobRows(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 // The job file app::CommandLineJobFile names, resolved against `folder`: an
 // existing regular file whose name does not begin with "."; empty otherwise.

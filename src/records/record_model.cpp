@@ -594,11 +594,13 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
                 mod_ConvertDrillPoints::FrameIdOf(adoPrimaryRs.text(QStringLiteral("ID")));
             changedWithin = adoPrimaryRs.rereadRow() != false || changedBefore;
             stored = id.has_value();
-            if (stored && !mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin)) {
-                m_settingsCause = platform::LastSettingsSave();
-                m_saveFailure = m_settingsCause == platform::SettingsSave::Held ? SaveFailure::SettingsHeld
-                                                                                : SaveFailure::SettingsDisk;
-                return;
+            if (stored) {
+                m_settingsCause = mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin);
+                if (m_settingsCause != platform::SettingsSave::Saved) {
+                    m_saveFailure = m_settingsCause == platform::SettingsSave::Held ? SaveFailure::SettingsHeld
+                                                                                    : SaveFailure::SettingsDisk;
+                    return;
+                }
             }
         }
         if (stored && !transaction.commit()) {

@@ -795,7 +795,8 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
         // The edit's save, recorded before its commit as every save of a job's row is.
         db::Transaction save;
         addDrill(app::CurrentRecordId.toLongLong(), "R");
-        EXPECT_TRUE(mod_Quarn_DB::JobRowCommitRecorded(qint32(app::CurrentRecordId.toLongLong()), false));
+        EXPECT_EQ(mod_Quarn_DB::JobRowCommitRecorded(qint32(app::CurrentRecordId.toLongLong()), false),
+                  platform::SettingsSave::Saved);
         EXPECT_TRUE(save.commit());
         app::ShapeEditorResult = 1;
         return inventory::JobEdit::Stored;
@@ -1527,9 +1528,9 @@ TEST_F(CommandLineJob, AStartLeavesTheRowOfAJobThatStartedWithIt)
                       services.importJob = [import = services.importJob](const app::NativePath &file) {
                           mod_Quarn_DB::BeforeJobRowCommit = [record = mod_Quarn_DB::BeforeJobRowCommit](
                                                                  qint32 id, bool changedElsewhere) {
-                              if (record(id, changedElsewhere))
+                              if (record(id, changedElsewhere) == platform::SettingsSave::Saved)
                                   _exit(9);
-                              return false;
+                              return platform::SettingsSave::Refused;
                           };
                           return import(file);
                       };
@@ -2184,4 +2185,93 @@ TEST_F(CommandLineJob, AnotherJobsEntryIsKeptWhateverTheFilesSizeAndTime)
         listed << QString::number(left.id) + QLatin1Char(':') + left.runningJob;
     EXPECT_EQ(listed, (QStringList{QStringLiteral("1002:bbbb"), QStringLiteral("1003:cccc")}));
     EXPECT_EQ(listedInSettingsFile(), (QSet<qint32>{1002, 1003}));
+}
+
+// Another process holds the lock of the list of unfinished rows (a job
+// stopped in its commit, or any holder): the job waits for it a few seconds
+// at most, and never while it holds the database. Let go during the wait, the
+// job runs as usual; held all along, the job ends as one whose row could not
+// be recorded: told once, naming the lock file, its file kept as sent and
+// nothing stored. At every try of the lock while the other holds it, another
+// workstation could write the database (the schedule forced at each try).
+TEST_F(CommandLineJob, AJobWaitsForTheListsLockHoldingNoDatabase)
+{
+    const QString rowsLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
+    const QString database = db.databasePath();
+    const struct {
+        const char *name;
+        int letGoAtTry; // 0: held all along
+    } cases[] = {{"let go during the wait", 3}, {"held all along", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, job);
+        prompt->shown.clear();
+        edits = 0;
+        // The holder: another process, holding the lock until told.
+        int held[2], letGo[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(letGo), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const platform::LockedFile lock = platform::LockFile(rowsLock);
+            char sign = lock.isLocked() ? 'y' : 'n';
+            if (::write(held[1], &sign, 1) != 1 || ::read(letGo[0], &sign, 1) < 0)
+                _exit(1);
+            _exit(0);
+        }
+        char sign = 0;
+        ASSERT_EQ(::read(held[0], &sign, 1), 1);
+        ASSERT_EQ(sign, 'y');
+        bool holding = true;
+        const auto release = [&] {
+            if (!holding)
+                return;
+            holding = false;
+            char go = 'g';
+            EXPECT_EQ(::write(letGo[1], &go, 1), 1);
+            int status = -1;
+            EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+        };
+        int tries = 0;
+        QStringList heldDatabase;
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        faults.arm({testsupport::FileCall::Lock, 1, 0, true, [&] {
+                        if (!holding || faults.counted().last() != QStringLiteral("flock .vantrel-unfinished-rows.lock"))
+                            return;
+                        ++tries;
+                        const QStringList written = testsupport::DumpRows(
+                            database, QStringLiteral("update FrameInventory set Notes = Notes where 0"));
+                        if (!written.isEmpty()) {
+                            heldDatabase << written;
+                            release(); // the job would wait for ever
+                        } else if (tries == c.letGoAtTry) {
+                            release();
+                        }
+                    }});
+        ASSERT_TRUE(run(jobPath));
+        faults.disarm();
+        release();
+        ::close(held[0]), ::close(held[1]), ::close(letGo[0]), ::close(letGo[1]);
+
+        EXPECT_EQ(heldDatabase, QStringList());
+        EXPECT_GE(tries, c.letGoAtTry);
+        EXPECT_EQ(frameRows(), QStringList());
+        if (c.letGoAtTry != 0) {
+            EXPECT_TRUE(prompt->shown.empty());
+            EXPECT_EQ(edits, 1);
+            EXPECT_EQ(app::ShapeEditorResult, 1);
+            EXPECT_NE(testsupport::readFile(jobPath), job);
+            continue;
+        }
+        EXPECT_EQ(edits, 0);
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Import Failed"));
+        EXPECT_TRUE(prompt->shown[0].text.contains(QDir::toNativeSeparators(rowsLock) +
+                                                   QStringLiteral("\nAnother process held it.")))
+            << prompt->shown[0].text.toStdString();
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(testsupport::readFile(jobPath), job);
+        EXPECT_TRUE(listedInSettingsFile().isEmpty());
+    }
 }

@@ -299,7 +299,7 @@ TEST_F(RecordSaveFaults, AJobsSaveOverAnotherChangeCountsItUnderEveryReadFault)
     std::vector<bool> recorded;
     mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool changedElsewhere) {
         recorded.push_back(changedElsewhere);
-        return true;
+        return platform::SettingsSave::Saved;
     };
     app::CommandLineJobMode = true;
     int stored = 0;
@@ -396,7 +396,7 @@ TEST_F(RecordSaveFaults, AJobsSaveThatCannotBeRecordedIsNotMade)
     int asked = 0;
     mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool) {
         ++asked;
-        return recordable;
+        return recordable ? platform::SettingsSave::Saved : platform::SettingsSave::Refused;
     };
     app::CommandLineJobMode = true;
     for (const bool deleted : {false, true}) {
@@ -443,7 +443,7 @@ TEST_F(RecordSaveFaults, AJobsSaveNotRecordedNamesItsCauseOnce)
     ASSERT_TRUE(platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString()));
     std::unique_ptr<records::RecordModel> model;
     mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool) {
-        return platform::SaveSettingUntold(QStringLiteral("UnfinishedJobRows"), QStringLiteral("recorded"));
+        return platform::SaveSettingsUntold({{QStringLiteral("UnfinishedJobRows"), QStringLiteral("recorded")}});
     };
     app::CommandLineJobMode = true;
     struct Case {
