@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace packettext {
@@ -214,6 +215,17 @@ std::optional<double> storedDbl(double value)
     return isMeasure(value)
                ? measureIfStored(numtext::leadingNumber(numtext::format(value, QStringLiteral("0.00"))))
                : std::nullopt;
+}
+
+int formatCount(QByteArrayView line)
+{
+    const qsizetype semi = line.indexOf(';');
+    if (semi < 0)
+        return 0;
+    const QByteArrayView rest = line.sliced(semi + 1);
+    const long long n = numtext::roundToInteger(
+        numtext::leadingNumber(std::string_view(rest.data(), static_cast<std::size_t>(rest.size()))));
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
 } // namespace packettext

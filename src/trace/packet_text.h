@@ -44,6 +44,10 @@ QByteArray sideValue(const QByteArray &value, int side);
 // The text split at every ";" (an empty text gives no fields).
 QList<QByteArrayView> splitFields(QByteArrayView text);
 
+// The point count of a format line ("TRCFMT=1;400;E;R;F" -> 400): the number
+// after its first ";", made whole; 0 without one.
+int formatCount(QByteArrayView line);
+
 // The largest magnitude of a length (millimetres) or an angle (degrees) a
 // record carries: the forms they are stored and written in ("####.00",
 // hundredths "#####0") hold four whole digits.

@@ -145,6 +145,12 @@ private:
     {
         m_out += block(eye, header, format, valueLabel, angleLabel, valueColumn, angleColumn);
     }
+    QString traceBlock(int eye) const
+    {
+        const bool high =
+            app::ExportHighResolution || m_row.eyeText(eye, "TRCFMT").contains(QLatin1String("TRCFMT=5"));
+        return block(eye, "TRCFMT=", high ? 5 : 1, "R=", "A=", "TraceData", "TraceUnevenAngles");
+    }
     QString heightsBlock(int eye) const
     {
         return block(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles");
@@ -301,7 +307,8 @@ void PacketBuilder::settleHeights(const QByteArray &kept)
     std::array<EyeHeights, 2> row;
     for (int eye = 0; eye < 2; ++eye)
         row[std::size_t(eye)] = {m_row.eyeText(eye, "ZData"), m_row.eyeText(eye, "ZUnevenAngles")};
-    const KeptHeights heights = HeightsOf(kept, row);
+    // The kept blocks are read as they travel: beside each eye's outline.
+    const KeptHeights heights = HeightsOf(kept, row, cp1252::encode(traceBlock(0) + traceBlock(1)));
     if (m_jobMode) {
         m_keptHeights = heights.asSent;
         for (int eye = 0; eye < 2; ++eye)
@@ -444,10 +451,9 @@ QString PacketBuilder::block(int eye, const char *header, int format, const char
 void PacketBuilder::putBlocks()
 {
     for (int eye = 0; eye < 2; ++eye) {
-        const bool high = app::ExportHighResolution;
-        const bool traceHigh = high || m_row.eyeText(eye, "TRCFMT").contains(QLatin1String("TRCFMT=5"));
-        const bool shelfHigh = high || m_row.eyeText(eye, "SHLFFMT").contains(QLatin1String("SHLFFMT=5"));
-        putBlock(eye, "TRCFMT=", traceHigh ? 5 : 1, "R=", "A=", "TraceData", "TraceUnevenAngles");
+        const bool shelfHigh =
+            app::ExportHighResolution || m_row.eyeText(eye, "SHLFFMT").contains(QLatin1String("SHLFFMT=5"));
+        m_out += traceBlock(eye);
         if (!m_jobMode && m_ownHeights)
             m_out += heightsBlock(eye);
         putBlock(eye, "_SHLFFMT=", shelfHigh ? 5 : 1, "_S=", "_SA=", "ShelfData", "ShelfUnevenAngles");

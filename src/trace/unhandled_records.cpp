@@ -10,6 +10,9 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <climits>
+#include <deque>
+#include <vector>
 
 namespace mod_Quarn_DB
 {
@@ -107,6 +110,62 @@ bool isUnreadDbl(QByteArrayView line)
     return !packettext::storedDbl(numtext::leadingNumber(value));
 }
 
+// A value line: it goes with a block header above it (BlockPairs).
+bool isValueLine(QByteArrayView line)
+{
+    return labelOf(line, BlockValueLabels) != nullptr;
+}
+
+// The kind of a Z block's header or value line: 0 the plain labels ("ZFMT=",
+// "Z=", "ZA="), 1 the edger's ("_ZFMT=", "_Z=", "_ZA="); -1 any other line.
+int heightsHeaderKind(QByteArrayView line)
+{
+    return packettext::startsWithCaseless(line, "_ZFMT=")  ? 1
+           : packettext::startsWithCaseless(line, "ZFMT=") ? 0
+                                                           : -1;
+}
+int heightsValueKind(QByteArrayView line)
+{
+    const char *label = labelOf(line, HeightsValueLabels);
+    return !label ? -1 : label[0] == '_' ? 1 : 0;
+}
+
+// Pairs the lines of a packet with their block headers as the packet reader
+// does: a Z block's value line goes with the last Z header of its own kind
+// above it ("Z=" with "ZFMT=", "_Z=" with "_ZFMT="), under which the reader
+// takes it whatever headers stand between; any other value line, and a Z
+// value line without such a header, with the last header above it. `Block`
+// is what the caller keeps of each block.
+template <typename Block> class BlockPairs
+{
+public:
+    // The block `line` goes with: for a header, the one it begins, which
+    // `make` makes from the line; for a value line, the one it goes with;
+    // none for any other line and a value line before every header.
+    template <typename Make> Block *pair(QByteArrayView line, Make make)
+    {
+        if (isBlockHeader(line)) {
+            m_blocks.push_back(make(line));
+            m_last = m_blocks.size() - 1;
+            if (const int kind = heightsHeaderKind(line); kind >= 0)
+                m_heights[std::size_t(kind)] = m_last;
+            return &m_blocks.back();
+        }
+        if (!isValueLine(line))
+            return nullptr;
+        const int kind = heightsValueKind(line);
+        const std::size_t at =
+            kind >= 0 && m_heights[std::size_t(kind)] != None ? m_heights[std::size_t(kind)] : m_last;
+        return at == None ? nullptr : &m_blocks[at];
+    }
+
+private:
+    static constexpr std::size_t None = std::size_t(-1);
+    std::deque<Block> m_blocks;
+    std::size_t m_last = None;
+    std::array<std::size_t, 2> m_heights{None, None};
+};
+
 // The one rule for what travels through: walks the lines of a packet in
 // their order and names, for each, the handled label that reads it, or none
 // when it travels through. A block goes whole: its header and value lines
@@ -129,8 +188,6 @@ public:
             return m_inBlock && m_blockRead ? handled : nullptr;
         return handled;
     }
-    // A value line: it goes with the header above it.
-    static bool isValueLine(QByteArrayView line) { return labelOf(line, BlockValueLabels) != nullptr; }
     bool inBlock() const { return m_inBlock; }
 
 private:
@@ -331,26 +388,22 @@ namespace
 {
 
 // `kept` without the lines `drops` names. A block goes or stays whole, as its
-// header does: its value lines are never judged on their own. The other
-// lines keep their bytes, line ends included. `seen` learns of each line,
+// header does: its value lines (BlockPairs) are never judged on their own.
+// The other lines keep their bytes, line ends included. `seen` learns of each line,
 // whether it went, and the length of the text kept so far.
 template <typename Drops, typename Seen>
 QByteArray keptWithout(const QByteArray &kept, Drops drops, Seen seen)
 {
     QByteArray out;
     bool dropped = false;
-    bool inBlock = false, blockDropped = false;
+    BlockPairs<bool> blocks; // whether each block goes
     for (qsizetype start = 0; start < kept.size();) {
         qsizetype end = kept.indexOf('\n', start);
         end = end < 0 ? kept.size() : end + 1;
         const QByteArrayView line = QByteArrayView(kept).sliced(start, end - start);
         bool goes = drops(line);
-        if (isBlockHeader(line)) {
-            inBlock = true;
-            blockDropped = goes;
-        } else if (inBlock && LineRule::isValueLine(line)) {
-            goes = blockDropped;
-        }
+        if (const bool *blockGoes = blocks.pair(line, [goes](QByteArrayView) { return goes; }))
+            goes = *blockGoes;
         if (goes)
             dropped = true;
         else
@@ -434,12 +487,6 @@ bool holdsLine(QByteArrayView reference, const QByteArray &line)
     return anyLine(reference, [&line](QByteArrayView stored) { return stored == line; });
 }
 
-// A Z block header of either kind, whatever its eye.
-bool isHeightsHeader(QByteArrayView line)
-{
-    return packettext::startsWithCaseless(line, "_ZFMT=") || packettext::startsWithCaseless(line, "ZFMT=");
-}
-
 // A height as a plain reader takes what the program reads: a whole number of
 // hundredths written as one ("-" and digits, a point with only zeros after
 // them). Blanks, a second sign, an exponent, a stray character or byte, an
@@ -463,31 +510,44 @@ bool plainHundredths(QByteArrayView field)
     return end == field.size();
 }
 
-// Per eye, whether every value of the Z blocks in `kept` that describe it is
-// plainHundredths. A value line goes with the block header above it, as the
-// kept lines keep or drop it.
+// Per eye, whether every value the reader takes from the Z blocks in `kept`
+// that describe it is plainHundredths. Value lines go with their blocks as
+// the reader pairs them (BlockPairs), and count as it counts them: a value
+// line is taken whole while the block has fewer values than its header
+// gives, empty fields that end it beyond that count aside; an angle line
+// field by field up to the count.
 std::array<bool, 2> plainHeights(QByteArrayView kept)
 {
+    struct Heights {
+        int eye, count, values = 0, angles = 0;
+    };
     std::array<bool, 2> plain{true, true};
-    int blockEye = -1;
+    BlockPairs<Heights> blocks;
     anyLine(kept, [&](QByteArrayView line) {
-        if (isBlockHeader(line)) {
-            blockEye = heightsBlockEye(line);
+        Heights *block = blocks.pair(line, [](QByteArrayView header) {
+            return Heights{heightsBlockEye(header), packettext::formatCount(header)};
+        });
+        if (!block || block->eye < 0 || isBlockHeader(line) || heightsValueKind(line) < 0)
             return false;
-        }
         const qsizetype equals = line.indexOf('=');
-        if (blockEye < 0 || equals < 0)
-            return false;
-        const QByteArrayView label = line.first(equals + 1);
-        if (!labelOf(label, HeightsValueLabels))
+        const bool angles = equals > 0 && packettext::toUpperAscii(line.first(equals)).endsWith('A');
+        int &taken = angles ? block->angles : block->values;
+        if (taken >= block->count)
             return false;
         const QByteArrayView value = line.sliced(equals + 1);
         // An empty value is an empty field.
         const QList<QByteArrayView> fields = value.isEmpty() ? QList<QByteArrayView>{value}
                                                              : packettext::splitFields(value);
-        if (!std::all_of(fields.begin(), fields.end(), plainHundredths))
+        qsizetype judged = fields.size();
+        if (angles)
+            judged = std::min<qsizetype>(judged, block->count - taken);
+        else
+            while (judged > 1 && fields[judged - 1].isEmpty() && taken + judged - 1 >= block->count)
+                --judged;
+        taken += int(std::min<qsizetype>(fields.size(), INT_MAX - taken));
+        if (!std::all_of(fields.begin(), fields.begin() + judged, plainHundredths))
             for (std::size_t e = 0; e < 2; ++e)
-                plain[e] = plain[e] && !describes(blockEye, e);
+                plain[e] = plain[e] && !describes(block->eye, e);
         return false;
     });
     return plain;
@@ -603,7 +663,7 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
     LineRule packetRule(true);
     for (const QByteArrayView line : packettext::splitLines(packet)) {
         const char *label = packetRule.label(line);
-        if (LineRule::isValueLine(line) && packetRule.inBlock())
+        if (isValueLine(line) && packetRule.inBlock())
             continue;
         if (label)
             note(QByteArrayView(label));
@@ -645,7 +705,8 @@ bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool jo
     return job && holdsLine(reference, outlineLine(eye, now));
 }
 
-KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row)
+KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row,
+                      const QByteArray &outlines)
 {
     KeptHeights heights;
     bool both = false;
@@ -662,7 +723,7 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
     // block the reader finds broken (cut short, no points) is never as sent:
     // what the eye holds in its place, if anything, is not what it says.
     clsVCATrace reader;
-    reader.ProcessTrace(kept + "\r\n");
+    reader.ProcessTrace(outlines + kept + "\r\n");
     const std::array<bool, 2> plain = plainHeights(kept);
     for (int eye = 0; eye < 2; ++eye) {
         const auto e = std::size_t(eye);
@@ -686,24 +747,36 @@ QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent
     std::array<qsizetype, 2> stale{-1, -1}, blockEnd{-1, -1};
     std::array<bool, 2> staleUnderscore{};
     bool staysUnderscore = false, staysPlain = false;
-    int blockEye = -1;
+    // Each Z block's eye, kind (heightsHeaderKind) and place among the
+    // lines kept; the kept value lines of each kind that go with a block of
+    // their kind: where that block's header and the line end.
+    struct Heights {
+        int eye, kind;
+        qsizetype at = -1;
+    };
+    BlockPairs<Heights> blocks;
+    std::array<std::vector<std::pair<qsizetype, qsizetype>>, 2> valueLines;
     const auto seen = [&](QByteArrayView line, bool goes, qsizetype keptSoFar) {
-        if (isHeightsHeader(line)) {
-            const bool underscore = line.startsWith('_');
-            if (!goes)
-                (underscore ? staysUnderscore : staysPlain) = true;
-            blockEye = heightsBlockEye(line);
+        Heights *block = blocks.pair(line, [](QByteArrayView header) {
+            return Heights{heightsBlockEye(header), heightsHeaderKind(header)};
+        });
+        if (const int kind = heightsHeaderKind(line); kind >= 0) {
+            if (!goes) {
+                (kind == 1 ? staysUnderscore : staysPlain) = true;
+                block->at = keptSoFar - line.size();
+            }
             for (std::size_t e = 0; e < 2; ++e) {
-                if (describes(blockEye, e) && goes && stale[e] < 0) {
+                if (describes(block->eye, e) && goes && stale[e] < 0) {
                     stale[e] = keptSoFar;
-                    staleUnderscore[e] = underscore;
+                    staleUnderscore[e] = kind == 1;
                 }
             }
-        } else if (blockEye >= 0 && !LineRule::isValueLine(line)) {
-            blockEye = -1;
+        } else if (const int kind = heightsValueKind(line);
+                   block && !goes && kind >= 0 && kind == block->kind) {
+            valueLines[std::size_t(kind)].emplace_back(block->at, keptSoFar);
         }
         for (std::size_t e = 0; e < 2; ++e)
-            if (describes(blockEye, e) && !goes)
+            if (block && describes(block->eye, e) && !goes)
                 blockEnd[e] = keptSoFar;
     };
     QByteArray out = keptWithout(
@@ -729,17 +802,26 @@ QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent
         seen);
 
     // The row's blocks, placed from the last place back; at one place the
-    // right's comes first.
+    // right's comes first. A block goes after the kept value lines of its
+    // kind that go with a block above its place, which the reader would
+    // otherwise take as its own.
     std::array<qsizetype, 2> at{-1, -1};
-    for (std::size_t e = 0; e < 2; ++e)
-        if (!asSent.rowHeights[e].isEmpty())
-            at[e] = stale[e] >= 0 ? stale[e] : blockEnd[1 - e] >= 0 ? blockEnd[1 - e] : out.size();
+    std::array<bool, 2> underscore{};
+    for (std::size_t e = 0; e < 2; ++e) {
+        if (asSent.rowHeights[e].isEmpty())
+            continue;
+        at[e] = stale[e] >= 0 ? stale[e] : blockEnd[1 - e] >= 0 ? blockEnd[1 - e] : out.size();
+        underscore[e] = staysUnderscore || (!staysPlain && stale[e] >= 0 && staleUnderscore[e]);
+        const qsizetype place = at[e];
+        for (const auto &[header, end] : valueLines[underscore[e] ? 1 : 0])
+            if (header < place)
+                at[e] = std::max(at[e], end);
+    }
     for (const std::size_t e :
          at[0] > at[1] ? std::array<std::size_t, 2>{0, 1} : std::array<std::size_t, 2>{1, 0}) {
         if (at[e] < 0)
             continue;
-        const bool underscore = staysUnderscore || (!staysPlain && stale[e] >= 0 && staleUnderscore[e]);
-        out.insert(at[e], underscore ? underscored(asSent.rowHeights[e]) : asSent.rowHeights[e]);
+        out.insert(at[e], underscore[e] ? underscored(asSent.rowHeights[e]) : asSent.rowHeights[e]);
     }
     if (open && out.endsWith('\n')) {
         out.chop(1);

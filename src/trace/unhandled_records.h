@@ -90,12 +90,15 @@ struct EyeHeights {
 // reader takes from them for the eye is the row's, value for value in
 // hundredths, from a block it reads whole, each value written as a plain
 // whole number of hundredths (so that an edger reads what the program read);
-// with a "B" block, only while both eyes' are.
+// with a "B" block, only while both eyes' are. The reader reads them after
+// `outlines`, the trace blocks the packet carries beside them: an eye with
+// an outline of its own takes no other eye's heights.
 struct KeptHeights {
     std::array<bool, 2> block{};
     std::array<bool, 2> asSent{};
 };
-KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row);
+KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row,
+                      const QByteArray &outlines = {});
 
 // What an eye sends that an older hole record may describe: its hole
 // records as the writer writes them (a left without holes of its own sends
@@ -172,13 +175,17 @@ QByteArray HolesReference(const std::array<EyeHoles, 2> &eyes, const std::array<
 bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool job);
 // The kept lines without the records that describe what is no longer as
 // sent: the hole records of an eye whose holes are not ("B": of either eye),
-// the Z blocks of an eye whose Z is not (a "B" block: of either eye). An
-// eye's Z block from the row goes where its stale block stood (both eyes'
-// where a "B" block stood, the right's first), else after
-// the other eye's Z block, else after the last kept line, labelled as the Z
-// blocks that stay are ("_ZFMT=" when one of them is, else as the stale
-// block was), so that the program's reader takes every eye's Z. The other
-// lines keep their bytes and order.
+// the Z blocks of an eye whose Z is not (a "B" block: of either eye). A Z
+// block's value lines go with it as the packet reader pairs them: "Z=" and
+// "ZA=" with the last "ZFMT=" above, "_Z=" and "_ZA=" with the last
+// "_ZFMT=", whatever stands between. An eye's Z block from the row goes
+// where its stale block stood (both eyes' where a "B" block stood, the
+// right's first), else after the other eye's Z block, else after the last
+// kept line, and after any kept value line of its kind that goes with a
+// block above that place; it is labelled as the Z blocks that stay are
+// ("_ZFMT=" when one of them is, else as the stale block was), so that the
+// program's reader takes every eye's Z. The other lines keep their bytes and
+// order.
 QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent);
 
 // The whole-number part of a text written as a number ("12345.vca" ->

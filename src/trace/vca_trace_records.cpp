@@ -40,16 +40,6 @@ double number(QByteArrayView text)
     return numtext::leadingNumber(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
 }
 
-// The point count of a format line: the number after its first ";", made whole.
-int formatCount(QByteArrayView line)
-{
-    const qsizetype semi = line.indexOf(';');
-    if (semi < 0)
-        return 0;
-    const long long n = numtext::roundToInteger(number(line.sliced(semi + 1)));
-    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
-}
-
 // Units of a format line's values that make a millimetre or a degree.
 double unitsPer(const QByteArray &line)
 {
@@ -396,16 +386,28 @@ void keepFields(Fields &f, const std::vector<int> &indexes)
 }
 
 // Every field of the lines that begin with the label, line by line, until
-// `count` fields are taken; `perUnit` as collectFields'.
+// `count` fields are taken; `perUnit` as collectFields'. Empty fields that
+// end the last line beyond the count (a ";" after the last value) are none.
 Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, double perUnit)
 {
     Fields out;
     JoinedText text(block.size());
+    // Where each field of the empty ones ending what was read ends, and
+    // where the field before them does.
+    std::vector<const char *> emptyEnds;
+    const char *valueEnd = nullptr;
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (line.startsWith(label))
             forNumberFields(line.sliced(label.size()), [&](QByteArrayView field, double value, bool plain) {
                 out.notMeasures += isStoredMeasure(value, perUnit) ? 0 : 1;
                 appendField(text, field, value, plain);
+                if (field.isEmpty()) {
+                    if (emptyEnds.empty())
+                        valueEnd = out.end;
+                    emptyEnds.push_back(field.data());
+                } else {
+                    emptyEnds.clear();
+                }
                 out.end = field.data() + field.size();
                 ++out.read;
                 return true;
@@ -413,6 +415,12 @@ Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, 
         return out.read < count;
     });
     out.text = text.take();
+    const auto empties = static_cast<int>(emptyEnds.size());
+    if (const int beyond = std::min(empties, out.read - count); beyond > 0) {
+        out.text.chop(beyond);
+        out.read -= beyond;
+        out.end = beyond < empties ? emptyEnds[static_cast<std::size_t>(empties - beyond - 1)] : valueEnd;
+    }
     return out;
 }
 

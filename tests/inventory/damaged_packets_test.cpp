@@ -92,6 +92,8 @@ QByteArray frame(const QByteArray &right, const QByteArray &left)
 const QByteArray RightTrace = "TRCFMT=1;8;E;R;F\r\nR=2500;2450;2300;2450;2500;2450;2300;2450\r\n";
 const QByteArray LeftTrace = "TRCFMT=1;8;E;L;F\r\nR=2400;2350;2200;2350;2400;2350;2200;2350\r\n";
 const QString Outline = QStringLiteral("25.00;24.50;23.00;24.50;25.00;24.50;23.00;24.50");
+// The right's plain Z block header, then the left's edger block header.
+const QByteArray InterleavedZ = "ZFMT=1;4;E;R;F\r\n_ZFMT=1;4;E;L;F\r\n";
 const QString LeftOutline = QStringLiteral("24.00;23.50;22.00;23.50;24.00;23.50;22.00;23.50");
 
 QString cutZ(const char *eye)
@@ -109,7 +111,7 @@ bool holdsNoMeasure(const QByteArray &packet)
 
 // The fields of a packet's value records (radii, heights, shelf and their
 // angles) that are no plain decimal number: an edger may read them otherwise
-// than the program does.
+// than the program does. A ";" ending a line is no field.
 QStringList unplainValues(const QByteArray &packet)
 {
     static const QRegularExpression value(QStringLiteral("^_?(R|A|Z|ZA|S|SA)=(.*)$"),
@@ -118,10 +120,15 @@ QStringList unplainValues(const QByteArray &packet)
     QStringList unplain;
     for (const QByteArray &line : packet.split('\n')) {
         const QRegularExpressionMatch match = value.match(QString::fromLatin1(line).remove(QLatin1Char('\r')));
-        if (match.hasMatch())
-            for (const QString &field : match.captured(2).split(QLatin1Char(';')))
-                if (!plain.match(field).hasMatch())
-                    unplain << field;
+        if (!match.hasMatch())
+            continue;
+        QStringList fields = match.captured(2).split(QLatin1Char(';'));
+        // A ";" that ends the line ends the last value.
+        if (fields.size() > 1 && fields.constLast().isEmpty())
+            fields.removeLast();
+        for (const QString &field : fields)
+            if (!plain.match(field).hasMatch())
+                unplain << field;
     }
     return unplain;
 }
@@ -317,6 +324,38 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {},
          {{"DBL", "17.12"}}},
+        // Z blocks of both kinds interleaved: each value line is its own kind's
+        // block's, as the reader takes it; the right's heights go with its
+        // block, whatever becomes of the left's.
+        {"interleaved Z blocks, the left's cut short",
+         frame(RightTrace + LeftTrace, InterleavedZ + "_Z=5;6;35\r\nZ=-10;-12;-15;-20\r\n"),
+         {cutZ("left")},
+         {{"R-ZData", "-.10;-.12;-.15;-.20"}, {"L-ZData", ""}}},
+        {"interleaved Z blocks, the left's read otherwise by a plain reader",
+         frame(RightTrace + LeftTrace, InterleavedZ + "_Z=5;-Infinity;35;99\r\nZ=-10;-12;-15;-20\r\n"),
+         {},
+         {{"R-ZData", "-.10;-.12;-.15;-.20"}, {"L-ZData", ".05;.00;.35;.99"}}},
+        {"interleaved Z blocks, the left's with a fraction and an exponent",
+         frame(RightTrace + LeftTrace, InterleavedZ + "_Z=5;6.5;35;9e1\r\nZ=-10;-12;-15;-20\r\n"),
+         {},
+         {{"R-ZData", "-.10;-.12;-.15;-.20"}}},
+        // A trailing ";" beyond the block's count is no height: the block
+        // travels as it came.
+        {"Z line ending with a semicolon",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130;\r\n", LeftTrace),
+         {},
+         {{"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ""}},
+         {},
+         {"_ZFMT=1;4;E;R;F", "_Z=100;110;120;130;"}},
+        // A both-eyes block and then the right's own, on a packet whose left
+        // has no outline of its own: the left's heights are the right's
+        // mirrored, and go to the edger as such.
+        {"both eyes' Z block, then the right's, no left outline",
+         frame(RightTrace + "ZFMT=1;8;E;B;F\r\nZ=100;110;120;130;100;110;120;130\r\n"
+                            "ZFMT=1;4;E;R;F\r\nZ=224;78;183;145\r\n",
+               ""),
+         {},
+         {{"R-ZData", "2.24;.78;1.83;1.45"}, {"L-ZData", "1.83;.78;2.24;1.45"}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",

@@ -330,6 +330,52 @@ TEST(WithoutStaleRecords, AZBlockGoesOnlyWithTheHeightsItGives)
     EXPECT_EQ(underscore.asSent, (std::array<bool, 2>{true, false}));
 }
 
+// The kept blocks are judged as the reader reads them: a value line goes
+// with the last header of its own kind, a ";" after the block's count of
+// values adds none, and an eye with an outline of its own beside the kept
+// lines takes no other eye's heights.
+TEST(HeightsOf, JudgesTheBlocksAsTheReaderReadsThem)
+{
+    const EyeHeights right{QStringLiteral("-.10;-.12;-.15;-.20"), QString()};
+    const EyeHeights mirrored{QStringLiteral("-.15;-.12;-.10;-.20"), QString()};
+    const QByteArray outlines = "TRCFMT=1;4;E;R;F\r\nR=2500;2400;2300;2400\r\n"
+                                "TRCFMT=1;4;E;L;F\r\nR=2500;2400;2300;2400\r\n";
+    const QByteArray bothThenRight = "ZFMT=1;4;E;B;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;R;F\r\nZ=-10;-12;-15;-20";
+    const struct {
+        const char *name;
+        QByteArray kept;
+        std::array<EyeHeights, 2> row;
+        QByteArray outlines;
+        std::array<bool, 2> asSent;
+    } cases[] = {
+        {"interleaved, the left's block other than plain",
+         "ZFMT=1;4;E;R;F\r\n_ZFMT=1;4;E;L;F\r\n_Z=5;6.5;35;99\r\nZ=-10;-12;-15;-20",
+         {right, EyeHeights{QStringLiteral(".05;.07;.35;.99"), QString()}},
+         outlines,
+         {true, false}},
+        {"a ';' ending the block's values",
+         "_ZFMT=1;4;E;R;F\r\n_Z=-10;-12;-15;-20;",
+         {right, EyeHeights{}},
+         outlines,
+         {true, false}},
+        {"a ';' within the block's count",
+         "_ZFMT=1;5;E;R;F\r\n_Z=-10;-12;-15;-20;",
+         {right, EyeHeights{}},
+         outlines,
+         {false, false}},
+        {"a left without an outline takes the right's mirrored",
+         bothThenRight,
+         {right, mirrored},
+         QByteArray(),
+         {true, true}},
+        {"a left with an outline takes none", bothThenRight, {right, mirrored}, outlines, {false, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HeightsOf(c.kept, c.row, c.outlines).asSent, c.asSent);
+    }
+}
+
 // A job's eye whose row holds other heights than its kept block sends the
 // row's block in that block's place, else after the other eye's block, else
 // after the last kept line; it takes the label of the blocks that stay, or
@@ -370,6 +416,11 @@ TEST(WithoutStaleRecords, AnEyesRowHeightsTakeTheirPlaceAmongTheKeptLines)
          {false, false},
          {rowRight, rowLeft},
          "X=1\r\nZFMT=1;2;E;R;F\r\nZ=150;160\r\nZFMT=1;2;E;L;F\r\nZ=170;160"},
+        {"the right's values kept with their header, below the left's stale block",
+         "ZFMT=1;2;E;R;F\r\n_ZFMT=1;2;E;L;F\r\n_Z=3\r\nZ=150;160\r\nLAST=1",
+         {true, false},
+         {QByteArray(), rowLeft},
+         "ZFMT=1;2;E;R;F\r\nZ=150;160\r\nZFMT=1;2;E;L;F\r\nZ=170;160\r\nLAST=1"},
         {"the left's heights emptied",
          "X=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=250;260\r\nLAST=1",
          {true, false},
