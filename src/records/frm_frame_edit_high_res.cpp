@@ -850,7 +850,7 @@ bool frmFrameEditHighRes::Form_KeyUp(int key, Qt::KeyboardModifiers shift)
 
 bool frmFrameEditHighRes::cmdUpdate_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     return command.runs() && save();
 }
 
@@ -893,7 +893,7 @@ QWidget *frmFrameEditHighRes::refusedField()
 
 void frmFrameEditHighRes::Command1_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (m_unloaded || !command.runs())
         return;
     // The question is modal: the control being edited keeps the focus for the
@@ -913,7 +913,7 @@ void frmFrameEditHighRes::Command1_Click()
 
 void frmFrameEditHighRes::cmdPrint_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (!command.runs())
         return;
     const std::optional<platform::PrinterChoice> choice = platform::prompt().choosePrinter();
@@ -1030,7 +1030,7 @@ void frmFrameEditHighRes::SetExportButtons()
 
 void frmFrameEditHighRes::exportRow(int exportType, bool idFromBox)
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (!command.runs() || !save())
         return; // the edits would not reach the file
     if (idFromBox)
@@ -1076,7 +1076,7 @@ void frmFrameEditHighRes::runShapeWork(const std::function<void()> &work, bool h
 
 void frmFrameEditHighRes::Command9_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (!command.runs())
         return;
     Timer1->stop();
@@ -1122,7 +1122,7 @@ bool replaceShape(const QString &traceData, const char *secondSentence)
 
 void frmFrameEditHighRes::openShapeEditor(const QString &action, const char *secondSentence, bool hideMeanwhile)
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (!command.runs() || !replaceShape(m_model.FieldText(records::field::RTraceData), secondSentence))
         return;
     m_model.SetEditAction(action);
@@ -1147,7 +1147,7 @@ void frmFrameEditHighRes::Command7_Click()
 
 void frmFrameEditHighRes::Command8_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (!command.runs() || app::CurrentRecordId == QLatin1String("-1"))
         return;
     if (m_model.StoredRowGone()) {
@@ -1197,7 +1197,7 @@ qsizetype frmFrameEditHighRes::currentEyeHoleCount()
 
 void frmFrameEditHighRes::Command4_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     if (!command.runs() || currentEyeHoleCount() == 0)
         return;
     if (platform::messageBox(Translate(tr8("Are you sure you want to deleted all the drill feature data for this frame?")),
@@ -1212,7 +1212,7 @@ void frmFrameEditHighRes::Command4_Click()
 
 void frmFrameEditHighRes::Command5_Click()
 {
-    const records::RecordModel::Command command(m_model);
+    const RunningCommand command(*this);
     const QString side = m_model.CurrentEye != 0 ? tr8("L") : tr8("R");
     if (!command.runs() || currentEyeHoleCount() == 0)
         return;

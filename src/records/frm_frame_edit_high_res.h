@@ -6,6 +6,7 @@
 #include "records/record_model.h"
 #include "records/field_input.h"
 #include "records/record_preview.h"
+#include "widgets/disabled_window.h"
 
 #include <memory>
 
@@ -203,6 +204,20 @@ private:
     // Runs the eye choice or the shape editor with the timer stopped.
     void runShapeWork(const std::function<void()> &work, bool hideMeanwhile);
     void exportRow(int exportType, bool idFromBox);
+    // One command of the window at a time (runs() is false while another
+    // runs). While it runs the window takes no key and no click: what the
+    // user gives it meanwhile is dropped whole, never its typed keys taken
+    // and its command keys refused.
+    class RunningCommand
+    {
+    public:
+        explicit RunningCommand(frmFrameEditHighRes &window) : m_command(window.m_model), m_atWork(&window) {}
+        bool runs() const { return m_command.runs(); }
+
+    private:
+        records::RecordModel::Command m_command;
+        WindowAtWork m_atWork;
+    };
     // The Save command's save, inside a running command.
     bool save();
     // A save with the window disabled, after the check of the control being

@@ -1,5 +1,7 @@
 #include "widgets/disabled_window.h"
 
+#include "widgets/key_preview.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 
@@ -54,6 +56,30 @@ DisabledWindow::~DisabledWindow()
         m_moveTo->setFocus(Qt::OtherFocusReason);
     else if (takes(m_focus))
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+WindowAtWork::WindowAtWork(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+
+WindowAtWork::~WindowAtWork() { qApp->removeEventFilter(this); }
+
+bool WindowAtWork::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        break;
+    default:
+        return false;
+    }
+    if (!m_window || !watched->isWidgetType())
+        return false;
+    if (inputWindow(static_cast<QWidget *>(watched)) != m_window)
+        return false;
+    event->accept(); // a shortcut override taken here starts no shortcut either
+    return true;
 }
 
 void setWindowEnabled(std::optional<DisabledWindow> &held, QWidget *window, bool enabled)

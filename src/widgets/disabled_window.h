@@ -34,6 +34,26 @@ private:
     bool m_disabledHere = false;
 };
 
+// While it lives, `window` takes no key and no click, though it stays
+// enabled: what the user gives a window while one of its commands runs (the
+// pending events the command lets through) is dropped, the keys typed with
+// the command keys among them, as a disabled window drops them. The windows
+// the command opens (a question, an editor) take theirs.
+class WindowAtWork : public QObject
+{
+public:
+    explicit WindowAtWork(QWidget *window);
+    ~WindowAtWork() override;
+    WindowAtWork(const WindowAtWork &) = delete;
+    WindowAtWork &operator=(const WindowAtWork &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 // For a window switched off and on by calls rather than by a scope: disables
 // the window into `held`, or enables it again from there. Switching it off
 // twice keeps the first focus.

@@ -6,20 +6,13 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace
-{
-
-// The window a control's keys belong to: an open list's popup belongs to the
-// window of its list.
-const QWidget *ownerWindow(const QWidget *control)
+const QWidget *inputWindow(const QWidget *control)
 {
     const QWidget *window = control->window();
     while (window->windowType() == Qt::Popup && window->parentWidget())
         window = window->parentWidget()->window();
     return window;
 }
-
-} // namespace
 
 AltCommandPreview::AltCommandPreview(QWidget *window, std::function<bool(int)> isCommand,
                                      std::function<void(int)> run)
@@ -38,7 +31,7 @@ bool AltCommandPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
-        ownerWindow(static_cast<QWidget *>(watched)) != m_window)
+        inputWindow(static_cast<QWidget *>(watched)) != m_window)
         return false;
     // A window that cannot take keys now (disabled while it works) runs no command, as it takes no click.
     if (!platform::windowTakesKeys(m_window)) {

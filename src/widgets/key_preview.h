@@ -13,6 +13,10 @@
 
 class QWidget;
 
+// The window a control's keys and clicks belong to: an open list's popup
+// belongs to the window of its list.
+const QWidget *inputWindow(const QWidget *control);
+
 class AltCommandPreview : public QObject
 {
 public:

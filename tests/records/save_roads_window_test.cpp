@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -981,6 +982,61 @@ TEST_F(SaveRoadsTest, APressWhileACommandRunsIsNotActedOnInsideIt)
         db::Execute(QStringLiteral("delete from FrameInventory"));
         window.reset();
     }
+}
+
+// The user types on while a save works (the disk slow to take it): "Z1",
+// Alt+V, "K1" given before the save ends. The window takes none of them, the
+// typed keys as little as the second Alt+V, so it shows what it stored, and
+// the keys given after the save act as ever.
+TEST_F(SaveRoadsTest, KeysGivenWhileASaveWorksAreTakenWithTheirCommandOrNotAtAll)
+{
+    const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Style Name", "Boots"}});
+    open(QString::number(id));
+    type(records::field::StyleName, QStringLiteral("C1"));
+    QWindow *keys = keyboard();
+    const auto post = [keys](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QCoreApplication::postEvent(keys, new QKeyEvent(type, key, modifiers, text));
+    };
+    const auto postTyped = [&](const char *text) {
+        for (const char *c = text; *c; ++c) {
+            const QString letter = QString(QLatin1Char(*c));
+            post(QEvent::KeyPress, QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, letter);
+            post(QEvent::KeyRelease, QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, letter);
+        }
+    };
+    // The save is held at its first change of the database's files until the keys are given.
+    bool given = false;
+    testsupport::FileCallFaults faults({QFileInfo(db.databasePath()).absolutePath()});
+    testsupport::FileFault hold;
+    hold.before = [&] {
+        given = true;
+        EXPECT_FALSE(window->isEnabled());
+        postTyped("Z1");
+        post(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, QString());
+        post(QEvent::KeyPress, Qt::Key_V, Qt::AltModifier, QStringLiteral("v"));
+        post(QEvent::KeyRelease, Qt::Key_V, Qt::AltModifier, QStringLiteral("v"));
+        post(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, QString());
+        postTyped("K1");
+    };
+    faults.arm(hold);
+    QTest::keyClick(keyboard(), Qt::Key_V, Qt::AltModifier);
+    faults.disarm();
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(stored(id, QStringLiteral("Style Name")).toString(), QStringLiteral("C1"));
+    EXPECT_EQ(window->fieldWidgetText(records::field::StyleName), QStringLiteral("C1"));
+    EXPECT_EQ(focused(), window->txtFields[records::field::StyleName]);
+
+    // Given after the save, the same keys act.
+    QTest::keyClick(keyboard(), Qt::Key_End);
+    QTest::keyClicks(focused(), QStringLiteral("Z1"));
+    QTest::keyClick(keyboard(), Qt::Key_V, Qt::AltModifier);
+    QTest::keyClicks(focused(), QStringLiteral("K1"));
+    QApplication::processEvents();
+    EXPECT_EQ(stored(id, QStringLiteral("Style Name")).toString(), QStringLiteral("C1Z1"));
+    EXPECT_EQ(window->fieldWidgetText(records::field::StyleName), QStringLiteral("C1Z1K1"));
 }
 
 // Edit Shape on a frame without a shape stores the new circle first: when
