@@ -210,11 +210,16 @@ std::optional<double> storedMeasure(double value)
     return isMeasure(value) ? measureIfStored(numtext::roundTo(value, 4)) : std::nullopt;
 }
 
-std::optional<double> storedDbl(double value)
+std::optional<double> storedHundredths(double value)
 {
     return isMeasure(value)
                ? measureIfStored(numtext::leadingNumber(numtext::format(value, QStringLiteral("0.00"))))
                : std::nullopt;
+}
+
+std::optional<double> storedDbl(double value)
+{
+    return storedHundredths(value);
 }
 
 int formatCount(QByteArrayView line)

@@ -62,8 +62,11 @@ inline bool isMeasure(double value, double perUnit = 1)
 // it: to ten-thousandths. None when it can be no measure, before or after
 // that rounding, so that what is stored is also read back.
 std::optional<double> storedMeasure(double value);
-// The DBL as the row stores it: to hundredths, as "DBL=" sends it ("0.00");
-// none likewise.
+// A value stored and written to hundredths ("####.00", "0.00"), as that text
+// reads back; none likewise.
+std::optional<double> storedHundredths(double value);
+// The DBL as the row stores it: to hundredths, as "DBL=" sends it; none
+// likewise.
 std::optional<double> storedDbl(double value);
 
 // A packet indexed for label look-ups: its upper-case copy, where its lines

@@ -598,11 +598,11 @@ HoleLine HoleRecordKind(QByteArrayView line)
         return HoleLine::Unread;
     if (!HoleRecordReferences(fields[1]).any())
         return HoleLine::Unread;
-    // Coordinates, diameter, depth and angles that can be no measure make no
-    // hole.
+    // Coordinates, diameter, depth and angles that can be no measure as they
+    // are written, to hundredths, make no hole.
     for (const qsizetype i : {2, 3, 4, 5, 6, 7, 10, 11}) {
         const QByteArrayView field = fields[i];
-        if (!packettext::isMeasure(
+        if (!packettext::storedHundredths(
                 numtext::leadingNumber(std::string_view(field.data(), static_cast<std::size_t>(field.size())))))
             return HoleLine::Unread;
     }

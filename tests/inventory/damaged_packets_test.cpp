@@ -242,6 +242,11 @@ std::vector<DamagedPacket> damagedPackets()
                                         "DRILLE=R;CR;20.00;3.25;1.60;;;.00;0;F;;\r\n",
          {QStringLiteral("hole record not read, not sent: DRILLE=R;CR;1e400;3.25;1.60;;;.00;0;F;;")},
          {{"R-TraceData", Outline}}},
+        {"hole record rounded onto the limit",
+         frame(RightTrace, LeftTrace) + "DRILLE=R;CR;9999.996;3.25;1.60;;;.00;0;F;;\r\n"
+                                        "DRILLE=R;CR;20.00;3.25;1.60;;;.00;0;F;;\r\n",
+         {QStringLiteral("hole record not read, not sent: DRILLE=R;CR;9999.996;3.25;1.60;;;.00;0;F;;")},
+         {{"R-TraceData", Outline}}},
         // A height the window reads as one number goes to the edger as that
         // number: blanks inside it, a stray character, an exponent, a second
         // sign, bytes that are not text.

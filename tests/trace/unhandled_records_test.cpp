@@ -465,6 +465,10 @@ TEST(HoleRecordKind, TheReaderAndTheKeptLinesAgree)
         {"DRILLE=L;ENR;3.00;1.50;-1E+309;;;.00;0;F;;", HoleLine::Unread},
         {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;A;5.00;10000", HoleLine::Unread},
         {"DRILLE=R;CR;9999.99;3.25;1.60;;;.00;0;A;5.00;-9999.99", HoleLine::Read},
+        // Written to hundredths: 10000.00, which can be no measure.
+        {"DRILLE=R;CR;9999.996;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
+        {"DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;A;5.00;-9999.995", HoleLine::Unread},
+        {"DRILLE=R;CR;10.00;3.25;9999.994;;;.00;0;F;;", HoleLine::Read},
         {" DRILLE=R;CR;10.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
         {"\"DRILLE=R;CR;12.00;3.25;1.60;;;.00;0;F;;\"", HoleLine::Unread},
         {"\"DRILLE=R\";CR;12.00;3.25;1.60;;;.00;0;F;;", HoleLine::Unread},
