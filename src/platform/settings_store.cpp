@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -500,9 +501,18 @@ SettingsSave &lastSave()
     return last;
 }
 
-// The SettingsToldOnce scopes that live, and whether a failure was told in them.
+// The SettingsToldOnce scopes that live, the first failure kept in them, and
+// whether a caller told one of its own.
 int toldOnceDepth = 0;
+std::optional<SettingsSave> keptFailure;
 bool toldInScope = false;
+
+void tellNotSaved(SettingsSave cause)
+{
+    messageBox(SettingsNotSavedText(cause) + QStringLiteral("\n\n") +
+                   QStringLiteral("Your change was not saved: the settings stay as they were."),
+               Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
+}
 
 // Makes `change` and writes it to the file, telling the user when it is not
 // made unless the caller tells of it itself. The file is replaced whole by
@@ -529,11 +539,11 @@ SettingsSave write(const std::function<void(QSettings &)> &change, bool tell)
         }
     }
     lastSave() = saved;
-    if (saved != SettingsSave::Saved && tell && !toldInScope) {
-        toldInScope = toldOnceDepth > 0;
-        messageBox(SettingsNotSavedText(saved) + QStringLiteral("\n\n") +
-                       QStringLiteral("Your change was not saved: the settings stay as they were."),
-                   Buttons::Ok, QStringLiteral("Settings Not Saved"), Icon::Exclamation);
+    if (saved != SettingsSave::Saved && tell) {
+        if (toldOnceDepth == 0)
+            tellNotSaved(saved);
+        else if (!keptFailure)
+            keptFailure = saved;
     }
     return saved;
 }
@@ -581,8 +591,19 @@ SettingsToldOnce::SettingsToldOnce()
 
 SettingsToldOnce::~SettingsToldOnce()
 {
-    if (--toldOnceDepth == 0)
-        toldInScope = false;
+    if (--toldOnceDepth > 0)
+        return;
+    // Cleared first: the box runs events, which may write settings again.
+    const std::optional<SettingsSave> kept = std::exchange(keptFailure, std::nullopt);
+    const bool told = std::exchange(toldInScope, false);
+    if (kept && !told)
+        tellNotSaved(*kept);
+}
+
+void SettingsFailureTold()
+{
+    if (toldOnceDepth > 0)
+        toldInScope = true;
 }
 
 SettingsSave LastSettingsSave()

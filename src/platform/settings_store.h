@@ -38,8 +38,10 @@ bool SaveSettingUntold(const QString &key, const QString &value);
 // Stores every value in one write (one wait at most): all of them or none.
 bool SaveSettings(const SettingValues &values);
 SettingsSave SaveSettingsUntold(const SettingValues &values);
-// While one lives, of the settings writes not made only the first is told:
-// one thing the user did that writes more than once tells its failure once.
+// One thing the user did that writes settings more than once tells their
+// failure once: while one lives, a told write that is not made is kept, and
+// the first kept is told when the outermost one ends, unless a caller told a
+// settings failure of its own meanwhile (SettingsFailureTold).
 class SettingsToldOnce
 {
 public:
@@ -48,6 +50,9 @@ public:
     SettingsToldOnce(const SettingsToldOnce &) = delete;
     SettingsToldOnce &operator=(const SettingsToldOnce &) = delete;
 };
+// The caller told the user that settings were not saved: the writes kept in
+// the SettingsToldOnce that lives are not told again.
+void SettingsFailureTold();
 // What became of this process's last settings write.
 SettingsSave LastSettingsSave();
 // Why settings were not saved, naming the file.

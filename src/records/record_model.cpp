@@ -695,6 +695,10 @@ void RecordModel::reportSaveFailure() const
             platform::Buttons::Ok, Translate(QStringLiteral("Database Busy")), platform::Icon::Exclamation);
         return;
     }
+    // The settings' failure is told here: the editor's own writes kept in
+    // the same close are not told again.
+    if (m_saveFailure == SaveFailure::SettingsHeld || m_saveFailure == SaveFailure::SettingsDisk)
+        platform::SettingsFailureTold();
     if (m_saveFailure == SaveFailure::SettingsHeld) {
         platform::messageBox(
             retry(Translate(QStringLiteral("Unable to save! The job could not be recorded in the program "

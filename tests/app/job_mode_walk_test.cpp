@@ -40,6 +40,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -335,6 +336,82 @@ TEST_F(JobModeWalk, ABusySaveWaitsForTheLockOnce)
     EXPECT_EQ(exitCode, std::optional<int>(3));
     EXPECT_EQ(testsupport::readFile(jobPath), sent);
     EXPECT_EQ(inventory::UnfinishedJobRows().size(), 1);
+}
+
+// Vantrel.ini not writable for this user once the editor shows the job: each
+// command that leaves the editor tells it once, with its cause. A save that
+// cannot record the job says so and keeps the edit on screen, and the
+// editor's own settings written before it are not told again; giving up tells
+// the editor's settings once. The file stays byte for byte, the job file as sent.
+TEST_F(JobModeWalk, SettingsThatCannotBeWrittenAreToldOnceACommand)
+{
+    enum class Road { Save, Discard };
+    const struct {
+        const char *name;
+        Road road;
+        std::function<void(frmShapeScannerEditor &)> press;
+    } cases[] = {
+        {"Save Job and Exit", Road::Save, [](frmShapeScannerEditor &e) { e.Command10->click(); }},
+        {"Save Frame Exit", Road::Save, [](frmShapeScannerEditor &e) { e.Command1->click(); }},
+        {"Esc", Road::Save, [](frmShapeScannerEditor &e) { QTest::keyClick(&e, Qt::Key_Escape); }},
+        {"Discard Changes and Exit", Road::Discard, [](frmShapeScannerEditor &e) { e.Command11->click(); }},
+    };
+    const QString settingsFile = platform::SettingsFile();
+    const QString notRecorded = QStringLiteral(
+        "Unable to save! The job could not be recorded in the program settings: the settings file is read-only");
+    const QString editorsNotSaved = platform::SettingsNotSavedText(platform::SettingsSave::ReadOnlyFile);
+    const QString settingsNotSaved = QStringLiteral("Settings Not Saved");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, sent);
+        prompt->shown.clear();
+        QByteArray settingsBefore;
+        std::vector<platform::MessageRequest> atPress, atDiscard;
+        bool editKept = false;
+        std::optional<testsupport::FileCallFaults> faults;
+        const std::optional<int> exitCode = runJob(0, [&](frmShapeScannerEditor &editor) {
+            editor.RightCmd->click(); // the outline moves 0.1 mm
+            const std::vector<double> edited = editor.state.TraceRadii;
+            settingsBefore = testsupport::readFile(settingsFile);
+            faults.emplace(QStringList{platform::SettingsFolder()});
+            faults->arm({testsupport::FileCall::WriteCheck, 1, EACCES, true});
+            if (c.road == Road::Discard)
+                prompt->answers = {Answer::Yes}; // discard all changes
+            c.press(editor);
+            atPress = std::exchange(prompt->shown, {});
+            if (c.road == Road::Save) {
+                // Handed over as it would be stored: in hundredths.
+                editKept = WindowWalk::modal<frmShapeScannerEditor>() == &editor &&
+                           editor.state.TraceRadii.size() == edited.size() &&
+                           std::equal(edited.cbegin(), edited.cend(), editor.state.TraceRadii.cbegin(),
+                                      [](double a, double b) { return std::abs(a - b) < 0.006; });
+                prompt->answers = {Answer::Yes};
+                editor.Command11->click();
+                atDiscard = std::exchange(prompt->shown, {});
+            }
+        });
+        faults.reset();
+        const auto titles = [](const std::vector<platform::MessageRequest> &asked) {
+            QStringList out;
+            for (const platform::MessageRequest &m : asked)
+                out << m.title;
+            return out;
+        };
+        const std::vector<platform::MessageRequest> &discard = c.road == Road::Save ? atDiscard : atPress;
+        EXPECT_EQ(titles(discard), (QStringList{QStringLiteral("Discard All Changes?"), settingsNotSaved}));
+        if (discard.size() == 2)
+            EXPECT_TRUE(discard[1].text.contains(editorsNotSaved)) << discard[1].text.toStdString();
+        if (c.road == Road::Save) {
+            EXPECT_TRUE(editKept);
+            ASSERT_EQ(titles(atPress), QStringList{settingsNotSaved});
+            EXPECT_TRUE(atPress[0].text.contains(notRecorded)) << atPress[0].text.toStdString();
+        }
+        EXPECT_EQ(exitCode, std::optional<int>(3));
+        EXPECT_EQ(testsupport::readFile(settingsFile), settingsBefore);
+        if (c.road == Road::Save)
+            EXPECT_EQ(testsupport::readFile(jobPath), sent);
+        EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+    }
 }
 
 // A job's row whose removal met another workstation's lock stays listed. The

@@ -458,7 +458,8 @@ bool ShapeEditorKeyUp(ShapeEditorHost &host, int key, bool altOnly)
 
 void SaveShapeAndExit(ShapeEditorState &state, EditorControls &controls, ShapeEditorHost &host, bool asFrame)
 {
-    // The overlay's settings and the unload's: settings not saved are told once.
+    // The overlay's settings and the unload's: settings not saved are told
+    // once, at the end, or by the job's save when it could not record the job.
     const platform::SettingsToldOnce toldOnce;
     // A change the user was told is undone is undone before anything is handed.
     SettleRefusedChange(host);
