@@ -379,8 +379,8 @@ using detail::decadeAbove;
 // False where only the decimal forms can tell (beyond the range of
 // digits15Of, or with more than 15 significant digits kept).
 // scaledWhole for a scaled value x near a half, where the 15-digit form of
-// the value decides; kept apart so the common path stays short.
-[[gnu::noinline]] bool halfWhole(double value, int places, bool halfEven, double x, double &whole)
+// the value decides; inline in the roads that only it follows.
+[[gnu::always_inline]] inline bool halfWhole(double value, int places, bool halfEven, double x, double &whole)
 {
     const double ax = std::fabs(x);
     const auto below = static_cast<double>(static_cast<std::int64_t>(ax)); // floor(ax): ax is below 1E15

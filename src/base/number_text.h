@@ -149,21 +149,29 @@ inline double decadeAbove(double magnitude)
 // value * 10^places (places 0..22) rounded to a whole number where the binary
 // product decides it as the 15-significant-digit form does: away from a half
 // by more than half a unit of its 15th digit (below 1E14) plus the product's
-// own rounding; from 1E14 on that form is the rounded whole number itself.
-// False near a half and from 1E15 on (and for values that are not finite).
+// own rounding (at most ax * 2^-53). From 1E14 on that form is the exact product rounded to a
+// whole number; the product's grid there (2^-6 to 2^-3) holds the half, so a
+// product off the half is a grid step from it, more than its rounding error,
+// and the exact product lies on the same side. False near a half, on the
+// half from 1E14 on, from 1E15 on (and for values that are not finite).
 inline bool wholeAwayFromHalf(double value, int places, double &whole)
 {
     const double x = value * Pow10[places];
     const double ax = std::fabs(x);
     if (!(ax < 1e15))
         return false;
-    const double below = std::floor(ax);
+    const auto below = static_cast<double>(static_cast<std::int64_t>(ax)); // floor: ax is below 1E15
     const double fraction = ax - below; // exact below 2^52
-    double margin = ax * 4e-16;
-    if (ax < 1.000001e14)
-        margin = decadeAbove(ax) * 5.05e-16 + ax * 2.3e-16;
-    if (!(std::fabs(fraction - 0.5) > margin))
+    if (ax < 1.000001e14) {
+        // The power of ten above ax (or ten times it, from a product rounded
+        // up to it): a unit of the 15th digit is a 1E-15th of it.
+        const double above = decadeAbove(ax);
+        const double decade = ax * 10 >= above ? above : above * 0.1;
+        if (!(std::fabs(fraction - 0.5) > decade * 5.05e-16 + ax * 1.2e-16))
+            return false;
+    } else if (fraction == 0.5) {
         return false;
+    }
     whole = std::copysign(fraction > 0.5 ? below + 1 : below, x);
     return true;
 }

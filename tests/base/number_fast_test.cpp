@@ -181,6 +181,42 @@ TEST(NumberTextFast, RoundsValuesOfThreeAndMoreWholeDigits)
     }
 }
 
+TEST(NumberTextFast, RoundsNearTheHalvesOfTheFifteenDigitFormAsTheDecimalForm)
+{
+    // value * 10^places = x near k + 0.5, a few units in the last place
+    // either way: below 1E14 on the bounds of the 15-digit forms that are the
+    // half (k + 0.5 +- half a unit of the 15th digit), from 1E14 on on the
+    // half itself, where the product may land on the half or a grid step or
+    // two from it while the exact product lies on either side.
+    ValueSource source(1415);
+    int failures = 0;
+    for (int i = 0; i < 200000 && failures < 20; ++i) {
+        const int wholeDigits = 1 + source.pick(15), places = source.pick(16);
+        std::string digits(1, static_cast<char>('1' + source.pick(9)));
+        for (int d = 1; d < wholeDigits; ++d)
+            digits += static_cast<char>('0' + source.pick(10));
+        if (const int zeros = 14 - wholeDigits; zeros >= 0) // the 15th digit's unit is 10^-(15 - wholeDigits)
+            digits += source.pick(2) ? "5" + std::string(static_cast<std::size_t>(zeros), '0') + "5"
+                                     : "4" + std::string(static_cast<std::size_t>(zeros), '9') + "5";
+        else
+            digits += "5";
+        const int point = wholeDigits - places;
+        const std::string text = point > 0 ? digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                                                 digits.substr(static_cast<std::size_t>(point))
+                                           : "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+        double v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        for (int k = source.pick(9) - 4; k != 0; k += k > 0 ? -1 : 1)
+            v = std::nextafter(v, k > 0 ? HUGE_VAL : -HUGE_VAL);
+        v = i % 2 ? -v : v;
+        const double fast = roundTo(v, places), slow = decimal::roundTo(v, places);
+        if (!sameDouble(fast, slow)) {
+            ADD_FAILURE() << "roundTo(" << show(v) << ", " << places << "): " << show(fast) << " vs " << show(slow);
+            ++failures;
+        }
+    }
+}
+
 namespace {
 
 // The plain decimal of a shortest text: "1.5E-05" -> "0.000015".
