@@ -5,11 +5,39 @@
 
 #include "base/number_text.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
 namespace numtext {
+
+namespace detail {
+
+// The count of ASCII digits that begin the eight bytes at p, and the number
+// they write, read a word at a time.
+[[gnu::always_inline]] inline int leadingDigitsOf8(const char *p, std::uint64_t &value)
+{
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, p, sizeof chunk); // the first byte lowest
+    const std::uint64_t x = chunk ^ 0x3030303030303030u; // a digit's byte becomes its value, any other one above 9
+    const std::uint64_t other = (((x & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
+    const int n = other ? std::countr_zero(other) / 8 : 8;
+    if (n == 0)
+        return 0;
+    // The digits moved to the top bytes, zeros before them, are combined in
+    // pairs, fours and the eight.
+    std::uint64_t v = x << (8 * (8 - n));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000ff000000ffu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000ff000000ffu) * (1 + (10000ull << 32)))) >>
+        32;
+    value = v;
+    return n;
+}
+
+} // namespace detail
 
 // A plain number with at most 15 digits at the start of [first, last):
 // optional "-", digits and one "."; `end` is where it stops. It is the whole
@@ -25,6 +53,10 @@ template <typename Char>
         ++p;
     whole = 0;
     const Char *start = p;
+    if constexpr (std::is_same_v<Char, char> && std::endian::native == std::endian::little) {
+        if (last - p >= 8)
+            p += detail::leadingDigitsOf8(p, whole);
+    }
     // Digits as units: anything else (beyond ASCII too) is no digit.
     auto digit = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) - unsigned('0'); };
     for (; p != last && digit(*p) < 10; ++p)
