@@ -46,21 +46,27 @@ double unitsPer(const QByteArray &line)
     return vcatrace::unitDivisor(QString::fromLatin1(line));
 }
 
-// A record's value, of which `divisor` make a millimetre or a degree, in
-// those units as the row stores, shows and sends it: hundredths whole
-// ("####.00" of millimetres), others as their shortest text of 12 places
-// reads back.
-double storedValue(double item, double divisor)
+// storedValue of a value that is not a whole number below 1E15.
+[[gnu::noinline]] double storedOtherValue(double item, double divisor)
 {
-    // A whole number below 1E15 over 1 or 100 is already the double nearest
-    // its decimal value, which has at most 15 digits and 2 places: both
-    // roundings below give it back.
-    if (std::fabs(item) < 1e15 && item == std::trunc(item))
-        return item / divisor;
     if (divisor != 1 && std::fabs(item) < 1e15)
         return numtext::leadingNumber(numtext::format(item / divisor, QStringLiteral("####.00")));
     const double value = numtext::roundTo(item / divisor, 12);
     return std::fabs(value) < 1000 ? value : numtext::shortestValue(value);
+}
+
+// A record's value, of which `divisor` make a millimetre or a degree, in
+// those units as the row stores, shows and sends it: hundredths whole
+// ("####.00" of millimetres), others as their shortest text of 12 places
+// reads back.
+inline double storedValue(double item, double divisor)
+{
+    // A whole number below 1E15 over 1 or 100 is already the double nearest
+    // its decimal value, which has at most 15 digits and 2 places: both
+    // roundings give it back.
+    if (std::fabs(item) < 1e15 && static_cast<double>(static_cast<std::int64_t>(item)) == item)
+        return item / divisor;
+    return storedOtherValue(item, divisor);
 }
 
 // Whether a value read can be a measure as it is stored (storedValue): a
@@ -148,6 +154,14 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
     return f;
 }
 
+// line.startsWith(label) without a call: labels are a few bytes.
+inline bool beginsWith(QByteArrayView line, QByteArrayView label)
+{
+    return line.size() >= label.size() &&
+           (label.isEmpty() || (line[0] == label[0] &&
+                                std::memcmp(line.data(), label.data(), static_cast<std::size_t>(label.size())) == 0));
+}
+
 // Calls `take` with each line of the block from the first one that begins
 // with `startLabel`, until it returns false.
 template <typename Take> void forRecordLines(QByteArrayView block, QByteArrayView startLabel, Take take)
@@ -159,7 +173,7 @@ template <typename Take> void forRecordLines(QByteArrayView block, QByteArrayVie
         const void *hit = start < n ? std::memchr(data + start, '\n', static_cast<std::size_t>(n - start)) : nullptr;
         const qsizetype end = hit ? static_cast<const char *>(hit) - data : n;
         const QByteArrayView line(data + start, end - start);
-        started = started || line.startsWith(startLabel);
+        started = started || beginsWith(line, startLabel);
         if (started && !take(line))
             return;
         start = end + 1;
@@ -340,17 +354,19 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
     int taken = 0, position = -1;
     forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
-            std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return line.startsWith(l); });
+            std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return beginsWith(line, l); });
         if (label == labels.end())
             return true;
         return forNumberFields(line.sliced(label->size()), [&](QByteArrayView field, double value, bool plain) {
             ++position;
             out.end = field.data() + field.size();
-            const bool measure = isStoredMeasure(value, perUnit);
+            // isStoredMeasure, its stored value kept.
+            const double stored = isMeasure(value, perUnit) ? storedValue(value, perUnit) : HUGE_VAL;
+            const bool measure = isMeasure(stored);
             out.notMeasures += measure ? 0 : 1;
             // A radius 0 as stored (below half a hundredth) is a missed
             // point, as one of 0 is.
-            if (onlyPositive && (!measure || storedValue(value, perUnit) <= 0))
+            if (onlyPositive && (!measure || stored <= 0))
                 return true;
             appendField(text, field, value, plain);
             if (withNumbers) {
@@ -397,7 +413,7 @@ Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, 
     std::vector<const char *> emptyEnds;
     const char *valueEnd = nullptr;
     forRecordLines(block, label, [&](QByteArrayView line) {
-        if (line.startsWith(label))
+        if (beginsWith(line, label))
             forNumberFields(line.sliced(label.size()), [&](QByteArrayView field, double value, bool plain) {
                 out.notMeasures += isStoredMeasure(value, perUnit) ? 0 : 1;
                 appendField(text, field, value, plain);
@@ -728,7 +744,15 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
 
 void clsVCATrace::ParseShelfRecords(QByteArray &T)
 {
-    const bool underscore = T.contains("_SHLFFMT");
+    // Packets seldom hold a "_": a look for it finds the label quickly.
+    bool underscore = false;
+    const QByteArrayView label("_SHLFFMT");
+    for (const char *p = T.constData(), *end = p + T.size(); !underscore && end - p >= label.size(); ++p) {
+        p = static_cast<const char *>(std::memchr(p, '_', static_cast<std::size_t>(end - p - label.size() + 1)));
+        if (!p)
+            break;
+        underscore = std::memcmp(p, label.data(), static_cast<std::size_t>(label.size())) == 0;
+    }
     const OutlineRecords shelf{Block::Shelf,
                                underscore ? QByteArray("_SHLFFMT=") : QByteArray("SHLFFMT="),
                                underscore ? QByteArray("_S=") : QByteArray("S="),
@@ -860,9 +884,10 @@ void clsVCATrace::ComputeSideDimensions(int side)
     // Format 5 holds millimetres and degrees, every other format hundredths.
     const double divisor = vcatrace::unitDivisor(TraceFormatLine[s]);
     auto inUnits = [divisor](const std::vector<double> &items) {
-        std::vector<double> out(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i)
-            out[i] = storedValue(items[i], divisor);
+        std::vector<double> out;
+        out.reserve(items.size());
+        for (const double item : items)
+            out.push_back(storedValue(item, divisor));
         return out;
     };
     const std::vector<double> &radii = RadiusNumbers[s];
