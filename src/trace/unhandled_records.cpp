@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -231,8 +233,21 @@ bool isTextByte(unsigned char c)
 
 bool isText(QByteArrayView text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return isTextByte(static_cast<unsigned char>(c)); });
+    const auto isTextChar = [](char c) { return isTextByte(static_cast<unsigned char>(c)); };
+    // Eight bytes at a time: words of bytes 0x20 to 0x7e alone are text;
+    // others (line ends, bytes from 0x7f) are looked at byte by byte.
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    const char *p = text.data();
+    const char *const last = p + text.size();
+    for (; last - p >= 8; p += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t below = (w - Ones * 0x20) & ~w & Highs; // a byte below 0x20
+        const std::uint64_t above = ((w + Ones * (127 - 0x7e)) | w) & Highs; // a byte above 0x7e
+        if ((below | above) != 0 && !std::all_of(p, p + 8, isTextChar))
+            return false;
+    }
+    return std::all_of(p, last, isTextChar);
 }
 
 bool startsWithLabel(QByteArrayView line)

@@ -203,6 +203,24 @@ TEST(StartsWithKnownRecord, LooksAtTheFirstLinesOnly)
         EXPECT_FALSE(StartsWithKnownRecord(start)) << start.left(16).toStdString();
 }
 
+TEST(HoldsKnownRecord, TakesEveryTextByteAnywhereInTheFirstLines)
+{
+    // Every byte at every place of a line after the label's, eight bytes at a
+    // time or in the last few: text bytes leave a packet, any other makes
+    // the file no packet.
+    auto textByte = [](int b) {
+        return (b >= 0x20 && b != 0x7f) || b == '\t' || b == '\n' || b == 0x0b || b == 0x0c || b == '\r' ||
+               b == 0x1a || (b >= 0x1c && b <= 0x1e);
+    };
+    for (int b = 0; b < 256; ++b) {
+        for (int at = 0; at < 21; ++at) {
+            QByteArray packet = "JOB=1\n" + QByteArray(21, 'x') + "\n";
+            packet[6 + at] = static_cast<char>(b);
+            ASSERT_EQ(HoldsKnownRecord(packet), textByte(b)) << "byte " << b << " at " << at;
+        }
+    }
+}
+
 // An older hole record goes out only while its eye's holes are as sent; a
 // "B" record needs both eyes; a hole record the program does not read (or
 // one kept before it was read) never goes. Every other line keeps its bytes
