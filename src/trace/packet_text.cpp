@@ -48,7 +48,8 @@ template <typename Collapse> void rewriteLineEndRuns(QByteArray &text, bool crlf
             ++lfs;
             ++i;
         }
-        for (qsizetype k = collapse(lfs); k > 0; --k)
+        // A single line end stays one in every pass (the common case).
+        for (qsizetype k = lfs == 1 ? 1 : collapse(lfs); k > 0; --k)
             *o++ = '\n';
     }
     out.truncate(o - out.constData());
@@ -177,6 +178,9 @@ void PacketIndex::build(const QByteArray &packet)
     upper = toUpperAscii(packet);
     lineStarts.assign(1, 0);
     equals.clear();
+    // Room for lines of 32 bytes on average, so that packets seldom grow them.
+    lineStarts.reserve(static_cast<std::size_t>(packet.size() / 32 + 8));
+    equals.reserve(static_cast<std::size_t>(packet.size() / 32 + 8));
     const char *data = packet.constData();
     const auto n = static_cast<std::size_t>(packet.size());
     // Where each byte stands, found by memchr: lines are long, calls few.

@@ -131,7 +131,27 @@ QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
 {
     const QByteArrayView packet(EntirePacket);
     qsizetype start = -1;
-    if (Indexed()) {
+    if (Indexed() && label.endsWith('=')) {
+        // The label's "=" is one of the index's: one walk over its places
+        // finds the first line that begins with the label, else the first
+        // place where it stands on its own.
+        const QByteArray upperLabel = toUpperAscii(label);
+        qsizetype alone = -1;
+        for (qsizetype from = 0; start < 0;) {
+            const qsizetype at = Index.find(upperLabel, from);
+            if (at < 0)
+                break;
+            if (at > 0 && packet[at - 1] == '\n')
+                start = at + upperLabel.size();
+            else if (alone < 0 && (at == 0 || !isWordByte(packet[at - 1])))
+                alone = at;
+            from = at + 1;
+        }
+        if (start < 0 && alone < 0)
+            return {};
+        if (start < 0)
+            start = alone + upperLabel.size();
+    } else if (Indexed()) {
         const QByteArray upperLabel = toUpperAscii(label);
         const QByteArrayView upper(Index.upper);
         const auto labelSize = static_cast<std::size_t>(upperLabel.size());

@@ -267,6 +267,29 @@ const char *const FieldForms[] = {
     "0.3333333333333333", "359.99999999999997", "179.85", "-12.50",
 };
 
+// A label's text in a packet kept with LF line ends, ASCII case ignored:
+// after the first line but the first that begins with the label, else after
+// the first place where it stands at the start or after a byte that is no
+// letter, digit or "_"; up to the line's end, without double quotes.
+QByteArray referenceLabelText(const QByteArray &packet, const QByteArray &label)
+{
+    const QByteArray upper = packet.toUpper(), upperLabel = label.toUpper();
+    auto wordByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    qsizetype start = -1;
+    for (qsizetype at = upper.indexOf('\n'); at >= 0 && start < 0; at = upper.indexOf('\n', at + 1))
+        if (upper.mid(at + 1).startsWith(upperLabel))
+            start = at + 1 + label.size();
+    for (qsizetype at = upper.indexOf(upperLabel); at >= 0 && start < 0; at = upper.indexOf(upperLabel, at + 1))
+        if (at == 0 || !wordByte(packet[at - 1]))
+            start = at + label.size();
+    if (start < 0)
+        return {};
+    const qsizetype end = packet.indexOf('\n', start);
+    return packet.mid(start, end < 0 ? -1 : end - start).replace('"', QByteArray());
+}
+
 } // namespace
 
 TEST(PacketReadReference, FieldFormsReadAsTheFullReaderReadsThem)
@@ -419,4 +442,39 @@ TEST(PacketReadReference, LineEndsAndDecodingOfEveryForm)
     }
     for (const QByteArray &packet : corpusPackets())
         EXPECT_EQ(cp1252::decode(packet), referenceDecode(packet));
+}
+
+TEST(PacketReadReference, LabelTextsOfEveryPacketAsTheReferenceFindsThem)
+{
+    // Every label a line of the packet begins with, in its case and another,
+    // a label found only inside a longer one or after a stray byte, and labels
+    // the packet lacks.
+    std::vector<QByteArray> packets = corpusPackets();
+    packets.push_back("JOB=1\nXDBL=9\nDBL=17;18\n_DBL=3\n");
+    packets.push_back("DBL=5\nFRAM=a\"b\"\nhbox=40;41\nHBOX=42\n");
+    packets.push_back("X=1 DBL=7 ;DBL=8\nCIRC=\nCIRC=150\n");
+    packets.push_back("XDBL=1\nR=1;DBL=2\n");
+    int failures = 0;
+    for (const QByteArray &packet : packets) {
+        clsVCATrace trace;
+        trace.ProcessTrace(packet);
+        const QByteArray kept = trace.VCATracePacket();
+        std::vector<QByteArray> labels = {"DBL=", "HBOX=", "CIRC=", "FRCV=", "BEVC=", "FTYP=", "ETYP=", "JOB=", "NOSUCH="};
+        for (const QByteArray &line : kept.split('\n'))
+            if (const qsizetype eq = line.indexOf('='); eq > 0) {
+                labels.push_back(line.left(eq + 1));
+                labels.push_back(line.left(eq + 1).toLower());
+            }
+        for (const QByteArray &bytes : labels) {
+            const QString label = cp1252::decode(bytes);
+            const QString real = trace.VCALabelGetAll(label);
+            const QString reference = referenceDecode(referenceLabelText(kept, cp1252::encode(label)));
+            if (real != reference) {
+                ADD_FAILURE() << bytes.toStdString() << ": \"" << real.toStdString() << "\" vs \""
+                              << reference.toStdString() << "\"";
+                if (++failures > 20)
+                    return;
+            }
+        }
+    }
 }
