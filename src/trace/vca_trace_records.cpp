@@ -238,7 +238,8 @@ template <typename Take> bool forNumberFields(QByteArrayView value, Take take)
 class JoinedText
 {
 public:
-    explicit JoinedText(qsizetype room = 0) : m_bytes(room, Qt::Uninitialized) {}
+    // `room` is taken at the first text: a list that stays empty takes none.
+    explicit JoinedText(qsizetype room = 0) : m_room(room) {}
 
     // Appends a text of a source that outlives the list's take().
     void append(QByteArrayView text)
@@ -277,7 +278,7 @@ private:
     void write(QByteArrayView text)
     {
         if (m_bytes.size() - m_size <= text.size())
-            m_bytes.resize(std::max(2 * m_bytes.size(), m_size + text.size() + 64));
+            m_bytes.resize(std::max({2 * m_bytes.size(), m_size + text.size() + 64, m_room}));
         char *out = m_bytes.data() + m_size;
         if (!text.isEmpty())
             std::memcpy(out, text.data(), static_cast<std::size_t>(text.size()));
@@ -286,6 +287,7 @@ private:
     }
 
     QByteArray m_bytes;
+    qsizetype m_room = 0;
     qsizetype m_size = 0;
     const char *m_runStart = nullptr, *m_runEnd = nullptr; // the texts not yet written
 };
@@ -344,13 +346,9 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
 {
     Fields out;
     JoinedText text(block.size());
-    if (withNumbers) {
-        // Every field is at least one byte and its ";".
-        const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
-        out.numbers.reserve(expected);
-        out.fields.reserve(expected);
-        out.positions.reserve(expected);
-    }
+    // Every field is at least one byte and its ";". Room is taken at the
+    // first field taken: lists of labels the block lacks take none.
+    const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
     int taken = 0, position = -1;
     forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
@@ -370,6 +368,11 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
                 return true;
             appendField(text, field, value, plain);
             if (withNumbers) {
+                if (taken == 0) {
+                    out.numbers.reserve(expected);
+                    out.fields.reserve(expected);
+                    out.positions.reserve(expected);
+                }
                 out.numbers.push_back(value);
                 out.fields.push_back(field);
                 out.positions.push_back(position);
