@@ -271,15 +271,15 @@ const char *const FieldForms[] = {
 // after the first line but the first that begins with the label, else after
 // the first place where it stands at the start or after a byte that is no
 // letter, digit or "_"; up to the line's end, without double quotes.
-QByteArray referenceLabelText(const QByteArray &packet, const QByteArray &label)
+QByteArray referenceLabelText(const QByteArray &packet, const QByteArray &upper, const QByteArray &label)
 {
-    const QByteArray upper = packet.toUpper(), upperLabel = label.toUpper();
+    const QByteArray upperLabel = label.toUpper();
     auto wordByte = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     };
     qsizetype start = -1;
     for (qsizetype at = upper.indexOf('\n'); at >= 0 && start < 0; at = upper.indexOf('\n', at + 1))
-        if (upper.mid(at + 1).startsWith(upperLabel))
+        if (QByteArrayView(upper).sliced(at + 1).startsWith(upperLabel))
             start = at + 1 + label.size();
     for (qsizetype at = upper.indexOf(upperLabel); at >= 0 && start < 0; at = upper.indexOf(upperLabel, at + 1))
         if (at == 0 || !wordByte(packet[at - 1]))
@@ -458,7 +458,7 @@ TEST(PacketReadReference, LabelTextsOfEveryPacketAsTheReferenceFindsThem)
     for (const QByteArray &packet : packets) {
         clsVCATrace trace;
         trace.ProcessTrace(packet);
-        const QByteArray kept = trace.VCATracePacket();
+        const QByteArray kept = trace.VCATracePacket(), upper = kept.toUpper();
         std::vector<QByteArray> labels = {"DBL=", "HBOX=", "CIRC=", "FRCV=", "BEVC=", "FTYP=", "ETYP=", "JOB=", "NOSUCH="};
         for (const QByteArray &line : kept.split('\n'))
             if (const qsizetype eq = line.indexOf('='); eq > 0) {
@@ -468,12 +468,47 @@ TEST(PacketReadReference, LabelTextsOfEveryPacketAsTheReferenceFindsThem)
         for (const QByteArray &bytes : labels) {
             const QString label = cp1252::decode(bytes);
             const QString real = trace.VCALabelGetAll(label);
-            const QString reference = referenceDecode(referenceLabelText(kept, cp1252::encode(label)));
+            const QString reference = referenceDecode(referenceLabelText(kept, upper, cp1252::encode(label)));
             if (real != reference) {
                 ADD_FAILURE() << bytes.toStdString() << ": \"" << real.toStdString() << "\" vs \""
                               << reference.toStdString() << "\"";
                 if (++failures > 20)
                     return;
+            }
+        }
+    }
+}
+
+TEST(PacketReadReference, LabelsAreFoundWhereTheyStandInEveryPacket)
+{
+    // Every needle ending at an "=" of the packet, of 1 to 10 bytes (the "="
+    // alone, labels, labels with what stands before them), and needles the
+    // packet lacks, looked for from several places.
+    std::vector<QByteArray> packets = corpusPackets();
+    packets.push_back("=\nA=1\nXA=2;B=\n==\nABCDEFGHIJ=3");
+    int failures = 0;
+    for (const QByteArray &packet : packets) {
+        packettext::PacketIndex index;
+        index.build(packet);
+        const QByteArray upper = packet.toUpper();
+        std::vector<QByteArray> needles = {"NOSUCH=", "Q=", "=="};
+        for (qsizetype at = upper.indexOf('='); at >= 0 && needles.size() < 80; at = upper.indexOf('=', at + 1))
+            for (qsizetype size = 1; size <= 10 && size <= at + 1; ++size)
+                needles.push_back(upper.mid(at + 1 - size, size));
+        for (const QByteArray &needle : needles) {
+            for (const qsizetype from : {qsizetype(0), qsizetype(1), upper.size() / 3, upper.size() / 2, upper.size()}) {
+                qsizetype expected = -1;
+                for (qsizetype at = std::max<qsizetype>(from, 0); at + needle.size() <= upper.size(); ++at)
+                    if (std::memcmp(upper.constData() + at, needle.constData(), static_cast<std::size_t>(needle.size())) == 0) {
+                        expected = at;
+                        break;
+                    }
+                if (index.find(needle, from) != expected) {
+                    ADD_FAILURE() << "\"" << needle.toStdString() << "\" from " << from << ": " << index.find(needle, from)
+                                  << " vs " << expected;
+                    if (++failures > 20)
+                        return;
+                }
             }
         }
     }
