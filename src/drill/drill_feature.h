@@ -35,6 +35,9 @@ struct DrillFeature {
     double VertAngle = 0.0;
     QString NorT; // "N" nasal or "T" temporal
     int PreferredReferenceMethod = ReferenceCenter;
+    // The place (1-based) of the stored row the feature was read from in the
+    // rows it was read with; 0 for a feature made since.
+    int LoadedRow = 0;
     bool operator==(const DrillFeature &) const = default;
 };
 

@@ -103,17 +103,22 @@ std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRo
     return drilled;
 }
 
-std::optional<std::vector<VCADrillDataRow>> LeftRowsKeptFromRight(const std::vector<VCADrillDataRow> &before,
-                                                                  const std::vector<VCADrillDataRow> &after,
-                                                                  const QStringList &leftRadii,
-                                                                  const QStringList &leftAngles)
+std::optional<std::vector<VCADrillDataRow>>
+LeftRowsKeptFromRight(const std::vector<VCADrillDataRow> &before, const std::vector<VCADrillDataRow> &after,
+                      const std::vector<std::optional<std::size_t>> &same, const QStringList &leftRadii,
+                      const QStringList &leftAngles)
 {
-    if (before.empty() || before.size() != after.size())
+    if (before.empty())
         return std::nullopt;
     bool fromRight = false;
     const std::vector<VCADrillDataRow> drilled =
         LeftEyeDrilledRows({}, before, leftRadii, leftAngles, fromRight);
     const std::vector<VCADrillDataRow> then = LeftEyeDrilledRows({}, after, leftRadii, leftAngles, fromRight);
+    const auto placeBefore = [&](std::size_t j) -> std::optional<std::size_t> {
+        if (j < same.size() && same[j] && *same[j] < drilled.size())
+            return same[j];
+        return std::nullopt;
+    };
     // Where a row puts its hole: its centre start and end, an end 0, 0 the start.
     const auto at = [](const VCADrillDataRow &row) {
         const DrillCoordinates &c = row.Sets[ReferenceCenter];
@@ -129,9 +134,19 @@ std::optional<std::vector<VCADrillDataRow>> LeftRowsKeptFromRight(const std::vec
                 return false;
         return true;
     };
-    if (std::equal(drilled.begin(), drilled.end(), then.begin(), then.end(), stays))
+    bool moved = false;
+    for (std::size_t j = 0; j < then.size() && !moved; ++j)
+        if (const std::optional<std::size_t> i = placeBefore(j))
+            moved = !stays(drilled[*i], then[j]);
+    if (!moved)
         return std::nullopt;
-    return drilled;
+    std::vector<VCADrillDataRow> own;
+    own.reserve(then.size());
+    for (std::size_t j = 0; j < then.size(); ++j) {
+        const std::optional<std::size_t> i = placeBefore(j);
+        own.push_back(i ? drilled[*i] : then[j]);
+    }
+    return own;
 }
 
 int SentReference(const VCADrillDataRow &row, bool usePreferred)

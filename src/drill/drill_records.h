@@ -39,16 +39,18 @@ std::vector<VCADrillDataRow> LeftEyeDrilledRows(const std::vector<VCADrillDataRo
                                                 bool &fromRight);
 
 // A left eye without rows of its own whose right's rows change from `before`
-// to `after`: it goes on taking the right's while every hole it is drilled
-// with (LeftEyeDrilledRows on its outline, leftRadii and leftAngles) stays
-// where it was, start and end within 0.005 mm, or while holes were added or
-// taken away (each eye's holes as the right's). Otherwise none moves: the
-// left keeps its holes as `before` drilled them, as rows of its own, which
-// are returned.
-std::optional<std::vector<VCADrillDataRow>> LeftRowsKeptFromRight(const std::vector<VCADrillDataRow> &before,
-                                                                  const std::vector<VCADrillDataRow> &after,
-                                                                  const QStringList &leftRadii,
-                                                                  const QStringList &leftAngles);
+// to `after`; `same[j]` is the place in `before` of the hole of after[j],
+// none for a hole added (a place missing counts as none). The left goes on
+// taking the right's while every hole it had and still has is drilled
+// (LeftEyeDrilledRows on its outline, leftRadii and leftAngles) where it
+// was, start and end within 0.005 mm. Otherwise none of those moves: the
+// left gets rows of its own, which are returned, in the order of `after`:
+// each hole it had as `before` drilled it, each hole added as `after` drills
+// it; a hole taken away goes from the left too.
+std::optional<std::vector<VCADrillDataRow>>
+LeftRowsKeptFromRight(const std::vector<VCADrillDataRow> &before, const std::vector<VCADrillDataRow> &after,
+                      const std::vector<std::optional<std::size_t>> &same, const QStringList &leftRadii,
+                      const QStringList &leftAngles);
 
 // The reference a row's record is written in: its PreferredReferenceMethod
 // when `usePreferred` is set and it is 0, 1 or 2, else the centre; always the

@@ -98,6 +98,15 @@ inline std::vector<SizeTyped> topsTypedJustAboveTheHole()
     };
 }
 
+// A round hole added from the right-click menu at (x, y) mm of the lens shown.
+inline void addHole(frmShapeScannerEditor &editor, double x, double y)
+{
+    ShapeEditorState &s = editor.state;
+    s.RightClickX = int(s.MagnifiedWidth / 2.0 + x * s.ViewScale);
+    s.RightClickY = int(s.MagnifiedHeight / 2.0 - y * s.ViewScale);
+    editor.rightClickItems[QStringLiteral("mnuAddHoleDrillFeature")]->trigger();
+}
+
 // Chooses feature 1 as a click on it does.
 inline void selectFirstHole(frmShapeScannerEditor &editor)
 {

@@ -2771,41 +2771,87 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
 }
 
 // Right Only, half B above the centre stepped to 15, which leaves the hole
-// near the top above the right's top (kept from the centre from then on):
-// the left, without holes of its own and wider, is drilled with the right's
-// and keeps every hole where it was. Left Only shows them there, every export
-// sends the left what it sent before, and the Job Export brought back puts
-// them there.
+// near the top above the right's top (kept from the centre from then on),
+// alone or with a hole added or another deleted in the same run: the left,
+// without holes of its own and wider, is drilled with the right's and keeps
+// every hole it had where it was; a hole deleted goes from the left too, one
+// added is drilled on the left as the right's are. Left Only shows them there,
+// every export sends the left what it sent before for the holes it had, and
+// the Job Export brought back puts them there.
 TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
 {
-    const QString id = importPacket(widerLeftWithAHoleNearTheTop());
-    const QString job = db.file(QStringLiteral("W1.Job"));
-    const auto leftOnly = [&] {
-        QList<QPointF> holes;
-        walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false);
-        return holes;
+    const struct {
+        const char *name;
+        std::function<void(frmShapeScannerEditor &)> more;
+        int added;
+        double deletedAt; // the height of the hole deleted, 0 none
+    } cases[] = {
+        {"the step alone", {}, 0, 0},
+        {"a hole added", [](frmShapeScannerEditor &shape) { testsupport::addHole(shape, 10, -8); }, 1, 0},
+        {"the first hole deleted", testsupport::deleteFirstHole, 0, 3.25},
     };
-    const auto leftRecords = [&] {
-        std::vector<QByteArrayList> out;
-        for (const QByteArrayList &holes : holesOfEveryExport(id, job)) {
-            out.emplace_back();
-            for (const QByteArray &hole : holes)
-                if (hole.startsWith("DRILLE=L"))
-                    out.back() << hole;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app::CurrentRecordId.clear();
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
+        ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
+        const QString id = importPacket(widerLeftWithAHoleNearTheTop());
+        const QString job = db.file(QStringLiteral("W1.Job"));
+        const auto leftOnly = [&] {
+            QList<QPointF> holes;
+            walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false);
+            return holes;
+        };
+        const auto leftRecords = [&] {
+            std::vector<QByteArrayList> out;
+            for (const QByteArrayList &holes : holesOfEveryExport(id, job)) {
+                out.emplace_back();
+                for (const QByteArray &hole : holes)
+                    if (hole.startsWith("DRILLE=L"))
+                        out.back() << hole;
+            }
+            return out;
+        };
+        const QList<QPointF> before = leftOnly();
+        ASSERT_EQ(before.size(), 3);
+        const std::vector<QByteArrayList> sent = leftRecords();
+        walkOnce(
+            id, 1, false,
+            [&](frmShapeScannerEditor &shape) {
+                testsupport::sizeStep(SizeUpperHalfB, "15")(shape);
+                EXPECT_NEAR(shape.state.ShapeHalfB[0], 15.0, 0.05) << "the step was carried out";
+                if (c.more)
+                    c.more(shape);
+                EXPECT_EQ(shape.state.CentreDrills.size(), 4 + c.added - (c.deletedAt != 0));
+            },
+            true);
+        // The holes the left had, but the one deleted, where they were.
+        QList<QPointF> kept;
+        for (const QPointF &hole : before)
+            if (c.deletedAt == 0 || std::fabs(hole.y() - c.deletedAt) > 0.05)
+                kept << hole;
+        ASSERT_EQ(kept.size(), before.size() - (c.deletedAt != 0));
+        const QList<QPointF> after = leftOnly();
+        ASSERT_EQ(after.size(), kept.size() + c.added);
+        for (const QPointF &hole : kept)
+            EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](QPointF a) {
+                return std::fabs(a.x() - hole.x()) < 0.05 && std::fabs(a.y() - hole.y()) < 0.05;
+            })) << "the left's hole at " << hole.x() << ", " << hole.y() << " moved";
+        // Every export: the records sent before for the holes kept, in their
+        // order, and one record for each hole added.
+        const std::vector<QByteArrayList> now = leftRecords();
+        ASSERT_EQ(now.size(), sent.size());
+        for (std::size_t e = 0; e < now.size(); ++e) {
+            SCOPED_TRACE(e);
+            QByteArrayList expected = sent[e], same = now[e];
+            if (c.deletedAt != 0)
+                expected.removeIf([](const QByteArray &r) { return r.contains(";3.25;"); });
+            same.removeIf([&](const QByteArray &r) { return !sent[e].contains(r); });
+            EXPECT_EQ(same, expected);
+            EXPECT_EQ(now[e].size(), expected.size() + c.added);
         }
-        return out;
-    };
-    const QList<QPointF> before = leftOnly();
-    ASSERT_EQ(before.size(), 3);
-    const std::vector<QByteArrayList> sent = leftRecords();
-    walkOnce(
-        id, 1, false,
-        [&](frmShapeScannerEditor &shape) {
-            testsupport::sizeStep(SizeUpperHalfB, "15")(shape);
-            EXPECT_NEAR(shape.state.ShapeHalfB[0], 15.0, 0.05) << "the step was carried out";
-        },
-        true);
-    testsupport::expectSameHoles(before, leftOnly());
-    EXPECT_EQ(leftRecords(), sent);
-    testsupport::expectSameHoles(before, exportedAndBack(id, 2, job));
+        const QList<QPointF> back = exportedAndBack(id, 2, job);
+        EXPECT_EQ(back.size(), after.size());
+        testsupport::expectSameHoles(after, back);
+    }
 }

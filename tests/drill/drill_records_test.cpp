@@ -180,9 +180,10 @@ TEST_F(DrillRecords, ALeftWithoutRowsIsDrilledWithTheRightsWhereTheirRecordsPutT
 }
 
 // The right's rows changing under a left without rows of its own: the left
-// goes on taking them while each of its holes stays where it was drilled,
-// and while holes are added or taken away; when one would move, the left
-// keeps every hole where it was drilled, as rows of its own.
+// goes on taking them while each hole it had and still has stays where it
+// was drilled, holes added or taken away aside; when one would move, the
+// left keeps each hole it had where it was drilled, as rows of its own, gets
+// each hole added as the right's drills it and loses each taken away.
 TEST_F(DrillRecords, ALeftTakingTheRightsKeepsItsHolesWhereTheyWereDrilled)
 {
     app::InstalledEdgerSoftware = 0;
@@ -200,35 +201,53 @@ TEST_F(DrillRecords, ALeftTakingTheRightsKeepsItsHolesWhereTheyWereDrilled)
     };
     const VCADrillDataRow edge = hole(ReferenceShapeEdge, 21); // drilled at -24 on the left
     const VCADrillDataRow centre = hole(ReferenceCenter, 21);  // drilled at -21
+    const VCADrillDataRow box = hole(ReferenceBoxEdge, 18);    // drilled at -24
+    using Place = std::optional<std::size_t>;
+    constexpr Place added = std::nullopt;
+    // A row the left keeps: {true, i} the hole before[i] as it was drilled,
+    // {false, j} after[j] as it is drilled now.
+    using Kept = std::pair<bool, std::size_t>;
     const struct {
         const char *name;
         std::vector<VCADrillDataRow> before, after;
-        bool kept;
+        std::vector<Place> same;
+        std::vector<Kept> kept; // empty: the left goes on taking the right's
     } cases[] = {
-        {"nothing changed", {edge}, {edge}, false},
-        {"another width", {edge}, {hole(ReferenceShapeEdge, 21, 2.0)}, false},
-        {"sent from the centre where it was drilled", {edge}, {hole(ReferenceCenter, 24)}, false},
-        {"sent from the centre", {edge}, {centre}, true},
-        {"moved 0.01 mm", {centre}, {hole(ReferenceCenter, 21.01)}, true},
-        {"one of two moved", {centre, edge}, {centre, centre}, true},
-        {"a hole added", {edge}, {edge, centre}, false},
-        {"a hole taken away", {edge, centre}, {centre}, false},
+        {"nothing changed", {edge}, {edge}, {0}, {}},
+        {"another width", {edge}, {hole(ReferenceShapeEdge, 21, 2.0)}, {0}, {}},
+        {"sent from the centre where it was drilled", {edge}, {hole(ReferenceCenter, 24)}, {0}, {}},
+        {"sent from the centre", {edge}, {centre}, {0}, {{true, 0}}},
+        {"moved 0.01 mm", {centre}, {hole(ReferenceCenter, 21.01)}, {0}, {{true, 0}}},
+        {"one of two moved", {centre, edge}, {centre, centre}, {0, 1}, {{true, 0}, {true, 1}}},
+        {"a hole added", {edge}, {edge, centre}, {0, added}, {}},
+        {"a hole taken away", {edge, centre}, {centre}, {1}, {}},
+        {"the first of two taken away, the second in its place", {centre, edge}, {edge}, {1}, {}},
+        {"a hole added, one moved", {edge, box}, {centre, box, edge}, {0, 1, added},
+         {{true, 0}, {true, 1}, {false, 2}}},
+        {"a hole taken away, another moved", {box, edge, centre}, {box, centre}, {0, 1}, {{true, 0}, {true, 1}}},
+        {"every hole taken away", {edge}, {}, {}, {}},
+        {"only holes added, the places unknown", {edge}, {centre}, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<std::vector<VCADrillDataRow>> own =
-            mod_Quarn_NewOMAcode::LeftRowsKeptFromRight(c.before, c.after, wider, {});
-        ASSERT_EQ(own.has_value(), c.kept);
+            mod_Quarn_NewOMAcode::LeftRowsKeptFromRight(c.before, c.after, c.same, wider, {});
+        ASSERT_EQ(own.has_value(), !c.kept.empty());
         if (!own)
             continue;
         bool fromRight = false;
         const std::vector<VCADrillDataRow> drilled =
             mod_Quarn_NewOMAcode::LeftEyeDrilledRows({}, c.before, wider, {}, fromRight);
-        ASSERT_EQ(own->size(), drilled.size());
+        const std::vector<VCADrillDataRow> now =
+            mod_Quarn_NewOMAcode::LeftEyeDrilledRows({}, c.after, wider, {}, fromRight);
+        ASSERT_EQ(own->size(), c.kept.size());
         for (std::size_t i = 0; i < own->size(); ++i) {
+            const auto [wasThere, at] = c.kept[i];
+            const VCADrillDataRow &expected = wasThere ? drilled[at] : now[at];
             EXPECT_EQ((*own)[i].Side, QStringLiteral("L"));
-            EXPECT_EQ((*own)[i].Sets, drilled[i].Sets);
-            EXPECT_EQ((*own)[i].PreferredReferenceMethod, c.before[i].PreferredReferenceMethod);
+            EXPECT_EQ((*own)[i].Sets, expected.Sets) << i;
+            EXPECT_EQ((*own)[i].PreferredReferenceMethod,
+                      (wasThere ? c.before : c.after)[at].PreferredReferenceMethod);
         }
     }
 }

@@ -250,10 +250,31 @@ std::optional<std::vector<VCADrillDataRow>> rightRowsTakenByTheLeft(const ShapeE
     return right;
 }
 
+// For each of the right's rows after the save (`after` of them), the place in
+// `taken` of the row of the same hole, none for a hole this run added. A run
+// that loaded the features hands them in the order of its list, each
+// knowing the row it was read from; one that did not keeps the stored rows
+// first and adds its own after them.
+std::vector<std::optional<std::size_t>> sameHoles(const ShapeEditorState &state, std::size_t taken,
+                                                  std::size_t after)
+{
+    std::vector<std::optional<std::size_t>> same(after);
+    const bool listed = !state.DrillFeaturesNotLoaded && std::size_t(state.CentreDrills.size()) == after + 1;
+    for (std::size_t j = 0; j < after; ++j) {
+        const std::size_t place = listed ? std::size_t(std::max(state.CentreDrills[qsizetype(j) + 1].LoadedRow, 0))
+                                         : j + 1;
+        if (place >= 1 && place <= taken)
+            same[j] = place - 1;
+    }
+    return same;
+}
+
 // Right Only leaves the left as it is drilled: when the right's rows the run
-// handed would put a hole of a left that took `taken` elsewhere, the left
-// keeps its holes where `taken` put them, as rows of its own.
-void keepTheLeftsHoles(records::RecordEditorLink &record, const std::vector<VCADrillDataRow> &taken)
+// handed would put a hole a left that took `taken` had elsewhere, the left
+// keeps its holes where `taken` put them, as rows of its own (a hole added
+// goes to it as the right's goes, one deleted goes from it too).
+void keepTheLeftsHoles(const ShapeEditorState &state, records::RecordEditorLink &record,
+                       const std::vector<VCADrillDataRow> &taken)
 {
     const std::optional<qint32> frameId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);
     if (!frameId)
@@ -263,8 +284,8 @@ void keepTheLeftsHoles(records::RecordEditorLink &record, const std::vector<VCAD
     if (!right)
         return;
     const std::optional<std::vector<VCADrillDataRow>> own = mod_Quarn_NewOMAcode::LeftRowsKeptFromRight(
-        taken, *right, SplitValueList(record.FieldText(ex::LTraceData)),
-        SplitValueList(record.FieldText(ex::LTraceAngles)));
+        taken, *right, sameHoles(state, taken.size(), right->size()),
+        SplitValueList(record.FieldText(ex::LTraceData)), SplitValueList(record.FieldText(ex::LTraceAngles)));
     if (own)
         record.ChangeDrillRows(QStringLiteral("L"), QVector<VCADrillDataRow>(own->begin(), own->end()),
                                false);
@@ -558,7 +579,7 @@ void SaveOMATrace(ShapeEditorState &state, ShapeEditorHost &host)
     if (state.OutlineReplaced)
         rederiveStoredDrillRows(host, outlinesBefore);
     if (takenByTheLeft)
-        keepTheLeftsHoles(record, *takenByTheLeft);
+        keepTheLeftsHoles(state, record, *takenByTheLeft);
 
     SaveBevelData(state, host);
 }

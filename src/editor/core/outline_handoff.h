@@ -91,7 +91,8 @@ void HandDrillFeaturesToRecord(ShapeEditorState &state, records::RecordEditorLin
 // CompleteDrillData derives them; rows that cannot be read stay as stored and
 // the user is told), under Right Only the rows of a left without its own
 // that would be drilled elsewhere with the right's rows now handed (it keeps
-// its holes as it was drilled with them; LeftRowsKeptFromRight),
+// the holes it had as it was drilled with them, each matched to its right's
+// row by the row its feature was read from; LeftRowsKeptFromRight),
 // SaveBevelData (which ends with the record editor's RefreshBoth). A list
 // that reads as the stored one keeps its text byte for byte; a changed one
 // is written to 2 places and the editor's lists take the stored values,

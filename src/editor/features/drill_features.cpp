@@ -71,10 +71,12 @@ void FillDrillFeatures(ShapeEditorState &state, const std::vector<VCADrillDataRo
     state.CentreDrills = EmptyDrillList();
     state.EdgeDrills = EmptyDrillList();
     state.BoxDrills = EmptyDrillList();
-    for (const VCADrillDataRow &row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const VCADrillDataRow &row = rows[i];
         DrillFeature centre = recordOf(row, ReferenceCenter);
         DrillFeature edge = recordOf(row, ReferenceShapeEdge);
         DrillFeature box = recordOf(row, ReferenceBoxEdge);
+        centre.LoadedRow = edge.LoadedRow = box.LoadedRow = int(i) + 1;
         if (centre.EndX == 0.0 && centre.EndY == 0.0) {
             centre.EndX = centre.StartX;
             centre.EndY = centre.StartY;
