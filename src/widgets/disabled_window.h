@@ -34,11 +34,12 @@ private:
     bool m_disabledHere = false;
 };
 
-// While it lives, `window` takes no key and no click, though it stays
-// enabled: what the user gives a window while one of its commands runs (the
-// pending events the command lets through) is dropped, the keys typed with
-// the command keys among them, as a disabled window drops them. The windows
-// the command opens (a question, an editor) take theirs.
+// While it lives, `window` takes no key, text, click, context menu, wheel
+// turn or touch, though it stays enabled: what the user gives a window while
+// one of its commands runs (the pending events the command lets through) is
+// dropped, the keys typed with the command keys among them, as a disabled
+// window drops them. The windows the command opens (a question, an editor)
+// take theirs.
 class WindowAtWork : public QObject
 {
 public:

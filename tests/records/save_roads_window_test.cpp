@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <functional>
@@ -985,9 +986,10 @@ TEST_F(SaveRoadsTest, APressWhileACommandRunsIsNotActedOnInsideIt)
 }
 
 // The user types on while a save works (the disk slow to take it): "Z1",
-// Alt+V, "K1" given before the save ends. The window takes none of them, the
-// typed keys as little as the second Alt+V, so it shows what it stored, and
-// the keys given after the save act as ever.
+// Alt+V, "K1" and a wheel turn over the right Edge Angle list given before
+// the save ends. The window takes none of them, the typed keys and the turn
+// as little as the second Alt+V, so it shows what it stored, and the keys
+// and the turn given after the save act as ever.
 TEST_F(SaveRoadsTest, KeysGivenWhileASaveWorksAreTakenWithTheirCommandOrNotAtAll)
 {
     const qlonglong id = addFrame({{"JOB", "J1"}, {"UPC", "4711"}, {"Style Name", "Boots"}});
@@ -1004,6 +1006,14 @@ TEST_F(SaveRoadsTest, KeysGivenWhileASaveWorksAreTakenWithTheirCommandOrNotAtAll
             post(QEvent::KeyRelease, QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, letter);
         }
     };
+    QComboBox *edgeAngle = window->ComboFields[jobs::REdgeAngleMethodList];
+    const auto postWheel = [&] {
+        const QPointF at = edgeAngle->mapTo(window.get(), edgeAngle->rect().center());
+        QCoreApplication::postEvent(keys, new QWheelEvent(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    };
+    const QString edgeAngleShown = edgeAngle->currentText();
+    const QVariant edgeAngleStored = stored(id, QStringLiteral("R-EdgeAngleMethod"));
     // The save is held at its first change of the database's files until the keys are given.
     bool given = false;
     testsupport::FileCallFaults faults({QFileInfo(db.databasePath()).absolutePath()});
@@ -1017,6 +1027,7 @@ TEST_F(SaveRoadsTest, KeysGivenWhileASaveWorksAreTakenWithTheirCommandOrNotAtAll
         post(QEvent::KeyRelease, Qt::Key_V, Qt::AltModifier, QStringLiteral("v"));
         post(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, QString());
         postTyped("K1");
+        postWheel();
     };
     faults.arm(hold);
     QTest::keyClick(keyboard(), Qt::Key_V, Qt::AltModifier);
@@ -1027,16 +1038,20 @@ TEST_F(SaveRoadsTest, KeysGivenWhileASaveWorksAreTakenWithTheirCommandOrNotAtAll
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(stored(id, QStringLiteral("Style Name")).toString(), QStringLiteral("C1"));
     EXPECT_EQ(window->fieldWidgetText(records::field::StyleName), QStringLiteral("C1"));
+    EXPECT_EQ(edgeAngle->currentText(), edgeAngleShown);
+    EXPECT_EQ(stored(id, QStringLiteral("R-EdgeAngleMethod")), edgeAngleStored);
     EXPECT_EQ(focused(), window->txtFields[records::field::StyleName]);
 
-    // Given after the save, the same keys act.
+    // Given after the save, the same keys and turn act.
     QTest::keyClick(keyboard(), Qt::Key_End);
     QTest::keyClicks(focused(), QStringLiteral("Z1"));
     QTest::keyClick(keyboard(), Qt::Key_V, Qt::AltModifier);
     QTest::keyClicks(focused(), QStringLiteral("K1"));
+    postWheel();
     QApplication::processEvents();
     EXPECT_EQ(stored(id, QStringLiteral("Style Name")).toString(), QStringLiteral("C1Z1"));
     EXPECT_EQ(window->fieldWidgetText(records::field::StyleName), QStringLiteral("C1Z1K1"));
+    EXPECT_NE(edgeAngle->currentText(), edgeAngleShown);
 }
 
 // Edit Shape on a frame without a shape stores the new circle first: when
