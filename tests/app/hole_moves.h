@@ -4,6 +4,7 @@
 
 #include "editor/ops/resize.h"
 #include "editor/window/frm_shape_scanner_editor.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -79,6 +80,14 @@ inline std::vector<HoleBeyondTheOutline> holesBeyondTheOutline()
 // longer reaches the hole's height, or just reaches it. C is typed for the
 // eye's own circumference (the left's is larger).
 inline const QByteArray holeJustBelowTheTop = "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
+
+// The packet wider_left_edge_box_holes.vca, which sends no left holes (the
+// left wider), with the hole `holeJustBelowTheTop`: kept 2 mm from the
+// right's edge at 15.5 mm, 1.35 mm below its top.
+inline QByteArray widerLeftWithAHoleNearTheTop()
+{
+    return readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) + holeJustBelowTheTop;
+}
 
 struct SizeTyped {
     std::string name;

@@ -1744,28 +1744,15 @@ TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
     }
 }
 
-namespace
-{
-
-// The packet wider_left_edge_box_holes.vca, which sends no left holes, with
-// a hole kept 2 mm from the right's edge at 15.5 mm, 1.35 mm below its top.
-QByteArray widerLeftWithAHoleNearTheTop()
-{
-    return testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
-           "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
-}
-
-} // namespace
-
 // Right Only, half B above the centre stepped to 6, refused ("Invalid Drill
 // Position"), then Save Job and Exit before any event has run: the job goes
 // back as it goes back without the step.
 TEST_F(JobModeWalk, ARefusedStepIsUndoneBeforeSaveJobAndExit)
 {
-    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
     ASSERT_EQ(saveJob(0), std::optional<int>(0));
     const QByteArray unchanged = testsupport::readFile(jobPath);
-    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
     prompt->shown.clear();
     ASSERT_EQ(saveJob(0,
                       [&](frmShapeScannerEditor &editor) {
@@ -1789,11 +1776,11 @@ TEST_F(JobModeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
     const auto look = [](QList<QPointF> &holes) {
         return [&holes](frmShapeScannerEditor &editor) { holes = testsupport::holesByHeight(editor); };
     };
-    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
     ASSERT_EQ(saveJob(1, look(before)), std::optional<int>(0));
     ASSERT_EQ(before.size(), 3);
     // The job as the edger sent it, without left holes.
-    testsupport::writeFile(jobPath, widerLeftWithAHoleNearTheTop());
+    testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
     ASSERT_EQ(saveJob(0, testsupport::sizeStep(SizeUpperHalfB, "15")), std::optional<int>(0));
     EXPECT_TRUE(testsupport::readFile(jobPath).contains("DRILLE=L;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n"));
     ASSERT_EQ(saveJob(1, look(after)), std::optional<int>(0));
@@ -1806,9 +1793,7 @@ TEST_F(JobModeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
 // in each eye choice.
 TEST_F(JobModeWalk, AHoleJustBelowATypedTopGoesBackWhereItIsShown)
 {
-    const QByteArray packet =
-        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
-        testsupport::holeJustBelowTheTop;
+    const QByteArray packet = testsupport::widerLeftWithAHoleNearTheTop();
     for (const testsupport::SizeTyped &c : testsupport::topsTypedJustAboveTheHole()) {
         for (const int eyes : {0, 1, 3}) {
             SCOPED_TRACE(c.name + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));

@@ -2612,9 +2612,7 @@ TEST_F(RecordShapeWalk, AHoleTheOutlineNoLongerReachesIsSentWhereItIsShown)
 // record editor shows them where the program's own import does.
 TEST_F(RecordShapeWalk, AHoleJustBelowATypedTopIsSentWhereItIsShown)
 {
-    const QByteArray packet =
-        testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
-        testsupport::holeJustBelowTheTop;
+    const QByteArray packet = testsupport::widerLeftWithAHoleNearTheTop();
     const QString job = db.file(QStringLiteral("W1.Job"));
     for (const testsupport::SizeTyped &c : testsupport::topsTypedJustAboveTheHole()) {
         for (const int eyes : {1, 2, 0}) {
@@ -2707,19 +2705,6 @@ TEST_F(RecordShapeWalk, OneUndoTakesSmartSmoothBackWithItsHoles)
     }
 }
 
-namespace
-{
-
-// The packet wider_left_edge_box_holes.vca with a hole kept 2 mm from the
-// right's edge at 15.5 mm, 1.35 mm below its top.
-QByteArray widerLeftWithAHoleNearTheTop()
-{
-    return testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca")) +
-           "DRILLE=R;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n";
-}
-
-} // namespace
-
 // Right Only, half B above the centre stepped to 6: the hole near the top
 // would lie 9.5 mm above it, and the step is refused ("Invalid Drill
 // Position", "Click OK to undo this change"). Whatever comes right after the
@@ -2740,7 +2725,7 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
         app::CurrentRecordId.clear();
         EXPECT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
         EXPECT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
-        return importPacket(widerLeftWithAHoleNearTheTop());
+        return importPacket(testsupport::widerLeftWithAHoleNearTheTop());
     };
     {
         SCOPED_TRACE("Save Exit");
@@ -2795,7 +2780,7 @@ TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
         app::CurrentRecordId.clear();
         ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
         ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
-        const QString id = importPacket(widerLeftWithAHoleNearTheTop());
+        const QString id = importPacket(testsupport::widerLeftWithAHoleNearTheTop());
         const QString job = db.file(QStringLiteral("W1.Job"));
         const auto leftOnly = [&] {
             QList<QPointF> holes;
