@@ -134,11 +134,18 @@ protected:
 
     // The same with `edit` in the shape editor, then Save Job and Exit. A
     // left left without holes of its own under Left Only is told it takes
-    // the right's and shown them again: Save Job and Exit saves them.
-    std::optional<int> saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
-                               const std::function<void()> &before = {})
+    // the right's and shown them again: Save Job and Exit saves them. The
+    // program's exit code, and the titles of the messages the run showed.
+    struct JobRun {
+        std::optional<int> exit;
+        QStringList asked;
+    };
+    JobRun saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
+                   const std::function<void()> &before = {})
     {
-        return runJob(
+        const std::size_t shownBefore = prompt->shown.size();
+        JobRun run;
+        run.exit = runJob(
             eyeEditMode,
             [&](frmShapeScannerEditor &editor) {
                 if (edit)
@@ -151,6 +158,9 @@ protected:
                 }
             },
             before);
+        for (std::size_t i = shownBefore; i < prompt->shown.size(); ++i)
+            run.asked << prompt->shown[i].title;
+        return run;
     }
 
     // What the job's row holds when the job file is written back: each eye's
@@ -433,7 +443,7 @@ TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
             };
         };
         const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
-        ASSERT_EQ(saveJob(0, edit), std::optional<int>(0));
+        ASSERT_EQ(saveJob(0, edit).exit, std::optional<int>(0));
         frmFrameInventory::adjustJobServices = nullptr;
         ASSERT_TRUE(other && other->isHeld());
         other.reset();
@@ -550,7 +560,7 @@ TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
         ASSERT_TRUE(QFile::link(db.databasePath(), jobPath));
     };
     const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
-    EXPECT_EQ(saveJob(0, edit, swap), std::optional<int>(3));
+    EXPECT_EQ(saveJob(0, edit, swap).exit, std::optional<int>(3));
     mod_Quarn_DB::CloseDatabase();
     EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
     EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")), stored);
@@ -675,7 +685,7 @@ TEST_F(JobModeWalk, AJobNamedInBytesThatAreNoUtf8GoesThePlainRoad)
             } else {
                 const auto move = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
                 ending.exitCode =
-                    saveJob(0, end == Edited ? move : std::function<void(frmShapeScannerEditor &)>());
+                    saveJob(0, end == Edited ? move : std::function<void(frmShapeScannerEditor &)>()).exit;
             }
             EXPECT_EQ(testsupport::fileNamesIn(jobs.path()),
                       end == Cancelled ? QList<QByteArray>() : QList<QByteArray>{name});
@@ -723,11 +733,11 @@ TEST_F(JobModeWalk, AJobWrittenBackIsWrittenAgainUnchangedWithoutAnEdit)
         for (const int eyeEditMode : {0, 1, 3}) {
             SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
             testsupport::writeFile(jobPath, packet);
-            ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
             const QByteArray first = testsupport::readFile(jobPath);
             EXPECT_LE(linesOf(first, "DBL=").size(), 1) << first.toStdString();
             EXPECT_EQ(testsupport::MeasuresNotOfTheOutlineSent(first), QStringList());
-            EXPECT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+            EXPECT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
             EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), first.toStdString());
             EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
         }
@@ -763,7 +773,7 @@ TEST_F(JobModeWalk, AnAdjustmentTheOutlineHoldsIsNotSentAgain)
                 app::InstalledEdgerSoftware = c.software;
         };
         const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
-        ASSERT_EQ(saveJob(c.eyeEditMode, edit, software), std::optional<int>(0));
+        ASSERT_EQ(saveJob(c.eyeEditMode, edit, software).exit, std::optional<int>(0));
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(linesOf(back, "BSIZ="), QByteArrayList{c.bsiz}) << back.toStdString();
         EXPECT_TRUE(back.startsWith("REQ=FIL\r\nJOB=B1\r\n" + QByteArray(c.bsiz) + "\r\nXSTATION=7\r\nFMFR="))
@@ -1030,7 +1040,7 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
             testsupport::writeFile(jobPath, packet);
             prompt->shown.clear();
-            ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
             ++runs;
             const QByteArray back = testsupport::readFile(jobPath);
             // Every hole record the job does not read is named before the edit.
@@ -1223,11 +1233,11 @@ TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
         SCOPED_TRACE(c.name);
         testsupport::writeFile(jobPath, "REQ=FIL\r\nJOB=E1\r\nFMFR=Public\r\n" + c.records +
                                             testsupport::ovalTraces(360));
-        ASSERT_EQ(saveJob(3), std::optional<int>(0));
+        ASSERT_EQ(saveJob(3).exit, std::optional<int>(0));
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(recordsOf(back, labels).join('\n').toStdString(), c.back.join('\n').toStdString());
         // Written back, the job goes through unchanged.
-        ASSERT_EQ(saveJob(3), std::optional<int>(0));
+        ASSERT_EQ(saveJob(3).exit, std::optional<int>(0));
         EXPECT_EQ(testsupport::readFile(jobPath), back);
     }
 }
@@ -1305,7 +1315,7 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 SCOPED_TRACE(job.mid(job.lastIndexOf("\nR=") + 1).toStdString() + "\neye mode " +
                              std::to_string(eyeEditMode) + " edit " + std::to_string(what));
                 testsupport::writeFile(jobPath, job);
-                ASSERT_EQ(saveJob(eyeEditMode, edit(what)), std::optional<int>(0));
+                ASSERT_EQ(saveJob(eyeEditMode, edit(what)).exit, std::optional<int>(0));
                 const QByteArray back = testsupport::readFile(jobPath);
                 for (int eye = 0; eye < 2; ++eye) {
                     SCOPED_TRACE(eye);
@@ -1367,7 +1377,7 @@ TEST_F(JobModeWalk, AnEditUndoneBackToTheOpeningGoesBackAsNoEdit)
     for (const int eyeEditMode : {0, 1, 3}) {
         SCOPED_TRACE(eyeEditMode);
         testsupport::writeFile(jobPath, job);
-        ASSERT_EQ(saveJob(eyeEditMode), std::optional<int>(0));
+        ASSERT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
         const QByteArray asSaved = testsupport::readFile(jobPath);
         if (eyeEditMode != 3) {
             for (const int eye : {0, 1})
@@ -1381,7 +1391,7 @@ TEST_F(JobModeWalk, AnEditUndoneBackToTheOpeningGoesBackAsNoEdit)
                                   c.work(editor);
                                   ASSERT_TRUE(editor.Command5->isEnabled());
                                   editor.Command5->click(); // Undo
-                              }),
+                              }).exit,
                       std::optional<int>(0));
             EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), asSaved.toStdString());
         }
@@ -1399,7 +1409,7 @@ TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
     const QByteArray job = "REQ=FIL\r\nJOB=H1\r\nFMFR=Public\r\nFRAM=Holes\r\nEYESIZ=52\r\n" +
                            testsupport::ovalTraces(360) + right + "\r\n";
     testsupport::writeFile(jobPath, job);
-    ASSERT_EQ(saveJob(0), std::optional<int>(0));
+    ASSERT_EQ(saveJob(0).exit, std::optional<int>(0));
     const QByteArray asSent = testsupport::readFile(jobPath);
     ASSERT_EQ(eyeRecords(asSent, "DRILLE=", 0), QByteArrayList{right});
     ASSERT_EQ(eyeRecords(asSent, "DRILLE=", 1), QByteArrayList{"DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"});
@@ -1407,7 +1417,7 @@ TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
         SCOPED_TRACE(c.name);
         testsupport::writeFile(jobPath, job);
         DrillFeature shown;
-        ASSERT_EQ(saveJob(1, testsupport::onTheOneHole(c, -10, 3.25, shown)), std::optional<int>(0));
+        ASSERT_EQ(saveJob(1, testsupport::onTheOneHole(c, -10, 3.25, shown)).exit, std::optional<int>(0));
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(eyeRecords(back, "DRILLE=", 0), QByteArrayList{right});
         if (!c.holeEdited) {
@@ -1469,7 +1479,7 @@ TEST_F(JobModeWalk, ALeftLeftWithoutHolesInLeftOnlyGoesBackWithTheHolesItWasShow
                           [](frmShapeScannerEditor &editor) {
                               ASSERT_EQ(editor.state.CentreDrills.size(), 2);
                               EXPECT_EQ(editor.state.CentreDrills[1].StartX, -10);
-                          }),
+                          }).exit,
                   std::optional<int>(0));
         EXPECT_EQ(testsupport::readFile(jobPath), back);
     }
@@ -1504,12 +1514,12 @@ TEST_F(JobModeWalk, LeftOnlyShowsTheRightsEdgeAndBoxHolesWhereTheJobSendsThemFor
         };
     };
     QList<QPointF> shown, again;
-    ASSERT_EQ(saveJob(1, look(shown)), std::optional<int>(0));
+    ASSERT_EQ(saveJob(1, look(shown)).exit, std::optional<int>(0));
     ASSERT_EQ(shown.size(), 2);
     const QByteArray back = testsupport::readFile(jobPath);
     EXPECT_EQ(eyeRecords(back, "DRILLE=", 1), (QByteArrayList{"DRILLE=L;ENR;3.00;3.25;1.60;;;.00;0;F;;",
                                                               "DRILLE=L;BNR;3.00;-5.00;1.60;;;.00;0;F;;"}));
-    ASSERT_EQ(saveJob(1, look(again)), std::optional<int>(0));
+    ASSERT_EQ(saveJob(1, look(again)).exit, std::optional<int>(0));
     EXPECT_EQ(again, shown);
     EXPECT_EQ(testsupport::readFile(jobPath), back);
 }
@@ -1644,8 +1654,8 @@ TEST_F(JobModeWalk, AnotherWorkstationsImportLeavesARunningJobsRowAlone)
         db::Execute(QStringLiteral("delete from [FrameInventory]"));
         prompt->shown.clear();
         const std::optional<int> exitCode = inEditor
-                                                ? saveJob(0, [&](frmShapeScannerEditor &) { theyImport(); })
-                                                : saveJob(0, {}, theyImport);
+                                                ? saveJob(0, [&](frmShapeScannerEditor &) { theyImport(); }).exit
+                                                : saveJob(0, {}, theyImport).exit;
         EXPECT_EQ(exitCode, std::optional<int>(0));
         EXPECT_EQ(messages(), QStringList());
         EXPECT_TRUE(totals.startsWith(QLatin1String("Total Imported: 1\nTotal Updated: 0\n")))
@@ -1736,9 +1746,9 @@ TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
             SCOPED_TRACE(std::string(c.name) + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));
             testsupport::writeFile(jobPath, base + c.hole);
             QList<QPointF> shown, again;
-            ASSERT_EQ(saveJob(eyes, look(shown, c.change)), std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyes, look(shown, c.change)).exit, std::optional<int>(0));
             ASSERT_EQ(shown.size(), 3);
-            ASSERT_EQ(saveJob(eyes, look(again, {})), std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyes, look(again, {})).exit, std::optional<int>(0));
             testsupport::expectSameHoles(shown, again);
         }
     }
@@ -1750,7 +1760,7 @@ TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
 TEST_F(JobModeWalk, ARefusedStepIsUndoneBeforeSaveJobAndExit)
 {
     testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-    ASSERT_EQ(saveJob(0), std::optional<int>(0));
+    ASSERT_EQ(saveJob(0).exit, std::optional<int>(0));
     const QByteArray unchanged = testsupport::readFile(jobPath);
     testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
     prompt->shown.clear();
@@ -1759,7 +1769,7 @@ TEST_F(JobModeWalk, ARefusedStepIsUndoneBeforeSaveJobAndExit)
                           prompt->answers = {Answer::Ok};
                           testsupport::sizeStep(SizeUpperHalfB, "6")(editor);
                           EXPECT_TRUE(editor.RefusalUndoPending()); // no event has run since the OK
-                      }),
+                      }).exit,
               std::optional<int>(0));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Drill Position")});
     EXPECT_EQ(testsupport::readFile(jobPath), unchanged);
@@ -1777,13 +1787,13 @@ TEST_F(JobModeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
         return [&holes](frmShapeScannerEditor &editor) { holes = testsupport::holesByHeight(editor); };
     };
     testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-    ASSERT_EQ(saveJob(1, look(before)), std::optional<int>(0));
+    ASSERT_EQ(saveJob(1, look(before)).exit, std::optional<int>(0));
     ASSERT_EQ(before.size(), 3);
     // The job as the edger sent it, without left holes.
     testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-    ASSERT_EQ(saveJob(0, testsupport::sizeStep(SizeUpperHalfB, "15")), std::optional<int>(0));
+    ASSERT_EQ(saveJob(0, testsupport::sizeStep(SizeUpperHalfB, "15")).exit, std::optional<int>(0));
     EXPECT_TRUE(testsupport::readFile(jobPath).contains("DRILLE=L;ETR;2.00;15.50;1.60;;;.00;0;F;;\r\n"));
-    ASSERT_EQ(saveJob(1, look(after)), std::optional<int>(0));
+    ASSERT_EQ(saveJob(1, look(after)).exit, std::optional<int>(0));
     testsupport::expectSameHoles(before, after);
 }
 
@@ -1799,16 +1809,17 @@ TEST_F(JobModeWalk, AHoleJustBelowATypedTopGoesBackWhereItIsShown)
             SCOPED_TRACE(c.name + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));
             testsupport::writeFile(jobPath, packet);
             QList<QPointF> shown, again;
-            ASSERT_EQ(saveJob(eyes,
-                              [&](frmShapeScannerEditor &editor) {
-                                  c.apply(editor, eyes == 1);
-                                  EXPECT_NEAR(editor.state.ShapeHalfB[0], 15.5, 0.01) << "the size was carried out";
-                                  shown = testsupport::holesByHeight(editor);
-                              }),
-                      std::optional<int>(0));
+            JobRun run = saveJob(eyes, [&](frmShapeScannerEditor &editor) {
+                c.apply(editor, eyes == 1);
+                EXPECT_NEAR(editor.state.ShapeHalfB[0], 15.5, 0.01) << "the size was carried out";
+                shown = testsupport::holesByHeight(editor);
+            });
+            ASSERT_EQ(run.exit, std::optional<int>(0));
+            EXPECT_EQ(run.asked, QStringList());
             ASSERT_EQ(shown.size(), 3);
-            ASSERT_EQ(saveJob(eyes, [&](frmShapeScannerEditor &editor) { again = testsupport::holesByHeight(editor); }),
-                      std::optional<int>(0));
+            run = saveJob(eyes, [&](frmShapeScannerEditor &editor) { again = testsupport::holesByHeight(editor); });
+            ASSERT_EQ(run.exit, std::optional<int>(0));
+            EXPECT_EQ(run.asked, QStringList());
             testsupport::expectSameHoles(shown, again);
         }
     }

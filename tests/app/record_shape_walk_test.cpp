@@ -114,12 +114,22 @@ protected:
     QStringList rows(const QString &id);
     // One run of the shape editor from the record editor: `eyes` 0 both, 1
     // right, 2 left; `work` in the shape editor before it is left; `saveRecord`
-    // saves the record before its Exit, after `back` ran in it. Returns what
-    // the record editor showed before and after.
+    // saves the record before its Exit, after `back` ran in it. The first
+    // question the shape editor's leaving asks is answered Yes, the record's
+    // question at its Exit No.
     using RecordWork = std::function<void(frmFrameEditHighRes &, platform::ScriptedPrompt &)>;
-    std::pair<QStringList, QStringList> walkOnce(const QString &id, int eyes, bool discard,
-                                                 const std::function<void(frmShapeScannerEditor &)> &work,
-                                                 bool saveRecord, const RecordWork &back = {});
+    struct Walked {
+        QStringList loaded, back; // what the record editor showed before and after
+        QStringList asked;        // the titles of the messages shown, in order
+    };
+    Walked walkOnce(const QString &id, int eyes, bool discard, const std::function<void(frmShapeScannerEditor &)> &work,
+                    bool saveRecord, const RecordWork &back = {});
+    // The titles a walk shows when the shape editor asks `asked`: those, then
+    // the record's question at its Exit.
+    static QStringList askedThenExit(QStringList asked = {})
+    {
+        return asked << QStringLiteral("Save Current Job");
+    }
     // The frame's Job Export brought back by the edger import window: the
     // holes the shape editor then shows for `eyes`, by height.
     QList<QPointF> exportedAndBack(const QString &id, int eyes, const QString &file);
@@ -263,9 +273,9 @@ QStringList RecordShapeWalk::rows(const QString &id)
            drills;
 }
 
-std::pair<QStringList, QStringList> RecordShapeWalk::walkOnce(const QString &id, int eyes, bool discard,
-                                                              const std::function<void(frmShapeScannerEditor &)> &work,
-                                                              bool saveRecord, const RecordWork &inRecord)
+RecordShapeWalk::Walked RecordShapeWalk::walkOnce(const QString &id, int eyes, bool discard,
+                                                  const std::function<void(frmShapeScannerEditor &)> &work,
+                                                  bool saveRecord, const RecordWork &inRecord)
 {
     app::CurrentRecordId = id;
     platform::ScopedScriptedPrompt prompt;
@@ -312,7 +322,10 @@ std::pair<QStringList, QStringList> RecordShapeWalk::walkOnce(const QString &id,
     walk.start();
     platform::execDialog(editor);
     EXPECT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
-    return std::pair{loaded, back};
+    QStringList asked;
+    for (const platform::MessageRequest &m : prompt->shown)
+        asked << m.title;
+    return {loaded, back, asked};
 }
 
 // "Edit Shape and Drill Features" on a stored frame with a hole, a groove and
@@ -355,7 +368,7 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.eyes);
         SCOPED_TRACE(c.discard ? "discarded" : "saved without an edit");
-        const auto [loaded, back] = walkOnce(id, c.eyes, c.discard, {}, !c.discard);
+        const auto [loaded, back, asked] = walkOnce(id, c.eyes, c.discard, {}, !c.discard);
         ASSERT_FALSE(loaded.isEmpty());
         for (int i = 0; i < loaded.size() && i < back.size(); ++i)
             EXPECT_EQ(back[i], loaded[i]);
@@ -1204,7 +1217,7 @@ TEST_F(RecordShapeWalk, TheRemarksLabelShowsTheTextsAsTheyAreSent)
     const QString id = QString::number(addFrame(
         {{"JOB", "N1"}, {"Manufacturer", "Acme"}, {"R-TraceData", circle}, {"L-TraceData", circle}}));
     QString label;
-    walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
+    const Walked walked = walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
         platform::ScopedDialogRunner edit([](QDialog &dialog) {
             auto &texts = dynamic_cast<frmEditManFrameEye &>(dialog);
             static_cast<QLineEdit *>(texts.txtFields[2])->setText(QStringLiteral("Acme=Optic"));
@@ -1216,6 +1229,7 @@ TEST_F(RecordShapeWalk, TheRemarksLabelShowsTheTextsAsTheyAreSent)
         label = shape.RemarksLabel->text();
         shape.state.ShapeUnchanged = false;
     }, true);
+    EXPECT_EQ(walked.asked, askedThenExit());
     EXPECT_TRUE(label.contains(QStringLiteral("\nManufacturer: Acme-Optic\nName: Model-X\n"))) << label.toStdString();
     EXPECT_EQ(exportedRecords(id, {"FMFR=", "FRAM="}, db.file(QStringLiteral("N1.Job"))),
               (QByteArrayList{"FMFR=Acme-Optic", "FRAM=Model-X"}));
@@ -2389,7 +2403,8 @@ QList<QPointF> RecordShapeWalk::exportedAndBack(const QString &id, int eyes, con
     jobExport(id, file);
     EXPECT_EQ(testsupport::edgerImport(file), id);
     QList<QPointF> holes;
-    walkOnce(id, eyes, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false);
+    EXPECT_EQ(walkOnce(id, eyes, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false).asked,
+              askedThenExit());
     return holes;
 }
 
@@ -2623,7 +2638,7 @@ TEST_F(RecordShapeWalk, AHoleJustBelowATypedTopIsSentWhereItIsShown)
             const QString id = importPacket(packet);
             QList<QPointF> shown;
             std::array<std::set<std::pair<int, int>>, 2> drawn;
-            walkOnce(
+            const Walked walked = walkOnce(
                 id, eyes, false,
                 [&](frmShapeScannerEditor &shape) {
                     c.apply(shape, eyes == 2);
@@ -2634,6 +2649,7 @@ TEST_F(RecordShapeWalk, AHoleJustBelowATypedTopIsSentWhereItIsShown)
                 [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) {
                     drawn = {holePixels(editor, 0), holePixels(editor, 1)};
                 });
+            EXPECT_EQ(walked.asked, askedThenExit());
             ASSERT_EQ(shown.size(), 3);
             testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
             inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
@@ -2731,7 +2747,7 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
         SCOPED_TRACE("Save Exit");
         const QString id = frame();
         const QStringList stored = rows(id);
-        walkOnce(id, 1, false, refuse, true);
+        EXPECT_EQ(walkOnce(id, 1, false, refuse, true).asked, askedThenExit({QStringLiteral("Invalid Drill Position")}));
         EXPECT_EQ(rows(id), stored);
     }
     {
@@ -2784,7 +2800,10 @@ TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
         const QString job = db.file(QStringLiteral("W1.Job"));
         const auto leftOnly = [&] {
             QList<QPointF> holes;
-            walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false);
+            EXPECT_EQ(
+                walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesByHeight(shape); }, false)
+                    .asked,
+                askedThenExit());
             return holes;
         };
         const auto leftRecords = [&] {
@@ -2800,7 +2819,7 @@ TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
         const QList<QPointF> before = leftOnly();
         ASSERT_EQ(before.size(), 3);
         const std::vector<QByteArrayList> sent = leftRecords();
-        walkOnce(
+        const Walked rightOnly = walkOnce(
             id, 1, false,
             [&](frmShapeScannerEditor &shape) {
                 testsupport::sizeStep(SizeUpperHalfB, "15")(shape);
@@ -2810,6 +2829,7 @@ TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
                 EXPECT_EQ(shape.state.CentreDrills.size(), 4 + c.added - (c.deletedAt != 0));
             },
             true);
+        EXPECT_EQ(rightOnly.asked, askedThenExit());
         // The holes the left had, but the one deleted, where they were.
         QList<QPointF> kept;
         for (const QPointF &hole : before)
