@@ -246,13 +246,6 @@ private:
 
 } // namespace
 
-// Allocations the system libraries of the windows keep for the life of the
-// process (as the tests' suppressions list them).
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\nleak:libQt6Gui\nleak:libQt6Core\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool platformSet = [] {
