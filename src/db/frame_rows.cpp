@@ -178,6 +178,12 @@ platform::SettingsSave JobRowCommitRecorded(qint32 frameId, bool changedElsewher
     return BeforeJobRowCommit ? BeforeJobRowCommit(frameId, changedElsewhere) : platform::SettingsSave::Saved;
 }
 
+bool JobRowStoreTries::again(platform::SettingsSave cause) const
+{
+    return cause == platform::SettingsSave::Held && AwaitJobRowRecord &&
+           !db::InTransaction(DbConnection()) && AwaitJobRowRecord(m_since);
+}
+
 bool JobRowStillAsLeft(qint32 frameId) { return !JobRowAsLeft || JobRowAsLeft(frameId); }
 
 } // namespace mod_Quarn_DB

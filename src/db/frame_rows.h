@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 
 namespace mod_Quarn_DB
@@ -73,11 +74,33 @@ bool UnmarkJobRow(qint32 frameId);
 // holds another workstation's change (or that could not be told), so that
 // the job has recorded what the commit leaves before it is made: Saved, or
 // why that could not be recorded (the settings file, platform::SettingsFile(),
-// could not be written, or another program held it), and the commit is then
-// not made.
+// could not be written, or another program held it; Held: another process
+// held, at that moment, a lock the record takes, which inside a transaction
+// is taken only when free), and the commit is then not made.
 inline std::function<platform::SettingsSave(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
 // Calls BeforeJobRowCommit when set; Saved when no job listens.
 platform::SettingsSave JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
+
+// Set while a command-line job runs. Called outside any transaction once a
+// store of the job's row was given up because its record found a lock held
+// (Held): waits, holding nothing of the database, until the locks the record
+// takes are free, for the job's few seconds from `since` at most; true when
+// the store is to be made again.
+inline std::function<bool(std::chrono::steady_clock::time_point since)> AwaitJobRowRecord;
+
+// The tries of one store of a job's row, which a lock held for a moment
+// keeps from being recorded: the store is given up and made again.
+class JobRowStoreTries
+{
+public:
+    // True when the store whose record came to `cause` is to be made again:
+    // it found a lock held, no transaction is open on the connection (the
+    // wait holds nothing) and the lock was let go within the job's bound.
+    bool again(platform::SettingsSave cause) const;
+
+private:
+    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
+};
 
 // Set while a command-line job runs: true when the job's marked row, as the
 // database holds it now, is as one of the job's commits left it; false when

@@ -405,17 +405,23 @@ public:
         // A commit that cannot be recorded is not made: the road that asked
         // tells the user why (notRecorded).
         // Inside the commit's transaction: the list's lock is taken only
-        // when it is free.
+        // when it is free. One another process holds is waited for with the
+        // transaction given up, and the store made again.
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
             const RowsChange recorded = recordCommit(m_token, id, changedElsewhere, Clock::now());
             m_notRecorded = recorded.notMade;
-            return recorded.cause;
+            m_lastRecord = recorded.cause;
+            return m_lastRecord;
+        };
+        mod_Quarn_DB::AwaitJobRowRecord = [this](Clock::time_point since) {
+            return awaitRecord(since + RowsLockWait);
         };
         mod_Quarn_DB::JobRowAsLeft = [this](qint32 id) { return asLeftByJob(m_token, id); };
     }
     ~RunningJob()
     {
         mod_Quarn_DB::BeforeJobRowCommit = nullptr;
+        mod_Quarn_DB::AwaitJobRowRecord = nullptr;
         mod_Quarn_DB::JobRowAsLeft = nullptr;
         if (m_lock.isLocked())
             QFile::remove(jobLockPath(m_token));
@@ -445,6 +451,13 @@ public:
             m_notRecorded = rowsNotChanged(error).notMade;
         return error == 0;
     }
+    // Waits, holding nothing of the database, until the list's lock is not
+    // held by another process; false, with notRecorded() saying why, when it
+    // stayed held until `deadline` or could not be taken.
+    bool awaitRecord(Clock::time_point deadline) { return waitForRowsList(deadline); }
+    // What the last record of a commit came to; Saved again by forgetRecord().
+    platform::SettingsSave lastRecord() const { return m_lastRecord; }
+    void forgetRecord() { m_lastRecord = platform::SettingsSave::Saved; }
     QList<JobRow> rows() const
     {
         QList<JobRow> own = UnfinishedJobRows();
@@ -456,6 +469,7 @@ private:
     QString m_token;
     platform::LockedFile m_lock;
     QString m_notRecorded;
+    platform::SettingsSave m_lastRecord = platform::SettingsSave::Saved;
 };
 
 // "Unable to edit this job!" and the reasons, a paragraph each.
@@ -750,7 +764,13 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
             app::ShapeEditorResult = mod_Quarn_Config::StartupExitCode;
             return true;
         }
-        imported = services.importJob(job);
+        // An import whose record found a lock held for a moment is made again
+        // once it was let go.
+        const mod_Quarn_DB::JobRowStoreTries tries;
+        do {
+            running.forgetRecord();
+            imported = services.importJob(job);
+        } while (imported.outcome == importing::Outcome::Failed && tries.again(running.lastRecord()));
         // An import that stored the row without a word to this job still
         // has it remembered now.
         if (const std::optional<qint32> rowId = mod_ConvertDrillPoints::FrameIdOf(app::CurrentRecordId);

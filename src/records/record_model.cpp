@@ -522,6 +522,21 @@ bool RecordModel::saveRow(bool dropStaleHoleRows)
 
 void RecordModel::storeRow(bool dropStaleHoleRows)
 {
+    // Each try starts from the row and the texts as they were: the try given
+    // up wrote nothing that its rollback did not take back.
+    const std::array<jobs::TextField, TextFieldCount> texts = jobs.txtFields;
+    const mod_Quarn_DB::JobRowStoreTries tries;
+    for (;;) {
+        storeRowOnce(dropStaleHoleRows);
+        if (m_saveFailure != SaveFailure::SettingsHeld || !tries.again(m_settingsCause))
+            return;
+        adoPrimaryRs.cancelUpdate();
+        jobs.txtFields = texts;
+    }
+}
+
+void RecordModel::storeRowOnce(bool dropStaleHoleRows)
+{
     m_saveFailure = SaveFailure::None;
     m_failedField = -1;
     // The ID the row was read with (a copy stored under a new ID takes its drill rows).

@@ -235,7 +235,10 @@ private:
     // workstation's change) and returns false when nothing was stored.
     bool saveRow(bool dropStaleHoleRows);
     // One attempt of saveRow: sets m_saveFailure, writes nothing on a failure.
+    // A job's commit whose record found a lock held for a moment is tried
+    // again (storeRowOnce) once the lock was let go.
     void storeRow(bool dropStaleHoleRows);
+    void storeRowOnce(bool dropStaleHoleRows);
     // Whether the open row's ID is still in the table; none when that cannot be read.
     std::optional<bool> rowStored() const;
     // Opens the recordset on the row of `id` (its controls untouched).

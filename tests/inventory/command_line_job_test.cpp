@@ -72,6 +72,13 @@ protected:
         records::OpenEyeChoice = nullptr;
         InventoryTest::TearDown();
     }
+    // The record editor's run on the job's row, as the main window makes it.
+    static inventory::JobEdit recordEditorRun()
+    {
+        frmFrameEditHighRes editor;
+        editor.Form_Load();
+        return inventory::JobEditOf(editor);
+    }
     bool run(const app::NativePath &commandLine)
     {
         app::CommandLineJobFile = commandLine;
@@ -703,11 +710,7 @@ TEST_F(CommandLineJob, AJobsRowChangedOrDeletedElsewhereUnderEveryDatabaseFault)
     const QTemporaryDir jobs;
     const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
     importOnce(path);
-    services.editRecord = [] {
-        frmFrameEditHighRes editor;
-        editor.Form_Load();
-        return inventory::JobEditOf(editor);
-    };
+    services.editRecord = recordEditorRun;
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted elsewhere" : "changed elsewhere");
         // The other workstation's change, then the shape editor's Save Job
@@ -1184,11 +1187,7 @@ TEST_F(CommandLineJob, ARowAnotherWorkstationSavedDuringTheJobStays)
             QStringList());
     };
     const auto writeJob = services.writeJob;
-    services.editRecord = [] {
-        frmFrameEditHighRes editor;
-        editor.Form_Load();
-        return inventory::JobEditOf(editor);
-    };
+    services.editRecord = recordEditorRun;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(jobPath, job);
@@ -1720,11 +1719,6 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
     const QTemporaryDir jobs;
     const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
     const QString settingsFile = QDir(platform::SettingsFolder()).filePath(QStringLiteral("Vantrel.ini"));
-    const auto editorRun = [] {
-        frmFrameEditHighRes editor;
-        editor.Form_Load();
-        return inventory::JobEditOf(editor);
-    };
     const auto marked = [&] {
         QSet<qint32> ids;
         for (const QString &row : testsupport::DumpRows(
@@ -1745,7 +1739,7 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        services.editRecord = editorRun;
+        services.editRecord = recordEditorRun;
         testsupport::writeFile(path, job);
         platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
         prompt->shown.clear();
@@ -2272,6 +2266,248 @@ TEST_F(CommandLineJob, AJobWaitsForTheListsLockHoldingNoDatabase)
             << prompt->shown[0].text.toStdString();
         EXPECT_EQ(app::ShapeEditorResult, 3);
         EXPECT_EQ(testsupport::readFile(jobPath), job);
+        EXPECT_TRUE(listedInSettingsFile().isEmpty());
+    }
+}
+
+namespace
+{
+
+// Another process that takes a lock file of the settings folder when told
+// (with flock(), as a job or a settings write of another program does) and
+// lets it go when told.
+class LockHolderProcess
+{
+public:
+    explicit LockHolderProcess(const QString &path)
+    {
+        if (::pipe(m_ask) != 0 || ::pipe(m_answer) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child != 0)
+            return;
+        platform::LockedFile lock;
+        for (char ask = 0; ::read(m_ask[0], &ask, 1) == 1 && ask != 'q';) {
+            if (ask == 't')
+                lock = platform::LockFile(path, std::chrono::steady_clock::now());
+            else
+                lock = platform::LockedFile();
+            const char done = ask == 't' && !lock.isLocked() ? 'n' : 'y';
+            if (::write(m_answer[1], &done, 1) != 1)
+                break;
+        }
+        _exit(0);
+    }
+    ~LockHolderProcess()
+    {
+        if (m_child > 0) {
+            const char quit = 'q';
+            EXPECT_EQ(::write(m_ask[1], &quit, 1), 1);
+            int status = -1;
+            ::waitpid(m_child, &status, 0);
+        }
+        for (const int fd : {m_ask[0], m_ask[1], m_answer[0], m_answer[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    LockHolderProcess(const LockHolderProcess &) = delete;
+    LockHolderProcess &operator=(const LockHolderProcess &) = delete;
+    // Takes the lock at once: false when it could not.
+    bool take() { return m_holds = tell('t'); }
+    void letGo()
+    {
+        if (m_holds)
+            tell('g');
+        m_holds = false;
+    }
+    bool holds() const { return m_holds; }
+
+private:
+    bool tell(char ask)
+    {
+        char done = 0;
+        return m_child > 0 && ::write(m_ask[1], &ask, 1) == 1 && ::read(m_answer[0], &done, 1) == 1 && done == 'y';
+    }
+    int m_ask[2] = {-1, -1};
+    int m_answer[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_holds = false;
+};
+
+} // namespace
+
+// The import made again after its record found the list of unfinished rows
+// locked for a moment, under each I/O fault of the database from that record
+// to the end of the import made again: the job file is the edit or as it was
+// sent, the database stays whole, every row that bears the job's mark is
+// remembered, and one box at most says why.
+TEST_F(CommandLineJob, AnImportMadeAgainUnderEveryDatabaseFault)
+{
+    const QTemporaryDir jobs;
+    const QString path = testsupport::writeFile(QDir(jobs.path()).filePath(QStringLiteral("job 1.vca")), job);
+    const QString rowsLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
+    mod_Quarn_DB::CloseDatabase();
+    pristine = testsupport::readFile(db.databasePath());
+    testsupport::FaultVfs vfs;
+    int records = 0, imports = 0, from = 0, to = 0;
+    services.importJob = [&, import = services.importJob](const app::NativePath &file) {
+        const auto record = mod_Quarn_DB::BeforeJobRowCommit;
+        mod_Quarn_DB::BeforeJobRowCommit = [&](qint32 id, bool changedElsewhere) {
+            if (++records > 1)
+                return record(id, changedElsewhere);
+            // Another holder of the list's lock at the first record.
+            from = vfs.calls();
+            const platform::LockedFile other = platform::LockFile(rowsLock);
+            return record(id, changedElsewhere);
+        };
+        const importing::FileResult result = import(file);
+        mod_Quarn_DB::BeforeJobRowCommit = record;
+        if (++imports == 2)
+            to = vfs.calls();
+        return result;
+    };
+    const auto prepare = [&] {
+        startOver(path);
+        prompt->shown.clear();
+        records = imports = 0;
+    };
+    const auto operation = [&] { return run(path) && app::ShapeEditorResult != 3; };
+    const struct {
+        testsupport::FaultCall call;
+        int code;
+    } kinds[] = {{testsupport::FaultCall::Read, SQLITE_IOERR},  {testsupport::FaultCall::Write, SQLITE_IOERR},
+                 {testsupport::FaultCall::Write, SQLITE_FULL},  {testsupport::FaultCall::Sync, SQLITE_IOERR},
+                 {testsupport::FaultCall::Lock, SQLITE_IOERR},  {testsupport::FaultCall::Open, SQLITE_IOERR}};
+    int runs = 0;
+    for (const auto &kind : kinds) {
+        prepare();
+        vfs.count(kind.call);
+        ASSERT_TRUE(operation());
+        vfs.disarm();
+        ASSERT_EQ(imports, 2);
+        EXPECT_TRUE(prompt->shown.empty());
+        const int first = from + 1, last = to;
+        for (int nth = first; nth <= last; ++nth, ++runs) {
+            const testsupport::Fault fault{kind.call, nth, kind.code, false};
+            SCOPED_TRACE(fault.describe().toStdString());
+            prepare();
+            vfs.arm(fault);
+            const bool ok = operation();
+            vfs.disarm();
+            const QByteArray after = testsupport::readFile(path);
+            if (ok) {
+                EXPECT_TRUE(after.contains("TRCFMT=1;") && after != job);
+                EXPECT_TRUE(prompt->shown.empty());
+            } else {
+                EXPECT_EQ(after, job);
+                EXPECT_LE(prompt->shown.size(), 1u);
+            }
+            QSet<qint32> remembered;
+            for (const inventory::JobRow &left : inventory::UnfinishedJobRows())
+                remembered << left.id;
+            for (const QString &left :
+                 testsupport::DumpRows(db.databasePath(), QStringLiteral("select ID, Data2 from FrameInventory"))) {
+                const bool marked = mod_Quarn_DB::HoldsJobRowMark(left.section(QLatin1Char('|'), 1));
+                EXPECT_TRUE(remembered.contains(left.section(QLatin1Char('|'), 0, 0).toInt()) || !marked)
+                    << left.toStdString();
+            }
+            mod_Quarn_DB::CloseDatabase();
+            EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
+        }
+    }
+    EXPECT_GT(runs, 0);
+    std::printf("%d faulted runs\n", runs);
+    mod_Quarn_DB::CloseDatabase();
+}
+
+// Another process holds, for a moment, a lock that the record of a job's
+// commit takes (the list of unfinished rows'), just as the commit (the import's, or a save's) is recorded: the job
+// gives up its transaction, waits for the lock holding nothing of the
+// database, and makes the commit once the lock is let go: no box, the edit
+// stored and written back, the row removed at the end. At each try of the lock
+// while it is held, another workstation could write the database.
+TEST_F(CommandLineJob, AMomentaryHoldAtTheCommitIsWaitedForOutsideTheDatabase)
+{
+    enum class Road { Import, Save };
+    const struct {
+        const char *name;
+        Road road;
+        const char *lock;
+    } cases[] = {
+        {"the import, the list's lock", Road::Import, ".vantrel-unfinished-rows.lock"},
+        {"a save, the list's lock", Road::Save, ".vantrel-unfinished-rows.lock"},
+    };
+    const QString database = db.databasePath();
+    const inventory::CommandLineJobServices original = services;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, job);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        prompt->shown.clear();
+        edits = 0;
+        LockHolderProcess holder(platform::SettingsFolder() + QLatin1Char('/') + QLatin1String(c.lock));
+        bool armed = false, took = false;
+        int triesWhileHeld = 0;
+        QStringList heldDatabase;
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        faults.arm({testsupport::FileCall::Lock, 1, 0, true, [&] {
+                        if (!armed || faults.counted().last() != QStringLiteral("flock ") + QLatin1String(c.lock))
+                            return;
+                        const bool inTransaction = db::InTransaction(mod_Quarn_DB::DbConnection());
+                        if (!took) {
+                            // The commit's record: the other process takes the lock first.
+                            if (inTransaction)
+                                took = holder.take();
+                            return;
+                        }
+                        if (!holder.holds())
+                            return;
+                        ++triesWhileHeld;
+                        const QStringList written = testsupport::DumpRows(
+                            database, QStringLiteral("update FrameInventory set Notes = Notes where 0"));
+                        if (inTransaction || !written.isEmpty()) {
+                            heldDatabase << (written.isEmpty() ? QStringLiteral("in a transaction") : written.join(' '));
+                            holder.letGo();
+                        } else if (triesWhileHeld == 2) {
+                            holder.letGo();
+                        }
+                    }});
+        std::optional<records::JobSave> saved;
+        if (c.road == Road::Import) {
+            services.importJob = [&, import = services.importJob](const app::NativePath &file) {
+                armed = true;
+                return import(file);
+            };
+        } else {
+            services.editRecord = recordEditorRun;
+            records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+                record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
+                armed = true;
+                saved = record.StoreJob(QStringLiteral("Save Job and Exit"));
+                app::ShapeEditorResult = saved == records::JobSave::Stored ? 0 : 3;
+            };
+        }
+        ASSERT_TRUE(run(jobPath));
+        faults.disarm();
+        holder.letGo();
+        services = original;
+        records::OpenEyeChoice = nullptr;
+
+        EXPECT_TRUE(took);
+        EXPECT_GE(triesWhileHeld, 2) << "waited for";
+        EXPECT_EQ(heldDatabase, QStringList());
+        for (const platform::MessageRequest &box : prompt->shown)
+            ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+        if (c.road == Road::Import) {
+            EXPECT_EQ(edits, 1);
+            EXPECT_EQ(app::ShapeEditorResult, 1);
+            EXPECT_NE(testsupport::readFile(jobPath), job);
+        } else {
+            EXPECT_EQ(saved, std::optional<records::JobSave>(records::JobSave::Stored));
+            EXPECT_EQ(app::ShapeEditorResult, 0);
+            EXPECT_TRUE(testsupport::readFile(jobPath).contains("FMFR=Edited\r\n"));
+        }
+        EXPECT_EQ(frameRows(), QStringList());
         EXPECT_TRUE(listedInSettingsFile().isEmpty());
     }
 }

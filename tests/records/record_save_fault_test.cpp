@@ -432,6 +432,79 @@ TEST_F(RecordSaveFaults, AJobsSaveThatCannotBeRecordedIsNotMade)
     model.reset();
 }
 
+// A job's save whose record found a lock another process held for a moment
+// is made again once it is let go, the transaction given up meanwhile (of
+// its row, and of the row stored anew after another workstation deleted it):
+// under a fault at any I/O call of either try the database holds the whole
+// edit, once, when the save said stored, nothing of it when not, and a save
+// again stores it.
+TEST_F(RecordSaveFaults, AJobsSaveMadeAgainAfterAMomentaryHoldIsWholeOrAbsent)
+{
+    const qlonglong frame = addJobRow();
+    const QString path = database.databasePath();
+    std::unique_ptr<records::RecordModel> model;
+    int asked = 0, awaited = 0;
+    bool waitedInTransaction = false;
+    // Held at each save's first record, recorded at its next.
+    mod_Quarn_DB::BeforeJobRowCommit = [&](qint32, bool) {
+        return ++asked == 1 ? platform::SettingsSave::Held : platform::SettingsSave::Saved;
+    };
+    mod_Quarn_DB::AwaitJobRowRecord = [&](std::chrono::steady_clock::time_point) {
+        ++awaited;
+        waitedInTransaction = waitedInTransaction || db::InTransaction(mod_Quarn_DB::DbConnection());
+        return true;
+    };
+    app::CommandLineJobMode = true;
+    const auto edited = [&] {
+        return testsupport::DumpRows(path, QStringLiteral("select count(*) from FrameInventory where "
+                                                          "Manufacturer = 'Acme' and Data2 like '%JOBROW=%'"));
+    };
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted elsewhere" : "alone");
+        int stored = 0;
+        const int runs = testsupport::ForEachFault(
+            vfs,
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(reopenRecord(model, jobRowFixture, frame));
+                if (deleted) {
+                    EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("delete from FrameInventory")),
+                              QStringList());
+                }
+                model->SetFieldText(2, QStringLiteral("Acme"));
+                asked = awaited = 0;
+                prompt->shown.clear();
+            },
+            [&] { return model->SaveCommand(); },
+            [&](const testsupport::Fault &fault, bool ok) {
+                SCOPED_TRACE(fault.describe().toStdString());
+                EXPECT_EQ(testsupport::IntegrityCheck(path), QStringLiteral("ok"));
+                EXPECT_EQ(testsupport::DumpRows(path, QStringLiteral("select count(*) from FrameInventory")),
+                          QStringList{deleted && !ok ? QStringLiteral("0") : QStringLiteral("1")});
+                if (ok) {
+                    ++stored;
+                    EXPECT_EQ(asked, 2);
+                    EXPECT_EQ(awaited, 1);
+                    EXPECT_TRUE(prompt->shown.empty());
+                    EXPECT_EQ(edited(), QStringList{QStringLiteral("1")});
+                    return;
+                }
+                EXPECT_TRUE(testsupport::ShowsDiskRefusal(prompt->shown, path));
+                EXPECT_EQ(edited(), QStringList{QStringLiteral("0")});
+                EXPECT_EQ(model->FieldText(2), QStringLiteral("Acme"));
+                asked = 0;
+                prompt->shown.clear();
+                EXPECT_TRUE(model->SaveCommand());
+                EXPECT_EQ(edited(), QStringList{QStringLiteral("1")});
+            });
+        EXPECT_GT(runs, 0);
+        EXPECT_GT(stored, 0);
+    }
+    EXPECT_FALSE(waitedInTransaction);
+    mod_Quarn_DB::BeforeJobRowCommit = nullptr;
+    mod_Quarn_DB::AwaitJobRowRecord = nullptr;
+    model.reset();
+}
+
 // A job's save whose commit the settings file could not record says why,
 // once: another program held the settings, their disk refused them, or the
 // file is read-only; that nothing was saved, and once that the changes are
