@@ -166,8 +166,10 @@ RowsChange rowsNotChanged(int error)
 }
 
 // Runs a change of the list of unfinished rows while no other job of the
-// station changes it, waiting for its lock until `deadline`; none is made
-// while that cannot be made sure of.
+// station changes it, waiting for its lock and for another process's
+// settings write until `deadline` (a second at most for the write); none is
+// made while that cannot be made sure of. Inside a transaction the deadline
+// has passed: a lock another process holds is not waited for (Held).
 RowsChange changeRows(const std::function<void(QList<JobRow> &)> &change, Clock::time_point deadline)
 {
     const platform::LockedFile guard = lockRows(deadline);
@@ -191,7 +193,7 @@ RowsChange changeRows(const std::function<void(QList<JobRow> &)> &change, Clock:
     // says why; a row listed after it went is forgotten by the next job. A
     // write not made leaves the list as the file holds it.
     const platform::SettingsSave saved =
-        platform::SaveSettingsUntold({{UnfinishedRowsKey, entries.join(QLatin1Char(';'))}});
+        platform::SaveSettingsUntold({{UnfinishedRowsKey, entries.join(QLatin1Char(';'))}}, deadline);
     if (saved == platform::SettingsSave::Saved)
         return {};
     return {platform::SettingsNotSavedText(saved), saved};
@@ -404,9 +406,9 @@ public:
         }
         // A commit that cannot be recorded is not made: the road that asked
         // tells the user why (notRecorded).
-        // Inside the commit's transaction: the list's lock is taken only
-        // when it is free. One another process holds is waited for with the
-        // transaction given up, and the store made again.
+        // Inside the commit's transaction: the list's lock and the settings'
+        // write lock are taken only when free. One another process holds is
+        // waited for with the transaction given up, and the store made again.
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
             const RowsChange recorded = recordCommit(m_token, id, changedElsewhere, Clock::now());
             m_notRecorded = recorded.notMade;
@@ -451,10 +453,19 @@ public:
             m_notRecorded = rowsNotChanged(error).notMade;
         return error == 0;
     }
-    // Waits, holding nothing of the database, until the list's lock is not
-    // held by another process; false, with notRecorded() saying why, when it
-    // stayed held until `deadline` or could not be taken.
-    bool awaitRecord(Clock::time_point deadline) { return waitForRowsList(deadline); }
+    // Waits, holding nothing of the database, until neither the list's lock
+    // nor the settings' write lock is held by another process; false, with
+    // notRecorded() saying why, when one stayed held until `deadline` or
+    // could not be taken.
+    bool awaitRecord(Clock::time_point deadline)
+    {
+        if (!waitForRowsList(deadline))
+            return false;
+        const platform::SettingsSave settings = platform::WaitForSettingsWrite(deadline);
+        if (settings != platform::SettingsSave::Saved)
+            m_notRecorded = platform::SettingsNotSavedText(settings);
+        return settings == platform::SettingsSave::Saved;
+    }
     // What the last record of a commit came to; Saved again by forgetRecord().
     platform::SettingsSave lastRecord() const { return m_lastRecord; }
     void forgetRecord() { m_lastRecord = platform::SettingsSave::Saved; }

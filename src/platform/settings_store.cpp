@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -101,14 +102,13 @@ constexpr std::chrono::milliseconds JustMade{200};
 // it ends), so a lock file of the store itself ("Vantrel.ini.lock") that
 // nobody holds meanwhile was left by a process that ended between its
 // creation and its write: it goes now, where the store would wait half a
-// minute for it. Gives up after WriteWait, when another process holds
-// either lock as long.
+// minute for it. Gives up at `deadline`, when another process holds either
+// lock as long (one passed: takes them only when free).
 class WriteLock
 {
 public:
-    WriteLock()
+    explicit WriteLock(std::chrono::steady_clock::time_point deadline)
     {
-        const auto deadline = std::chrono::steady_clock::now() + WriteWait;
         const QString folder = QFileInfo(storeFile()).absolutePath();
         QDir().mkpath(folder);
         m_lock = LockFile(folder + QStringLiteral("/.vantrel-settings.lock"), deadline);
@@ -518,11 +518,12 @@ void tellNotSaved(SettingsSave cause)
 // made unless the caller tells of it itself. The file is replaced whole by
 // one that holds the change, or stays as it was; the program goes on with
 // what the file holds.
-SettingsSave write(const std::function<void(QSettings &)> &change, bool tell)
+SettingsSave write(const std::function<void(QSettings &)> &change, bool tell,
+                   std::chrono::steady_clock::time_point lockDeadline = std::chrono::steady_clock::time_point::max())
 {
     SettingsSave saved = SettingsSave::ReadOnlyFile;
     if (!readOnlyFile()) {
-        const WriteLock lock;
+        const WriteLock lock(std::min(lockDeadline, std::chrono::steady_clock::now() + WriteWait));
         if (lock.isHeld()) {
             removeLeftovers();
             // Made in memory where the system has a folder there (the writes
@@ -582,6 +583,17 @@ bool SaveSettings(const SettingValues &values)
 SettingsSave SaveSettingsUntold(const SettingValues &values)
 {
     return write([&](QSettings &s) { setValues(s, values); }, false);
+}
+
+SettingsSave SaveSettingsUntold(const SettingValues &values, std::chrono::steady_clock::time_point lockDeadline)
+{
+    return write([&](QSettings &s) { setValues(s, values); }, false, lockDeadline);
+}
+
+SettingsSave WaitForSettingsWrite(std::chrono::steady_clock::time_point deadline)
+{
+    const WriteLock lock(deadline);
+    return lock.isHeld() ? SettingsSave::Saved : lock.failure();
 }
 
 SettingsToldOnce::SettingsToldOnce()

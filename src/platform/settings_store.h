@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <utility>
 
 namespace platform {
@@ -61,6 +62,16 @@ QString SettingsNotSavedText(SettingsSave cause);
 // recorded in the program settings: ": "another program is saving settings
 // in that file", "the settings file is read-only", ...
 QString SettingsNotSavedCause(SettingsSave cause);
+
+// SaveSettingsUntold, waiting for another process's write until
+// `lockDeadline` at most: one that has passed (inside a database
+// transaction, which waits for no other process) takes the settings' write
+// locks only when they are free, and gives Held when another holds one.
+SettingsSave SaveSettingsUntold(const SettingValues &values, std::chrono::steady_clock::time_point lockDeadline);
+// Waits until `deadline` at most for no other process to be writing the
+// settings, and holds nothing once it returns: Saved when none was, else why
+// not (Held: another held a write lock all that time).
+SettingsSave WaitForSettingsWrite(std::chrono::steady_clock::time_point deadline);
 
 void DeleteSetting(const QString &key);
 bool HasSetting(const QString &key);

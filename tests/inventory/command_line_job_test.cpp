@@ -2421,7 +2421,8 @@ TEST_F(CommandLineJob, AnImportMadeAgainUnderEveryDatabaseFault)
 }
 
 // Another process holds, for a moment, a lock that the record of a job's
-// commit takes (the list of unfinished rows'), just as the commit (the import's, or a save's) is recorded: the job
+// commit takes (the list of unfinished rows', or the settings file's write
+// lock), just as the commit (the import's, or a save's) is recorded: the job
 // gives up its transaction, waits for the lock holding nothing of the
 // database, and makes the commit once the lock is let go: no box, the edit
 // stored and written back, the row removed at the end. At each try of the lock
@@ -2435,7 +2436,9 @@ TEST_F(CommandLineJob, AMomentaryHoldAtTheCommitIsWaitedForOutsideTheDatabase)
         const char *lock;
     } cases[] = {
         {"the import, the list's lock", Road::Import, ".vantrel-unfinished-rows.lock"},
+        {"the import, the settings' write lock", Road::Import, ".vantrel-settings.lock"},
         {"a save, the list's lock", Road::Save, ".vantrel-unfinished-rows.lock"},
+        {"a save, the settings' write lock", Road::Save, ".vantrel-settings.lock"},
     };
     const QString database = db.databasePath();
     const inventory::CommandLineJobServices original = services;
