@@ -173,14 +173,14 @@ bool UnmarkJobRow(qint32 frameId)
            transaction.commit();
 }
 
-platform::SettingsSave JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
+JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
 {
-    return BeforeJobRowCommit ? BeforeJobRowCommit(frameId, changedElsewhere) : platform::SettingsSave::Saved;
+    return BeforeJobRowCommit ? BeforeJobRowCommit(frameId, changedElsewhere) : JobRowRecord();
 }
 
-bool JobRowStoreTries::again(platform::SettingsSave cause) const
+bool JobRowStoreTries::again(const JobRowRecord &record) const
 {
-    return cause == platform::SettingsSave::Held && AwaitJobRowRecord &&
+    return record.cause == platform::SettingsSave::Held && AwaitJobRowRecord &&
            !db::InTransaction(DbConnection()) && AwaitJobRowRecord(m_since);
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 namespace mod_Quarn_DB
 {
@@ -68,18 +69,30 @@ QString NoJobRowMarkCondition();
 // row then stays as it was).
 bool UnmarkJobRow(qint32 frameId);
 
+// What became of the record of a commit of a job's row: Saved, or why it
+// could not be made. Held: another process held, at that moment, a lock the
+// record takes, which inside a transaction is taken only when free.
+struct JobRowRecord {
+    JobRowRecord(platform::SettingsSave cause = platform::SettingsSave::Saved, QString notRecorded = {})
+        : cause(cause), notRecorded(std::move(notRecorded))
+    {
+    }
+    platform::SettingsSave cause;
+    // Set when a file of the job's own failed (the lock of its list of rows):
+    // why, naming that file and its cause (translated). Empty when the
+    // settings file (platform::SettingsFile()) failed, which `cause` tells.
+    QString notRecorded;
+};
+
 // Set while a command-line job runs. Every write that stores the job's marked
 // row (its import, a save, the row stored anew) calls it inside its
 // transaction, just before the commit, with the row's ID and whether the row
 // holds another workstation's change (or that could not be told), so that
-// the job has recorded what the commit leaves before it is made: Saved, or
-// why that could not be recorded (the settings file, platform::SettingsFile(),
-// could not be written, or another program held it; Held: another process
-// held, at that moment, a lock the record takes, which inside a transaction
-// is taken only when free), and the commit is then not made.
-inline std::function<platform::SettingsSave(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
+// the job has recorded what the commit leaves before it is made; when it
+// could not be recorded the commit is not made.
+inline std::function<JobRowRecord(qint32 frameId, bool changedElsewhere)> BeforeJobRowCommit;
 // Calls BeforeJobRowCommit when set; Saved when no job listens.
-platform::SettingsSave JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
+JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 
 // Set while a command-line job runs. Called outside any transaction once a
 // store of the job's row was given up because its record found a lock held
@@ -93,10 +106,10 @@ inline std::function<bool(std::chrono::steady_clock::time_point since)> AwaitJob
 class JobRowStoreTries
 {
 public:
-    // True when the store whose record came to `cause` is to be made again:
+    // True when the store whose record came to `record` is to be made again:
     // it found a lock held, no transaction is open on the connection (the
     // wait holds nothing) and the lock was let go within the job's bound.
-    bool again(platform::SettingsSave cause) const;
+    bool again(const JobRowRecord &record) const;
 
 private:
     std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();

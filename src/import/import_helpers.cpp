@@ -210,7 +210,7 @@ FileResult storeRow(db::Transaction &transaction, db::Recordset &rs, const clsVC
     // A job's row: the job records what the commit leaves before it is made,
     // or the commit is not made. The job knows why, and tells it.
     if (mod_Quarn_DB::HoldsJobRowMark(rs.text(QStringLiteral("Data2"))) &&
-        mod_Quarn_DB::JobRowCommitRecorded(static_cast<qint32>(id), false) != platform::SettingsSave::Saved)
+        mod_Quarn_DB::JobRowCommitRecorded(static_cast<qint32>(id), false).cause != platform::SettingsSave::Saved)
         return FileResult{Outcome::Failed, 0,
                           modTranslate::Translate(QStringLiteral(
                               "The job's frame was not stored: it could not be recorded in the program settings.")),

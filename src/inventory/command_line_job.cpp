@@ -149,10 +149,15 @@ QString lockFailureText(const QString &path, int error)
 }
 
 // Why a change of the list of unfinished rows was not made: "" when it was;
-// else the text (translated) and the cause as a settings write's.
+// else the text (translated) and the cause as a settings write's, and
+// whether the list's lock file (not the settings file) failed.
 struct RowsChange {
     QString notMade;
     platform::SettingsSave cause = platform::SettingsSave::Saved;
+    bool lockFailed = false;
+    // As the record of a job's commit: the text only for the lock file,
+    // which the settings file's cause does not name.
+    mod_Quarn_DB::JobRowRecord record() const { return {cause, lockFailed ? notMade : QString()}; }
 };
 
 // The list's lock could not be taken: `error` is the errno of its open or its lock.
@@ -162,7 +167,7 @@ RowsChange rowsNotChanged(int error)
                 "The list of unfinished job rows could not be changed: its lock file could not be made or "
                 "locked:")) +
                 QLatin1Char(' ') + lockFailureText(rowsLockPath(), error),
-            error == EWOULDBLOCK ? platform::SettingsSave::Held : platform::SettingsSave::Refused};
+            error == EWOULDBLOCK ? platform::SettingsSave::Held : platform::SettingsCauseOf(error), true};
 }
 
 // Runs a change of the list of unfinished rows while no other job of the
@@ -412,7 +417,7 @@ public:
         mod_Quarn_DB::BeforeJobRowCommit = [this](qint32 id, bool changedElsewhere) {
             const RowsChange recorded = recordCommit(m_token, id, changedElsewhere, Clock::now());
             m_notRecorded = recorded.notMade;
-            m_lastRecord = recorded.cause;
+            m_lastRecord = recorded.record();
             return m_lastRecord;
         };
         mod_Quarn_DB::AwaitJobRowRecord = [this](Clock::time_point since) {
@@ -467,8 +472,8 @@ public:
         return settings == platform::SettingsSave::Saved;
     }
     // What the last record of a commit came to; Saved again by forgetRecord().
-    platform::SettingsSave lastRecord() const { return m_lastRecord; }
-    void forgetRecord() { m_lastRecord = platform::SettingsSave::Saved; }
+    const mod_Quarn_DB::JobRowRecord &lastRecord() const { return m_lastRecord; }
+    void forgetRecord() { m_lastRecord = {}; }
     QList<JobRow> rows() const
     {
         QList<JobRow> own = UnfinishedJobRows();
@@ -480,7 +485,7 @@ private:
     QString m_token;
     platform::LockedFile m_lock;
     QString m_notRecorded;
-    platform::SettingsSave m_lastRecord = platform::SettingsSave::Saved;
+    mod_Quarn_DB::JobRowRecord m_lastRecord;
 };
 
 // "Unable to edit this job!" and the reasons, a paragraph each.

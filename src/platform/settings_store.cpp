@@ -54,8 +54,9 @@ QString &storeFile()
 
 QString fullKey(const QString &key) { return QLatin1String(kSection) + QLatin1Char('/') + key; }
 
-// Why a file call failed, as the user is told it.
-SettingsSave causeOf(int error)
+} // namespace
+
+SettingsSave SettingsCauseOf(int error)
 {
     switch (error) {
     case EROFS:
@@ -71,21 +72,23 @@ SettingsSave causeOf(int error)
     }
 }
 
+namespace {
+
 // Why a write failed that `error` (0 when not known) does not tell apart from
 // a full or faulty disk: the settings folder as it is now.
 SettingsSave diagnose(int error)
 {
-    if (const SettingsSave cause = causeOf(error); cause != SettingsSave::Refused)
+    if (const SettingsSave cause = SettingsCauseOf(error); cause != SettingsSave::Refused)
         return cause;
     const QByteArray folder = QFile::encodeName(QFileInfo(storeFile()).absolutePath());
     struct statvfs disk {};
     if (::statvfs(folder.constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
         return SettingsSave::ReadOnlyDisk;
     if (::access(folder.constData(), W_OK) != 0)
-        return causeOf(errno);
+        return SettingsCauseOf(errno);
     const int probe = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (probe < 0)
-        return causeOf(errno);
+        return SettingsCauseOf(errno);
     ::close(probe);
     return SettingsSave::Refused;
 }

@@ -63,6 +63,10 @@ QString SettingsNotSavedText(SettingsSave cause);
 // in that file", "the settings file is read-only", ...
 QString SettingsNotSavedCause(SettingsSave cause);
 
+// The cause of a settings write not made that a file call's `error` (an
+// errno) tells: Refused for one that does not tell another.
+SettingsSave SettingsCauseOf(int error);
+
 // SaveSettingsUntold, waiting for another process's write until
 // `lockDeadline` at most: one that has passed (inside a database
 // transaction, which waits for no other process) takes the settings' write

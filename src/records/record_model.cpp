@@ -528,7 +528,7 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
     const mod_Quarn_DB::JobRowStoreTries tries;
     for (;;) {
         storeRowOnce(dropStaleHoleRows);
-        if (m_saveFailure != SaveFailure::SettingsHeld || !tries.again(m_settingsCause))
+        if (m_saveFailure != SaveFailure::SettingsHeld || !tries.again(m_jobRecord))
             return;
         adoPrimaryRs.cancelUpdate();
         jobs.txtFields = texts;
@@ -610,10 +610,10 @@ void RecordModel::storeRowOnce(bool dropStaleHoleRows)
             changedWithin = adoPrimaryRs.rereadRow() != false || changedBefore;
             stored = id.has_value();
             if (stored) {
-                m_settingsCause = mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin);
-                if (m_settingsCause != platform::SettingsSave::Saved) {
-                    m_saveFailure = m_settingsCause == platform::SettingsSave::Held ? SaveFailure::SettingsHeld
-                                                                                    : SaveFailure::SettingsDisk;
+                m_jobRecord = mod_Quarn_DB::JobRowCommitRecorded(*id, RowChangedElsewhere || changedWithin);
+                if (m_jobRecord.cause != platform::SettingsSave::Saved) {
+                    m_saveFailure = m_jobRecord.cause == platform::SettingsSave::Held ? SaveFailure::SettingsHeld
+                                                                                      : SaveFailure::SettingsDisk;
                     return;
                 }
             }
@@ -714,6 +714,25 @@ void RecordModel::reportSaveFailure() const
     // the same close are not told again.
     if (m_saveFailure == SaveFailure::SettingsHeld || m_saveFailure == SaveFailure::SettingsDisk)
         platform::SettingsFailureTold();
+    // The job's own file failed (the lock of its list of rows): named with its cause.
+    if ((m_saveFailure == SaveFailure::SettingsHeld || m_saveFailure == SaveFailure::SettingsDisk) &&
+        !m_jobRecord.notRecorded.isEmpty()) {
+        const platform::SettingsSave cause = m_jobRecord.cause;
+        platform::messageBox(
+            retry(Translate(QStringLiteral("Unable to save! The job could not be recorded in the program "
+                                           "settings:")) +
+                  QStringLiteral("\n\n") + m_jobRecord.notRecorded + QStringLiteral("\n\n") +
+                  Translate(cause == platform::SettingsSave::Held
+                                ? QStringLiteral("Nothing was saved. Save again in a moment.")
+                                : QStringLiteral("Nothing was saved.")) +
+                  stillOnScreen()),
+            platform::Buttons::Ok,
+            Translate(cause == platform::SettingsSave::Held      ? QStringLiteral("Settings Busy")
+                      : cause == platform::SettingsSave::Refused ? QStringLiteral("Disk Error")
+                                                                 : QStringLiteral("Settings Not Saved")),
+            cause == platform::SettingsSave::Refused ? platform::Icon::Critical : platform::Icon::Exclamation);
+        return;
+    }
     if (m_saveFailure == SaveFailure::SettingsHeld) {
         platform::messageBox(
             retry(Translate(QStringLiteral("Unable to save! The job could not be recorded in the program "
@@ -726,12 +745,12 @@ void RecordModel::reportSaveFailure() const
     }
     // A settings file the disk took no part in refusing (read-only, no access,
     // no free descriptor) is named with its own cause.
-    if (m_saveFailure == SaveFailure::SettingsDisk && m_settingsCause != platform::SettingsSave::Refused &&
-        m_settingsCause != platform::SettingsSave::Saved) {
+    if (m_saveFailure == SaveFailure::SettingsDisk && m_jobRecord.cause != platform::SettingsSave::Refused &&
+        m_jobRecord.cause != platform::SettingsSave::Saved) {
         platform::messageBox(
             retry(Translate(QStringLiteral("Unable to save! The job could not be recorded in the program "
                                            "settings:")) +
-                  QLatin1Char(' ') + Translate(platform::SettingsNotSavedCause(m_settingsCause)) +
+                  QLatin1Char(' ') + Translate(platform::SettingsNotSavedCause(m_jobRecord.cause)) +
                   QStringLiteral(":\n\n") + QDir::toNativeSeparators(platform::SettingsFile()) +
                   QStringLiteral("\n\n") + Translate(QStringLiteral("Nothing was saved.")) + stillOnScreen()),
             platform::Buttons::Ok, Translate(QStringLiteral("Settings Not Saved")), platform::Icon::Exclamation);

@@ -14,6 +14,7 @@
 // A new row writes what the controls hold. Each save applies the controls to
 // the row afresh, so a failed save loses nothing the controls hold.
 
+#include "db/frame_rows.h"
 #include "db/recordset.h"
 #include "drill/drill_store.h"
 #include "jobs/job_settings.h"
@@ -275,8 +276,8 @@ private:
     jobs::RecordsetJobRow m_row{adoPrimaryRs};
     bool m_newRow = false;
     SaveFailure m_saveFailure = SaveFailure::None;
-    // Why the settings write that records a job's commit was not made.
-    platform::SettingsSave m_settingsCause = platform::SettingsSave::Refused;
+    // Why the record of a job's commit was not made.
+    mod_Quarn_DB::JobRowRecord m_jobRecord{platform::SettingsSave::Refused};
     int m_failedField = -1;
     std::array<QString, TextFieldCount> m_shownText;
     std::array<std::array<QString, 2>, MeasureCount> m_shownMeasures;

@@ -798,7 +798,7 @@ TEST_F(CommandLineJob, ATemporaryRowLeftBehindGoesWithTheNextJob)
         // The edit's save, recorded before its commit as every save of a job's row is.
         db::Transaction save;
         addDrill(app::CurrentRecordId.toLongLong(), "R");
-        EXPECT_EQ(mod_Quarn_DB::JobRowCommitRecorded(qint32(app::CurrentRecordId.toLongLong()), false),
+        EXPECT_EQ(mod_Quarn_DB::JobRowCommitRecorded(qint32(app::CurrentRecordId.toLongLong()), false).cause,
                   platform::SettingsSave::Saved);
         EXPECT_TRUE(save.commit());
         app::ShapeEditorResult = 1;
@@ -1527,7 +1527,7 @@ TEST_F(CommandLineJob, AStartLeavesTheRowOfAJobThatStartedWithIt)
                       services.importJob = [import = services.importJob](const app::NativePath &file) {
                           mod_Quarn_DB::BeforeJobRowCommit = [record = mod_Quarn_DB::BeforeJobRowCommit](
                                                                  qint32 id, bool changedElsewhere) {
-                              if (record(id, changedElsewhere) == platform::SettingsSave::Saved)
+                              if (record(id, changedElsewhere).cause == platform::SettingsSave::Saved)
                                   _exit(9);
                               return platform::SettingsSave::Refused;
                           };
@@ -1697,9 +1697,9 @@ QSet<qint32> listedInSettingsFile()
 
 } // namespace
 
-// A settings file that cannot be written (a full disk, an I/O error) at a
-// commit of the job's row: the commit is not made, and the user is told once,
-// naming the settings file, the edit staying for a save once the disk is
+// A settings folder whose files cannot be written (a full disk) at a commit
+// of the job's row: the commit is not made, and the user is told once,
+// naming the file refused, the edit staying for a save once the disk is
 // mended; at no moment does a row bear the job's mark without the settings
 // file naming it, and the next job leaves nothing behind.
 TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
@@ -1718,7 +1718,6 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
     };
     const QTemporaryDir jobs;
     const QString path = QDir(jobs.path()).filePath(QStringLiteral("job 1.vca"));
-    const QString settingsFile = QDir(platform::SettingsFolder()).filePath(QStringLiteral("Vantrel.ini"));
     const auto marked = [&] {
         QSet<qint32> ids;
         for (const QString &row : testsupport::DumpRows(
@@ -1789,14 +1788,14 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
         EXPECT_EQ(prompt->shown.size(), 1u) << "one box for one failure";
         const platform::MessageRequest &told = prompt->shown[0];
         EXPECT_FALSE(told.text.contains(QStringLiteral("Missing Data")));
+        // The first file the record opens there, the list's lock, is
+        // refused: named, with its cause.
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(platform::SettingsFolder()) +
+                                       QStringLiteral("/.vantrel-unfinished-rows.lock\nThe disk that holds the "
+                                                      "folder is full.")))
+            << told.text.toStdString();
         if (c.road == Road::Import) {
-            // The first file the import's record makes there, the list's
-            // lock, is refused: named, with its cause.
             EXPECT_EQ(told.title, QStringLiteral("Import Failed"));
-            EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(platform::SettingsFolder()) +
-                                           QStringLiteral("/.vantrel-unfinished-rows.lock\nThe disk that holds the "
-                                                          "folder is full.")))
-                << told.text.toStdString();
             EXPECT_FALSE(faulted.has_value()) << "no edit of a job not stored";
             EXPECT_EQ(app::ShapeEditorResult, 3);
             EXPECT_EQ(testsupport::readFile(path), job);
@@ -1804,7 +1803,6 @@ TEST_F(CommandLineJob, ASettingsFileThatCannotBeWrittenStopsTheJobsCommit)
             continue;
         }
         EXPECT_EQ(told.title, QStringLiteral("Disk Error"));
-        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(settingsFile))) << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(QString::fromLatin1(c.command))) << "pressed again";
         ASSERT_TRUE(faulted.has_value());
         EXPECT_EQ(*faulted, records::JobSave::Kept);
@@ -2510,6 +2508,72 @@ TEST_F(CommandLineJob, AMomentaryHoldAtTheCommitIsWaitedForOutsideTheDatabase)
             EXPECT_EQ(app::ShapeEditorResult, 0);
             EXPECT_TRUE(testsupport::readFile(jobPath).contains("FMFR=Edited\r\n"));
         }
+        EXPECT_EQ(frameRows(), QStringList());
+        EXPECT_TRUE(listedInSettingsFile().isEmpty());
+    }
+}
+
+// A job's save whose record cannot change the list of unfinished rows (its
+// lock held by another process all along, its lock file that cannot be made)
+// says so once, naming that file and its own cause: not the settings file,
+// nor a full disk for a lock refused otherwise. Nothing is stored, and the
+// edit stays for a save once the list can be changed.
+TEST_F(CommandLineJob, AJobsSaveNotRecordedNamesTheListsLockAndItsCause)
+{
+    const struct {
+        const char *name;
+        int error; // EWOULDBLOCK: another process holds the lock all along
+        const char *title;
+        const char *cause;
+    } cases[] = {
+        {"held all along", EWOULDBLOCK, "Settings Busy", "Another process held it."},
+        {"no access", EACCES, "Settings Not Saved", "The program may not make or open files in that folder."},
+        {"no descriptors", EMFILE, "Settings Not Saved", "Too many files are open."},
+    };
+    const QString rowsLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
+    services.editRecord = recordEditorRun;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, job);
+        prompt->shown.clear();
+        LockHolderProcess holder(rowsLock);
+        std::optional<records::JobSave> refused, again;
+        QStringList storedMeanwhile;
+        records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+            record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
+            testsupport::FileCallFaults faults({platform::SettingsFolder()});
+            if (c.error == EWOULDBLOCK) {
+                ASSERT_TRUE(holder.take());
+            } else {
+                // Made anew by the record, and refused.
+                ASSERT_TRUE(QFile::remove(rowsLock));
+                faults.arm({testsupport::FileCall::Change, 1, c.error, true});
+            }
+            refused = record.StoreJob(QStringLiteral("Save Job and Exit"));
+            faults.disarm();
+            holder.letGo();
+            storedMeanwhile = testsupport::DumpRows(
+                db.databasePath(), QStringLiteral("select count(*) from FrameInventory where Manufacturer = 'Edited'"));
+            EXPECT_EQ(record.FieldText(records::exchange::Manufacturer), QStringLiteral("Edited"));
+            again = record.StoreJob(QStringLiteral("Save Job and Exit"));
+            app::ShapeEditorResult = again == records::JobSave::Stored ? 0 : 3;
+        };
+        ASSERT_TRUE(run(jobPath));
+        records::OpenEyeChoice = nullptr;
+
+        EXPECT_EQ(refused, std::optional<records::JobSave>(records::JobSave::Kept));
+        EXPECT_EQ(storedMeanwhile, QStringList{QStringLiteral("0")});
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        const platform::MessageRequest &told = prompt->shown[0];
+        EXPECT_EQ(told.title, QLatin1String(c.title));
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(rowsLock) + QLatin1Char('\n') + QLatin1String(c.cause)))
+            << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QDir::toNativeSeparators(platform::SettingsFile()))) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QStringLiteral("full"))) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QStringLiteral("Nothing was saved."))) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QStringLiteral("Save Job and Exit"))) << "pressed again";
+        EXPECT_EQ(again, std::optional<records::JobSave>(records::JobSave::Stored));
+        EXPECT_TRUE(testsupport::readFile(jobPath).contains("FMFR=Edited\r\n"));
         EXPECT_EQ(frameRows(), QStringList());
         EXPECT_TRUE(listedInSettingsFile().isEmpty());
     }
