@@ -178,10 +178,13 @@ JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
     return BeforeJobRowCommit ? BeforeJobRowCommit(frameId, changedElsewhere) : JobRowRecord();
 }
 
-bool JobRowStoreTries::again(const JobRowRecord &record) const
+bool JobRowStoreTries::again(const JobRowRecord &record)
 {
-    return record.cause == platform::SettingsSave::Held && AwaitJobRowRecord &&
-           !db::InTransaction(DbConnection()) && AwaitJobRowRecord(m_since);
+    if (record.cause != platform::SettingsSave::Held || !AwaitJobRowRecord || db::InTransaction(DbConnection()))
+        return false;
+    if (!m_since)
+        m_since = std::chrono::steady_clock::now();
+    return AwaitJobRowRecord(*m_since);
 }
 
 bool JobRowStillAsLeft(qint32 frameId) { return !JobRowAsLeft || JobRowAsLeft(frameId); }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace mod_Quarn_DB
@@ -97,8 +98,8 @@ JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 // Set while a command-line job runs. Called outside any transaction once a
 // store of the job's row was given up because its record found a lock held
 // (Held): waits, holding nothing of the database, until the locks the record
-// takes are free, for the job's few seconds from `since` at most; true when
-// the store is to be made again.
+// takes are free, for the job's few seconds from `since` (when the store
+// first found one held) at most; true when the store is to be made again.
 inline std::function<bool(std::chrono::steady_clock::time_point since)> AwaitJobRowRecord;
 
 // The tries of one store of a job's row, which a lock held for a moment
@@ -109,10 +110,10 @@ public:
     // True when the store whose record came to `record` is to be made again:
     // it found a lock held, no transaction is open on the connection (the
     // wait holds nothing) and the lock was let go within the job's bound.
-    bool again(const JobRowRecord &record) const;
+    bool again(const JobRowRecord &record);
 
 private:
-    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> m_since; // the first hold found
 };
 
 // Set while a command-line job runs: true when the job's marked row, as the

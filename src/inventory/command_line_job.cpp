@@ -782,7 +782,7 @@ bool EditCommandLineJob(const CommandLineJobServices &services)
         }
         // An import whose record found a lock held for a moment is made again
         // once it was let go.
-        const mod_Quarn_DB::JobRowStoreTries tries;
+        mod_Quarn_DB::JobRowStoreTries tries;
         do {
             running.forgetRecord();
             imported = services.importJob(job);

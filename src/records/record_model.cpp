@@ -525,7 +525,7 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
     // Each try starts from the row and the texts as they were: the try given
     // up wrote nothing that its rollback did not take back.
     const std::array<jobs::TextField, TextFieldCount> texts = jobs.txtFields;
-    const mod_Quarn_DB::JobRowStoreTries tries;
+    mod_Quarn_DB::JobRowStoreTries tries;
     for (;;) {
         storeRowOnce(dropStaleHoleRows);
         if (m_saveFailure != SaveFailure::SettingsHeld || !tries.again(m_jobRecord))
