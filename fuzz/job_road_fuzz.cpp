@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,18 +66,27 @@ Values shownIn(const records::RecordEditorLink &record)
     std::abort();
 }
 
+// An eye without edge-finish segments beside the other eye's is sent the
+// full circle of its type, which the next import reads as its segment.
+bool fullCircleBesideSegments(const Values &first, qsizetype i, const QString &again)
+{
+    const auto &[name, value] = first[i];
+    if (!name.endsWith(QLatin1String("BevelDetail")) || !value.isEmpty() ||
+        again.section(QLatin1Char(';'), 1) != QLatin1String("0;35999"))
+        return false;
+    const QString other = QLatin1String(name.startsWith(QLatin1Char('R')) ? "L" : "R") + name.mid(1);
+    return std::any_of(first.begin(), first.end(), [&](const std::pair<QString, QString> &v) {
+        return v.first == other && mod_Quarn_DB::EyeHasSegments(v.second);
+    });
+}
+
 void expectSame(const char *what, const Values &first, const Values &again)
 {
     if (first.size() != again.size())
         fail(what, QString::number(first.size()), QString::number(again.size()));
     for (qsizetype i = 0; i < first.size(); ++i) {
         const auto &[name, value] = first[i];
-        // An eye's edge-finish text too short for a segment is no segment:
-        // the writer sends the full circle for it beside the other eye's
-        // segments, which the next import shows.
-        if (name.endsWith(QLatin1String("BevelDetail")) && !mod_Quarn_DB::EyeHasSegments(value))
-            continue;
-        if (value != again[i].second)
+        if (value != again[i].second && !fullCircleBesideSegments(first, i, again[i].second))
             fail(what, name + QLatin1Char('=') + value, again[i].second);
     }
 }

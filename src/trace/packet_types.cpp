@@ -46,6 +46,21 @@ bool EyeHasSegments(const QString &bevelDetail)
     return bevelDetail.size() > 5;
 }
 
+QStringList SegmentLines(const QString &bevelDetail)
+{
+    QStringList lines;
+    if (!EyeHasSegments(bevelDetail))
+        return lines;
+    for (QString line : bevelDetail.split(QLatin1Char('\n'))) {
+        // Lines stored with CR LF: the record gets its own line end.
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.size() >= 4)
+            lines.append(line);
+    }
+    return lines;
+}
+
 QString EdgeCodeWithoutSegments(int eye, std::optional<qint32> frameType, const QString &stored,
                                 const QString &rightEye)
 {

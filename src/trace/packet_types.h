@@ -8,6 +8,7 @@
 // Codes compare as whole texts, exactly.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,5 +47,9 @@ bool EyeHasShelf(const QString &shelfData);
 // "Custom", and with segments on both eyes so is the frame type. The packet
 // sends such an eye's segments, and no single type for it.
 bool EyeHasSegments(const QString &bevelDetail);
+// The lines of an eye's segment text that go out as "_BEVEL=" records: each
+// of at least 4 characters, a CR ending it left off; none when the text
+// holds no segments.
+QStringList SegmentLines(const QString &bevelDetail);
 
 } // namespace mod_Quarn_DB

@@ -57,21 +57,29 @@ const MaterialCodes &materialCodes(double code)
     return n >= 1 && n <= 10 ? table[n - 1] : none;
 }
 
-// The entries as packet values, each read as its leading number, as the
-// window reads it: format 1 as the nearest whole hundredth (an entry of at
-// most two decimals gives exactly its hundredths), format 5 as the number
-// itself. Hundredths beyond a double's range go as 0, never as a text that
-// is no number.
-std::vector<double> packetValues(const QStringList &entries, int format)
+// The entries as value lines under the label. Format 1: each read as its
+// leading number, as the window reads it, to the nearest whole hundredth (an
+// entry of at most two decimals gives exactly its hundredths); hundredths
+// beyond a double's range go as 0, never as a text that is no number.
+// Format 5: each as DecimalItem gives it, so that a list goes out as the row
+// holds it.
+QString valueLines(const char *label, const QStringList &entries, int format)
 {
+    QString name = QLatin1String(label);
+    if (format == 5) {
+        QStringList texts;
+        texts.reserve(entries.size());
+        for (const QString &entry : entries)
+            texts.append(mod_Quarn_NewOMAcode::DecimalItem(entry));
+        return FormatOMAValueTexts(name, texts, CrLf);
+    }
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(entries.size()));
     for (const QString &entry : entries) {
-        const double number = numtext::leadingNumber(entry);
-        const double value = format == 5 ? number : numtext::roundTo(number * 100.0, 0) + 0.0; // no "-0"
+        const double value = numtext::roundTo(numtext::leadingNumber(entry) * 100.0, 0) + 0.0; // no "-0"
         values.push_back(std::isfinite(value) ? value : 0.0);
     }
-    return values;
+    return FormatOMAValues(name, values, CrLf);
 }
 
 // Reads the row's columns; the right eye's columns begin "R-", the left's "L-".
@@ -439,12 +447,9 @@ QString PacketBuilder::block(int eye, const char *header, int format, const char
     QString out = QLatin1String(header) + numtext::shortest(format) + QLatin1Char(';') +
                   numtext::shortest(double(entries.size())) + QLatin1String(ownAngles ? ";U;" : ";E;") +
                   QLatin1String(eye == 0 ? "R" : "L") + QLatin1String(";F") + CrLf;
-    QString label = QLatin1String(valueLabel);
-    out += FormatOMAValues(label, packetValues(entries, format), CrLf) + CrLf;
-    if (ownAngles) {
-        label = QLatin1String(angleLabel);
-        out += FormatOMAValues(label, packetValues(angles, format), CrLf) + CrLf;
-    }
+    out += valueLines(valueLabel, entries, format) + CrLf;
+    if (ownAngles)
+        out += valueLines(angleLabel, angles, format) + CrLf;
     return out;
 }
 
@@ -466,13 +471,8 @@ void PacketBuilder::putSegments()
     for (int eye = 0; eye < 2; ++eye) {
         const QString prefix = QLatin1String(eye == 0 ? "_BEVEL=R;" : "_BEVEL=L;");
         if (EyeHasSegments(detail[eye])) {
-            for (QString segment : detail[eye].split(QLatin1Char('\n'))) {
-                // Lines stored with CR LF: the record gets its own line end.
-                if (segment.endsWith(QLatin1Char('\r')))
-                    segment.chop(1);
-                if (segment.size() >= 4)
-                    put(prefix + segment.replace(QLatin1String("36000"), QLatin1String("35999")));
-            }
+            for (QString segment : SegmentLines(detail[eye]))
+                put(prefix + segment.replace(QLatin1String("36000"), QLatin1String("35999")));
         } else if (EyeHasSegments(detail[1 - eye])) {
             put(prefix + m_etyp[eye] + QLatin1String(";0;35999")); // the full circle
         }

@@ -1,6 +1,7 @@
 #include "trace/value_lists.h"
 
 #include "base/config_helpers.h"
+#include "base/number_plain.h"
 #include "base/number_text.h"
 #include "base/segment_intersection.h"
 #include "trace/angle_geometry.h"
@@ -207,6 +208,37 @@ QString ConvertValueList(const QString &list, int mode, int reverse)
             numtext::appendFormat(out, value * 100, toHundredths);
     }
     return latin1(out);
+}
+
+QString DecimalItem(QStringView item)
+{
+    const char16_t *first = item.utf16();
+    const char16_t *last = first + item.size();
+    const char16_t *end = last;
+    bool negative = false;
+    std::uint64_t whole = 0;
+    int decimals = 0;
+    const qsizetype lead = item.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (numtext::scanShortPlain(first, last, negative, whole, decimals, end) && end == last && decimals <= 12 &&
+        item.size() > lead && item[lead] != QLatin1Char('.') && !item.endsWith(QLatin1Char('.')))
+        return item.toString();
+    const double value = numtext::leadingNumber(item);
+    std::string out;
+    numtext::appendPlain(out, numtext::roundTo(std::isfinite(value) ? value : 0.0, 12));
+    return latin1(out);
+}
+
+QString DecimalList(const QString &list)
+{
+    QStringList items;
+    for (QStringView item : listItems(list))
+        items.append(DecimalItem(item));
+    return items.join(QLatin1Char(';'));
+}
+
+QString OwnAngles(const QString &values, const QString &angles)
+{
+    return listItems(angles).size() == listItems(values).size() ? angles : QString();
 }
 
 qsizetype MirrorEvenIndex(qsizetype i, qsizetype n)

@@ -32,6 +32,20 @@ inline constexpr int ListBackward = -1;
 // copies the item. An item without a number reads 0.
 QString ConvertValueList(const QString &list, int mode, int reverse);
 
+// A value of a list in millimetres or degrees (format 5) as a packet carries
+// it: a plain decimal with a digit before any point and at most 12 places
+// stays as it stands ("1.60"), so that the list goes out and comes back as
+// the row holds it; any other item goes as its leading number to 12 places,
+// in plain digits (0 for one that is not finite).
+QString DecimalItem(QStringView item);
+// Every item of a list text so, joined by ";".
+QString DecimalList(const QString &list);
+
+// The angle list of a list of values when it holds an angle for every value
+// (as the packet writer sends it), else "": an angle list of another length
+// means evenly spaced points.
+QString OwnAngles(const QString &values, const QString &angles);
+
 // The position an item of an evenly spaced outline of n points moves to when
 // the outline is mirrored left-right: (s - 1 - i) mod n with s = n / 2 + 1
 // rounded half to even; exact for even n, one of the two nearest for odd n.

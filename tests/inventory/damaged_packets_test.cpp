@@ -36,6 +36,7 @@ const struct {
     {"R-ZData", ex::RZData},         {"R-ZUnevenAngles", ex::RZAngles},
     {"L-TraceData", ex::LTraceData}, {"L-TraceUnevenAngles", ex::LTraceAngles},
     {"L-ZData", ex::LZData},         {"L-ZUnevenAngles", ex::LZAngles},
+    {"R-BevelDetail", ex::RBevelDetail}, {"L-BevelDetail", ex::LBevelDetail},
 };
 
 Shown shownIn(const records::RecordEditorLink &record)
@@ -361,6 +362,28 @@ std::vector<DamagedPacket> damagedPackets()
                ""),
          {},
          {{"R-ZData", "2.24;.78;1.83;1.45"}, {"L-ZData", "1.83;.78;2.24;1.45"}}},
+        // Angles of another number than the outline's points: the points are
+        // evenly spaced, and no angle is shown that the edger is not sent.
+        {"angles of another number than the points",
+         frame(RightTrace + "A=0;2000;4000;9000;27000\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", Outline}, {"R-TraceUnevenAngles", ""}, {"L-TraceUnevenAngles", ""}}},
+        // Format 5 values: a plain decimal stays as the tracer wrote it, any
+        // other is the number the edger is sent.
+        {"format 5 values as written",
+         frame("TRCFMT=5;4;U;R;F\r\nR=25;24.50;2.3e1;22.0\r\nA=0;90.00;180;.5\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", "25;24.50;23;22.0"}, {"R-TraceUnevenAngles", "0;90.00;180;0.5"}}},
+        // Edge-finish lines too short for a segment are none, as the edger
+        // is sent none.
+        {"edge-finish lines too short for a segment",
+         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;9000\r\n_BEVEL=R;3\r\n_BEVEL=L;2;0;9000\r\n_BEVEL=L;2;0\r\n",
+         {},
+         {{"R-BevelDetail", "1;0;9000"}, {"L-BevelDetail", "2;0;9000"}}},
+        {"an edge finish too short for a segment, alone",
+         frame(RightTrace, LeftTrace) + "_BEVEL=L;2;0\r\n",
+         {},
+         {{"R-BevelDetail", ""}, {"L-BevelDetail", ""}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",

@@ -554,7 +554,7 @@ TEST_F(PacketWriterTest, HighResolutionAndStoredFormats)
                              {"L-ShelfData", "23;22"}};
     app::ExportHighResolution = true;
     QByteArray p = write(addRow(row));
-    EXPECT_TRUE(p.contains("\r\nTRCFMT=5;3;U;R;F\r\nR=25.3;25;0.29\r\nA=0;120.5;240\r\n"
+    EXPECT_TRUE(p.contains("\r\nTRCFMT=5;3;U;R;F\r\nR=25.30;25;0.29\r\nA=0;120.5;240\r\n"
                            "ZFMT=1;2;E;R;F\r\nZ=29;100\r\n_SHLFFMT=5;2;E;R;F\r\n_S=24;0\r\n"
                            "TRCFMT=5;2;E;L;F\r\nR=25;26\r\n_SHLFFMT=5;2;E;L;F\r\n_S=23;22\r\n"))
         << p.constData();
@@ -566,7 +566,7 @@ TEST_F(PacketWriterTest, HighResolutionAndStoredFormats)
     stored.insert("R-SHLFFMT", "shlffmt=5;2;E;R;F");
     stored.insert("L-SHLFFMT", "_SHLFFMT=5;2;E;L;F");
     p = write(addRow(stored));
-    EXPECT_TRUE(p.contains("\r\nTRCFMT=5;3;U;R;F\r\nR=25.3;25;0.29\r\nA=0;120.5;240\r\n"
+    EXPECT_TRUE(p.contains("\r\nTRCFMT=5;3;U;R;F\r\nR=25.30;25;0.29\r\nA=0;120.5;240\r\n"
                            "ZFMT=1;2;E;R;F\r\nZ=29;100\r\n_SHLFFMT=1;2;E;R;F\r\n_S=2400;0\r\n"
                            "TRCFMT=1;2;E;L;F\r\nR=2500;2600\r\n_SHLFFMT=5;2;E;L;F\r\n_S=23;22\r\n"))
         << p.constData();

@@ -82,9 +82,23 @@ int listMode(const QString &formatLine, const char *format5)
     return formatLine.contains(QLatin1String(format5)) ? 3 : 1;
 }
 
+// A list as the row stores it: format 5 values as a packet carries them
+// (a plain decimal as received), so that what is stored goes out and comes
+// back unchanged.
 QString converted(const QString &list, int mode)
 {
+    if (mode == 3)
+        return mod_Quarn_NewOMAcode::DecimalList(list);
     return mod_Quarn_NewOMAcode::ConvertValueList(list, mode, mod_Quarn_NewOMAcode::ListForward);
+}
+
+// An eye's list and its angles; angles not one for every value are none
+// (evenly spaced points), as the writer sends them.
+void setList(db::Recordset &rs, const QString &valueColumn, const QString &angleColumn, const QString &values,
+             const QString &angles)
+{
+    rs.setValue(valueColumn, values);
+    rs.setValue(angleColumn, mod_Quarn_NewOMAcode::OwnAngles(values, angles));
 }
 
 // The edge-type code and the frame-type name of the packet's "ETYP=" and "FTYP=".
@@ -99,6 +113,14 @@ EdgeTypes packetTypes(const clsVCATrace &p)
     mod_Quarn_DB::OMATypesToEType(types.code, p.VCALabelValue(QStringLiteral("ETYP="), 0),
                                   p.VCALabelValue(QStringLiteral("FTYP="), 0), edgeName, types.frameName);
     return types;
+}
+
+// An eye's edge-finish segments: the lines a packet sends as segment
+// records; none when they make no segments.
+QString segmentText(const clsVCATrace &p, int side)
+{
+    const QString lines = mod_Quarn_DB::SegmentLines(p.GetBevelDataString(side)).join(QLatin1String("\r\n"));
+    return mod_Quarn_DB::EyeHasSegments(lines) ? lines : QString();
 }
 
 void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
@@ -135,8 +157,8 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
         const QString format = p.TFormat(side);
         const int mode = listMode(format, "TRCFMT=5");
         rs.setValue(pre + QStringLiteral("TRCFMT"), format);
-        rs.setValue(pre + QStringLiteral("TraceData"), converted(p.Rx_RadianString(side), mode));
-        rs.setValue(pre + QStringLiteral("TraceUnevenAngles"), converted(p.Rx_AngleString(side), mode));
+        setList(rs, pre + QStringLiteral("TraceData"), pre + QStringLiteral("TraceUnevenAngles"),
+                converted(p.Rx_RadianString(side), mode), converted(p.Rx_AngleString(side), mode));
     }
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
@@ -149,11 +171,11 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
         const int mode = listMode(format, "SHLFFMT=5");
         rs.setValue(pre + QStringLiteral("SHLFFMT"), QString());
         rs.setValue(pre + QStringLiteral("SHLFFMT"), format);
-        rs.setValue(pre + QStringLiteral("ShelfData"), converted(p.Rx_ShelfDataString(side), mode));
-        rs.setValue(pre + QStringLiteral("ShelfUnevenAngles"), converted(p.Rx_ShelfAngleString(side), mode));
+        setList(rs, pre + QStringLiteral("ShelfData"), pre + QStringLiteral("ShelfUnevenAngles"),
+                converted(p.Rx_ShelfDataString(side), mode), converted(p.Rx_ShelfAngleString(side), mode));
     }
-    rs.setValue(QStringLiteral("R-BevelDetail"), p.GetBevelDataString(0));
-    rs.setValue(QStringLiteral("L-BevelDetail"), p.GetBevelDataString(1));
+    for (int side = 0; side <= 1; ++side)
+        rs.setValue(importing::sidePrefix(side) + QStringLiteral("BevelDetail"), segmentText(p, side));
 }
 
 // Edge-finish segments make a custom edge. An eye that kept the stored

@@ -250,8 +250,9 @@ TEST_F(EdgerImport, TraceFormatsPerEyeAndCustomEdge)
     ASSERT_EQ(result.outcome, Outcome::Added);
     EXPECT_EQ(columns(result.id, {"R-TraceData", "L-TraceData", "R-ZData", "L-ZData"}),
               QStringLiteral("25;24.5;23;22|24.80;24.50;25.00;26.00|-.10;-.12;-.15;-.20|-.08;-.05;-.03;-.05"));
+    // The left's "_BEVEL=L;2;0" is too short for a segment: none.
     EXPECT_EQ(columns(result.id, {"R-BevelDetail", "L-BevelDetail", "R-ETYPE", "L-ETYPE", "Type"}),
-              QStringLiteral("1;0;9000|2;0|5|?|Custom"));
+              QStringLiteral("1;0;9000||5|?|Custom"));
 }
 
 TEST_F(EdgerImport, CommandLineJobLeavesStoredFrameAlone)
