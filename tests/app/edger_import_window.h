@@ -39,7 +39,11 @@ inline QString edgerImport(const QString &file, platform::ScriptedPrompt &prompt
     app::ImportMode = 2; // job files, as the main window's menu sets it
     const std::size_t shown = prompt.shown.size();
     frmImportQuarnTraceData::ShowImport(nullptr);
-    EXPECT_EQ(prompt.shown.size(), shown + 1); // the import's totals
+    // The import's totals, and nothing else: the file was imported, not refused or aborted.
+    EXPECT_EQ(prompt.shown.size(), shown + 1);
+    if (prompt.shown.size() == shown + 1) {
+        EXPECT_EQ(prompt.shown.back().title, QStringLiteral("Import Detail"));
+    }
     return app::CurrentRecordId;
 }
 

@@ -44,6 +44,9 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <ostream>
+#include <source_location>
+#include <string>
 #include <sys/stat.h>
 
 using platform::Answer;
@@ -92,6 +95,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(prompt->answers.empty()) << prompt->answers.size() << " scripted answers not taken";
         frmFrameInventory::adjustJobServices = nullptr;
         mod_Quarn_DB::SetBusyTimeout(busyTimeout);
         platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
@@ -134,15 +138,27 @@ protected:
 
     // The same with `edit` in the shape editor, then Save Job and Exit. A
     // left left without holes of its own under Left Only is told it takes
-    // the right's and shown them again: Save Job and Exit saves them. The
-    // program's exit code, and the titles of the messages the run showed.
+    // the right's and shown them again ("Left Lens Holes"): Save Job and Exit
+    // saves them. The program's exit code, and the titles of the messages the
+    // run showed. An answer scripted and not taken by the run's end fails.
     struct JobRun {
         std::optional<int> exit;
         QStringList asked;
+        bool operator==(const JobRun &) const = default;
+        friend std::ostream &operator<<(std::ostream &out, const JobRun &run)
+        {
+            out << "exit " << (run.exit ? std::to_string(*run.exit) : std::string("none")) << ", asked ["
+                << run.asked.join(QStringLiteral(", ")).toStdString() << "]";
+            return out;
+        }
     };
+    // A run that wrote the job back (exit 0) and showed `asked`.
+    static JobRun saved(QStringList asked = {}) { return {0, std::move(asked)}; }
     JobRun saveJob(int eyeEditMode, const std::function<void(frmShapeScannerEditor &)> &edit = {},
-                   const std::function<void()> &before = {})
+                   const std::function<void()> &before = {},
+                   std::source_location where = std::source_location::current())
     {
+        const testing::ScopedTrace caller(where.file_name(), int(where.line()), "saveJob");
         const std::size_t shownBefore = prompt->shown.size();
         JobRun run;
         run.exit = runJob(
@@ -160,6 +176,8 @@ protected:
             before);
         for (std::size_t i = shownBefore; i < prompt->shown.size(); ++i)
             run.asked << prompt->shown[i].title;
+        EXPECT_TRUE(prompt->answers.empty()) << prompt->answers.size() << " scripted answers not taken";
+        prompt->answers.clear();
         return run;
     }
 
@@ -409,8 +427,9 @@ TEST_F(JobModeWalk, SettingsThatCannotBeWrittenAreToldOnceACommand)
         };
         const std::vector<platform::MessageRequest> &discard = c.road == Road::Save ? atDiscard : atPress;
         EXPECT_EQ(titles(discard), (QStringList{QStringLiteral("Discard All Changes?"), settingsNotSaved}));
-        if (discard.size() == 2)
+        if (discard.size() == 2) {
             EXPECT_TRUE(discard[1].text.contains(editorsNotSaved)) << discard[1].text.toStdString();
+        }
         if (c.road == Road::Save) {
             EXPECT_TRUE(editKept);
             ASSERT_EQ(titles(atPress), QStringList{settingsNotSaved});
@@ -418,8 +437,9 @@ TEST_F(JobModeWalk, SettingsThatCannotBeWrittenAreToldOnceACommand)
         }
         EXPECT_EQ(exitCode, std::optional<int>(3));
         EXPECT_EQ(testsupport::readFile(settingsFile), settingsBefore);
-        if (c.road == Road::Save)
+        if (c.road == Road::Save) {
             EXPECT_EQ(testsupport::readFile(jobPath), sent);
+        }
         EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
     }
 }
@@ -443,7 +463,7 @@ TEST_F(JobModeWalk, TheNextJobRemovesALeftRowOnlyAsTheJobLeftIt)
             };
         };
         const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
-        ASSERT_EQ(saveJob(0, edit).exit, std::optional<int>(0));
+        ASSERT_EQ(saveJob(0, edit), saved());
         frmFrameInventory::adjustJobServices = nullptr;
         ASSERT_TRUE(other && other->isHeld());
         other.reset();
@@ -521,6 +541,13 @@ QByteArrayList linesOf(const QByteArray &packet, const QByteArray &label)
     return out;
 }
 
+// The sample packet of those whose heights fall short of their count: the
+// job's import makes them whole and says so ("Incomplete Job").
+bool repairedAtImport(const QString &name)
+{
+    return name == QLatin1String("count_395.vca");
+}
+
 // The sample packets of the tests that hold an outline: a job run edits one.
 std::vector<std::pair<QString, QByteArray>> outlinePackets()
 {
@@ -560,7 +587,7 @@ TEST_F(JobModeWalk, AJobSwappedForALinkDuringTheEditIsNotWrittenThroughIt)
         ASSERT_TRUE(QFile::link(db.databasePath(), jobPath));
     };
     const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
-    EXPECT_EQ(saveJob(0, edit, swap).exit, std::optional<int>(3));
+    EXPECT_EQ(saveJob(0, edit, swap), (JobRun{3, {QStringLiteral("Export Errors")}}));
     mod_Quarn_DB::CloseDatabase();
     EXPECT_EQ(testsupport::IntegrityCheck(db.databasePath()), QStringLiteral("ok"));
     EXPECT_EQ(testsupport::DumpRows(db.databasePath(), QStringLiteral("select * from [FrameInventory]")), stored);
@@ -733,11 +760,12 @@ TEST_F(JobModeWalk, AJobWrittenBackIsWrittenAgainUnchangedWithoutAnEdit)
         for (const int eyeEditMode : {0, 1, 3}) {
             SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
             testsupport::writeFile(jobPath, packet);
-            ASSERT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyeEditMode),
+                      saved(repairedAtImport(name) ? QStringList{QStringLiteral("Incomplete Job")} : QStringList()));
             const QByteArray first = testsupport::readFile(jobPath);
             EXPECT_LE(linesOf(first, "DBL=").size(), 1) << first.toStdString();
             EXPECT_EQ(testsupport::MeasuresNotOfTheOutlineSent(first), QStringList());
-            EXPECT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
+            EXPECT_EQ(saveJob(eyeEditMode), saved()); // what the program wrote is whole
             EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), first.toStdString());
             EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
         }
@@ -773,7 +801,7 @@ TEST_F(JobModeWalk, AnAdjustmentTheOutlineHoldsIsNotSentAgain)
                 app::InstalledEdgerSoftware = c.software;
         };
         const auto edit = [](frmShapeScannerEditor &editor) { editor.RightCmd->click(); };
-        ASSERT_EQ(saveJob(c.eyeEditMode, edit, software).exit, std::optional<int>(0));
+        ASSERT_EQ(saveJob(c.eyeEditMode, edit, software), saved());
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(linesOf(back, "BSIZ="), QByteArrayList{c.bsiz}) << back.toStdString();
         EXPECT_TRUE(back.startsWith("REQ=FIL\r\nJOB=B1\r\n" + QByteArray(c.bsiz) + "\r\nXSTATION=7\r\nFMFR="))
@@ -1040,18 +1068,21 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
             SCOPED_TRACE(name.toStdString() + " eye mode " + std::to_string(eyeEditMode));
             testsupport::writeFile(jobPath, packet);
             prompt->shown.clear();
-            ASSERT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
+            QStringList named, unreadHoles;
+            for (const QByteArray &record : mod_Quarn_DB::UnreadHoleRecords(packet))
+                unreadHoles << QStringLiteral("hole record not read, not sent: ") + QString::fromLatin1(record.trimmed());
+            // What the import does not read or makes whole is told before
+            // the edit, and nothing else is asked.
+            const bool told = !unreadHoles.isEmpty() || repairedAtImport(name);
+            ASSERT_EQ(saveJob(eyeEditMode), saved(told ? QStringList{QStringLiteral("Incomplete Job")} : QStringList()));
             ++runs;
             const QByteArray back = testsupport::readFile(jobPath);
-            // Every hole record the job does not read is named before the edit.
-            QStringList named, unreadHoles;
+            // Every hole record the job does not read is named.
             for (const platform::MessageRequest &m : prompt->shown)
                 if (m.title == QLatin1String("Incomplete Job"))
                     for (const QString &line : m.text.split(QLatin1Char('\n')))
                         if (line.startsWith(QLatin1String("hole record")))
                             named << line;
-            for (const QByteArray &record : mod_Quarn_DB::UnreadHoleRecords(packet))
-                unreadHoles << QStringLiteral("hole record not read, not sent: ") + QString::fromLatin1(record.trimmed());
             EXPECT_EQ(named, unreadHoles);
             // Each eye sends the Z its row holds (Edit Both: the left the
             // right's mirrored), in one block unless its blocks go as sent.
@@ -1233,11 +1264,11 @@ TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
         SCOPED_TRACE(c.name);
         testsupport::writeFile(jobPath, "REQ=FIL\r\nJOB=E1\r\nFMFR=Public\r\n" + c.records +
                                             testsupport::ovalTraces(360));
-        ASSERT_EQ(saveJob(3).exit, std::optional<int>(0));
+        ASSERT_EQ(saveJob(3), saved());
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(recordsOf(back, labels).join('\n').toStdString(), c.back.join('\n').toStdString());
         // Written back, the job goes through unchanged.
-        ASSERT_EQ(saveJob(3).exit, std::optional<int>(0));
+        ASSERT_EQ(saveJob(3), saved());
         EXPECT_EQ(testsupport::readFile(jobPath), back);
     }
 }
@@ -1289,10 +1320,12 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                                testsupport::readFile(QStringLiteral(VANTREL_TEST_PACKETS "/wider_left_edge_box_holes.vca"))};
     enum Edit { Holes = 1, Outline = 2 };
     // A hole edit removes the eye's hole, or adds one to an eye without.
-    const auto edit = [](int what) {
-        return [what](frmShapeScannerEditor &editor) {
+    bool onlyHoleDeleted = false;
+    const auto edit = [&onlyHoleDeleted](int what) {
+        return [what, &onlyHoleDeleted](frmShapeScannerEditor &editor) {
             auto &s = editor.state;
             if ((what & Holes) && s.CentreDrills.size() >= 2) {
+                onlyHoleDeleted = s.CentreDrills.size() == 2;
                 s.SelectedDrill = 1;
                 editor.ShowSelectedDrillFeature();
                 editor.Timer1_Timer();
@@ -1315,7 +1348,17 @@ TEST_F(JobModeWalk, AnEditedJobSendsNoRecordOfWhatItNoLongerHolds)
                 SCOPED_TRACE(job.mid(job.lastIndexOf("\nR=") + 1).toStdString() + "\neye mode " +
                              std::to_string(eyeEditMode) + " edit " + std::to_string(what));
                 testsupport::writeFile(jobPath, job);
-                ASSERT_EQ(saveJob(eyeEditMode, edit(what)).exit, std::optional<int>(0));
+                // The import names the records it does not read; Left Only
+                // tells a left left without holes it is drilled with the
+                // right's (each job's left with one hole has a right with one).
+                QStringList asked;
+                if (!mod_Quarn_DB::UnreadHoleRecords(job).isEmpty())
+                    asked << QStringLiteral("Incomplete Job");
+                onlyHoleDeleted = false;
+                const JobRun run = saveJob(eyeEditMode, edit(what));
+                if (eyeEditMode == 1 && onlyHoleDeleted)
+                    asked << QStringLiteral("Left Lens Holes");
+                ASSERT_EQ(run, saved(asked));
                 const QByteArray back = testsupport::readFile(jobPath);
                 for (int eye = 0; eye < 2; ++eye) {
                     SCOPED_TRACE(eye);
@@ -1377,7 +1420,7 @@ TEST_F(JobModeWalk, AnEditUndoneBackToTheOpeningGoesBackAsNoEdit)
     for (const int eyeEditMode : {0, 1, 3}) {
         SCOPED_TRACE(eyeEditMode);
         testsupport::writeFile(jobPath, job);
-        ASSERT_EQ(saveJob(eyeEditMode).exit, std::optional<int>(0));
+        ASSERT_EQ(saveJob(eyeEditMode), saved());
         const QByteArray asSaved = testsupport::readFile(jobPath);
         if (eyeEditMode != 3) {
             for (const int eye : {0, 1})
@@ -1391,8 +1434,8 @@ TEST_F(JobModeWalk, AnEditUndoneBackToTheOpeningGoesBackAsNoEdit)
                                   c.work(editor);
                                   ASSERT_TRUE(editor.Command5->isEnabled());
                                   editor.Command5->click(); // Undo
-                              }).exit,
-                      std::optional<int>(0));
+                              }),
+                      saved());
             EXPECT_EQ(testsupport::readFile(jobPath).toStdString(), asSaved.toStdString());
         }
     }
@@ -1409,7 +1452,7 @@ TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
     const QByteArray job = "REQ=FIL\r\nJOB=H1\r\nFMFR=Public\r\nFRAM=Holes\r\nEYESIZ=52\r\n" +
                            testsupport::ovalTraces(360) + right + "\r\n";
     testsupport::writeFile(jobPath, job);
-    ASSERT_EQ(saveJob(0).exit, std::optional<int>(0));
+    ASSERT_EQ(saveJob(0), saved());
     const QByteArray asSent = testsupport::readFile(jobPath);
     ASSERT_EQ(eyeRecords(asSent, "DRILLE=", 0), QByteArrayList{right});
     ASSERT_EQ(eyeRecords(asSent, "DRILLE=", 1), QByteArrayList{"DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"});
@@ -1417,7 +1460,7 @@ TEST_F(JobModeWalk, LeftOnlySendsTheRightsHoleMirroredUntilItIsEdited)
         SCOPED_TRACE(c.name);
         testsupport::writeFile(jobPath, job);
         DrillFeature shown;
-        ASSERT_EQ(saveJob(1, testsupport::onTheOneHole(c, -10, 3.25, shown)).exit, std::optional<int>(0));
+        ASSERT_EQ(saveJob(1, testsupport::onTheOneHole(c, -10, 3.25, shown)), saved());
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(eyeRecords(back, "DRILLE=", 0), QByteArrayList{right});
         if (!c.holeEdited) {
@@ -1471,6 +1514,7 @@ TEST_F(JobModeWalk, ALeftLeftWithoutHolesInLeftOnlyGoesBackWithTheHolesItWasShow
                              editor.Command10->click();
                          }),
                   std::optional<int>(0));
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Left Lens Holes")}) << "the second save asks nothing";
         const QByteArray back = testsupport::readFile(jobPath);
         EXPECT_EQ(eyeRecords(back, "DRILLE=", 0), QByteArrayList{right});
         EXPECT_EQ(eyeRecords(back, "DRILLE=", 1), QByteArrayList{"DRILLE=L;CR;-10.00;3.25;1.60;;;.00;0;F;;"});
@@ -1479,8 +1523,8 @@ TEST_F(JobModeWalk, ALeftLeftWithoutHolesInLeftOnlyGoesBackWithTheHolesItWasShow
                           [](frmShapeScannerEditor &editor) {
                               ASSERT_EQ(editor.state.CentreDrills.size(), 2);
                               EXPECT_EQ(editor.state.CentreDrills[1].StartX, -10);
-                          }).exit,
-                  std::optional<int>(0));
+                          }),
+                  saved());
         EXPECT_EQ(testsupport::readFile(jobPath), back);
     }
 }
@@ -1514,12 +1558,12 @@ TEST_F(JobModeWalk, LeftOnlyShowsTheRightsEdgeAndBoxHolesWhereTheJobSendsThemFor
         };
     };
     QList<QPointF> shown, again;
-    ASSERT_EQ(saveJob(1, look(shown)).exit, std::optional<int>(0));
+    ASSERT_EQ(saveJob(1, look(shown)), saved());
     ASSERT_EQ(shown.size(), 2);
     const QByteArray back = testsupport::readFile(jobPath);
     EXPECT_EQ(eyeRecords(back, "DRILLE=", 1), (QByteArrayList{"DRILLE=L;ENR;3.00;3.25;1.60;;;.00;0;F;;",
                                                               "DRILLE=L;BNR;3.00;-5.00;1.60;;;.00;0;F;;"}));
-    ASSERT_EQ(saveJob(1, look(again)).exit, std::optional<int>(0));
+    ASSERT_EQ(saveJob(1, look(again)), saved());
     EXPECT_EQ(again, shown);
     EXPECT_EQ(testsupport::readFile(jobPath), back);
 }
@@ -1653,11 +1697,8 @@ TEST_F(JobModeWalk, AnotherWorkstationsImportLeavesARunningJobsRowAlone)
         testsupport::writeFile(jobPath, sent);
         db::Execute(QStringLiteral("delete from [FrameInventory]"));
         prompt->shown.clear();
-        const std::optional<int> exitCode = inEditor
-                                                ? saveJob(0, [&](frmShapeScannerEditor &) { theyImport(); }).exit
-                                                : saveJob(0, {}, theyImport).exit;
-        EXPECT_EQ(exitCode, std::optional<int>(0));
-        EXPECT_EQ(messages(), QStringList());
+        EXPECT_EQ(inEditor ? saveJob(0, [&](frmShapeScannerEditor &) { theyImport(); }) : saveJob(0, {}, theyImport),
+                  saved());
         EXPECT_TRUE(totals.startsWith(QLatin1String("Total Imported: 1\nTotal Updated: 0\n")))
             << totals.toStdString();
         EXPECT_NE(theirRow, jobRow);
@@ -1746,9 +1787,9 @@ TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
             SCOPED_TRACE(std::string(c.name) + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));
             testsupport::writeFile(jobPath, base + c.hole);
             QList<QPointF> shown, again;
-            ASSERT_EQ(saveJob(eyes, look(shown, c.change)).exit, std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyes, look(shown, c.change)), saved());
             ASSERT_EQ(shown.size(), 3);
-            ASSERT_EQ(saveJob(eyes, look(again, {})).exit, std::optional<int>(0));
+            ASSERT_EQ(saveJob(eyes, look(again, {})), saved());
             testsupport::expectSameHoles(shown, again);
         }
     }
@@ -1760,18 +1801,16 @@ TEST_F(JobModeWalk, AHoleTheOutlineNoLongerReachesGoesBackWhereItIsShown)
 TEST_F(JobModeWalk, ARefusedStepIsUndoneBeforeSaveJobAndExit)
 {
     testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-    ASSERT_EQ(saveJob(0).exit, std::optional<int>(0));
+    ASSERT_EQ(saveJob(0), saved());
     const QByteArray unchanged = testsupport::readFile(jobPath);
     testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-    prompt->shown.clear();
     ASSERT_EQ(saveJob(0,
                       [&](frmShapeScannerEditor &editor) {
                           prompt->answers = {Answer::Ok};
                           testsupport::sizeStep(SizeUpperHalfB, "6")(editor);
                           EXPECT_TRUE(editor.RefusalUndoPending()); // no event has run since the OK
-                      }).exit,
-              std::optional<int>(0));
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid Drill Position")});
+                      }),
+              saved({QStringLiteral("Invalid Drill Position")}));
     EXPECT_EQ(testsupport::readFile(jobPath), unchanged);
 }
 
@@ -1854,17 +1893,16 @@ TEST_F(JobModeWalk, AHoleJustBelowATypedTopGoesBackWhereItIsShown)
             SCOPED_TRACE(c.name + (eyes == 0 ? " right" : eyes == 1 ? " left" : " both"));
             testsupport::writeFile(jobPath, packet);
             QList<QPointF> shown, again;
-            JobRun run = saveJob(eyes, [&](frmShapeScannerEditor &editor) {
-                c.apply(editor, eyes == 1);
-                EXPECT_NEAR(editor.state.ShapeHalfB[0], 15.5, 0.01) << "the size was carried out";
-                shown = testsupport::holesByHeight(editor);
-            });
-            ASSERT_EQ(run.exit, std::optional<int>(0));
-            EXPECT_EQ(run.asked, QStringList());
+            ASSERT_EQ(saveJob(eyes,
+                              [&](frmShapeScannerEditor &editor) {
+                                  c.apply(editor, eyes == 1);
+                                  EXPECT_NEAR(editor.state.ShapeHalfB[0], 15.5, 0.01) << "the size was carried out";
+                                  shown = testsupport::holesByHeight(editor);
+                              }),
+                      saved());
             ASSERT_EQ(shown.size(), 3);
-            run = saveJob(eyes, [&](frmShapeScannerEditor &editor) { again = testsupport::holesByHeight(editor); });
-            ASSERT_EQ(run.exit, std::optional<int>(0));
-            EXPECT_EQ(run.asked, QStringList());
+            ASSERT_EQ(saveJob(eyes, [&](frmShapeScannerEditor &editor) { again = testsupport::holesByHeight(editor); }),
+                      saved());
             testsupport::expectSameHoles(shown, again);
         }
     }

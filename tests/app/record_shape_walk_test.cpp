@@ -74,6 +74,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <source_location>
 
 using platform::Answer;
 using testsupport::WindowWalk;
@@ -113,17 +114,20 @@ protected:
     // rows afresh, under new IDs, so their IDs are left out.
     QStringList rows(const QString &id);
     // One run of the shape editor from the record editor: `eyes` 0 both, 1
-    // right, 2 left; `work` in the shape editor before it is left; `saveRecord`
-    // saves the record before its Exit, after `back` ran in it. The first
-    // question the shape editor's leaving asks is answered Yes, the record's
-    // question at its Exit No.
+    // right, 2 left; `work` in the shape editor before it is left by Save
+    // Exit, or by Discard Changes and Exit; `saveRecord` saves the record
+    // before its Exit, after `back` ran in it. Only the record's question at
+    // its Exit is answered (No); a question the shape editor's leaving asks
+    // takes what `work` scripts on `walkPrompt`. An answer scripted and not
+    // taken by the time the record editor is back, or by the Exit, fails.
     using RecordWork = std::function<void(frmFrameEditHighRes &, platform::ScriptedPrompt &)>;
-    struct Walked {
+    struct [[nodiscard]] Walked {
         QStringList loaded, back; // what the record editor showed before and after
         QStringList asked;        // the titles of the messages shown, in order
     };
     Walked walkOnce(const QString &id, int eyes, bool discard, const std::function<void(frmShapeScannerEditor &)> &work,
-                    bool saveRecord, const RecordWork &back = {});
+                    bool saveRecord, const RecordWork &back = {},
+                    std::source_location where = std::source_location::current());
     // The titles a walk shows when the shape editor asks `asked`: those, then
     // the record's question at its Exit.
     static QStringList askedThenExit(QStringList asked = {})
@@ -275,8 +279,10 @@ QStringList RecordShapeWalk::rows(const QString &id)
 
 RecordShapeWalk::Walked RecordShapeWalk::walkOnce(const QString &id, int eyes, bool discard,
                                                   const std::function<void(frmShapeScannerEditor &)> &work,
-                                                  bool saveRecord, const RecordWork &inRecord)
+                                                  bool saveRecord, const RecordWork &inRecord,
+                                                  std::source_location where)
 {
+    const testing::ScopedTrace caller(where.file_name(), int(where.line()), "walkOnce");
     app::CurrentRecordId = id;
     platform::ScopedScriptedPrompt prompt;
     walkPrompt = &*prompt;
@@ -303,12 +309,22 @@ RecordShapeWalk::Walked RecordShapeWalk::walkOnce(const QString &id, int eyes, b
                   EXPECT_EQ(shape->parentWidget(), &editor);
                   if (work)
                       work(*shape);
-                  prompt->answers = {Answer::Yes}; // "Are you sure you want to discard all changes and exit?"
                   (discard ? shape->Command11 : shape->Command1)->click();
+                  if (shape->isVisible()) {
+                      ADD_FAILURE() << "the shape editor stayed open after "
+                                    << (discard ? "Discard Changes and Exit" : "Save Exit");
+                      prompt->answers = {Answer::Yes};
+                      shape->Command11->click();
+                  }
               });
+    const auto noAnswerLeft = [&](const char *when) {
+        EXPECT_TRUE(prompt->answers.empty()) << prompt->answers.size() << " scripted answers not taken " << when;
+        prompt->answers.clear();
+    };
     walk.then(QStringLiteral("record editor back"),
               [&] { return WindowWalk::modal<frmFrameEditHighRes>() == &editor; },
               [&] {
+                  noAnswerLeft("in the shape editor");
                   editor.Timer1_Timer();
                   back = shown(editor);
                   if (inRecord)
@@ -316,8 +332,10 @@ RecordShapeWalk::Walked RecordShapeWalk::walkOnce(const QString &id, int eyes, b
                   if (saveRecord) {
                       EXPECT_TRUE(editor.cmdUpdate_Click());
                   }
-                  prompt->answers = {Answer::No}; // "Do you want to save changes?"
+                  noAnswerLeft("in the record editor");
+                  prompt->answers = {Answer::No}; // "Save Current Job": "Do you want to save changes?"
                   editor.Command1_Click();
+                  noAnswerLeft("at the record's Exit");
               });
     walk.start();
     platform::execDialog(editor);
@@ -343,15 +361,20 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
     ASSERT_TRUE(stored(id.toLongLong(), "R-TraceData").toString().contains(QRegularExpression("\\.\\d0;")));
     for (const int eyes : {0, 1, 2}) {
         SCOPED_TRACE(eyes);
-        walkOnce(id, eyes, false, {}, true);
+        EXPECT_EQ(walkOnce(id, eyes, false, {}, true).asked, askedThenExit());
         EXPECT_EQ(rows(id), imported);
     }
     // The groove added earlier and saved.
-    walkOnce(id, 0, false, [](frmShapeScannerEditor &shape) {
-        shape.state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
-        CombineOverlappingBevelSegments(shape.state);
-        shape.state.ShapeUnchanged = false;
-    }, true);
+    EXPECT_EQ(walkOnce(id, 0, false,
+                       [](frmShapeScannerEditor &shape) {
+                           shape.state.EdgeFinishSegments.append(
+                               EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
+                           CombineOverlappingBevelSegments(shape.state);
+                           shape.state.ShapeUnchanged = false;
+                       },
+                       true)
+                  .asked,
+              askedThenExit());
     // The left eye's "no shelf" stored as a list of zeros, its Shelf list
     // "Fixed": the list is shown only while the eye has shelf text.
     ASSERT_EQ(db::Execute(QStringLiteral("update FrameInventory set [L-ShelfData] = ?, [L-SHLFP] = 1 where ID = ?"),
@@ -369,6 +392,7 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         SCOPED_TRACE(c.eyes);
         SCOPED_TRACE(c.discard ? "discarded" : "saved without an edit");
         const auto [loaded, back, asked] = walkOnce(id, c.eyes, c.discard, {}, !c.discard);
+        EXPECT_EQ(asked, askedThenExit()); // no change to discard: nothing asked
         ASSERT_FALSE(loaded.isEmpty());
         for (int i = 0; i < loaded.size() && i < back.size(); ++i)
             EXPECT_EQ(back[i], loaded[i]);
@@ -390,8 +414,11 @@ TEST_F(RecordShapeWalk, ShapeEditorLeftWithoutAnEditChangesNoRecordField)
         app::InstalledEdgerSoftware = software;
         for (const int eyes : {0, 1, 2}) {
             SCOPED_TRACE(software * 10 + eyes);
-            walkOnce(id, eyes, false, [](frmShapeScannerEditor &shape) { ASSERT_TRUE(shape.state.SizeAdjustmentApplied); },
-                     true);
+            EXPECT_EQ(walkOnce(id, eyes, false,
+                               [](frmShapeScannerEditor &shape) { ASSERT_TRUE(shape.state.SizeAdjustmentApplied); },
+                               true)
+                          .asked,
+                      askedThenExit());
             EXPECT_EQ(rows(id), adjusted);
         }
     }
@@ -408,7 +435,7 @@ TEST_F(RecordShapeWalk, ABevelAllRoundKeepsTheFrameTypeOfTheRecord)
                                                  {"R-TraceData", circle},
                                                  {"L-TraceData", circle},
                                                  {"R-BevelDetail", "1;0;9000"}}));
-    walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) {
+    const Walked walked = walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) {
         ShapeEditorState &s = shape.state;
         shape.cmdSelectArea->click();
         s.SelectShape = SelectionBox{0, 0, double(s.MagnifiedWidth), double(s.MagnifiedHeight), true};
@@ -417,6 +444,7 @@ TEST_F(RecordShapeWalk, ABevelAllRoundKeepsTheFrameTypeOfTheRecord)
         ASSERT_EQ(s.EdgeFinishSegments.size(), 2);
         EXPECT_EQ(s.EdgeFinishSegments[1].EdgeType, QStringLiteral("1"));
     }, true);
+    EXPECT_EQ(walked.asked, askedThenExit());
     EXPECT_EQ(stored(id.toLongLong(), "Type").toString(), QStringLiteral("Metal"));
     EXPECT_EQ(stored(id.toLongLong(), "R-BevelDetail").toString(), QString());
 }
@@ -440,8 +468,9 @@ TEST_F(RecordShapeWalk, AnAdjustmentLeftInTheJobKeepsItsText)
                                        "where ID = ?"),
                         {id}),
             1);
-        walkOnce(
-            id, c.eyes, false, [](frmShapeScannerEditor &shape) { shape.RightCmd->click(); }, true);
+        EXPECT_EQ(
+            walkOnce(id, c.eyes, false, [](frmShapeScannerEditor &shape) { shape.RightCmd->click(); }, true).asked,
+            askedThenExit());
         EXPECT_EQ(stored(id.toLongLong(), "R-BSIZ").toString(), QLatin1String(c.right));
         EXPECT_EQ(stored(id.toLongLong(), "L-BSIZ").toString(), QLatin1String(c.left));
     }
@@ -541,6 +570,9 @@ TEST_F(RecordShapeWalk, ALensPhotoStoredByAnotherProgramStaysAsStored)
         walk.start();
         platform::execDialog(editor);
         ASSERT_TRUE(walk.finished()) << "waiting for: " << walk.waiting().toStdString();
+        ASSERT_EQ(prompt->shown.size(), 1u); // only the Exit's question, answered No
+        EXPECT_EQ(prompt->shown[0].title, QStringLiteral("Save Current Job"));
+        EXPECT_TRUE(prompt->answers.empty());
         EXPECT_EQ(row(), before);
     }
 }
@@ -595,8 +627,11 @@ TEST_F(RecordShapeWalk, AShapeEditedOnAFrameChangedOrDeletedAtAnotherWorkstation
                   [&] {
                       traceBack = editor.model().FieldText(records::exchange::RTraceData);
                       prompt->shown.clear();
-                      prompt->answers = {Answer::Cancel}; // changed: keep the shape unsaved
+                      // Changed: Cancel keeps the shape unsaved. Deleted: the save only says so.
+                      if (!deleted)
+                          prompt->answers = {Answer::Cancel};
                       EXPECT_FALSE(editor.cmdUpdate_Click());
+                      EXPECT_TRUE(prompt->answers.empty());
                       traceKept = editor.model().FieldText(records::exchange::RTraceData);
                       storedMeanwhile = deleted ? QString() : stored(id.toLongLong(), "R-TraceData").toString();
                       prompt->answers = {Answer::Yes}; // store it over theirs, or as a new frame
@@ -604,6 +639,7 @@ TEST_F(RecordShapeWalk, AShapeEditedOnAFrameChangedOrDeletedAtAnotherWorkstation
                           editor.Command8->click();
                       else
                           EXPECT_TRUE(editor.cmdUpdate_Click());
+                      EXPECT_TRUE(prompt->answers.empty());
                       for (const platform::MessageRequest &m : prompt->shown)
                           titles << m.title;
                       prompt->answers = {Answer::No}; // "Do you want to save changes?"
@@ -640,7 +676,7 @@ TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowIts
     ASSERT_FALSE(id.isEmpty());
     using testsupport::figuresShown;
     QStringList editedFigures; // as the editor shows them before the save
-    walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
+    const Walked edited = walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) {
         shape.cmdSmooth->click();
         for (int turn = 0; turn < 7; ++turn)
             shape.ImageLeft->click();
@@ -648,6 +684,7 @@ TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowIts
         shape.cmdShapeChange[SizeA]->click();
         editedFigures = figuresShown(shape);
     }, true);
+    EXPECT_EQ(edited.asked, askedThenExit());
     const QStringList radii = stored(id.toLongLong(), "R-TraceData").toString().split(QLatin1Char(';'));
     ASSERT_EQ(radii.size(), 400);
     const QRegularExpression hundredths(QStringLiteral("^\\d*\\.\\d\\d$"));
@@ -663,7 +700,9 @@ TEST_F(RecordShapeWalk, AnEditedOutlineIsStoredInHundredthsAndBothWindowsShowIts
                                   QStringLiteral("ED:  ") + figure(stored(id.toLongLong(), "R-ED"))};
     EXPECT_EQ(editedFigures, expected);
     QStringList shownFigures;
-    walkOnce(id, 1, true, [&](frmShapeScannerEditor &shape) { shownFigures = figuresShown(shape); }, false);
+    EXPECT_EQ(walkOnce(id, 1, true, [&](frmShapeScannerEditor &shape) { shownFigures = figuresShown(shape); }, false)
+                  .asked,
+              askedThenExit());
     EXPECT_EQ(shownFigures, expected);
 }
 
@@ -816,13 +855,15 @@ TEST_F(RecordShapeWalk, AnImportKeepsTheStoredDrillFeaturesWhereTheyWereShown)
     }
 
     // Edit Right Only: right 0.1 mm and back, Save Exit, Save.
-    walkOnce(
-        id, 1, false,
-        [](frmShapeScannerEditor &shape) {
-            shape.RightCmd->click();
-            shape.LeftCmd->click();
-        },
-        true);
+    EXPECT_EQ(walkOnce(
+                  id, 1, false,
+                  [](frmShapeScannerEditor &shape) {
+                      shape.RightCmd->click();
+                      shape.LeftCmd->click();
+                  },
+                  true)
+                  .asked,
+              askedThenExit());
     EXPECT_EQ(centreSets(id), placed);
 }
 
@@ -1085,7 +1126,7 @@ TEST_F(RecordShapeWalk, RemovingDrillDataTakesTheHolesTheShapeEditorAdded)
         SCOPED_TRACE(std::string(all ? "Remove All" : "Remove Right") + (savedFirst ? ", saved first" : ""));
         const QString id = QString::number(
             addFrame({{"JOB", "H1"}, {"R-TraceData", ellipseText()}, {"L-TraceData", ellipseText()}}));
-        walkOnce(
+        const Walked walked = walkOnce(
             id, 1, false,
             [](frmShapeScannerEditor &shape) {
                 ShapeEditorState &s = shape.state;
@@ -1103,17 +1144,20 @@ TEST_F(RecordShapeWalk, RemovingDrillDataTakesTheHolesTheShapeEditorAdded)
                     ASSERT_EQ(centreSets(id).size(), 1u);
                     EXPECT_FALSE(record.model().PendingDrillRows(QStringLiteral("R")));
                 }
-                prompt.shown.clear();
+                const std::size_t asked = prompt.shown.size();
                 prompt.answers = {Answer::Yes};
                 (all ? record.Command4 : record.Command5)->click();
-                ASSERT_EQ(prompt.shown.size(), 1u);
-                EXPECT_TRUE(prompt.shown[0].text.endsWith(all ? QStringLiteral("for this frame?")
-                                                              : QStringLiteral("on this side?")));
+                ASSERT_EQ(prompt.shown.size(), asked + 1);
+                EXPECT_TRUE(prompt.shown[asked].text.endsWith(all ? QStringLiteral("for this frame?")
+                                                                  : QStringLiteral("on this side?")));
                 EXPECT_FALSE(record.model().PendingDrillRows(QStringLiteral("R")));
                 // Nothing left to remove: no question.
                 (all ? record.Command4 : record.Command5)->click();
-                EXPECT_EQ(prompt.shown.size(), 1u);
+                EXPECT_EQ(prompt.shown.size(), asked + 1);
             });
+        // Remove Right asks without a title of its own.
+        EXPECT_EQ(walked.asked,
+                  askedThenExit({all ? QStringLiteral("Remove All Drill Data") : QStringLiteral("Vantrel")}));
         EXPECT_TRUE(centreSets(id).empty());
         EXPECT_EQ(stored(id.toLongLong(), "JOB").toString(), QStringLiteral("H1")); // the row was saved
     }
@@ -1145,6 +1189,9 @@ void inRecordEditor(const QString &id, const std::function<void(frmFrameEditHigh
     editor.Timer1->stop();
     editor.Timer1_Timer();
     look(editor);
+    // A question `look` did not script would have been declined.
+    for (const platform::MessageRequest &m : prompt->shown)
+        ADD_FAILURE() << "asked: " << m.title.toStdString() << ": " << m.text.toStdString();
 }
 
 std::array<QString, 2> edgeCaptions(const frmFrameEditHighRes &editor)
@@ -1249,8 +1296,10 @@ TEST_F(RecordShapeWalk, ALeftEyeMadeTheMirrorOfARightWithoutSegmentsTakesItsType
                                                  {"L-TraceData", circle},
                                                  {"L-BevelDetail", "1;0;9000\n3;9000;18000"}}));
     std::array<QString, 2> shown;
-    walkOnce(id, 0, false, {}, true,
-             [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) { shown = edgeCaptions(editor); });
+    EXPECT_EQ(walkOnce(id, 0, false, {}, true,
+                       [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) { shown = edgeCaptions(editor); })
+                  .asked,
+              askedThenExit());
     const QString bevel = QStringLiteral("Edge Type: Bevel");
     EXPECT_EQ(shown, (std::array<QString, 2>{bevel, bevel}));
     EXPECT_EQ(stored(id.toLongLong(), "L-BevelDetail").toString(), QString());
@@ -1314,7 +1363,8 @@ TEST_F(RecordShapeWalk, LeftOnlyShowsTheHolesTheLeftLensGets)
         const QString id = importOval(); // a hole at (10, 3.25) on the right eye only
         const QStringList drillRows = rows(id).mid(1);
         DrillFeature shown;
-        walkOnce(id, 2, false, testsupport::onTheOneHole(c, -10, 3.25, shown), true);
+        EXPECT_EQ(walkOnce(id, 2, false, testsupport::onTheOneHole(c, -10, 3.25, shown), true).asked,
+                  askedThenExit());
         if (!c.holeEdited) {
             EXPECT_EQ(rows(id).mid(1), drillRows);
         } else {
@@ -1353,9 +1403,9 @@ TEST_F(RecordShapeWalk, ARectangleMirroredToTheLeftKeepsItsCorners)
     ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("rect.vca"), context).outcome,
               importing::Outcome::Added);
     const QString id = app::CurrentRecordId;
-    walkOnce(
-        id, 0, false, [](frmShapeScannerEditor &shape) { shape.ChangeSizeCommand[2]->click(); },
-        true); // A "+"
+    EXPECT_EQ(walkOnce(id, 0, false, [](frmShapeScannerEditor &shape) { shape.ChangeSizeCommand[2]->click(); }, true)
+                  .asked,
+              askedThenExit()); // A "+"
 
     const QStringList before = rows(id);
     const QByteArrayList records = exportedRecords(id, {"DRILLE="}, db.file(QStringLiteral("R8.Job")));
@@ -1429,10 +1479,11 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
         RecordWork record;
         bool asSent;  // the DRILL= record goes back
         int holes;    // DRILLE=R records sent
+        QStringList asked;
     } cases[] = {
-        {"no edit", {}, {}, true, 1},
-        {"Remove All", {}, removeAll, false, 0},
-        {"Remove Right", {}, removeRight, false, 0},
+        {"no edit", {}, {}, true, 1, {}},
+        {"Remove All", {}, removeAll, false, 0, {QStringLiteral("Remove All Drill Data")}},
+        {"Remove Right", {}, removeRight, false, 0, {QStringLiteral("Vantrel")}},
         {"deleted in the shape editor",
          [&](frmShapeScannerEditor &shape) {
              selectHole(shape);
@@ -1440,7 +1491,8 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
          },
          {},
          false,
-         0},
+         0,
+         {}},
         {"moved in the shape editor",
          [&](frmShapeScannerEditor &shape) {
              selectHole(shape);
@@ -1448,7 +1500,8 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
          },
          {},
          false,
-         1},
+         1,
+         {}},
         {"another added",
          [](frmShapeScannerEditor &shape) {
              ShapeEditorState &s = shape.state;
@@ -1458,7 +1511,8 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
          },
          {},
          false,
-         2},
+         2,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1469,7 +1523,7 @@ TEST_F(RecordShapeWalk, AnOlderHoleRecordGoesOnlyWithTheHolesItCameWith)
         ASSERT_EQ(edgerimport::ImportThisQuarnJobFile(packet, QStringLiteral("older.vca"), context).outcome,
                   importing::Outcome::Added);
         const QString id = app::CurrentRecordId;
-        walkOnce(id, 1, false, c.shape, true, c.record);
+        EXPECT_EQ(walkOnce(id, 1, false, c.shape, true, c.record).asked, askedThenExit(c.asked));
         for (const int kind : {mod_Quarn_DB::JobFileExport, mod_Quarn_DB::VcaFileExport}) {
             const QString file = db.file(QStringLiteral("77.Job"));
             ASSERT_TRUE(mod_Quarn_DB::WriteOMAFile(file, kind, id, mod_Quarn_NewOMAcode::BuildDrillRecords));
@@ -1503,8 +1557,7 @@ TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.answer));
         const QString id = importOval();
-        QStringList titles;
-        walkOnce(
+        const Walked walked = walkOnce(
             id, 1, false,
             [&](frmShapeScannerEditor &shape) {
                 ShapeEditorState &s = shape.state;
@@ -1516,11 +1569,8 @@ TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
             },
             false,
             [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
-                prompt.shown.clear();
                 prompt.answers = {c.answer};
                 EXPECT_EQ(record.cmdUpdate_Click(), c.stored);
-                for (const platform::MessageRequest &m : prompt.shown)
-                    titles << m.title;
                 // No shows what is stored; Cancel keeps the handed holes.
                 EXPECT_EQ(bool(record.model().PendingDrillRows(QStringLiteral("R"))),
                           c.answer == Answer::Cancel);
@@ -1528,7 +1578,8 @@ TEST_F(RecordShapeWalk, HolesChangedAtAnotherWorkstationAreAskedAbout)
                     EXPECT_EQ(record.model().HoleRs.recordCount(), 2);
                 }
             });
-        EXPECT_EQ(titles, QStringList{QStringLiteral("Frame Changed")});
+        // Only the save asked, and its answer was taken there.
+        EXPECT_EQ(walked.asked, askedThenExit({QStringLiteral("Frame Changed")}));
         const std::vector<CentreSet> sets = centreSets(id);
         ASSERT_EQ(sets.size(), 2u);
         EXPECT_DOUBLE_EQ(sets[0].x, 10);
@@ -1565,12 +1616,12 @@ TEST_F(RecordShapeWalk, HolesOfAFrameDeletedAtAnotherWorkstationAreNotWrittenUnd
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(int(c.press)) + c.deletedWith);
         const QString id = importOval(); // a hole at (10, 3.25) on the right eye
-        walkOnce(id, 1, false, addHoleAt(20), true);
+        EXPECT_EQ(walkOnce(id, 1, false, addHoleAt(20), true).asked, askedThenExit());
         ASSERT_EQ(centreSets(id).size(), 2u);
         std::vector<CentreSet> left;
-        QStringList titles;
         QString stored;
-        walkOnce(id, 1, false, addHoleAt(-15), false,
+        const Walked walked =
+            walkOnce(id, 1, false, addHoleAt(-15), false,
                  [&](frmFrameEditHighRes &record, platform::ScriptedPrompt &prompt) {
                      for (const QString &rows :
                           {QStringLiteral("FrameInventory where ID"),
@@ -1579,7 +1630,6 @@ TEST_F(RecordShapeWalk, HolesOfAFrameDeletedAtAnotherWorkstationAreNotWrittenUnd
                                                          QStringLiteral("delete from %1 = %2").arg(rows, id)),
                                    QStringList());
                      left = centreSets(id);
-                     prompt.shown.clear();
                      if (c.press == Press::Save) {
                          EXPECT_FALSE(record.cmdUpdate_Click());
                      } else {
@@ -1587,22 +1637,17 @@ TEST_F(RecordShapeWalk, HolesOfAFrameDeletedAtAnotherWorkstationAreNotWrittenUnd
                          record.Command1_Click();
                          EXPECT_TRUE(record.isVisible());
                      }
-                     for (const platform::MessageRequest &m : prompt.shown)
-                         titles << m.title;
                      EXPECT_EQ(record.model().LastSaveFailure(), records::RecordModel::SaveFailure::Gone);
                      EXPECT_EQ(centreSets(id), left);
                      // Save New: what the window shows becomes a new frame.
-                     prompt.shown.clear();
-                     prompt.answers = {Answer::Yes};
+                     prompt.answers = {Answer::Yes}; // "Do you want to store what you see as a new frame?"
                      record.Command8_Click();
                      stored = app::CurrentRecordId;
-                     ASSERT_FALSE(prompt.shown.empty());
-                     EXPECT_EQ(prompt.shown.back().title, QStringLiteral("Frame Stored"));
                  });
-        const QStringList asked = c.press == Press::Save ? QStringList{QStringLiteral("Frame Deleted")}
-                                                         : QStringList{QStringLiteral("Save Current Job"),
-                                                                       QStringLiteral("Frame Deleted")};
-        EXPECT_EQ(titles, asked);
+        // Save and Exit's question (Yes), then the save's refusal; Save New's question, then its report.
+        QStringList asked = c.press == Press::Save ? QStringList() : QStringList{QStringLiteral("Save Current Job")};
+        asked << QStringLiteral("Frame Deleted") << QStringLiteral("Frame Deleted") << QStringLiteral("Frame Stored");
+        EXPECT_EQ(walked.asked, askedThenExit(asked));
         EXPECT_EQ(centreSets(id), left);
         ASSERT_NE(stored, id);
         const std::vector<CentreSet> kept = centreSets(stored);
@@ -1680,7 +1725,7 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
         ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
         EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
         EXPECT_EQ(stored(id.toLongLong(), "L-ZData").toString(), QStringLiteral("2.50;2.60;2.70;2.80"));
-        walkOnce(id, 1, false, {}, true);
+        EXPECT_EQ(walkOnce(id, 1, false, {}, true).asked, askedThenExit());
         EXPECT_EQ(heightLines(jobExport(id, db.file(QStringLiteral("left.Job")))), heightLines(LeftHeights));
         db::Execute(QStringLiteral("delete from FrameInventory"));
         db::Execute(QStringLiteral("delete from VCADrillData"));
@@ -1691,10 +1736,11 @@ TEST_F(RecordShapeWalk, AZBlockGoesOnceWithTheOutlineItWasMeasuredOn)
     const QString id = testsupport::edgerImport(packet);
     ASSERT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
     const QString file = db.file(QStringLiteral("z.Job"));
-    walkOnce(id, 1, false, {}, true);
+    EXPECT_EQ(walkOnce(id, 1, false, {}, true).asked, askedThenExit());
     EXPECT_EQ(heightLines(jobExport(id, file)), heightLines(RightHeights + LeftHeights));
 
-    walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) { shape.RightCmd->click(); }, true);
+    EXPECT_EQ(walkOnce(id, 1, false, [](frmShapeScannerEditor &shape) { shape.RightCmd->click(); }, true).asked,
+              askedThenExit());
     EXPECT_EQ(stored(id.toLongLong(), "R-ZData").toString(), QString());
     const QByteArray sent = jobExport(id, file);
     EXPECT_EQ(heightLines(sent), (QByteArrayList{"ZFMT=1;4;E;L;F", "Z=250;260;270;280"})) << sent.toStdString();
@@ -1725,7 +1771,10 @@ TEST_F(RecordShapeWalk, AnOutlineEditKeepsTheHeightsOnlyUnderEditBoth)
         SCOPED_TRACE(c.name);
         ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
         const QString id = importPacket(ovalPacket() + RightHeights + LeftHeights);
-        walkOnce(id, c.eyes, false, [](frmShapeScannerEditor &shape) { shape.ChangeSizeCommand[2]->click(); }, true);
+        EXPECT_EQ(
+            walkOnce(id, c.eyes, false, [](frmShapeScannerEditor &shape) { shape.ChangeSizeCommand[2]->click(); }, true)
+                .asked,
+            askedThenExit());
         for (const SentHeights &sent : heightsOfEveryExport(id, db.file(QStringLiteral("77.Job")))) {
             EXPECT_EQ(sent.right, QLatin1String(c.right)) << sent.packet;
             EXPECT_EQ(sent.left, QLatin1String(c.left)) << sent.packet;
@@ -1915,10 +1964,10 @@ AfterSaveExit deleteTheHoleAndSaveExit(frmShapeScannerEditor &shape, platform::S
     AfterSaveExit after;
     testsupport::deleteFirstHole(shape);
     EXPECT_EQ(holesShown(shape), QList<QPointF>());
-    prompt.shown.clear();
+    const std::size_t told = prompt.shown.size();
     shape.Command1->click(); // Save Exit
-    for (const platform::MessageRequest &m : prompt.shown)
-        after.told << m.title;
+    for (std::size_t m = told; m < prompt.shown.size(); ++m)
+        after.told << prompt.shown[m].title;
     after.open = shape.isVisible();
     after.shown = holesShown(shape);
     return after;
@@ -1957,7 +2006,7 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyShowsTheRightsItIsDrilled
                   importing::Outcome::Added);
         const QString id = app::CurrentRecordId;
         AfterSaveExit after;
-        walkOnce(
+        const Walked walked = walkOnce(
             id, 2, false,
             [&](frmShapeScannerEditor &shape) {
                 ASSERT_EQ(holesShown(shape), QList<QPointF>{c.loaded});
@@ -1965,6 +2014,7 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyShowsTheRightsItIsDrilled
             },
             true);
         EXPECT_EQ(after.told, QStringList{QStringLiteral("Left Lens Holes")});
+        EXPECT_EQ(walked.asked, askedThenExit(after.told)); // the next Save Exit asks nothing
         EXPECT_TRUE(after.open);
         EXPECT_EQ(after.shown, (QList<QPointF>{{-10, 3.25}}));
         EXPECT_EQ(testsupport::DumpRows(db.databasePath(),
@@ -1977,10 +2027,12 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyShowsTheRightsItIsDrilled
         });
         for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))
             EXPECT_EQ(holes.join('\n').toStdString(), (QByteArrayList{right, mirrored}).join('\n').toStdString());
-        walkOnce(
-            id, 2, true,
-            [&](frmShapeScannerEditor &shape) { EXPECT_EQ(holesShown(shape), (QList<QPointF>{{-10, 3.25}})); },
-            false);
+        EXPECT_EQ(walkOnce(
+                      id, 2, true,
+                      [&](frmShapeScannerEditor &shape) { EXPECT_EQ(holesShown(shape), (QList<QPointF>{{-10, 3.25}})); },
+                      false)
+                      .asked,
+                  askedThenExit());
     }
 }
 
@@ -2012,7 +2064,8 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyIsShownTheRightsAsTheAdju
     };
     const auto opened = [&](const QString &id) {
         QList<QPointF> holes;
-        walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesShown(shape); }, false);
+        EXPECT_EQ(walkOnce(id, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesShown(shape); }, false).asked,
+                  askedThenExit());
         return holes;
     };
     for (const char *adjustment : {"0.00", "3.00"}) {
@@ -2030,7 +2083,7 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyIsShownTheRightsAsTheAdju
                 SCOPED_TRACE(std::string(adjustment) + (reference ? " edge" : " centre") + (ownHole ? " own" : ""));
                 const QString id = frame(ovalPacket() + (ownHole ? own : QByteArray()), reference, adjustment);
                 AfterSaveExit after;
-                walkOnce(
+                const Walked walked = walkOnce(
                     id, 2, false,
                     [&](frmShapeScannerEditor &shape) {
                         ASSERT_EQ(holesShown(shape).size(), 1);
@@ -2038,6 +2091,7 @@ TEST_F(RecordShapeWalk, ALeftLeftWithoutHolesInLeftOnlyIsShownTheRightsAsTheAdju
                     },
                     true);
                 EXPECT_EQ(after.told, QStringList{QStringLiteral("Left Lens Holes")});
+                EXPECT_EQ(walked.asked, askedThenExit(after.told));
                 EXPECT_EQ(after.shown, drilled);
                 EXPECT_EQ(holesOfEveryExport(id, job), sent);
                 if (!ownHole)
@@ -2093,7 +2147,9 @@ TEST_F(RecordShapeWalk, ALeftTakingTheRightsEdgeAndBoxHolesShowsThemWhereTheyAre
                               "DRILLE=L;ENR;3.00;3.25;1.60;;;.00;0;F;;", "DRILLE=L;BNR;3.00;-5.00;1.60;;;.00;0;F;;"};
     const auto leftOnly = [&](const QString &frame) {
         QList<QPointF> holes;
-        walkOnce(frame, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesShown(shape); }, false);
+        EXPECT_EQ(
+            walkOnce(frame, 2, true, [&](frmShapeScannerEditor &shape) { holes = holesShown(shape); }, false).asked,
+            askedThenExit());
         return holes;
     };
     const QList<QPointF> shown = leftOnly(id);
@@ -2123,7 +2179,7 @@ TEST_F(RecordShapeWalk, ALeftTakingTheRightsEdgeAndBoxHolesShowsThemWhereTheyAre
         EXPECT_EQ(holes.join('\n').toStdString(), sent.join('\n').toStdString());
 
     AfterSaveExit after;
-    walkOnce(
+    const Walked walked = walkOnce(
         id, 2, false,
         [&](frmShapeScannerEditor &shape) {
             testsupport::deleteFirstHole(shape);
@@ -2131,6 +2187,7 @@ TEST_F(RecordShapeWalk, ALeftTakingTheRightsEdgeAndBoxHolesShowsThemWhereTheyAre
         },
         true);
     EXPECT_EQ(after.told, QStringList{QStringLiteral("Left Lens Holes")});
+    EXPECT_EQ(walked.asked, askedThenExit(after.told));
     EXPECT_EQ(after.shown, shown);
     for (const QByteArrayList &holes : holesOfEveryExport(id, job))
         EXPECT_EQ(holes.join('\n').toStdString(), sent.join('\n').toStdString());
@@ -2190,14 +2247,16 @@ TEST_F(RecordShapeWalk, AHoleRecordIsReadAndSentAsShownOrNotSentAndNamed)
         for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))
             EXPECT_EQ(holes.join('\n').toStdString(), c.sent.join('\n').toStdString());
         // Deleted in Right Only, the hole goes from every export.
-        walkOnce(
-            id, 1, false,
-            [&](frmShapeScannerEditor &shape) {
-                ASSERT_EQ(holesShown(shape), c.shown ? QList<QPointF>{*c.shown} : QList<QPointF>());
-                if (c.shown)
-                    testsupport::deleteFirstHole(shape);
-            },
-            true);
+        EXPECT_EQ(walkOnce(
+                      id, 1, false,
+                      [&](frmShapeScannerEditor &shape) {
+                          ASSERT_EQ(holesShown(shape), c.shown ? QList<QPointF>{*c.shown} : QList<QPointF>());
+                          if (c.shown)
+                              testsupport::deleteFirstHole(shape);
+                      },
+                      true)
+                      .asked,
+                  askedThenExit());
         for (const QByteArrayList &holes : holesOfEveryExport(id, db.file(QStringLiteral("77.Job"))))
             EXPECT_EQ(holes, QByteArrayList());
         EXPECT_TRUE(testsupport::readFile(db.file(QStringLiteral("77.Job"))).contains("XSTATION=7\r\n"));
@@ -2374,18 +2433,20 @@ TEST_F(RecordShapeWalk, AnEditUndoneBackToTheOpeningIsSavedAsNoEdit)
         ASSERT_EQ(exportsSend(id), asSent);
         for (const auto &c : undone) {
             SCOPED_TRACE(c.name);
-            walkOnce(id, eyes, false, c.work, true);
+            EXPECT_EQ(walkOnce(id, eyes, false, c.work, true).asked, askedThenExit());
             EXPECT_EQ(rows(id), imported);
             EXPECT_EQ(exportsSend(id), asSent);
         }
-        walkOnce(
-            id, eyes, false,
-            [&](frmShapeScannerEditor &shape) {
-                testsupport::moveFirstHoleUp(shape);
-                undo(shape);
-                shape.Command12->click(); // Redo
-            },
-            true);
+        EXPECT_EQ(walkOnce(
+                      id, eyes, false,
+                      [&](frmShapeScannerEditor &shape) {
+                          testsupport::moveFirstHoleUp(shape);
+                          undo(shape);
+                          shape.Command12->click(); // Redo
+                      },
+                      true)
+                      .asked,
+                  askedThenExit());
         const QByteArray moved = eyes == 1 ? sent[0] : sent[2];
         EXPECT_EQ(exportsSend(id).find(moved.toStdString()), std::string::npos) << exportsSend(id);
     }
@@ -2481,26 +2542,30 @@ TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
     const struct {
         const char *name;
         std::function<void(frmShapeScannerEditor &, bool)> change; // with the eye: left
+        QStringList asked;
     } changes[] = {
         {"points dragged",
          [](frmShapeScannerEditor &shape, bool left) {
              dragOutward(shape, left ? std::initializer_list<int>{170, 175} : std::initializer_list<int>{5, 10});
-         }},
-        {"Smooth", [](frmShapeScannerEditor &shape, bool) { shape.cmdSmooth->click(); }},
-        {"Blend", [](frmShapeScannerEditor &shape, bool) { shape.CmdBlend->click(); }},
+         },
+         {}},
+        {"Smooth", [](frmShapeScannerEditor &shape, bool) { shape.cmdSmooth->click(); }, {}},
+        {"Blend", [](frmShapeScannerEditor &shape, bool) { shape.CmdBlend->click(); }, {}},
         {"fewer points",
          [this](frmShapeScannerEditor &shape, bool) {
              walkPrompt->answers = {Answer::Ok};
              shape.CmdChangeTraceResolution[1]->click();
-         }},
-        {"turned, holes kept", [](frmShapeScannerEditor &shape, bool) { rotateOnce(shape, false); }},
-        {"turned with the holes", [](frmShapeScannerEditor &shape, bool) { rotateOnce(shape, true); }},
+         },
+         {QStringLiteral("Change Trace Resolution")}},
+        {"turned, holes kept", [](frmShapeScannerEditor &shape, bool) { rotateOnce(shape, false); }, {}},
+        {"turned with the holes", [](frmShapeScannerEditor &shape, bool) { rotateOnce(shape, true); }, {}},
         {"moved",
          [](frmShapeScannerEditor &shape, bool) {
              for (int i = 0; i < 10; ++i)
                  shape.RightCmd->click();
-         }},
-        {"A typed larger", [](frmShapeScannerEditor &shape, bool) { shape.ChangeSizeCommand[2]->click(); }},
+         },
+         {}},
+        {"A typed larger", [](frmShapeScannerEditor &shape, bool) { shape.ChangeSizeCommand[2]->click(); }, {}},
     };
     const QString job = db.file(QStringLiteral("W1.Job"));
     for (const auto &c : changes) {
@@ -2517,7 +2582,7 @@ TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
                 const int eye = eyes - 1;
                 QList<QPointF> shown;
                 std::set<std::pair<int, int>> drawn;
-                walkOnce(
+                const Walked walked = walkOnce(
                     id, eyes, false,
                     [&](frmShapeScannerEditor &shape) {
                         ASSERT_EQ(holesShown(shape).size(), 3);
@@ -2527,14 +2592,17 @@ TEST_F(RecordShapeWalk, AfterAnOutlineChangeEachHoleIsShownWhereItsExportPutsIt)
                             return;
                         while (shape.state.CentreDrills.size() > 1)
                             testsupport::deleteFirstHole(shape);
-                        walkPrompt->shown.clear();
+                        const std::size_t told = walkPrompt->shown.size();
                         shape.Command1->click(); // Save Exit
-                        ASSERT_EQ(walkPrompt->shown.size(), 1);
-                        EXPECT_EQ(walkPrompt->shown[0].title, QStringLiteral("Left Lens Holes"));
+                        ASSERT_EQ(walkPrompt->shown.size(), told + 1);
+                        EXPECT_EQ(walkPrompt->shown[told].title, QStringLiteral("Left Lens Holes"));
                         shown = holesByHeight(shape);
                     },
                     true,
                     [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) { drawn = holePixels(editor, eye); });
+                EXPECT_EQ(walked.asked,
+                          askedThenExit(c.asked + (shownAgain ? QStringList{QStringLiteral("Left Lens Holes")}
+                                                              : QStringList())));
                 ASSERT_EQ(shown.size(), 3);
 
                 testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
@@ -2589,7 +2657,7 @@ TEST_F(RecordShapeWalk, AHoleTheOutlineNoLongerReachesIsSentWhereItIsShown)
             const QString id = importPacket(base + c.hole);
             QList<QPointF> before, shown;
             std::array<std::set<std::pair<int, int>>, 2> drawn;
-            walkOnce(
+            const Walked walked = walkOnce(
                 id, eyes, false,
                 [&](frmShapeScannerEditor &shape) {
                     before = holesByHeight(shape);
@@ -2604,6 +2672,7 @@ TEST_F(RecordShapeWalk, AHoleTheOutlineNoLongerReachesIsSentWhereItIsShown)
                 [&](frmFrameEditHighRes &editor, platform::ScriptedPrompt &) {
                     drawn = {holePixels(editor, 0), holePixels(editor, 1)};
                 });
+            EXPECT_EQ(walked.asked, askedThenExit());
             ASSERT_EQ(shown.size(), 3);
             ASSERT_EQ(before.size(), 3);
             const qsizetype at = c.y > 0 ? 2 : 0; // the hole beyond the outline, by height
@@ -2697,7 +2766,7 @@ TEST_F(RecordShapeWalk, OneUndoTakesSmartSmoothBackWithItsHoles)
         ASSERT_GE(db::Execute(QStringLiteral("delete from [VCADrillData]")), 0);
         const QString id = importPacket(noisyRoundWithShelf());
         QList<QPointF> shown;
-        walkOnce(
+        const Walked walked = walkOnce(
             id, eyes, false,
             [&](frmShapeScannerEditor &shape) {
                 if (!shape.ApplyChangeCheck[1]->isChecked())
@@ -2716,6 +2785,7 @@ TEST_F(RecordShapeWalk, OneUndoTakesSmartSmoothBackWithItsHoles)
                 shown = holesShown(shape);
             },
             true);
+        EXPECT_EQ(walked.asked, askedThenExit());
         ASSERT_EQ(shown.size(), 1);
         testsupport::expectSameHoles(shown, exportedAndBack(id, eyes, job));
     }
@@ -2753,7 +2823,8 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
     {
         SCOPED_TRACE("half B below the centre clicked");
         const QString id = frame();
-        walkOnce(
+        // Back to the opening: Discard Changes and Exit asks nothing.
+        const Walked walked = walkOnce(
             id, 1, true,
             [&](frmShapeScannerEditor &shape) {
                 const std::array<double, 2> halfB = shape.state.ShapeHalfB;
@@ -2768,6 +2839,7 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
                 EXPECT_NEAR(shape.state.ShapeHalfB[1], halfB[1], 0.01);
             },
             false);
+        EXPECT_EQ(walked.asked, askedThenExit({QStringLiteral("Invalid Drill Position")}));
     }
 }
 
