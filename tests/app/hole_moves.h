@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QLineEdit>
 #include <QList>
 #include <QPointF>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +140,61 @@ inline void moveFirstHoleUp(frmShapeScannerEditor &editor)
     for (QPushButton *b : editor.SSTab1->widget(4)->findChildren<QPushButton *>())
         if (b->text() == QLatin1String("Up"))
             b->click();
+}
+
+// Right Only over the packet `widerLeftWithAHoleNearTheTop()` (the left
+// wider, without holes of its own): half B above the centre stepped to 15,
+// which leaves the hole near the top above the right's top, alone, with a
+// hole added, or with the first hole (at 3.25) deleted in the same run.
+struct StepBesideALeftTakingTheRights {
+    const char *name;
+    std::function<void(frmShapeScannerEditor &)> more;
+    int added;
+    double deletedAt; // the height of the hole deleted, 0 none
+
+    void apply(frmShapeScannerEditor &editor) const
+    {
+        const qsizetype features = editor.state.CentreDrills.size();
+        sizeStep(SizeUpperHalfB, "15")(editor);
+        EXPECT_NEAR(editor.state.ShapeHalfB[0], 15.0, 0.05) << "the step was carried out";
+        if (more)
+            more(editor);
+        EXPECT_EQ(editor.state.CentreDrills.size(), features + added - (deletedAt != 0));
+    }
+    // Left Only showed `before` ahead of the run and `after` it: every hole
+    // but the one deleted where it was, and one more for a hole added.
+    void expectLeftKept(const QList<QPointF> &before, const QList<QPointF> &after) const
+    {
+        QList<QPointF> kept = before;
+        kept.removeIf([this](QPointF hole) { return deletedAt != 0 && std::fabs(hole.y() - deletedAt) <= 0.05; });
+        ASSERT_EQ(kept.size(), before.size() - (deletedAt != 0));
+        ASSERT_EQ(after.size(), kept.size() + added);
+        for (const QPointF &hole : kept)
+            EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](QPointF a) {
+                return std::fabs(a.x() - hole.x()) < 0.05 && std::fabs(a.y() - hole.y()) < 0.05;
+            })) << "the left's hole at " << hole.x() << ", " << hole.y() << " moved";
+    }
+    // The left's hole records sent ahead of the run and after it: those sent
+    // for the holes kept, in their order, and one for each hole added.
+    void expectLeftRecordsKept(const QByteArrayList &sent, const QByteArrayList &now) const
+    {
+        QByteArrayList expected = sent, same = now;
+        const QByteArray height = ';' + QByteArray::number(deletedAt, 'f', 2) + ';';
+        if (deletedAt != 0)
+            expected.removeIf([&](const QByteArray &r) { return r.contains(height); });
+        same.removeIf([&](const QByteArray &r) { return !sent.contains(r); });
+        EXPECT_EQ(same, expected);
+        EXPECT_EQ(now.size(), expected.size() + added);
+    }
+};
+
+inline std::vector<StepBesideALeftTakingTheRights> stepsBesideALeftTakingTheRights()
+{
+    return {
+        {"the step alone", {}, 0, 0},
+        {"a hole added", [](frmShapeScannerEditor &editor) { addHole(editor, 10, -8); }, 1, 0},
+        {"the first hole deleted", deleteFirstHole, 0, 3.25},
+    };
 }
 
 struct HoleEdit {

@@ -1833,51 +1833,21 @@ TEST_F(JobModeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
                 out << line.trimmed();
         return out;
     };
-    const struct {
-        const char *name;
-        std::function<void(frmShapeScannerEditor &)> more;
-        int added;
-        double deletedAt; // the height of the hole deleted, 0 none
-    } cases[] = {
-        {"the step alone", {}, 0, 0},
-        {"a hole added", [](frmShapeScannerEditor &editor) { testsupport::addHole(editor, 10, -8); }, 1, 0},
-        {"the first hole deleted", testsupport::deleteFirstHole, 0, 3.25},
-    };
-    for (const auto &c : cases) {
+    for (const testsupport::StepBesideALeftTakingTheRights &c : testsupport::stepsBesideALeftTakingTheRights()) {
         SCOPED_TRACE(c.name);
         QList<QPointF> before, after;
         testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-        JobRun run = saveJob(1, look(before));
-        ASSERT_EQ(run.exit, std::optional<int>(0));
-        EXPECT_EQ(run.asked, QStringList());
+        ASSERT_EQ(saveJob(1, look(before)), saved());
         ASSERT_EQ(before.size(), 3);
         const QByteArrayList sent = leftRecords();
         ASSERT_EQ(sent.size(), 3);
         // The job as the edger sent it, without left holes.
         testsupport::writeFile(jobPath, testsupport::widerLeftWithAHoleNearTheTop());
-        run = saveJob(0, [&](frmShapeScannerEditor &editor) {
-            testsupport::sizeStep(SizeUpperHalfB, "15")(editor);
-            if (c.more)
-                c.more(editor);
-        });
-        ASSERT_EQ(run.exit, std::optional<int>(0));
-        EXPECT_EQ(run.asked, QStringList());
-        QByteArrayList expected = sent, same = leftRecords();
-        if (c.deletedAt != 0)
-            expected.removeIf([](const QByteArray &r) { return r.contains(";3.25;"); });
-        EXPECT_EQ(leftRecords().size(), expected.size() + c.added);
-        same.removeIf([&](const QByteArray &r) { return !sent.contains(r); });
-        EXPECT_EQ(same, expected);
+        ASSERT_EQ(saveJob(0, [&](frmShapeScannerEditor &editor) { c.apply(editor); }), saved());
+        c.expectLeftRecordsKept(sent, leftRecords());
         EXPECT_TRUE(leftRecords().contains("DRILLE=L;ETR;2.00;15.50;1.60;;;.00;0;F;;"));
-        run = saveJob(1, look(after));
-        ASSERT_EQ(run.exit, std::optional<int>(0));
-        EXPECT_EQ(run.asked, QStringList());
-        ASSERT_EQ(after.size(), before.size() + c.added - (c.deletedAt != 0));
-        for (const QPointF &hole : before)
-            if (c.deletedAt == 0 || std::fabs(hole.y() - c.deletedAt) > 0.05)
-                EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](QPointF a) {
-                    return std::fabs(a.x() - hole.x()) < 0.05 && std::fabs(a.y() - hole.y()) < 0.05;
-                })) << "the left's hole at " << hole.x() << ", " << hole.y() << " moved";
+        ASSERT_EQ(saveJob(1, look(after)), saved());
+        c.expectLeftKept(before, after);
     }
 }
 

@@ -2853,17 +2853,7 @@ TEST_F(RecordShapeWalk, ARefusedChangeIsUndoneBeforeTheNextCommand)
 // the Job Export brought back puts them there.
 TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
 {
-    const struct {
-        const char *name;
-        std::function<void(frmShapeScannerEditor &)> more;
-        int added;
-        double deletedAt; // the height of the hole deleted, 0 none
-    } cases[] = {
-        {"the step alone", {}, 0, 0},
-        {"a hole added", [](frmShapeScannerEditor &shape) { testsupport::addHole(shape, 10, -8); }, 1, 0},
-        {"the first hole deleted", testsupport::deleteFirstHole, 0, 3.25},
-    };
-    for (const auto &c : cases) {
+    for (const testsupport::StepBesideALeftTakingTheRights &c : testsupport::stepsBesideALeftTakingTheRights()) {
         SCOPED_TRACE(c.name);
         app::CurrentRecordId.clear();
         ASSERT_GE(db::Execute(QStringLiteral("delete from [FrameInventory]")), 0);
@@ -2891,41 +2881,17 @@ TEST_F(RecordShapeWalk, RightOnlyLeavesALeftTakingTheRightsHolesWhereTheyAre)
         const QList<QPointF> before = leftOnly();
         ASSERT_EQ(before.size(), 3);
         const std::vector<QByteArrayList> sent = leftRecords();
-        const Walked rightOnly = walkOnce(
-            id, 1, false,
-            [&](frmShapeScannerEditor &shape) {
-                testsupport::sizeStep(SizeUpperHalfB, "15")(shape);
-                EXPECT_NEAR(shape.state.ShapeHalfB[0], 15.0, 0.05) << "the step was carried out";
-                if (c.more)
-                    c.more(shape);
-                EXPECT_EQ(shape.state.CentreDrills.size(), 4 + c.added - (c.deletedAt != 0));
-            },
-            true);
+        const Walked rightOnly =
+            walkOnce(id, 1, false, [&](frmShapeScannerEditor &shape) { c.apply(shape); }, true);
         EXPECT_EQ(rightOnly.asked, askedThenExit());
-        // The holes the left had, but the one deleted, where they were.
-        QList<QPointF> kept;
-        for (const QPointF &hole : before)
-            if (c.deletedAt == 0 || std::fabs(hole.y() - c.deletedAt) > 0.05)
-                kept << hole;
-        ASSERT_EQ(kept.size(), before.size() - (c.deletedAt != 0));
         const QList<QPointF> after = leftOnly();
-        ASSERT_EQ(after.size(), kept.size() + c.added);
-        for (const QPointF &hole : kept)
-            EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](QPointF a) {
-                return std::fabs(a.x() - hole.x()) < 0.05 && std::fabs(a.y() - hole.y()) < 0.05;
-            })) << "the left's hole at " << hole.x() << ", " << hole.y() << " moved";
-        // Every export: the records sent before for the holes kept, in their
-        // order, and one record for each hole added.
+        c.expectLeftKept(before, after);
+        // Every export.
         const std::vector<QByteArrayList> now = leftRecords();
         ASSERT_EQ(now.size(), sent.size());
         for (std::size_t e = 0; e < now.size(); ++e) {
             SCOPED_TRACE(e);
-            QByteArrayList expected = sent[e], same = now[e];
-            if (c.deletedAt != 0)
-                expected.removeIf([](const QByteArray &r) { return r.contains(";3.25;"); });
-            same.removeIf([&](const QByteArray &r) { return !sent[e].contains(r); });
-            EXPECT_EQ(same, expected);
-            EXPECT_EQ(now[e].size(), expected.size() + c.added);
+            c.expectLeftRecordsKept(sent[e], now[e]);
         }
         const QList<QPointF> back = exportedAndBack(id, 2, job);
         EXPECT_EQ(back.size(), after.size());
