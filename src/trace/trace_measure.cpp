@@ -5,6 +5,7 @@
 #include "trace/angle_geometry.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace mod_Quarn_NewOMAcode {
 
@@ -43,6 +44,72 @@ const EvenDirections &evenDirections(qsizetype count, double radPerDeg)
     return d;
 }
 
+// The points of an outline, each coordinate rounded to 12 places; X is
+// mirrored for the left eye.
+struct Points {
+    int side;
+    const std::vector<double> &radii;
+    const std::vector<double> *angles; // own angles in degrees, or
+    const EvenDirections *even;        // evenly spaced
+    double radPerDeg;
+
+    void at(std::size_t i, double &x, double &y) const
+    {
+        double cosine = 0, sine = 0;
+        if (even) {
+            cosine = even->cosines[i];
+            sine = even->sines[i];
+        } else {
+            const double a = numtext::roundTo((*angles)[i] * radPerDeg, 12);
+            cosine = std::cos(a);
+            sine = std::sin(a);
+        }
+        const double r = radii[i];
+        x = r * cosine;
+        if (side == 1)
+            x = -x;
+        x = numtext::roundTo(x, 12);
+        y = numtext::roundTo(r * sine, 12);
+    }
+};
+
+// The circumference step by step: the running sum rounded to 12 places at
+// each side but the closing one, and the whole to 2.
+double steppedCircumference(const Points &points, std::size_t count)
+{
+    double circumference = 0;
+    double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        double x = 0, y = 0;
+        points.at(i, x, y);
+        if (i == 0) {
+            firstX = x;
+            firstY = y;
+        } else {
+            circumference = numtext::roundTo(circumference + std::hypot(x - prevX, y - prevY), 12);
+        }
+        prevX = x;
+        prevY = y;
+    }
+    return numtext::roundTo(circumference + std::hypot(firstX - prevX, firstY - prevY), 2);
+}
+
+// A length rounded to 2 places, when every value within `bound` of it
+// rounds to the same: no half of a hundredth lies within the bound, widened by
+// the 15-digit form of the value (halves are judged on it) and the product's
+// own rounding. False otherwise, or for a length beyond the plain range.
+bool roundedAlike(double length, double bound, double &rounded)
+{
+    if (!(length >= 0 && length < 1e9 && bound < 1e-3))
+        return false;
+    const double hundredths = length * 100;
+    const auto below = static_cast<double>(static_cast<std::int64_t>(hundredths)); // floor: not negative
+    if (!(std::fabs(hundredths - below - 0.5) > (bound + length * 1e-14 + 1e-12) * 100))
+        return false;
+    rounded = numtext::roundTo(length, 2);
+    return true;
+}
+
 } // namespace
 
 void MeasureTrace(int Side, const QStringList &Radii, const QStringList &Angles, EyeValues &A, EyeValues &B,
@@ -67,29 +134,18 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
     }
     const bool ownAngles = static_cast<qsizetype>(Angles.size()) == count;
     const double radPerDeg = mod_Quarn_Config::RadiansPerDegree();
-    const EvenDirections *even = ownAngles ? nullptr : &evenDirections(count, radPerDeg);
+    const Points points{Side, Radii, ownAngles ? &Angles : nullptr,
+                        ownAngles ? nullptr : &evenDirections(count, radPerDeg), radPerDeg};
 
     double maxX = 0, maxY = 0, minX = 10000, minY = 10000;
-    double circumference = 0;
+    double length = 0; // the sides' sum, not rounded
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
     double largestRadius = 0;
     std::size_t largestAt = 0; // the point of the largest radius
-    for (qsizetype i = 0; i < count; ++i) {
-        const double r = Radii[static_cast<std::size_t>(i)];
-        double cosine = 0, sine = 0;
-        if (even) {
-            cosine = even->cosines[static_cast<std::size_t>(i)];
-            sine = even->sines[static_cast<std::size_t>(i)];
-        } else {
-            const double a = numtext::roundTo(Angles[static_cast<std::size_t>(i)] * radPerDeg, 12);
-            cosine = std::cos(a);
-            sine = std::sin(a);
-        }
-        double x = r * cosine;
-        if (Side == 1)
-            x = -x;
-        x = numtext::roundTo(x, 12);
-        double y = numtext::roundTo(r * sine, 12);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        const double r = Radii[i];
+        double x = 0, y = 0;
+        points.at(i, x, y);
 
         if (x > maxX)
             maxX = x;
@@ -105,16 +161,23 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
             firstY = y;
             largestRadius = r;
         } else {
-            circumference = numtext::roundTo(circumference + std::hypot(x - prevX, y - prevY), 12);
+            length += std::hypot(x - prevX, y - prevY);
             if (r > largestRadius) {
                 largestRadius = r;
-                largestAt = static_cast<std::size_t>(i);
+                largestAt = i;
             }
         }
         prevX = x;
         prevY = y;
     }
-    circumference = numtext::roundTo(circumference + std::hypot(firstX - prevX, firstY - prevY), 2);
+    length += std::hypot(firstX - prevX, firstY - prevY);
+    // The measured circumference rounds the running sum to 12 places at each
+    // step: each moves it by at most 0.6e-12 plus 6e-15 times the sum (its
+    // 15-digit form), and each addition of either sum by one ulp. length + 1
+    // is above every partial sum of both.
+    double circumference = 0;
+    if (!roundedAlike(length, double(count) * (0.6e-12 + 7e-15 * (length + 1)), circumference))
+        circumference = steppedCircumference(points, static_cast<std::size_t>(count));
     const double largestAngle = ownAngles ? Angles[largestAt] : 360.0 / double(count) * double(largestAt);
 
     A[slot] = numtext::roundTo(maxX - minX, 2);

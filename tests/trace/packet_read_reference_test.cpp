@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -426,6 +427,99 @@ TEST(PacketReadReference, MeasuresOfLargeOutlinesMatchTheReference)
                                std::to_string(points) + " even");
             expectSameMeasures(realMeasures(side, radii, angles), referenceMeasures(side, radii, angles),
                                std::to_string(points) + " own");
+        }
+    }
+}
+
+// The sides of an evenly spaced outline summed plainly, without the 12-place
+// steps: between the points rounded to 12 places by hypot, or between the
+// points before rounding by the square root.
+double plainSidesSum(int side, const std::vector<double> &radii, bool rounded)
+{
+    const std::size_t n = radii.size();
+    double sum = 0, firstX = 0, firstY = 0, prevX = 0, prevY = 0;
+    auto length = [rounded](double dx, double dy) { return rounded ? std::hypot(dx, dy) : std::sqrt(dx * dx + dy * dy); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a =
+            numtext::decimal::roundTo(360.0 / double(n) * double(i) * mod_Quarn_Config::RadiansPerDegree(), 12);
+        double x = side == 1 ? -(radii[i] * std::cos(a)) : radii[i] * std::cos(a);
+        double y = radii[i] * std::sin(a);
+        if (rounded) {
+            x = numtext::decimal::roundTo(x, 12);
+            y = numtext::decimal::roundTo(y, 12);
+        }
+        if (i == 0) {
+            firstX = x;
+            firstY = y;
+        } else {
+            sum += length(x - prevX, y - prevY);
+        }
+        prevX = x;
+        prevY = y;
+    }
+    return sum + length(firstX - prevX, firstY - prevY);
+}
+
+TEST(PacketReadReference, CircumferencesNearAHalfHundredthAsTheStepsGiveThem)
+{
+    // Outlines scaled so that their sides come within about 1e-11 of a half
+    // hundredth: there the 12-place steps decide the rounding to 2 places, and
+    // a plain sum of the sides may round the other way.
+    std::mt19937 rng(11);
+    int decidedByTheSteps = 0;
+    for (int outline = 0; outline < 16; ++outline) {
+        const int side = outline % 2;
+        std::vector<double> radii(3 + rng() % 40);
+        for (double &r : radii)
+            r = double(1500 + rng() % 2000) / 100;
+        const double sum = plainSidesSum(side, radii, true);
+        const double scale = (std::floor(sum * 100) + 0.5) / 100 / sum;
+        for (int step = -24; step <= 24; ++step) {
+            std::vector<double> scaled = radii;
+            for (double &r : scaled)
+                r *= scale * (1 + step * 0x1p-48);
+            const Measures reference = referenceMeasures(side, scaled, {});
+            for (const bool rounded : {true, false})
+                if (!sameBits(numtext::decimal::roundTo(plainSidesSum(side, scaled, rounded), 2), reference.c)) {
+                    ++decidedByTheSteps;
+                    break;
+                }
+            expectSameMeasures(realMeasures(side, scaled, {}), reference,
+                               "outline " + std::to_string(outline) + " step " + std::to_string(step));
+        }
+    }
+    EXPECT_GE(decidedByTheSteps, 10);
+}
+
+TEST(PacketReadReference, MeasuresOfOutlinesWithUnusualRadiiMatchTheReference)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct Case {
+        const char *name;
+        std::vector<double> radii;
+    } cases[] = {
+        {"one point", {25}},
+        {"two points", {25, 30}},
+        {"zeros and negative zero", {0, -0.0, 0, -0.0}},
+        {"negative radii", {-25, 20, -30.5, 22.25, -0.01}},
+        {"not a number first", {nan, 25, 25, 25}},
+        {"not a number inside", {25, 25, nan, 25, 25}},
+        {"infinite", {25, inf, 25, -inf}},
+        {"beyond the plain range", {2e6, 2.5e6, 2e6, 3e6, 2e6}},
+        {"huge", {1e300, 1e300, 1e300}},
+        {"tiny", {1e-300, 2e-300, 5e-324, 1e-13}},
+        {"long decimals", {25.123456789012345, 24.98765432109876, 26.5000000000005, 25.0000000000049}},
+    };
+    std::mt19937 rng(5);
+    for (const auto &c : cases) {
+        std::vector<double> angles;
+        for (std::size_t i = 0; i < c.radii.size(); ++i)
+            angles.push_back(double(rng() % 36000) / 100);
+        for (int side = 0; side < 2; ++side) {
+            const std::string what = std::string(c.name) + " eye " + std::to_string(side);
+            expectSameMeasures(realMeasures(side, c.radii, {}), referenceMeasures(side, c.radii, {}), what + " even");
+            expectSameMeasures(realMeasures(side, c.radii, angles), referenceMeasures(side, c.radii, angles),
+                               what + " own");
         }
     }
 }
