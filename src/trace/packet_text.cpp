@@ -129,6 +129,24 @@ bool startsWithCaseless(QByteArrayView text, QByteArrayView prefix)
 
 bool containsCaseless(QByteArrayView text, QByteArrayView needle) { return indexOfCaseless(text, needle) >= 0; }
 
+int formatLineEyes(QByteArrayView line)
+{
+    return (containsCaseless(line, ";R;") ? RightEye : 0) | (containsCaseless(line, ";L;") ? LeftEye : 0) |
+           (containsCaseless(line, ";B;") ? RightEye | ForBothEyes : 0);
+}
+
+bool isPlainHeightsLabel(QByteArrayView text, qsizetype at) { return at == 0 || text[at - 1] != '_'; }
+
+int heightsFormatKinds(QByteArrayView line)
+{
+    int kinds = containsCaseless(line, "_ZFMT=") ? EdgerHeights : 0;
+    for (qsizetype at = indexOfCaseless(line, "ZFMT="); at >= 0 && !(kinds & PlainHeights);
+         at = indexOfCaseless(line, "ZFMT=", at + 1))
+        if (isPlainHeightsLabel(line, at))
+            kinds |= PlainHeights;
+    return kinds;
+}
+
 QByteArray sideValue(const QByteArray &value, int side)
 {
     const qsizetype semi = value.indexOf(';');

@@ -69,6 +69,25 @@ std::optional<double> storedHundredths(double value);
 // likewise.
 std::optional<double> storedDbl(double value);
 
+// The eyes a format line ("TRCFMT=", "_SHLFFMT=", "ZFMT=" and the like)
+// serves, as the packet reader takes it, ASCII case ignored: the right when
+// it holds ";R;", the left when it holds ";L;", and the right for both eyes
+// when it holds ";B;" (the left then takes the right's block mirrored).
+enum FormatEye { RightEye = 1, LeftEye = 2, ForBothEyes = 4 };
+int formatLineEyes(QByteArrayView line);
+
+// Z blocks come under the edger's labels ("_ZFMT=", "_Z=", "_ZA=") or the
+// plain ones ("ZFMT=", "Z=", "ZA="). The plain format label stands inside
+// the edger's: one found at `at` in `text` counts as the plain label only
+// when no "_" stands before it.
+bool isPlainHeightsLabel(QByteArrayView text, qsizetype at);
+// The kinds of Z block a line is a format line of, as the packet reader
+// takes it, ASCII case ignored: EdgerHeights when it holds "_ZFMT="
+// anywhere, PlainHeights when it holds "ZFMT=" as the plain label
+// (isPlainHeightsLabel); 0 for neither.
+enum HeightsKind { PlainHeights = 1, EdgerHeights = 2 };
+int heightsFormatKinds(QByteArrayView line);
+
 // A packet indexed for label look-ups: its upper-case copy, where its lines
 // start and where its "=" stand.
 struct PacketIndex {

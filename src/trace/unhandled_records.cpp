@@ -94,11 +94,14 @@ template <std::size_t N> const char *labelOf(QByteArrayView line, const char *co
 }
 
 // A line that begins a block: its label (the text up to the first "=") ends
-// in "FMT", as "TRCFMT=", "_SHLFFMT=", "ZFMT=" and "STHKFMT=" do.
+// in "FMT", as "TRCFMT=", "_SHLFFMT=", "ZFMT=" and "STHKFMT=" do, or the
+// packet reader takes it for a Z block's format line wherever the label
+// stands in it (packettext::heightsFormatKinds).
 bool isBlockHeader(QByteArrayView line)
 {
     const qsizetype equals = line.indexOf('=');
-    return equals >= 3 && packettext::startsWithCaseless(line.sliced(equals - 3), "FMT");
+    return (equals >= 3 && packettext::startsWithCaseless(line.sliced(equals - 3), "FMT")) ||
+           packettext::heightsFormatKinds(line) != 0;
 }
 
 // A "DBL=" record whose value the reader takes (its right part) can be no
@@ -120,11 +123,12 @@ bool isValueLine(QByteArrayView line)
 
 // The kind of a Z block's header or value line: 0 the plain labels ("ZFMT=",
 // "Z=", "ZA="), 1 the edger's ("_ZFMT=", "_Z=", "_ZA="); -1 any other line.
+// A header is one as the packet reader takes it (heightsFormatKinds); one
+// holding both labels is the edger's here and heads a block of each kind.
 int heightsHeaderKind(QByteArrayView line)
 {
-    return packettext::startsWithCaseless(line, "_ZFMT=")  ? 1
-           : packettext::startsWithCaseless(line, "ZFMT=") ? 0
-                                                           : -1;
+    const int kinds = packettext::heightsFormatKinds(line);
+    return (kinds & packettext::EdgerHeights) ? 1 : (kinds & packettext::PlainHeights) ? 0 : -1;
 }
 int heightsValueKind(QByteArrayView line)
 {
@@ -134,8 +138,8 @@ int heightsValueKind(QByteArrayView line)
 
 // Pairs the lines of a packet with their block headers as the packet reader
 // does: a Z block's value line goes with the last Z header of its own kind
-// above it ("Z=" with "ZFMT=", "_Z=" with "_ZFMT="), under which the reader
-// takes it whatever headers stand between; any other value line, and a Z
+// above it ("Z=" with the lines holding "ZFMT=", "_Z=" with those holding
+// "_ZFMT="), under which the reader takes it whatever headers stand between; any other value line, and a Z
 // value line without such a header, with the last header above it. `Block`
 // is what the caller keeps of each block.
 template <typename Block> class BlockPairs
@@ -149,8 +153,11 @@ public:
         if (isBlockHeader(line)) {
             m_blocks.push_back(make(line));
             m_last = m_blocks.size() - 1;
-            if (const int kind = heightsHeaderKind(line); kind >= 0)
-                m_heights[std::size_t(kind)] = m_last;
+            const int kinds = packettext::heightsFormatKinds(line);
+            if (kinds & packettext::PlainHeights)
+                m_heights[0] = m_last;
+            if (kinds & packettext::EdgerHeights)
+                m_heights[1] = m_last;
             return &m_blocks.back();
         }
         if (!isValueLine(line))
@@ -208,8 +215,12 @@ private:
         }
         if (const char *label = labelOf(line, HandledLabels))
             return label;
-        if (m_outsideJob)
-            return labelOf(line, HandledOutsideJobLabels);
+        if (m_outsideJob) {
+            if (const char *label = labelOf(line, HandledOutsideJobLabels))
+                return label;
+            // The row takes a plain Z block whatever stands before its label.
+            return packettext::heightsFormatKinds(line) == packettext::PlainHeights ? "ZFMT=" : nullptr;
+        }
         // A job's DBL that can be no measure is not read: it goes back as
         // the row gives it.
         return isUnreadDbl(line) ? "DBL=" : nullptr;
@@ -443,25 +454,22 @@ char holeRecordEye(QByteArrayView line)
     return HoleRecordKind(line) == HoleLine::Older ? packettext::upperAscii(line[6]) : 0;
 }
 
-// The eye of a Z block's header ("_ZFMT=1;400;E;R;F", or "ZFMT="): 0 right,
-// 1 left, BothEyes for "B"; -1 for any other line.
-constexpr int BothEyes = 2;
+// The eyes a Z block's header describes, as the packet reader takes the
+// line (heightsFormatKinds, formatLineEyes): bit 0 the right, bit 1 the
+// left, both for a block given for both eyes (BothEyes); 0 for any other line.
+constexpr int BothEyes = 3;
 int heightsBlockEye(QByteArrayView line)
 {
-    if (!packettext::startsWithCaseless(line, "_ZFMT=") && !packettext::startsWithCaseless(line, "ZFMT="))
-        return -1;
-    const QList<QByteArrayView> fields = packettext::splitFields(line.trimmed());
-    if (fields.size() < 4)
-        return -1;
-    const QByteArray eye = packettext::toUpperAscii(fields[3].trimmed());
-    return eye == "L" ? 1 : eye == "R" ? 0 : eye == "B" ? BothEyes : -1;
+    if (packettext::heightsFormatKinds(line) == 0)
+        return 0;
+    const int eyes = packettext::formatLineEyes(line);
+    return (eyes & packettext::ForBothEyes) ? BothEyes
+                                            : ((eyes & packettext::RightEye) ? 1 : 0) |
+                                                  ((eyes & packettext::LeftEye) ? 2 : 0);
 }
 
 // Whether a Z block of `blockEye` describes the eye.
-bool describes(int blockEye, std::size_t eye)
-{
-    return blockEye == BothEyes || (blockEye >= 0 && std::size_t(blockEye) == eye);
-}
+bool describes(int blockEye, std::size_t eye) { return (blockEye >> eye) & 1; }
 
 // True when a list of the reader's hundredths holds the row's values.
 bool sameHundredths(const QString &hundredths, const QString &rowValues)
@@ -542,7 +550,7 @@ std::array<bool, 2> plainHeights(QByteArrayView kept)
         Heights *block = blocks.pair(line, [](QByteArrayView header) {
             return Heights{heightsBlockEye(header), packettext::formatCount(header)};
         });
-        if (!block || block->eye < 0 || isBlockHeader(line) || heightsValueKind(line) < 0)
+        if (!block || block->eye == 0 || isBlockHeader(line) || heightsValueKind(line) < 0)
             return false;
         const qsizetype equals = line.indexOf('=');
         const bool angles = equals > 0 && packettext::toUpperAscii(line.first(equals)).endsWith('A');
@@ -801,7 +809,7 @@ QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent
             // those it does not read go nowhere.
             if (const HoleLine kind = HoleRecordKind(line); kind == HoleLine::Read || kind == HoleLine::Unread)
                 return true;
-            if (const int eye = heightsBlockEye(line); eye >= 0)
+            if (const int eye = heightsBlockEye(line); eye != 0)
                 return (describes(eye, 0) && !asSent.heights[0]) || (describes(eye, 1) && !asSent.heights[1]);
             switch (holeRecordEye(line)) {
             case 'R':

@@ -21,7 +21,9 @@ namespace mod_Quarn_DB
 // the older records that travel are kept. Reads app::CommandLineJobMode: a
 // job run handles fewer labels, and takes its "DBL=" only when the value the
 // reader takes can be no measure (the import reads none, the writer sends
-// the row's).
+// the row's). Outside a job a plain Z block's header is read wherever its
+// label stands in the line, as the packet reader takes it
+// (packettext::heightsFormatKinds).
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
 // True when the packet is text and a line of it begins with a label the
@@ -176,8 +178,10 @@ bool HolesAsSent(QByteArrayView reference, int eye, const EyeHoles &now, bool jo
 // The kept lines without the records that describe what is no longer as
 // sent: the hole records of an eye whose holes are not ("B": of either eye),
 // the Z blocks of an eye whose Z is not (a "B" block: of either eye). A Z
-// block's value lines go with it as the packet reader pairs them: "Z=" and
-// "ZA=" with the last "ZFMT=" above, "_Z=" and "_ZA=" with the last
+// block's header and eyes are those the packet reader takes
+// (packettext::heightsFormatKinds, packettext::formatLineEyes), and its
+// value lines go with it as the reader pairs them: "Z=" and "ZA=" with the
+// last line holding "ZFMT=" above, "_Z=" and "_ZA=" with the last holding
 // "_ZFMT=", whatever stands between. An eye's Z block from the row goes
 // where its stale block stood (both eyes' where a "B" block stood, the
 // right's first), else after the other eye's Z block, else after the last

@@ -85,15 +85,14 @@ bool readableFormat(QByteArrayView line)
     return format == 1 || format == 5;
 }
 
-// Which eyes a format line serves: ";R;" and ";B;" the right, ";L;" the left.
+// The eyes a format line serves take it (formatLineEyes).
 void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
 {
-    if (line.contains(";R;"))
+    const int eyes = formatLineEyes(line);
+    if (eyes & RightEye)
         lines[0] = line.toByteArray();
-    if (line.contains(";L;"))
+    if (eyes & LeftEye)
         lines[1] = line.toByteArray();
-    if (line.contains(";B;"))
-        lines[0] = line.toByteArray();
 }
 
 // The format lines of one record kind and the block of records of each eye:
@@ -108,15 +107,25 @@ struct FormatBlocks {
     int last = 0;
 };
 
+// Whether the format label found at a place of the upper-case packet counts
+// (isPlainHeightsLabel); every place counts without one.
+using LabelCounts = bool (*)(QByteArrayView upper, qsizetype at);
+
 // `index` indexes the packet T.
 FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const QByteArray &formatLabel,
-                              std::array<int, 2> &counts)
+                              std::array<int, 2> &counts, LabelCounts labelCounts = nullptr)
 {
     FormatBlocks f;
     const QByteArrayView upper(index.upper);
+    const auto find = [&](qsizetype from) {
+        qsizetype at = index.find(formatLabel, from);
+        while (at >= 0 && labelCounts && !labelCounts(upper, at))
+            at = index.find(formatLabel, at + 1);
+        return at;
+    };
     // Every line holding the label, in packet order.
     for (qsizetype from = 0; from < upper.size();) {
-        const qsizetype at = index.find(formatLabel, from);
+        const qsizetype at = find(from);
         if (at < 0)
             break;
         const qsizetype lineStart = at == 0 ? 0 : upper.lastIndexOf('\n', at - 1) + 1;
@@ -131,16 +140,17 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
             continue;
         // The line stands first where an occurrence of the label inside it
         // does.
-        const qsizetype offset = f.lines[s].indexOf(formatLabel);
+        qsizetype offset = f.lines[s].indexOf(formatLabel);
+        while (labelCounts && offset >= 0 && !labelCounts(f.lines[s], offset))
+            offset = f.lines[s].indexOf(formatLabel, offset + 1);
         qsizetype start = -1;
-        for (qsizetype at = index.find(formatLabel, offset); at >= 0 && start < 0;
-             at = index.find(formatLabel, at + 1))
+        for (qsizetype at = find(offset); at >= 0 && start < 0; at = find(at + 1))
             if (upper.sliced(at - offset).startsWith(f.lines[s]))
                 start = at - offset;
         qsizetype end = upper.size();
         const qsizetype lineEnd = upper.indexOf('\n', start);
         if (lineEnd >= 0) {
-            const qsizetype next = index.find(formatLabel, lineEnd);
+            const qsizetype next = find(lineEnd);
             if (next >= 0)
                 end = upper.lastIndexOf('\n', next) + 1;
         }
@@ -602,6 +612,7 @@ struct clsVCATrace::OutlineRecords {
     PerSideText clsVCATrace::*outValues;
     PerSideText clsVCATrace::*outAngles;
     std::array<bool, 2> mayDerive{true, true}; // an eye without a block may take the other's mirrored
+    LabelCounts labelCounts = nullptr;         // which places of the format label count
 };
 
 void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
@@ -619,7 +630,7 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     }
 
     const FormatBlocks format =
-        findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts);
+        findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts, kind.labelCounts);
     std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
@@ -689,7 +700,8 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
                               &clsVCATrace::RxZAngles,
                               &clsVCATrace::VcaZData,
                               &clsVCATrace::VcaZAngles,
-                              {false, false}};
+                              {false, false},
+                              underscore ? nullptr : &isPlainHeightsLabel};
     };
     // Z heights belong to the outline they were measured on: an eye the
     // packet gives an outline of its own takes only its own Z block, which a
@@ -697,27 +709,22 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
     std::array<int, 2> scratch{};
     const FormatBlocks trace = findFormatBlocks(T, IndexOf(T), "TRCFMT=", scratch);
     std::array<bool, 2> mayDerive{trace.lines[0].isEmpty(), trace.lines[1].isEmpty()};
-    const auto rightForBoth = [&](const QByteArray &text, const QByteArray &label) {
-        return findFormatBlocks(text, IndexOf(text), label, scratch).rightForBoth;
+    const auto rightForBoth = [&](const OutlineRecords &kind) {
+        return findFormatBlocks(T, IndexOf(T), kind.formatLabel, scratch, kind.labelCounts).rightForBoth;
     };
     // Each eye takes its heights from the block that gives them: the edger's
     // labels, else the plain ones.
     const bool underscore = IndexOf(T).find("_ZFMT=") >= 0;
     ParseOutlineRecords(T, records(underscore));
     if (!ZFormatLine[0].isEmpty())
-        mayDerive[1] = mayDerive[1] || rightForBoth(T, underscore ? "_ZFMT=" : "ZFMT=");
+        mayDerive[1] = mayDerive[1] || rightForBoth(records(underscore));
     if (underscore && (ZFormatLine[0].isEmpty() || ZFormatLine[1].isEmpty())) {
         const PerSideText lines = ZFormatLine, values = RxZData, angles = RxZAngles;
         const PerSideCount counts = ZValueCount;
         const auto faults = Faults[std::size_t(Block::Z)];
-        // The plain label is found inside the edger's: its headers are hidden.
-        QByteArray plain = T;
-        const QByteArray label = "_ZFMT=";
-        for (qsizetype at = indexOfCaseless(plain, label); at >= 0; at = indexOfCaseless(plain, label, at + 1))
-            plain[at + label.size() - 1] = ':';
-        ParseOutlineRecords(plain, records(false));
+        ParseOutlineRecords(T, records(false));
         if (lines[0].isEmpty() && !ZFormatLine[0].isEmpty())
-            mayDerive[1] = mayDerive[1] || rightForBoth(plain, "ZFMT=");
+            mayDerive[1] = mayDerive[1] || rightForBoth(records(false));
         for (std::size_t s = 0; s < 2; ++s) {
             if (!lines[s].isEmpty() || ZFormatLine[s].isEmpty()) {
                 ZFormatLine[s] = lines[s];

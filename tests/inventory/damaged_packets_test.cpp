@@ -362,6 +362,13 @@ std::vector<DamagedPacket> damagedPackets()
                ""),
          {},
          {{"R-ZData", "2.24;.78;1.83;1.45"}, {"L-ZData", "1.83;.78;2.24;1.45"}}},
+        // A line holding a Z block's label after other text heads that block
+        // to the reader: its heights travel with it and read back the same.
+        {"a Z header holding its label after other text",
+         frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=10;20;30;40\r\n",
+               LeftTrace + "X_ZFMT=1;4;E;L;F\r\n_Z=1;2;3;4\r\n"),
+         {},
+         {{"R-ZData", ".10;.20;.30;.40"}, {"L-ZData", ".01;.02;.03;.04"}}},
         // Angles of another number than the outline's points: the points are
         // evenly spaced, and no angle is shown that the edger is not sent.
         {"angles of another number than the points",

@@ -90,6 +90,9 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         {false, "ZFMT=1;2;E;R;F\nZ=1;2\nZA=0;180\n_ZFMT=1;2;E;R;F\n_Z=1;2\nZ=3;4",
          "_ZFMT=1;2;E;R;F\r\n_Z=1;2\r\nZ=3;4"},
         {true, "ZFMT=1;2;E;R;F\nZ=1;2\n", "ZFMT=1;2;E;R;F\r\nZ=1;2"},
+        // A header is one wherever its label stands in the line, as the
+        // reader takes it: the plain block is read, the edger's travels.
+        {false, "NOTE=ZFMT=1;2;E;L;F\nZ=1;2\nX_ZFMT=1;2;E;R;F\n_Z=3;4", "X_ZFMT=1;2;E;R;F\r\n_Z=3;4"},
         {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},
         {false,
          "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;\ndrill=l;1\n"
@@ -439,6 +442,13 @@ TEST(WithoutStaleRecords, AnEyesRowHeightsTakeTheirPlaceAmongTheKeptLines)
          {true, false},
          {QByteArray(), rowLeft},
          "ZFMT=1;2;E;R;F\r\nZ=150;160\r\nZFMT=1;2;E;L;F\r\nZ=170;160\r\nLAST=1"},
+        // The reader takes the left's header and values from a line that
+        // holds the label after other text: they go or stay together.
+        {"the left's header holding the label after other text",
+         "_ZFMT=1;2;E;R;F\r\n_Z=1;2\r\nX_ZFMT=1;2;E;L;F\r\n_Z=250;260\r\nLAST=1",
+         {false, true},
+         {rowRight, QByteArray()},
+         "_ZFMT=1;2;E;R;F\r\n_Z=150;160\r\nX_ZFMT=1;2;E;L;F\r\n_Z=250;260\r\nLAST=1"},
         {"the left's heights emptied",
          "X=1\r\n_ZFMT=1;2;E;L;F\r\n_Z=250;260\r\nLAST=1",
          {true, false},
@@ -587,4 +597,32 @@ TEST(HeightsOf, ABlockForBothEyesDescribesEach)
     EXPECT_EQ(WithoutStaleRecords(kept, stale),
               QByteArray("XSTATION=7\r\n_ZFMT=1;4;E;R;F\r\n_Z=150;160;170;180\r\n_ZFMT=1;4;E;L;F\r\n"
                          "_Z=250;260;270;280\r\nLAST=1"));
+}
+
+// The kept lines take a line for a Z block's header, of the eyes it
+// describes, exactly where the reader does: wherever the label stands in the
+// line, and by the ";R;", ";L;" or ";B;" it holds.
+TEST(HeightsOf, TakesTheZHeadersTheReaderTakes)
+{
+    const QByteArray outlines = "TRCFMT=1;4;E;R;F\r\nR=2500;2400;2300;2400\r\n"
+                                "TRCFMT=1;4;E;L;F\r\nR=2500;2400;2300;2400\r\n";
+    const struct {
+        const char *header, *values;
+        std::array<bool, 2> eyes;
+    } cases[] = {
+        {"X_ZFMT=1;4;E;L;F", "_Z=1;2;3;4", {false, true}},
+        {"NOTE=ZFMT=1;4;E;R;F", "Z=1;2;3;4", {true, false}},
+        {"_ZFMT=1;4;R;L;F", "_Z=1;2;3;4", {true, true}},
+        {"_zfmt=1;4;e;b;f", "_Z=1;2;3;4", {true, true}},
+        {"ZFMT=1;4;E;R", "Z=1;2;3;4", {false, false}},
+        {"ZFMT=1;4;E; L;F", "Z=1;2;3;4", {false, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        const QByteArray kept = QByteArray(c.header) + "\r\n" + c.values;
+        clsVCATrace reader;
+        reader.ProcessTrace(outlines + kept + "\r\n");
+        EXPECT_EQ((std::array<bool, 2>{!reader.ZFormat(0).isEmpty(), !reader.ZFormat(1).isEmpty()}), c.eyes);
+        EXPECT_EQ(HeightsOf(kept, {}, outlines).block, c.eyes);
+    }
 }
