@@ -4,12 +4,17 @@
 #include "base/number_text.h"
 #include "trace/angle_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace mod_Quarn_NewOMAcode {
 
 namespace {
+
+// The relative error allowed to std::hypot: far beyond any library's (a few
+// units of the last place, about 1e-16).
+constexpr double HypotError = 1e-10;
 
 std::vector<double> leadingNumbers(const QStringList &items)
 {
@@ -44,8 +49,7 @@ const EvenDirections &evenDirections(qsizetype count, double radPerDeg)
     return d;
 }
 
-// The points of an outline, each coordinate rounded to 12 places; X is
-// mirrored for the left eye.
+// The points of an outline; X is mirrored for the left eye.
 struct Points {
     int side;
     const std::vector<double> &radii;
@@ -53,6 +57,7 @@ struct Points {
     const EvenDirections *even;        // evenly spaced
     double radPerDeg;
 
+    // Point i as its radius and direction give it.
     void at(std::size_t i, double &x, double &y) const
     {
         double cosine = 0, sine = 0;
@@ -68,8 +73,14 @@ struct Points {
         x = r * cosine;
         if (side == 1)
             x = -x;
+        y = r * sine;
+    }
+    // The same rounded to 12 places: the measured point.
+    void roundedAt(std::size_t i, double &x, double &y) const
+    {
+        at(i, x, y);
         x = numtext::roundTo(x, 12);
-        y = numtext::roundTo(r * sine, 12);
+        y = numtext::roundTo(y, 12);
     }
 };
 
@@ -81,7 +92,7 @@ double steppedCircumference(const Points &points, std::size_t count)
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
     for (std::size_t i = 0; i < count; ++i) {
         double x = 0, y = 0;
-        points.at(i, x, y);
+        points.roundedAt(i, x, y);
         if (i == 0) {
             firstX = x;
             firstY = y;
@@ -137,8 +148,12 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
     const Points points{Side, Radii, ownAngles ? &Angles : nullptr,
                         ownAngles ? nullptr : &evenDirections(count, radPerDeg), radPerDeg};
 
+    // The bounds and the sides of the points before rounding: rounding to 12
+    // places keeps the order, so the rounded bounds are the bounds of the
+    // rounded points.
     double maxX = 0, maxY = 0, minX = 10000, minY = 10000;
-    double length = 0; // the sides' sum, not rounded
+    double extent = 0; // the largest coordinate magnitude
+    double length = 0; // the sides' sum
     double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
     double largestRadius = 0;
     std::size_t largestAt = 0; // the point of the largest radius
@@ -155,13 +170,15 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
             maxY = y;
         if (y < minY)
             minY = y;
+        extent = std::max(extent, std::max(std::fabs(x), std::fabs(y)));
 
         if (i == 0) {
             firstX = x;
             firstY = y;
             largestRadius = r;
         } else {
-            length += std::hypot(x - prevX, y - prevY);
+            const double dx = x - prevX, dy = y - prevY;
+            length += std::sqrt(dx * dx + dy * dy);
             if (r > largestRadius) {
                 largestRadius = r;
                 largestAt = i;
@@ -170,18 +187,24 @@ void MeasureTrace(int Side, const std::vector<double> &Radii, const std::vector<
         prevX = x;
         prevY = y;
     }
-    length += std::hypot(firstX - prevX, firstY - prevY);
-    // The measured circumference rounds the running sum to 12 places at each
+    const double dx = firstX - prevX, dy = firstY - prevY;
+    length += std::sqrt(dx * dx + dy * dy);
+    // The measured circumference sums the sides of the rounded points, each
+    // coordinate within 0.6e-12 plus 6e-15 times the extent of the point here,
+    // by hypot (HypotError), and rounds the running sum to 12 places at each
     // step: each moves it by at most 0.6e-12 plus 6e-15 times the sum (its
-    // 15-digit form), and each addition of either sum by one ulp. length + 1
-    // is above every partial sum of both.
+    // 15-digit form). A side here is within 3 ulps of its exact length, each
+    // addition of either sum within one ulp. above is above every partial sum
+    // of both.
+    const double above = length + 1;
+    const double bound = double(count) * (3e-12 + 2e-14 * extent + 7e-15 * above) + (HypotError + 1e-15) * above;
     double circumference = 0;
-    if (!roundedAlike(length, double(count) * (0.6e-12 + 7e-15 * (length + 1)), circumference))
+    if (!(extent <= 1e6) || !roundedAlike(length, bound, circumference))
         circumference = steppedCircumference(points, static_cast<std::size_t>(count));
     const double largestAngle = ownAngles ? Angles[largestAt] : 360.0 / double(count) * double(largestAt);
 
-    A[slot] = numtext::roundTo(maxX - minX, 2);
-    B[slot] = numtext::roundTo(maxY - minY, 2);
+    A[slot] = numtext::roundTo(numtext::roundTo(maxX, 12) - numtext::roundTo(minX, 12), 2);
+    B[slot] = numtext::roundTo(numtext::roundTo(maxY, 12) - numtext::roundTo(minY, 12), 2);
     C[slot] = circumference;
     ED[slot] = numtext::roundTo(2 * largestRadius, 2);
     EDA[slot] = numtext::roundTo(mod_Quarn_Angles::FloatMod(largestAngle, 180), 1);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 using namespace mod_Quarn_NewOMAcode;
 using tracetest::list;
 using tracetest::repeated;
@@ -90,4 +94,21 @@ TEST(NearestPointOnSegment, FootEndsAndZeroLength)
         EXPECT_DOUBLE_EQ(nx, c.nx);
         EXPECT_DOUBLE_EQ(ny, c.ny);
     }
+}
+
+TEST(MeasureTrace, HypotIsWithinAFewUlpsOfTheExactLength)
+{
+    // The circumference allows std::hypot a relative error of 1e-10: this
+    // library's stays far within it over every scale the sides take.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    double worst = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(rng() % 64) - 44);
+        const double dx = unit(rng) * scale, dy = unit(rng) * scale * (i % 3 == 0 ? 1e-6 : 1);
+        const long double exact = std::sqrt(static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy);
+        if (exact > 0)
+            worst = std::max(worst, static_cast<double>(std::fabs(std::hypot(dx, dy) - exact) / exact));
+    }
+    EXPECT_LT(worst, 1e-15);
 }
