@@ -199,7 +199,7 @@ double measureOf(double number);
 // measureOf the labelNumber of one eye's part.
 double labelMeasure(const clsVCATrace &packet, const QString &label, int side);
 // The packet's DBL as "DBL=" sends it, to hundredths (packettext::storedDbl);
-// 0 when it can be no measure.
+// 0 when it can be no measure or no DBL a packet carries.
 double dblMeasure(const clsVCATrace &packet);
 // One translated sentence per record of `labels` the packet holds with a
 // field whose number can be no measure, naming the record (its first 60

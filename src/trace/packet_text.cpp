@@ -241,7 +241,8 @@ std::optional<double> storedHundredths(double value)
 
 std::optional<double> storedDbl(double value)
 {
-    return storedHundredths(value);
+    const std::optional<double> stored = storedHundredths(value);
+    return stored && *stored >= 0 && *stored <= DblLimit ? stored : std::nullopt;
 }
 
 int formatCount(QByteArrayView line)

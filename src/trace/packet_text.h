@@ -65,8 +65,12 @@ std::optional<double> storedMeasure(double value);
 // A value stored and written to hundredths ("####.00", "0.00"), as that text
 // reads back; none likewise.
 std::optional<double> storedHundredths(double value);
-// The DBL as the row stores it: to hundredths, as "DBL=" sends it; none
-// likewise.
+// The largest DBL a packet carries ("DBL=" goes out above 0 up to it; the
+// record window takes no more).
+inline constexpr double DblLimit = 50;
+// The DBL as the row stores it: to hundredths, as "DBL=" sends it. None when
+// it can be no measure, or no DBL a packet carries (below 0, above
+// DblLimit): a stored DBL is sent, or 0.
 std::optional<double> storedDbl(double value);
 
 // The eyes a format line ("TRCFMT=", "_SHLFFMT=", "ZFMT=" and the like)

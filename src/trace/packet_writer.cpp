@@ -353,7 +353,7 @@ void PacketBuilder::putFrameData()
     if (!m_row.isNull(QStringLiteral("DBL"))) {
         const QString dbl = numtext::format(m_row.number(QStringLiteral("DBL")), QStringLiteral("0.00"));
         const double value = numtext::leadingNumber(dbl);
-        if (value > 0 && value <= 50)
+        if (value > 0 && value <= packettext::DblLimit)
             put(QStringLiteral("DBL=") + dbl);
     }
     if (!m_row.text(QStringLiteral("UPC")).isEmpty())

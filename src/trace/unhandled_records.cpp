@@ -105,7 +105,7 @@ bool isBlockHeader(QByteArrayView line)
 }
 
 // A "DBL=" record whose value the reader takes (its right part) can be no
-// measure as the row stores it (packettext::storedDbl).
+// DBL as the row stores it (packettext::storedDbl).
 bool isUnreadDbl(QByteArrayView line)
 {
     const QByteArrayView label = "DBL=";
@@ -221,8 +221,8 @@ private:
             // The row takes a plain Z block whatever stands before its label.
             return packettext::heightsFormatKinds(line) == packettext::PlainHeights ? "ZFMT=" : nullptr;
         }
-        // A job's DBL that can be no measure is not read: it goes back as
-        // the row gives it.
+        // A job's DBL that can be no DBL is not read: it goes back as the
+        // row gives it.
         return isUnreadDbl(line) ? "DBL=" : nullptr;
     }
 

@@ -330,6 +330,15 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {},
          {{"DBL", "17.12"}}},
+        // A DBL no packet carries (the writer sends none above 50) is not
+        // read either, and named.
+        {"DBL above the largest sent",
+         QByteArray(frame(RightTrace, LeftTrace)).replace("DBL=18.00", "DBL=95"),
+         {unread("DBL=95")},
+         {{"R-TraceData", Outline}},
+         {},
+         {},
+         {{"DBL", "0"}}},
         // Z blocks of both kinds interleaved: each value line is its own kind's
         // block's, as the reader takes it; the right's heights go with its
         // block, whatever becomes of the left's.

@@ -4,6 +4,7 @@
 #include "base/number_text.h"
 #include "db/recordset.h"
 #include "support/test_database.h"
+#include "trace/packet_text.h"
 #include "trace/trace_measure.h"
 #include "trace/vca_trace.h"
 
@@ -343,6 +344,25 @@ TEST_F(PacketWriterTest, DblIsWrittenOnlyAboveZeroUpTo50)
             EXPECT_TRUE(p.contains("\r\nEYESIZ=\r\n" + QByteArray(c.record) + "\r\nFTYP=")) << c.record;
         else
             EXPECT_FALSE(p.contains("DBL=")) << c.dbl.toString().toStdString();
+    }
+}
+
+// A DBL is stored as the writer sends it: what an import stores goes out
+// as that number, or the import stores 0 and the packet carries none.
+TEST_F(PacketWriterTest, EveryDblAnImportStoresGoesOutAsStored)
+{
+    for (const double dbl : {18.0, 50.0, 50.004, 17.12495, 0.004, -0.004, 50.005, 95.0, 108.0, -3.0, 9999.995}) {
+        SCOPED_TRACE(dbl);
+        const std::optional<double> stored = packettext::storedDbl(dbl);
+        const QByteArray p = write(addRow({{"DBL", stored.value_or(0)}}));
+        const qsizetype at = p.indexOf("\r\nDBL=");
+        if (stored.value_or(0) > 0) {
+            ASSERT_GE(at, 0) << *stored;
+            EXPECT_EQ(numtext::leadingNumber(QString::fromLatin1(p.mid(at + 6, 10))), *stored);
+        } else {
+            EXPECT_LT(at, 0) << p.toStdString();
+            EXPECT_EQ(stored.value_or(0), 0);
+        }
     }
 }
 
