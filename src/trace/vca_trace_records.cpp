@@ -569,6 +569,9 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             keepFields(angles, measured);
         }
         TraceNotMeasures[s] = radii.notMeasures > 0 || angleNotMeasures;
+        // Fewer than 2 points make no outline: the eye has none, as without a block.
+        if (radii.numbers.size() < 2)
+            continue;
         RxRadians[s] = cp1252::decode(radii.text);
         RxAngles[s] = cp1252::decode(angles.text);
         RadiusNumbers[s] = std::move(radii.numbers);
@@ -661,6 +664,9 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
             faults[s] = BlockFault::NotMeasure;
             continue;
         }
+        // Fewer than 2 values make no list: the eye has none, as without a block.
+        if (!read.text.contains(';'))
+            continue;
         values[s] = cp1252::decode(read.text);
         if (withAngles)
             angles[s] = cp1252::decode(angleFields.text);

@@ -400,6 +400,24 @@ std::vector<DamagedPacket> damagedPackets()
          frame(RightTrace, LeftTrace) + "_BEVEL=L;2;0\r\n",
          {},
          {{"R-BevelDetail", ""}, {"L-BevelDetail", ""}}},
+        // Fewer than 2 points make no list: the eye has none, as the edger
+        // is sent none. A trace of one point is the other eye's mirror image;
+        // heights and a shelf of one value are none.
+        {"an outline of one point",
+         frame("TRCFMT=1;1;E;R;F\r\nR=2500;2450;2300\r\n", LeftTrace),
+         {},
+         {{"R-TraceData", LeftOutline}, {"L-TraceData", LeftOutline}},
+         {},
+         {},
+         {{"R-ED", "48"}, {"R-ShelfData", ""}}},
+        {"heights and a shelf of one value",
+         frame(RightTrace + "ZFMT=1;1;E;R;F\r\nZ=100\r\n_SHLFFMT=1;1;E;R;F\r\n_S=2300\r\n_SHLFP=3;3\r\n",
+               LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n"),
+         {},
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}},
+         {},
+         {},
+         {{"R-ShelfData", ""}, {"L-ShelfData", ""}, {"R-SHLFP", "1"}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",
@@ -531,6 +549,51 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
             EXPECT_EQ(exported(type).toStdString(), packet.toStdString()) << "export " << type;
         }
         ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 1);
+    }
+}
+
+// A frame without a key (no job, no name) makes a new row at each import:
+// its export imported again holds every value the row held.
+TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
+{
+    const QStringList columns =
+        QStringLiteral("R-TraceData L-TraceData R-ED L-ED R-A L-A R-ShelfData L-ShelfData R-SHLFP L-SHLFP "
+                       "R-ShelfEdge L-ShelfEdge R-SHLFC L-SHLFC R-SHLFM L-SHLFM")
+            .split(QLatin1Char(' '));
+    const QByteArray keyless = "REQ=FIL\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n";
+    const struct {
+        const char *name;
+        QByteArray packet;
+        Shown row;
+    } frames[] = {
+        {"shelf settings without a shelf",
+         keyless + RightTrace + "_SHLFP=6;3\r\n_SHLFC=5;2\r\n_SHLFM=1;1.5\r\n",
+         {{"R-SHLFP", "1"}, {"L-SHLFP", "1"}, {"R-SHLFC", "0"}, {"L-SHLFC", "0"}, {"L-SHLFM", "0"}}},
+        {"shelf settings with a shelf",
+         keyless + RightTrace + "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n_SHLFP=6;3\r\n_SHLFC=5;4\r\n"
+                                "_SHLFM=1;2\r\n",
+         {{"R-SHLFP", "6"}, {"L-SHLFP", "3"}, {"R-SHLFC", "5"}, {"L-SHLFC", "4"}, {"L-SHLFM", "2"}}},
+        {"shelf settings of a shelf of one point",
+         keyless + RightTrace + "_SHLFFMT=1;1;E;R;F\r\n_S=2300\r\n_SHLFP=3\r\n_SHLFC=4\r\n_SHLFM=2\r\n",
+         {{"R-ShelfData", ""}, {"R-SHLFP", "1"}, {"R-SHLFC", "0"}, {"R-SHLFM", "0"}}},
+        {"an outline of one point",
+         keyless + "TRCFMT=1;1;E;R;F\r\nR=2500\r\n" + LeftTrace,
+         {{"R-TraceData", LeftOutline}, {"R-ED", "48"}}},
+    };
+    app::CommandLineJobMode = false;
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.name);
+        const auto [id, notes] = importFrame(f.packet);
+        EXPECT_EQ(notes, QStringList());
+        const Shown stored = columnsOf(id, columns);
+        expectShown(stored, f.row);
+        const QByteArray packet = exported(id, mod_Quarn_DB::FrameFileExport);
+        const auto [again, againNotes] = importFrame(packet);
+        EXPECT_NE(again, id);
+        EXPECT_EQ(columnsOf(again, columns), stored) << packet.toStdString();
+        EXPECT_EQ(againNotes, QStringList());
+        EXPECT_EQ(exported(again, mod_Quarn_DB::FrameFileExport).toStdString(), packet.toStdString());
+        ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 2);
     }
 }
 

@@ -180,8 +180,15 @@ void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
 
 void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs)
 {
-    importing::writeShelf(packet, rs, 0);
-    importing::writeShelf(packet, rs, 1);
+    // An eye without a shelf, as the row holds it, is sent no shelf settings:
+    // it takes those of a packet without them.
+    const clsVCATrace withoutSettings;
+    for (int side = 0; side <= 1; ++side)
+        importing::writeShelf(
+            mod_Quarn_DB::EyeHasShelf(rs.text(importing::sidePrefix(side) + QStringLiteral("ShelfData")))
+                ? packet
+                : withoutSettings,
+            rs, side);
     importing::writeFrameCurve(packet, rs);
     importing::writePolishAndSafetyBevels(packet, rs);
     rs.setValue(QStringLiteral("MakeDrillSame"), true);

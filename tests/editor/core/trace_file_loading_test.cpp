@@ -71,8 +71,8 @@ TEST(LoadTraceFromVCAFileTest, ShortListsBecomeAbsentAndMissingListsStay)
     const Case cases[] = {
         // Three trace points: absent. No shelf in the packet: the shelf stays.
         {"TRCFMT=1;3;E;R;F\nR=2500;2500;2500\n", {0.0}, {7, 8}},
-        // A one-value shelf: absent.
-        {"TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nSHLFFMT=1;1;E;R;F\nS=2000\n", {25, 25, 25, 25}, {0.0}},
+        // A one-value shelf is no shelf, as the edger is sent none: the shelf stays.
+        {"TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nSHLFFMT=1;1;E;R;F\nS=2000\n", {25, 25, 25, 25}, {7, 8}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.packet);

@@ -190,7 +190,9 @@ TEST_F(EdgerImport, WhichStoredRowIsTheDuplicate)
 TEST_F(EdgerImport, AValueMarkedUnknownLeavesTheStoredColumn)
 {
     mod_Quarn_ToolInfo::LoadToolTable();
-    const QByteArray trace = "TRCFMT=1;8;E;R;F\r\nR=2500;2400;2300;2400;2500;2400;2300;2400\r\n";
+    // With a shelf: an eye without one takes no shelf settings.
+    const QByteArray trace = "TRCFMT=1;8;E;R;F\r\nR=2500;2400;2300;2400;2500;2400;2300;2400\r\n"
+                             "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n";
     const std::initializer_list<const char *> labels = {
         "FMFR=Acme",   "FRAM=Nova",      "EYESIZ=52",   "BRGSIZ=18",   "FUPC=0123",        "DBL=18",
         "FTYP=2",      "ETYP=1",         "BEVP=3;4",    "BEVC=4.5;5",  "BEVM=0.5;1",

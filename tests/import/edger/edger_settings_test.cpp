@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace edgerimport;
 
 TEST(EdgerEdgeAngles, BevaTable)
@@ -52,8 +54,9 @@ protected:
     }
     void TearDown() override { modTranslate::Unload(); }
 
-    // The lines joined as a packet; the row holds what the blocks wrote.
-    void apply(std::initializer_list<const char *> lines)
+    // The lines joined as a packet; the row, whose eyes have the shelves
+    // given, holds what the blocks wrote.
+    void apply(std::initializer_list<const char *> lines, std::array<bool, 2> shelves = {true, true})
     {
         QByteArray text;
         for (const char *line : lines)
@@ -62,6 +65,10 @@ protected:
         packet.ProcessTrace(text);
         ASSERT_TRUE(row.open(QStringLiteral("select * from [FrameInventory] where 0 = 1")));
         row.addNew();
+        for (int side = 0; side < 2; ++side)
+            if (shelves[std::size_t(side)])
+                row.setValue(QLatin1String(side == 0 ? "R-" : "L-") + QStringLiteral("ShelfData"),
+                             QStringLiteral("23.00;22.50;21.00;22.50"));
         writeBevelSettings(packet, row);
         writeShelfLensAndTools(packet, row);
     }
@@ -122,6 +129,12 @@ TEST_F(EdgerSettings, ShelfAndFrameCurve)
         EXPECT_EQ(eyes("ShelfEdge"), QLatin1String(c.names)) << c.line;
         EXPECT_EQ(eyes("SHLFC"), QStringLiteral("0|0")) << c.line;
     }
+    // An eye without a shelf is sent no shelf settings and takes none.
+    apply({"_SHLFP=6;3", "_SHLFC=5;4", "_SHLFM=1;2"}, {false, true});
+    EXPECT_EQ(eyes("SHLFP"), QStringLiteral("1|3"));
+    EXPECT_EQ(eyes("ShelfEdge"), QStringLiteral("Fixed|Base"));
+    EXPECT_EQ(eyes("SHLFC"), QStringLiteral("0|4"));
+    EXPECT_EQ(eyes("SHLFM"), QStringLiteral("0|2"));
     struct Curve {
         const char *line;
         double right;
