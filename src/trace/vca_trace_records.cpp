@@ -331,8 +331,9 @@ inline void appendField(JoinedText &list, QByteArrayView field, double value, bo
 struct Fields {
     QByteArray text;
     std::vector<double> numbers;
-    std::vector<QByteArrayView> fields;
-    std::vector<int> positions; // of each taken field among all fields read
+    // Of each taken field among all fields read, once a field read was
+    // skipped; until then none, each taken field standing at its own index.
+    std::vector<int> positions;
     int read = 0;               // fields read, taken or skipped
     int notMeasures = 0;        // fields read that can be no measure as stored (isStoredMeasure)
     const char *end = nullptr;  // just after the last field read
@@ -360,6 +361,7 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
     // first field taken: lists of labels the block lacks take none.
     const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
     int taken = 0, position = -1;
+    bool skipped = false;
     forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
             std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return beginsWith(line, l); });
@@ -374,18 +376,22 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
             out.notMeasures += measure ? 0 : 1;
             // A radius 0 as stored (below half a hundredth) is a missed
             // point, as one of 0 is.
-            if (onlyPositive && (!measure || stored <= 0))
+            if (onlyPositive && (!measure || stored <= 0)) {
+                if (withNumbers && !skipped) {
+                    skipped = true;
+                    out.positions.reserve(expected);
+                    for (int i = 0; i < taken; ++i)
+                        out.positions.push_back(i);
+                }
                 return true;
+            }
             appendField(text, field, value, plain);
             if (withNumbers) {
-                if (taken == 0) {
+                if (taken == 0)
                     out.numbers.reserve(expected);
-                    out.fields.reserve(expected);
-                    out.positions.reserve(expected);
-                }
                 out.numbers.push_back(value);
-                out.fields.push_back(field);
-                out.positions.push_back(position);
+                if (skipped)
+                    out.positions.push_back(position);
             }
             return ++taken < count;
         });
@@ -395,20 +401,27 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
     return out;
 }
 
-// Keeps the taken fields of the given indexes (those there are), in order;
-// of fields taken every one, the indexes are positions.
+// Keeps the taken fields of the given indexes (those there are; ascending),
+// in order; of fields taken every one, the indexes are positions. The kept
+// fields' positions are not kept. A field's entry in the list text stands
+// for the field: appended as a field is, an entry gives itself back.
 void keepFields(Fields &f, const std::vector<int> &indexes)
 {
     Fields kept;
     JoinedText text;
-    for (const int i : indexes) {
-        const auto at = static_cast<std::size_t>(i);
-        if (at >= f.fields.size())
-            break;
-        appendField(text, f.fields[at], f.numbers[at], false);
-        kept.numbers.push_back(f.numbers[at]);
-        kept.fields.push_back(f.fields[at]);
-        kept.positions.push_back(f.positions[at]);
+    // The list holds one entry a number, none with a ";".
+    const char *entry = f.text.constData();
+    const char *const end = entry + f.text.size();
+    auto next = indexes.begin();
+    for (std::size_t at = 0; at < f.numbers.size() && next != indexes.end(); ++at) {
+        const void *semicolon = std::memchr(entry, ';', static_cast<std::size_t>(end - entry));
+        const char *const entryEnd = semicolon ? static_cast<const char *>(semicolon) : end;
+        if (static_cast<std::size_t>(*next) == at) {
+            appendField(text, QByteArrayView(entry, entryEnd), f.numbers[at], false);
+            kept.numbers.push_back(f.numbers[at]);
+            ++next;
+        }
+        entry = entryEnd == end ? end : entryEnd + 1;
     }
     kept.text = text.take();
     f = std::move(kept);
@@ -545,7 +558,8 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             fault = BlockFault::Cut;
             continue;
         }
-        const int lastPosition = radii.positions.empty() ? 0 : radii.positions.back() + 1;
+        const int lastPosition =
+            radii.positions.empty() ? static_cast<int>(radii.numbers.size()) : radii.positions.back() + 1;
         const int angleCount = std::max(count, lastPosition);
         Fields angles = collectFields(format.blocks[s], "R=", {"A=", "a="}, angleCount, perUnit, false, true);
         // Angles the format line announces ("U") count as the radii do.
@@ -554,7 +568,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             continue;
         }
         // A point without a radius goes with its angle, wherever it stands.
-        if (radii.read > static_cast<int>(radii.positions.size()))
+        if (radii.read > static_cast<int>(radii.numbers.size()))
             keepFields(angles, radii.positions);
         // So does a point whose angle can be no measure.
         const bool angleNotMeasures =

@@ -389,6 +389,56 @@ TEST(PacketReadReference, ListsAndMeasuresOfAPacketOfEveryFieldForm)
     }
 }
 
+TEST(PacketReadReference, PointsLeftOutTakeTheirAnglesAndKeepEveryOtherFieldText)
+{
+    // Own angles, with points left out: missed radii (0, negative, 0 as
+    // stored, no measure) and angles that can be no measure, some at a missed
+    // radius. The points kept keep the texts of their fields, odd forms too.
+    std::vector<std::string> radii, angles;
+    for (int i = 0; i < 30; ++i) {
+        radii.push_back(std::to_string(2300 + 7 * i));
+        angles.push_back(std::to_string(1200 * i));
+    }
+    const std::pair<int, const char *> radiusForms[] = {{0, "2534x"}, {2, "0"}, {3, " 2400"}, {5, "-2500"},
+                                                        {6, "24E2"}, {8, "0.4"}, {9, "2300."}, {12, "1e7"},
+                                                        {13, "25e400"}, {17, "2.3e3x"}, {29, "0"}};
+    const std::pair<int, const char *> angleForms[] = {{1, "1200x"}, {3, "36E2"}, {4, " 4800"}, {5, "2e6"},
+                                                       {7, "8400."}, {10, "2e6"}, {11, "13200.000000000001"},
+                                                       {17, "20400y"}, {20, "nan"}, {28, "-1e300"}};
+    for (const auto &[i, form] : radiusForms)
+        radii[static_cast<std::size_t>(i)] = form;
+    for (const auto &[i, form] : angleForms)
+        angles[static_cast<std::size_t>(i)] = form;
+    auto records = [](const char *label, const std::vector<std::string> &fields) {
+        std::string out;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out += (i % 10 == 0 ? (i ? "\r\n" : "") + std::string(label) : std::string(";")) + fields[i];
+        return out + "\r\n";
+    };
+    clsVCATrace trace;
+    trace.ProcessTrace(QByteArray::fromStdString("REQ=FIL\r\nTRCFMT=1;30;U;R;F\r\n" + records("R=", radii) +
+                                                 records("A=", angles)));
+    std::vector<std::string> radiusTexts, angleTexts;
+    std::vector<double> radiusValues, angleValues;
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        const double r = referenceNumber(radii[i]), a = referenceNumber(angles[i]);
+        const double storedR = referenceInUnits(r, 100), storedA = referenceInUnits(a, 100);
+        if (!packettext::isMeasure(r, 100) || !packettext::isMeasure(storedR) || storedR <= 0 ||
+            !packettext::isMeasure(a, 100) || !packettext::isMeasure(storedA))
+            continue;
+        radiusTexts.push_back(referenceFieldText(radii[i]));
+        angleTexts.push_back(referenceFieldText(angles[i]));
+        radiusValues.push_back(storedR);
+        angleValues.push_back(storedA);
+    }
+    ASSERT_EQ(radiusTexts.size(), 22u);
+    EXPECT_EQ(splitAt(trace.Rx_RadianString(0).toStdString(), ';'), radiusTexts);
+    EXPECT_EQ(splitAt(trace.Rx_AngleString(0).toStdString(), ';'), angleTexts);
+    EXPECT_TRUE(trace.DroppedNotMeasures(0));
+    expectSameMeasures({trace.A(0), trace.B(0), trace.c(0), trace.ED(0), trace.EDA(0)},
+                       referenceMeasures(0, radiusValues, angleValues), "points left out");
+}
+
 TEST(PacketReadReference, CorpusPacketsKeepTheirTextAndMeasureAsTheReferenceDoes)
 {
     for (const QByteArray &packet : corpusPackets()) {
