@@ -53,13 +53,17 @@ template <typename Char>
         ++p;
     whole = 0;
     const Char *start = p;
+    bool more = true; // whether a digit may follow
     if constexpr (std::is_same_v<Char, char> && std::endian::native == std::endian::little) {
-        if (last - p >= 8)
-            p += detail::leadingDigitsOf8(p, whole);
+        if (last - p >= 8) {
+            const int n = detail::leadingDigitsOf8(p, whole);
+            p += n;
+            more = n == 8;
+        }
     }
     // Digits as units: anything else (beyond ASCII too) is no digit.
     auto digit = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) - unsigned('0'); };
-    for (; p != last && digit(*p) < 10; ++p)
+    for (; more && p != last && digit(*p) < 10; ++p)
         whole = whole * 10 + digit(*p);
     int digits = static_cast<int>(p - start);
     decimals = 0;
@@ -83,7 +87,7 @@ inline double shortPlainValue(bool negative, std::uint64_t whole, int decimals)
 {
     const auto w = static_cast<double>(static_cast<std::int64_t>(whole)); // exact below 1E15
     const double v = decimals == 0 ? w : w / detail::Pow10[decimals];
-    return negative && v != 0.0 ? -v : v;
+    return negative ? 0.0 - v : v; // 0 - 0 is 0
 }
 
 // A whole text that is a short plain number: its value; false for any other

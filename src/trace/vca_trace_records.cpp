@@ -212,9 +212,10 @@ template <typename Take> bool forFields(QByteArrayView value, Take take)
 }
 
 // Calls `take` with each ";"-separated field of a record's value (none for
-// an empty value), its number and whether it is a short plain number and
-// nothing else (an optional "-", 1 to 15 digits and at most one "."), until
-// it returns false; false when it was stopped. Every reader reads a plain
+// an empty value), its number, whether it is a short plain number and
+// nothing else (an optional "-", 1 to 15 digits and at most one ".") and
+// whether it is one without decimals (a whole number below 1E15), until it
+// returns false; false when it was stopped. Every reader reads a plain
 // field whole, as the same number (see appendField); it is read as it is
 // scanned, any other field by the full reader.
 template <typename Take> bool forNumberFields(QByteArrayView value, Take take)
@@ -235,7 +236,8 @@ template <typename Take> bool forNumberFields(QByteArrayView value, Take take)
             ++p;
         const QByteArrayView field(start, p - start);
         const bool plain = scanned && stop == p;
-        if (!take(field, plain ? numtext::shortPlainValue(negative, whole, decimals) : number(field), plain))
+        if (!take(field, plain ? numtext::shortPlainValue(negative, whole, decimals) : number(field), plain,
+                  plain && decimals == 0))
             return false;
         if (p == last)
             return true;
@@ -362,21 +364,34 @@ Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initi
     const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
     int taken = 0, position = -1;
     bool skipped = false;
+    // A whole value below the limit in units of which perUnit (1 or 100)
+    // make one is stored as value / perUnit: below the limit too (by a
+    // hundredth at least), of value's sign.
+    const bool wholeUnits = perUnit == 1 || perUnit == 100;
+    const double limit = MeasureLimit * perUnit;
     forRecordLines(block, startLabel, [&](QByteArrayView line) {
         const auto label =
             std::find_if(labels.begin(), labels.end(), [&](QByteArrayView l) { return beginsWith(line, l); });
         if (label == labels.end())
             return true;
-        return forNumberFields(line.sliced(label->size()), [&](QByteArrayView field, double value, bool plain) {
+        return forNumberFields(line.sliced(label->size()), [&](QByteArrayView field, double value, bool plain,
+                                                               bool whole) {
             ++position;
             out.end = field.data() + field.size();
-            // isStoredMeasure, its stored value kept.
-            const double stored = isMeasure(value, perUnit) ? storedValue(value, perUnit) : HUGE_VAL;
-            const bool measure = isMeasure(stored);
+            // isStoredMeasure, and whether the stored value is above 0.
+            bool measure = false, positive = false;
+            if (whole && wholeUnits) {
+                measure = std::fabs(value) < limit;
+                positive = value > 0;
+            } else {
+                const double stored = isMeasure(value, perUnit) ? storedValue(value, perUnit) : HUGE_VAL;
+                measure = isMeasure(stored);
+                positive = stored > 0;
+            }
             out.notMeasures += measure ? 0 : 1;
             // A radius 0 as stored (below half a hundredth) is a missed
             // point, as one of 0 is.
-            if (onlyPositive && (!measure || stored <= 0)) {
+            if (onlyPositive && (!measure || !positive)) {
                 if (withNumbers && !skipped) {
                     skipped = true;
                     out.positions.reserve(expected);
@@ -440,7 +455,7 @@ Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, 
     const char *valueEnd = nullptr;
     forRecordLines(block, label, [&](QByteArrayView line) {
         if (beginsWith(line, label))
-            forNumberFields(line.sliced(label.size()), [&](QByteArrayView field, double value, bool plain) {
+            forNumberFields(line.sliced(label.size()), [&](QByteArrayView field, double value, bool plain, bool) {
                 out.notMeasures += isStoredMeasure(value, perUnit) ? 0 : 1;
                 appendField(text, field, value, plain);
                 if (field.isEmpty()) {
@@ -505,6 +520,10 @@ QString frameTypeLetter(double e, double f)
 
 void clsVCATrace::ParseTraceRecords(QByteArray &T)
 {
+    // Each per-eye label is looked up once for both eyes.
+    const QByteArray boxWidth = GetLabelText("HBOX="), boxHeight = GetLabelText("VBOX="),
+                     circumference = GetLabelText("CIRC="), frameCurve = GetLabelText("FRCV="),
+                     bevelCurve = GetLabelText("BEVC=");
     for (int side = 0; side < 2; ++side) {
         const auto s = static_cast<std::size_t>(side);
         RxRadians[s].clear();
@@ -514,11 +533,11 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         AngleNumbers[s].clear();
         TraceNotMeasures[s] = false;
         // Replaced by the measured values in ProcessTrace.
-        BoxWidth[s] = number(GetSideValue("HBOX=", side));
-        BoxHeight[s] = number(GetSideValue("VBOX=", side));
-        Circumference[s] = number(GetSideValue("CIRC=", side));
-        FrameCurve[s] = number(GetSideValue("FRCV=", side));
-        BevelCurve[s] = number(GetSideValue("BEVC=", side));
+        BoxWidth[s] = number(sideValue(boxWidth, side));
+        BoxHeight[s] = number(sideValue(boxHeight, side));
+        Circumference[s] = number(sideValue(circumference, side));
+        FrameCurve[s] = number(sideValue(frameCurve, side));
+        BevelCurve[s] = number(sideValue(bevelCurve, side));
         if (FrameCurve[s] == 0)
             FrameCurve[s] = BevelCurve[s];
         if (BevelCurve[s] == 0)
@@ -914,10 +933,23 @@ void clsVCATrace::ComputeSideDimensions(int side)
     // Format 5 holds millimetres and degrees, every other format hundredths.
     const double divisor = vcatrace::unitDivisor(TraceFormatLine[s]);
     auto inUnits = [divisor](const std::vector<double> &items) {
-        std::vector<double> out;
-        out.reserve(items.size());
-        for (const double item : items)
-            out.push_back(storedValue(item, divisor));
+        std::vector<double> out(items);
+        // Lists of whole numbers below 1E15 (storedValue's first road), as
+        // tracers send them, are divided in a pass the compiler vectorises.
+        // a + 2^52 rounds to a whole number: a is one when that less 2^52 is
+        // a again.
+        bool whole = true;
+        for (const double item : out) {
+            const double a = std::fabs(item);
+            whole &= a < 1e15 && (a + 0x1p52) - 0x1p52 == a;
+        }
+        if (whole) {
+            for (double &item : out)
+                item /= divisor;
+        } else {
+            for (double &item : out)
+                item = storedValue(item, divisor);
+        }
         return out;
     };
     const std::vector<double> &radii = RadiusNumbers[s];
