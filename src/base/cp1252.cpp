@@ -27,11 +27,14 @@ int byteOf(char16_t u)
 QString decode(const QByteArray &bytes)
 {
     // Without a byte from 0x80 to 0x9F the text is Latin-1, whose decoder is
-    // Qt's own.
-    qsizetype high = 0;
-    for (const char c : bytes)
-        high += (static_cast<unsigned char>(c) & 0xE0) == 0x80;
-    if (high == 0 && !bytes.isEmpty())
+    // Qt's own. Such a byte has its top bit set and the two below clear; the
+    // bits of every byte are gathered in one pass the compiler vectorises.
+    unsigned char high = 0;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        high |= static_cast<unsigned char>(b & ~(b << 1) & ~(b << 2));
+    }
+    if ((high & 0x80) == 0 && !bytes.isEmpty())
         return QString::fromLatin1(bytes);
     QString out;
     out.resize(bytes.size());

@@ -208,6 +208,11 @@ void PacketIndex::build(const QByteArray &packet)
     };
     each('\n', [this](qsizetype at) { lineStarts.push_back(at + 1); });
     each('=', [this](qsizetype at) { equals.push_back(at); });
+    beforeEquals.resize(static_cast<qsizetype>(equals.size()));
+    const char *up = upper.constData();
+    char *before = beforeEquals.data();
+    for (std::size_t k = 0; k < equals.size(); ++k)
+        before[k] = equals[k] > 0 ? up[equals[k] - 1] : '\0';
 }
 
 qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
@@ -216,12 +221,20 @@ qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
     if (needle.isEmpty() || needle.back() != '=')
         return QByteArrayView(upper).indexOf(needle, from);
     const qsizetype tail = needle.size() - 1;
+    const auto first = std::lower_bound(equals.begin(), equals.end(), from + tail);
+    if (tail == 0)
+        return first != equals.end() ? *first : -1;
+    // The "=" with the needle's byte before it, found by memchr: most labels
+    // differ there.
     const char *text = upper.constData();
-    for (auto e = std::lower_bound(equals.begin(), equals.end(), from + tail); e != equals.end(); ++e) {
-        const qsizetype at = *e - tail;
-        // The byte before the "=" first: most labels differ there.
-        if ((tail == 0 || text[*e - 1] == needle[tail - 1]) &&
-            std::memcmp(text + at, needle.data(), static_cast<std::size_t>(tail)) == 0)
+    const char *before = beforeEquals.constData();
+    const char *const end = before + equals.size();
+    for (const char *b = before + (first - equals.begin()); b < end; ++b) {
+        b = static_cast<const char *>(std::memchr(b, needle[tail - 1], static_cast<std::size_t>(end - b)));
+        if (!b)
+            break;
+        const qsizetype at = equals[static_cast<std::size_t>(b - before)] - tail;
+        if (std::memcmp(text + at, needle.data(), static_cast<std::size_t>(tail)) == 0)
             return at;
     }
     return -1;

@@ -98,6 +98,7 @@ struct PacketIndex {
     QByteArray upper;
     std::vector<qsizetype> lineStarts; // 0 and every position after an LF
     std::vector<qsizetype> equals;
+    QByteArray beforeEquals; // the byte of `upper` before each of `equals` (NUL before one at 0)
 
     void build(const QByteArray &packet);
     // First position at or after `from` where an upper-case needle stands in

@@ -226,6 +226,9 @@ private:
     bool HasUnreadableFormat = false;
     std::array<std::array<BlockFault, 2>, 3> Faults{};
     std::array<bool, 2> TraceNotMeasures{};
+    // The eyes the packet gives a trace format line of, as ParseTraceRecords
+    // found them for ParseZRecords, which reads the same packet after it.
+    std::array<bool, 2> TraceLineGiven{};
     bool HoldsRecords = false;
     QByteArray IndexedPacket;
     packettext::PacketIndex Index;

@@ -95,6 +95,16 @@ void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
         lines[1] = line.toByteArray();
 }
 
+// A block of records inside an indexed packet, with the line ends the
+// packet's index holds inside it.
+struct RecordBlock {
+    QByteArrayView text;
+    // Where each line after the block's first starts, from the packet's
+    // start: the index's lineStarts above the block's start, up to its end.
+    const qsizetype *lineStarts = nullptr, *lineStartsEnd = nullptr;
+    qsizetype offset = 0; // of the block in the packet
+};
+
 // The format lines of one record kind and the block of records of each eye:
 // from the first place its format line stands to the start of the next line
 // holding a format label of the same kind, or the end. The eyes to read run
@@ -102,7 +112,7 @@ void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
 struct FormatBlocks {
     std::array<QByteArray, 2> lines; // upper case; the right one's ";B;" made ";R;"
     bool rightForBoth = false;       // the right's line was given for both eyes (";B;")
-    std::array<QByteArrayView, 2> blocks;
+    std::array<RecordBlock, 2> blocks;
     int first = 1;
     int last = 0;
 };
@@ -154,7 +164,13 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
             if (next >= 0)
                 end = upper.lastIndexOf('\n', next) + 1;
         }
-        f.blocks[s] = T.sliced(start, end - start);
+        // The lines after the first start past `start`, the last at `end`
+        // at most.
+        const auto &lineStarts = index.lineStarts;
+        const auto firstLine = std::upper_bound(lineStarts.begin(), lineStarts.end(), start);
+        const auto lastLine = std::upper_bound(firstLine, lineStarts.end(), end);
+        f.blocks[s] = {T.sliced(start, end - start), lineStarts.data() + (firstLine - lineStarts.begin()),
+                       lineStarts.data() + (lastLine - lineStarts.begin()), start};
         counts[s] = formatCount(f.lines[s]);
     }
     f.rightForBoth = f.lines[0].contains(";B;");
@@ -172,19 +188,19 @@ inline bool beginsWith(QByteArrayView line, QByteArrayView label)
                                 std::memcmp(line.data(), label.data(), static_cast<std::size_t>(label.size())) == 0));
 }
 
-// Calls `take` with each line of the block from the first one that begins
-// with `startLabel`, until it returns false.
-template <typename Take> void forRecordLines(QByteArrayView block, QByteArrayView startLabel, Take take)
+// Calls `take` with each line of the block (its text split at every LF)
+// from the first one that begins with `startLabel`, until it returns false.
+template <typename Take> void forRecordLines(const RecordBlock &block, QByteArrayView startLabel, Take take)
 {
     bool started = false;
-    const char *data = block.data();
-    const qsizetype n = block.size();
-    for (qsizetype start = 0; start <= n;) {
-        const void *hit = start < n ? std::memchr(data + start, '\n', static_cast<std::size_t>(n - start)) : nullptr;
-        const qsizetype end = hit ? static_cast<const char *>(hit) - data : n;
+    const char *data = block.text.data();
+    qsizetype start = 0;
+    for (const qsizetype *next = block.lineStarts;; ++next) {
+        const bool last = next == block.lineStartsEnd;
+        const qsizetype end = last ? block.text.size() : *next - 1 - block.offset;
         const QByteArrayView line(data + start, end - start);
         started = started || beginsWith(line, startLabel);
-        if (started && !take(line))
+        if ((started && !take(line)) || last)
             return;
         start = end + 1;
     }
@@ -354,14 +370,15 @@ bool endsCut(const Fields &f, QByteArrayView T)
 // millimetre or a degree.
 // With onlyPositive, fields not above 0 as stored, or that can be no measure
 // as stored (isStoredMeasure), are skipped and not counted.
-Fields collectFields(QByteArrayView block, QByteArrayView startLabel, std::initializer_list<QByteArrayView> labels,
-                     int count, double perUnit, bool onlyPositive, bool withNumbers)
+Fields collectFields(const RecordBlock &block, QByteArrayView startLabel,
+                     std::initializer_list<QByteArrayView> labels, int count, double perUnit, bool onlyPositive,
+                     bool withNumbers)
 {
     Fields out;
-    JoinedText text(block.size());
+    JoinedText text(block.text.size());
     // Every field is at least one byte and its ";". Room is taken at the
     // first field taken: lists of labels the block lacks take none.
-    const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.size() / 2 + 1));
+    const auto expected = static_cast<std::size_t>(std::clamp<qsizetype>(count, 1, block.text.size() / 2 + 1));
     int taken = 0, position = -1;
     bool skipped = false;
     // A whole value below the limit in units of which perUnit (1 or 100)
@@ -445,10 +462,10 @@ void keepFields(Fields &f, const std::vector<int> &indexes)
 // Every field of the lines that begin with the label, line by line, until
 // `count` fields are taken; `perUnit` as collectFields'. Empty fields that
 // end the last line beyond the count (a ";" after the last value) are none.
-Fields collectWholeLines(QByteArrayView block, QByteArrayView label, int count, double perUnit)
+Fields collectWholeLines(const RecordBlock &block, QByteArrayView label, int count, double perUnit)
 {
     Fields out;
-    JoinedText text(block.size());
+    JoinedText text(block.text.size());
     // Where each field of the empty ones ending what was read ends, and
     // where the field before them does.
     std::vector<const char *> emptyEnds;
@@ -611,8 +628,10 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
         AngleNumbers[s] = std::move(angles.numbers);
     }
 
-    for (std::size_t s = 0; s < 2; ++s)
+    for (std::size_t s = 0; s < 2; ++s) {
         TraceFormatLine[s] = cp1252::decode(format.lines[s]);
+        TraceLineGiven[s] = !format.lines[s].isEmpty();
+    }
 
     HasUnreadableFormat = unreadable[0] || unreadable[1];
     // A missing eye is the mirror of the other.
@@ -671,7 +690,7 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
         const int count = counts[s];
-        const QByteArrayView block = format.blocks[s];
+        const RecordBlock &block = format.blocks[s];
         unreadable[s] = !readableFormat(format.lines[s]);
         if (unreadable[s])
             continue;
@@ -746,8 +765,7 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
     // packet gives an outline of its own takes only its own Z block, which a
     // block given for both eyes is (the left's the right's mirrored).
     std::array<int, 2> scratch{};
-    const FormatBlocks trace = findFormatBlocks(T, IndexOf(T), "TRCFMT=", scratch);
-    std::array<bool, 2> mayDerive{trace.lines[0].isEmpty(), trace.lines[1].isEmpty()};
+    std::array<bool, 2> mayDerive{!TraceLineGiven[0], !TraceLineGiven[1]};
     const auto rightForBoth = [&](const OutlineRecords &kind) {
         return findFormatBlocks(T, IndexOf(T), kind.formatLabel, scratch, kind.labelCounts).rightForBoth;
     };
