@@ -99,7 +99,8 @@ JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 // store of the job's row was given up because its record found a lock held
 // (Held): waits, holding nothing of the database, until the locks the record
 // takes are free, for the job's few seconds from `since` (when the store
-// first found one held) at most; true when the store is to be made again.
+// first found one held) at most; true when the store is to be made again,
+// never once those seconds have passed.
 inline std::function<bool(std::chrono::steady_clock::time_point since)> AwaitJobRowRecord;
 
 // The tries of one store of a job's row, which a lock held for a moment

@@ -461,9 +461,13 @@ public:
     // Waits, holding nothing of the database, until neither the list's lock
     // nor the settings' write lock is held by another process; false, with
     // notRecorded() saying why, when one stayed held until `deadline` or
-    // could not be taken.
+    // could not be taken. Once `deadline` has passed the store is not made
+    // again: a lock found held at each record ends the tries there, with the
+    // record's own cause.
     bool awaitRecord(Clock::time_point deadline)
     {
+        if (Clock::now() >= deadline)
+            return false;
         if (!waitForRowsList(deadline))
             return false;
         const platform::SettingsSave settings = platform::WaitForSettingsWrite(deadline);

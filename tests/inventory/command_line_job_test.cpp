@@ -2578,3 +2578,87 @@ TEST_F(CommandLineJob, AJobsSaveNotRecordedNamesTheListsLockAndItsCause)
         EXPECT_TRUE(listedInSettingsFile().isEmpty());
     }
 }
+
+
+// Another process takes a lock the record of a job's commit takes just as
+// each record is made, and lets it go just as the job waits for it: the job
+// makes the store again while its bound (five seconds from the first hold)
+// lasts, then gives it up, at the import and at a save, naming that lock.
+TEST_F(CommandLineJob, ALockHeldAtEveryRecordEndsTheTriesAtTheBound)
+{
+    enum class Road { Import, Save };
+    const QString rowsLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
+    const inventory::CommandLineJobServices original = services;
+    for (const Road road : {Road::Import, Road::Save}) {
+        SCOPED_TRACE(road == Road::Import ? "the import" : "a save");
+        testsupport::writeFile(jobPath, job);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        prompt->shown.clear();
+        edits = 0;
+        LockHolderProcess holder(rowsLock);
+        int records = 0;
+        bool armed = false;
+        std::optional<std::chrono::steady_clock::time_point> first;
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        faults.arm({testsupport::FileCall::Lock, 1, 0, true, [&] {
+                        if (!armed || faults.counted().last() != QStringLiteral("flock .vantrel-unfinished-rows.lock"))
+                            return;
+                        const auto now = std::chrono::steady_clock::now();
+                        first = first.value_or(now);
+                        // Far beyond the bound the other process stops, so that a
+                        // job that keeps trying ends too.
+                        if (now - *first > std::chrono::seconds(20))
+                            holder.letGo();
+                        else if (db::InTransaction(mod_Quarn_DB::DbConnection()) && !holder.holds())
+                            records += holder.take() ? 1 : 0;
+                        else
+                            holder.letGo();
+                    }});
+        std::optional<records::JobSave> saved;
+        QStringList storedMeanwhile;
+        if (road == Road::Import) {
+            services.importJob = [&, import = services.importJob](const app::NativePath &file) {
+                armed = true;
+                const importing::FileResult result = import(file);
+                armed = false;
+                holder.letGo();
+                return result;
+            };
+        } else {
+            services.editRecord = recordEditorRun;
+            records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+                record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
+                armed = true;
+                saved = record.StoreJob(QStringLiteral("Save Job and Exit"));
+                armed = false;
+                holder.letGo();
+                storedMeanwhile = testsupport::DumpRows(
+                    db.databasePath(),
+                    QStringLiteral("select count(*) from FrameInventory where Manufacturer = 'Edited'"));
+                app::ShapeEditorResult = 3;
+            };
+        }
+        ASSERT_TRUE(run(jobPath));
+        faults.disarm();
+        services = original;
+        records::OpenEyeChoice = nullptr;
+
+        EXPECT_GE(records, 2) << "made again while the bound lasted";
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        const platform::MessageRequest &told = prompt->shown[0];
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(rowsLock) + QStringLiteral("\nAnother process held it.")))
+            << told.text.toStdString();
+        if (road == Road::Import) {
+            EXPECT_EQ(told.title, QStringLiteral("Import Failed"));
+            EXPECT_EQ(edits, 0);
+        } else {
+            EXPECT_EQ(told.title, QStringLiteral("Settings Busy"));
+            EXPECT_EQ(saved, std::optional<records::JobSave>(records::JobSave::Kept));
+            EXPECT_EQ(storedMeanwhile, QStringList{QStringLiteral("0")});
+        }
+        EXPECT_EQ(app::ShapeEditorResult, 3);
+        EXPECT_EQ(testsupport::readFile(jobPath), job);
+        EXPECT_EQ(frameRows(), QStringList());
+        EXPECT_TRUE(listedInSettingsFile().isEmpty());
+    }
+}
