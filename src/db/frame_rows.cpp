@@ -180,11 +180,16 @@ JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere)
 
 bool JobRowStoreTries::again(const JobRowRecord &record)
 {
+    m_givenUp = record;
     if (record.cause != platform::SettingsSave::Held || !AwaitJobRowRecord || db::InTransaction(DbConnection()))
         return false;
     if (!m_since)
         m_since = std::chrono::steady_clock::now();
-    return AwaitJobRowRecord(*m_since);
+    JobRowRecord waited = AwaitJobRowRecord(*m_since);
+    if (waited.cause == platform::SettingsSave::Saved)
+        return true;
+    m_givenUp = std::move(waited);
+    return false;
 }
 
 bool JobRowStillAsLeft(qint32 frameId) { return !JobRowAsLeft || JobRowAsLeft(frameId); }

@@ -99,9 +99,10 @@ JobRowRecord JobRowCommitRecorded(qint32 frameId, bool changedElsewhere);
 // store of the job's row was given up because its record found a lock held
 // (Held): waits, holding nothing of the database, until the locks the record
 // takes are free, for the job's few seconds from `since` (when the store
-// first found one held) at most; true when the store is to be made again,
-// never once those seconds have passed.
-inline std::function<bool(std::chrono::steady_clock::time_point since)> AwaitJobRowRecord;
+// first found one held) at most. Saved when the store is to be made again,
+// never once those seconds have passed; else why it stays given up: what
+// stayed held or could not be taken, as a record tells it.
+inline std::function<JobRowRecord(std::chrono::steady_clock::time_point since)> AwaitJobRowRecord;
 
 // The tries of one store of a job's row, which a lock held for a moment
 // keeps from being recorded: the store is given up and made again.
@@ -112,9 +113,13 @@ public:
     // it found a lock held, no transaction is open on the connection (the
     // wait holds nothing) and the lock was let go within the job's bound.
     bool again(const JobRowRecord &record);
+    // Why the store stays given up when again() said false: the wait's own
+    // failure, or `record` when there was no wait.
+    const JobRowRecord &givenUp() const { return m_givenUp; }
 
 private:
     std::optional<std::chrono::steady_clock::time_point> m_since; // the first hold found
+    JobRowRecord m_givenUp;
 };
 
 // Set while a command-line job runs: true when the job's marked row, as the

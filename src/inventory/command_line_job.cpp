@@ -459,21 +459,24 @@ public:
         return error == 0;
     }
     // Waits, holding nothing of the database, until neither the list's lock
-    // nor the settings' write lock is held by another process; false, with
-    // notRecorded() saying why, when one stayed held until `deadline` or
-    // could not be taken. Once `deadline` has passed the store is not made
-    // again: a lock found held at each record ends the tries there, with the
-    // record's own cause.
-    bool awaitRecord(Clock::time_point deadline)
+    // nor the settings' write lock is held by another process: Saved; else,
+    // with notRecorded() saying so too, why not: one stayed held until
+    // `deadline` or could not be taken. Once `deadline` has passed the store
+    // is not made again: a lock found held at each record ends the tries
+    // there, with the record's own cause.
+    mod_Quarn_DB::JobRowRecord awaitRecord(Clock::time_point deadline)
     {
         if (Clock::now() >= deadline)
-            return false;
-        if (!waitForRowsList(deadline))
-            return false;
+            return m_lastRecord;
+        if (const int error = waitForRows(deadline); error != 0) {
+            const RowsChange failed = rowsNotChanged(error);
+            m_notRecorded = failed.notMade;
+            return failed.record();
+        }
         const platform::SettingsSave settings = platform::WaitForSettingsWrite(deadline);
         if (settings != platform::SettingsSave::Saved)
             m_notRecorded = platform::SettingsNotSavedText(settings);
-        return settings == platform::SettingsSave::Saved;
+        return settings;
     }
     // What the last record of a commit came to; Saved again by forgetRecord().
     const mod_Quarn_DB::JobRowRecord &lastRecord() const { return m_lastRecord; }

@@ -528,8 +528,15 @@ void RecordModel::storeRow(bool dropStaleHoleRows)
     mod_Quarn_DB::JobRowStoreTries tries;
     for (;;) {
         storeRowOnce(dropStaleHoleRows);
-        if (m_saveFailure != SaveFailure::SettingsHeld || !tries.again(m_jobRecord))
+        if (m_saveFailure != SaveFailure::SettingsHeld)
             return;
+        if (!tries.again(m_jobRecord)) {
+            // Told with what kept the store from being made: the wait's cause.
+            m_jobRecord = tries.givenUp();
+            m_saveFailure = m_jobRecord.cause == platform::SettingsSave::Held ? SaveFailure::SettingsHeld
+                                                                              : SaveFailure::SettingsDisk;
+            return;
+        }
         adoPrimaryRs.cancelUpdate();
         jobs.txtFields = texts;
     }

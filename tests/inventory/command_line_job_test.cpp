@@ -2662,3 +2662,79 @@ TEST_F(CommandLineJob, ALockHeldAtEveryRecordEndsTheTriesAtTheBound)
         EXPECT_TRUE(listedInSettingsFile().isEmpty());
     }
 }
+
+// A job's save whose record found one lock held, and whose wait then found
+// the other held by another process for the rest of the job's bound, names
+// the one that kept the store from being made: the settings file busy, or
+// the list's lock file held. Nothing is stored.
+TEST_F(CommandLineJob, AJobsSaveNamesTheLockThatKeptItsStoreFromBeingMadeAgain)
+{
+    const QString rowsLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-unfinished-rows.lock");
+    const QString settingsLock = platform::SettingsFolder() + QStringLiteral("/.vantrel-settings.lock");
+    const struct {
+        const char *name;
+        bool listAtTheRecord; // else the settings' write lock; the other one through the wait
+        QString named, notNamed;
+    } cases[] = {
+        {"the list's lock at the record, the settings' through the wait", true,
+         QStringLiteral("another program is saving settings in that file:\n\n") +
+             QDir::toNativeSeparators(platform::SettingsFile()),
+         QDir::toNativeSeparators(rowsLock)},
+        {"the settings' lock at the record, the list's through the wait", false,
+         QDir::toNativeSeparators(rowsLock) + QStringLiteral("\nAnother process held it."),
+         QDir::toNativeSeparators(platform::SettingsFile())},
+    };
+    services.editRecord = recordEditorRun;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(jobPath, job);
+        platform::SaveSetting(QStringLiteral("UnfinishedJobRows"), QString());
+        prompt->shown.clear();
+        LockHolderProcess list(rowsLock), settings(settingsLock);
+        LockHolderProcess &atRecord = c.listAtTheRecord ? list : settings;
+        LockHolderProcess &throughWait = c.listAtTheRecord ? settings : list;
+        const QString recordLock = QStringLiteral("flock ") + QFileInfo(c.listAtTheRecord ? rowsLock : settingsLock).fileName();
+        bool armed = false, took = false;
+        testsupport::FileCallFaults faults({platform::SettingsFolder()});
+        faults.arm({testsupport::FileCall::Lock, 1, 0, true, [&] {
+                        if (!armed)
+                            return;
+                        const QString call = faults.counted().last();
+                        if (db::InTransaction(mod_Quarn_DB::DbConnection())) {
+                            if (!took && call == recordLock)
+                                took = atRecord.take();
+                        } else if (atRecord.holds() && call == QStringLiteral("flock .vantrel-unfinished-rows.lock")) {
+                            // The wait begins with the list's lock.
+                            atRecord.letGo();
+                            EXPECT_TRUE(throughWait.take());
+                        }
+                    }});
+        std::optional<records::JobSave> saved;
+        QStringList storedMeanwhile;
+        records::OpenEyeChoice = [&](records::RecordEditorLink &record) {
+            record.SetFieldText(records::exchange::Manufacturer, QStringLiteral("Edited"));
+            armed = true;
+            saved = record.StoreJob(QStringLiteral("Save Job and Exit"));
+            armed = false;
+            list.letGo();
+            settings.letGo();
+            storedMeanwhile = testsupport::DumpRows(
+                db.databasePath(), QStringLiteral("select count(*) from FrameInventory where Manufacturer = 'Edited'"));
+            app::ShapeEditorResult = 3;
+        };
+        ASSERT_TRUE(run(jobPath));
+        faults.disarm();
+        records::OpenEyeChoice = nullptr;
+
+        EXPECT_TRUE(took);
+        EXPECT_EQ(saved, std::optional<records::JobSave>(records::JobSave::Kept));
+        EXPECT_EQ(storedMeanwhile, QStringList{QStringLiteral("0")});
+        ASSERT_EQ(prompt->shown.size(), 1u);
+        const platform::MessageRequest &told = prompt->shown[0];
+        EXPECT_EQ(told.title, QStringLiteral("Settings Busy"));
+        EXPECT_TRUE(told.text.contains(c.named)) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(c.notNamed)) << told.text.toStdString();
+        EXPECT_EQ(testsupport::readFile(jobPath), job);
+        EXPECT_EQ(frameRows(), QStringList());
+    }
+}

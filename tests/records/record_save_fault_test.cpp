@@ -452,7 +452,7 @@ TEST_F(RecordSaveFaults, AJobsSaveMadeAgainAfterAMomentaryHoldIsWholeOrAbsent)
     mod_Quarn_DB::AwaitJobRowRecord = [&](std::chrono::steady_clock::time_point) {
         ++awaited;
         waitedInTransaction = waitedInTransaction || db::InTransaction(mod_Quarn_DB::DbConnection());
-        return true;
+        return mod_Quarn_DB::JobRowRecord();
     };
     app::CommandLineJobMode = true;
     const auto edited = [&] {
