@@ -194,8 +194,9 @@ public:
                 "R-TraceUnevenAngles L-TraceUnevenAngles R-ZData L-ZData R-ZUnevenAngles L-ZUnevenAngles "
                 "R-ShelfData L-ShelfData R-ShelfUnevenAngles L-ShelfUnevenAngles R-BEVP L-BEVP R-BEVC "
                 "L-BEVC R-BEVM L-BEVM R-SHLFP L-SHLFP R-SHLFC L-SHLFC R-SHLFM L-SHLFM R-FCRV "
-                "R-EdgeAngle L-EdgeAngle R-BevelDetail L-BevelDetail")
-                .split(QLatin1Char(' '));
+                "R-EdgeAngle L-EdgeAngle R-BevelDetail L-BevelDetail UPC Remarks Manufacturer EyeSize")
+                .split(QLatin1Char(' '))
+            << QStringLiteral("Style Name");
         db::Recordset rs;
         if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}))
             std::abort();

@@ -81,8 +81,10 @@ bool openFrameMatches(db::Recordset &rs, const QList<KeyMatch> &keys)
     for (const KeyMatch &key : keys) {
         const QString column = keyColumn(key.column);
         const int index = rs.fieldIndex(column);
-        const QStringList forms =
+        QStringList forms =
             index >= 0 ? keyForms(rs.field(index), key.value, key.storedForm) : QStringList{key.value};
+        if (!key.earlierForm.isEmpty() && !forms.contains(key.earlierForm))
+            forms << key.earlierForm;
         QStringList marks;
         for (const QString &form : forms) {
             marks << QStringLiteral("?");

@@ -29,6 +29,9 @@ struct KeyMatch {
     // Also match the text SetFieldText stores for the value (cleaned and
     // trimmed), unless that is empty or would be cut to the column's size.
     bool storedForm = true;
+    // Another form a row may hold it in (a UPC stored before it was stored
+    // as a packet carries it); none when empty.
+    QString earlierForm = {};
 };
 
 // The texts a key value is matched by: the value itself and, when asked for,

@@ -357,9 +357,9 @@ void PacketBuilder::putFrameData()
             put(QStringLiteral("DBL=") + dbl);
     }
     if (!m_row.text(QStringLiteral("UPC")).isEmpty())
-        put(QStringLiteral("FUPC=") + m_row.packetValue(QStringLiteral("UPC")));
+        put(QStringLiteral("FUPC=") + PacketUpcText(m_row.text(QStringLiteral("UPC"))));
     if (!m_row.text(QStringLiteral("Remarks")).isEmpty())
-        put(QStringLiteral("REM=") + m_row.packetValue(QStringLiteral("Remarks")));
+        put(QStringLiteral("REM=") + PacketRemarkText(m_row.text(QStringLiteral("Remarks"))));
 }
 
 void PacketBuilder::putTypes()
@@ -547,7 +547,12 @@ void PacketBuilder::putDrillRecords()
 
 } // namespace
 
-QString PacketText(const QString &text)
+namespace
+{
+
+// A text on one value line: each line break becomes a blank, each character
+// Windows-1252 lacks "-", and so does each character in `replaced`.
+QString oneLineText(const QString &text, QStringView replaced)
 {
     QString value;
     value.reserve(text.size());
@@ -560,11 +565,28 @@ QString PacketText(const QString &text)
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             value += QLatin1Char('-');
             ++i;
+        } else if (replaced.contains(c) || !cp1252::canEncode(QString(c))) {
+            value += QLatin1Char('-');
         } else {
-            value += cp1252::canEncode(QString(c)) ? c : QLatin1Char('-');
+            value += c;
         }
     }
-    return mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(value, QStringLiteral("-"));
+    return value;
+}
+
+} // namespace
+
+QString PacketText(const QString &text)
+{
+    return mod_Quarn_RemoveIllegalCharacters::RemoveIllegalCharacters(oneLineText(text, {}), QStringLiteral("-"));
+}
+
+QString PacketUpcText(const QString &text) { return mod_Quarn_DB::CleanText(oneLineText(text, u"\"=")); }
+
+QString PacketRemarkText(const QString &text)
+{
+    const QString value = mod_Quarn_DB::CleanText(oneLineText(text, u"\"=;"));
+    return value == QLatin1String("?") ? QStringLiteral("-") : value;
 }
 
 bool WriteOMAFile(const QString &path, int exportType, const QString &recordId,

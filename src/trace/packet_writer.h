@@ -52,13 +52,21 @@ std::optional<QByteArray> PacketOf(int exportType, const QString &recordId, cons
 // with the reason in `error` when given, when it could not be written.
 bool WriteLastFileToTavix(const QByteArray &packet, QString *error = nullptr);
 
-// A text column's value (job, UPC, manufacturer, style name, eye size,
-// remarks) as a packet carries it: each line break becomes a blank, so no
-// value ends its line; each character a value may not hold (";", "=", "?", the
-// others RemoveIllegalCharacters names) and each one Windows-1252 lacks
-// becomes "-", as the imports clean what they read; blanks at both ends go.
-// The row keeps the text as it was typed.
+// A text column's value (job, manufacturer, style name, eye size) as a packet
+// carries it: each line break becomes a blank, so no value ends its line; each
+// character a value may not hold (";", "=", "?", the others
+// RemoveIllegalCharacters names) and each one Windows-1252 lacks becomes "-",
+// as the imports clean what they read; blanks at both ends go. The row keeps
+// the text as it was typed.
 QString PacketText(const QString &text);
+// A UPC and a remark as a packet carries them, and as the imports store them
+// from one: each line break becomes a blank; a double quote, which the reader
+// drops, an "=", which a reader could take for a label's, and a character
+// Windows-1252 lacks become "-"; every other character stays; blanks at both
+// ends go. A remark is read up to its first ";", and "?" alone reads as none:
+// there these become "-" too.
+QString PacketUpcText(const QString &text);
+QString PacketRemarkText(const QString &text);
 
 // The value lines of a packet record: `label` (set to "R=" when empty) and the
 // values, each rounded to 12 places as a plain decimal of up to 15

@@ -37,6 +37,7 @@ const struct {
     {"L-TraceData", ex::LTraceData}, {"L-TraceUnevenAngles", ex::LTraceAngles},
     {"L-ZData", ex::LZData},         {"L-ZUnevenAngles", ex::LZAngles},
     {"R-BevelDetail", ex::RBevelDetail}, {"L-BevelDetail", ex::LBevelDetail},
+    {"UPC", ex::UPC},                {"Remarks", ex::Remarks},
 };
 
 Shown shownIn(const records::RecordEditorLink &record)
@@ -418,6 +419,13 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {},
          {{"R-ShelfData", ""}, {"L-ShelfData", ""}, {"R-SHLFP", "1"}}},
+        // A UPC and a remark keep every character a packet carries back:
+        // an "=" is stored as the "-" sent, blanks at the ends go, and the
+        // remark ends at its ";".
+        {"a UPC and a remark holding characters names may not hold",
+         frame(RightTrace, LeftTrace) + "FUPC=12/34 [x];y?=\r\nREM= a/b=c: d*'%+<>\\ ?;second\r\n",
+         {},
+         {{"UPC", "12/34 [x];y?-"}, {"Remarks", "a/b-c: d*'%+<>\\ ?"}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",

@@ -175,8 +175,11 @@ TEST(ExportImport, AnEditedFrameComesBackWithinHalfAHundredth)
 
 // Typed texts (line breaks, packet separators, letters Windows-1252 lacks, a
 // full column) exported as a VCA file and imported again: the packet has the
-// records of a plain row, and each text comes back as the packet carries it,
-// where every character a value may not hold is "-" and a line break a blank.
+// records of a plain row, and each text comes back as the packet carries it:
+// a line break a blank, a letter Windows-1252 lacks "-", and in the texts the
+// imports clean every character a value may not hold "-"; the UPC and the
+// remark keep the others but "=" and the double quote (the remark also ";",
+// and "?" alone).
 TEST(ExportImport, TypedTextsComeBackAsCarriedWithoutAddingRecords)
 {
     testsupport::FreshSettings settings;
@@ -188,18 +191,23 @@ TEST(ExportImport, TypedTextsComeBackAsCarriedWithoutAddingRecords)
     const QString full = QString(240, QLatin1Char('x')) + QString::fromUtf8("\u00e9\u20ac;=?\n/\u0142\"'%*z") +
                          QString(2, QLatin1Char('y'));
     ASSERT_EQ(full.size(), 255);
+    const QString x240(240, QLatin1Char('x'));
     const struct {
         const char *what;
         QString typed, carried;
+        // The UPC's and the remark's, where they differ from the others'.
+        QString upc = {}, remark = {};
     } cases[] = {
         {"line feed", QStringLiteral("41 line one\nJOB=999999"), QStringLiteral("41 line one JOB-999999")},
         {"CR LF and CR", QStringLiteral("123\r\nDBL=49.5\rREM=x\n"), QStringLiteral("123 DBL-49.5 REM-x")},
-        {"separators", QStringLiteral("Acme;Optik=1"), QStringLiteral("Acme-Optik-1")},
-        {"question mark", QStringLiteral("?"), QStringLiteral("-")},
-        {"quotes", QStringLiteral("7 \"Nova\" [2]"), QStringLiteral("7 -Nova- -2-")},
+        {"separators", QStringLiteral("Acme;Optik=1"), QStringLiteral("Acme-Optik-1"), QStringLiteral("Acme;Optik-1")},
+        {"question mark", QStringLiteral("?"), QStringLiteral("-"), QStringLiteral("?")},
+        {"quotes", QStringLiteral("7 \"Nova\" [2]"), QStringLiteral("7 -Nova- -2-"), QStringLiteral("7 -Nova- [2]"),
+         QStringLiteral("7 -Nova- [2]")},
         {"Polish", QString::fromUtf8("\u0141\u00f3d\u017a 9"), QString::fromUtf8("-\u00f3d- 9")},
         {"outside the BMP", QString::fromUtf8("5 Nova \U0001F453"), QStringLiteral("5 Nova -")},
-        {"full column", full, QString(240, QLatin1Char('x')) + QString::fromUtf8("\u00e9\u20ac--- ------zyy")},
+        {"full column", full, x240 + QString::fromUtf8("\u00e9\u20ac--- ------zyy"),
+         x240 + QString::fromUtf8("\u00e9\u20ac;-? /--'%*zyy"), x240 + QString::fromUtf8("\u00e9\u20ac--? /--'%*zyy")},
     };
     const char *columns[] = {"JOB", "UPC", "Manufacturer", "Style Name", "EyeSize", "Remarks"};
     const QString file = database.file(QStringLiteral("typed.vca"));
@@ -234,8 +242,11 @@ TEST(ExportImport, TypedTextsComeBackAsCarriedWithoutAddingRecords)
         db::Recordset rs;
         ASSERT_TRUE(rs.open(QStringLiteral("select * from [FrameInventory]")));
         ASSERT_EQ(rs.recordCount(), 1);
-        for (const char *column : columns)
-            EXPECT_EQ(rs.text(QLatin1String(column)), c.carried) << column;
+        for (const char *column : columns) {
+            const QLatin1String name(column);
+            const QString &own = name == QLatin1String("UPC") ? c.upc : name == QLatin1String("Remarks") ? c.remark : c.carried;
+            EXPECT_EQ(rs.text(name), own.isEmpty() ? c.carried : own) << column;
+        }
         EXPECT_EQ(rs.value(QStringLiteral("DBL")).toDouble(), 18);
         EXPECT_EQ(rs.text(QStringLiteral("Data1")), QString());
         rs.close();

@@ -450,8 +450,8 @@ private:
         sameText("Manufacturer against FMFR", value(2), line("FMFR="));
         sameText("Name against FRAM", value(3), line("FRAM="));
         sameText("Eye against EYESIZ", value(4), line("EYESIZ="));
-        sameText("UPC against FUPC", value(1), line("FUPC="));
-        sameText("Remarks against REM", value(31), line("REM="));
+        same("UPC against FUPC", mod_Quarn_DB::PacketUpcText(value(1)), line("FUPC="));
+        same("Remarks against REM", mod_Quarn_DB::PacketRemarkText(value(31)), line("REM="));
         same("Frame Curve against FCRV", value(10), packet.eye("FCRV=", 0));
         const std::optional<double> dbl = numtext::parseNumber(value(28));
         if (packet.has("DBL=") ? !sameNumber(value(28), packet.value("DBL=")) : dbl && *dbl > 0 && *dbl <= 50)
@@ -713,8 +713,11 @@ bool roundTripRule(const QStringList &before, const QStringList &after, qsizetyp
         now.value.endsWith(QLatin1String(";0;35999")))
         return true;
     // 10. Typed texts go out as a packet value may carry them ("?" as "-").
-    if (any({"JOB", "UPC", "Manufacturer", "Style Name", "EyeSize", "Remarks"}) &&
-        now.value == mod_Quarn_DB::PacketText(was.value))
+    if (any({"JOB", "Manufacturer", "Style Name", "EyeSize"}) && now.value == mod_Quarn_DB::PacketText(was.value))
+        return true;
+    if (any({"UPC"}) && now.value == mod_Quarn_DB::PacketUpcText(was.value))
+        return true;
+    if (any({"Remarks"}) && now.value == mod_Quarn_DB::PacketRemarkText(was.value))
         return true;
     // 11. A bevel placement no list offers reads as Fixed (1).
     if (any({"BEVP"}) && now.value == QLatin1String("1") && !QStringList{"0", "1", "2", "3", "4", "5", "7"}.contains(was.value))

@@ -767,9 +767,13 @@ QString RemarksLabelText(const records::RecordEditorLink &record)
                                                   {"Eye", records::exchange::EyeSize}};
     // Each text as the edger gets it.
     QString text;
-    for (const auto &[caption, field] : lines)
+    for (const auto &[caption, field] : lines) {
+        const QString value = record.FieldText(field);
         text += Translate(QString::fromLatin1(caption)) + QStringLiteral(": ") +
-                mod_Quarn_DB::PacketText(record.FieldText(field)) + QLatin1Char('\n');
+                (field == records::exchange::Remarks ? mod_Quarn_DB::PacketRemarkText(value)
+                                                     : mod_Quarn_DB::PacketText(value)) +
+                QLatin1Char('\n');
+    }
     return text;
 }
 

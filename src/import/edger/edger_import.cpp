@@ -8,6 +8,7 @@
 #include "db/record_helpers.h"
 #include "trace/packet_text.h"
 #include "trace/packet_types.h"
+#include "trace/packet_writer.h"
 #include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
@@ -29,7 +30,7 @@ namespace
 {
 
 struct Keys {
-    QString job, upc, manufacturerRead, manufacturer, styleRead, style, eyeSize;
+    QString job, upcRead, upc, manufacturerRead, manufacturer, styleRead, style, eyeSize;
 };
 
 bool usable(const QString &value) { return !value.isEmpty() && value != QLatin1String("?"); }
@@ -52,7 +53,7 @@ QList<KeyMatch> lookupKeys(const Keys &k)
     if (usable(k.job))
         return {{FrameKey::Job, k.job}};
     if (usable(k.upc))
-        return {{FrameKey::Upc, k.upc, false}};
+        return {{FrameKey::Upc, k.upc, false, k.upcRead}};
     return {};
 }
 
@@ -134,7 +135,7 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     SetFieldText(rs, QStringLiteral("Bridge"), p.VCALabelValue(QStringLiteral("BRGSIZ="), 0));
     const QString remarks = p.VCALabelValue(QStringLiteral("REM="), 0);
     if (usable(remarks))
-        rs.setValue(QStringLiteral("Remarks"), remarks);
+        rs.setValue(QStringLiteral("Remarks"), mod_Quarn_DB::PacketRemarkText(remarks));
     rs.setValue(QStringLiteral("DBL"), importing::dblMeasure(p));
 
     for (int side = 0; side <= 1; ++side) {
@@ -257,7 +258,8 @@ FileResult ImportThisQuarnJobFile(const app::NativePath &File, const QString &Jo
 
     Keys k;
     k.job = packet.VCALabelGetAll(QStringLiteral("JOB="));
-    k.upc = packet.VCALabelGetAll(QStringLiteral("FUPC="));
+    k.upcRead = packet.VCALabelGetAll(QStringLiteral("FUPC="));
+    k.upc = mod_Quarn_DB::PacketUpcText(k.upcRead);
     k.manufacturerRead = packet.VCALabelValue(QStringLiteral("FMFR="), 0);
     k.manufacturer = cleaned(k.manufacturerRead);
     k.styleRead = packet.VCALabelValue(QStringLiteral("FRAM="), 0);

@@ -8,6 +8,7 @@
 #include "drill/drill_store.h"
 #include "import/import_helpers.h"
 #include "trace/packet_types.h"
+#include "trace/packet_writer.h"
 #include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace.h"
@@ -74,12 +75,16 @@ void writeOutlines(const clsVCATrace &packet, db::Recordset &rs)
 void writeIdentity(const clsVCATrace &packet, db::Recordset &rs, const QString &job, const QString &upc)
 {
     SetFieldText(rs, QStringLiteral("JOB"), job);
-    rs.setValue(QStringLiteral("UPC"), upc);
+    rs.setValue(QStringLiteral("UPC"), mod_Quarn_DB::PacketUpcText(upc));
     SetFieldText(rs, QStringLiteral("Manufacturer"), rightPart(packet, "FMFR="));
     SetFieldText(rs, QStringLiteral("Style Name"), rightPart(packet, "FRAM="));
     SetFieldText(rs, QStringLiteral("EyeSize"), rightPart(packet, "EYESIZ="));
     SetFieldText(rs, QStringLiteral("Bridge"), rightPart(packet, "BRGSIZ="));
-    rs.setValue(QStringLiteral("Remarks"), rightPart(packet, "REM="));
+    // A remark is stored as the packets this program writes carry it; "?"
+    // (none) as it came.
+    const QString remark = rightPart(packet, "REM=");
+    rs.setValue(QStringLiteral("Remarks"),
+                remark == QLatin1String("?") ? remark : mod_Quarn_DB::PacketRemarkText(remark));
 
     QString code, edgeName, frameName;
     mod_Quarn_DB::OMATypesToEType(code, rightPart(packet, "ETYP="), rightPart(packet, "FTYP="), edgeName, frameName);

@@ -184,6 +184,25 @@ TEST_F(EdgerImport, WhichStoredRowIsTheDuplicate)
     }
 }
 
+// A UPC is stored as a packet carries it ("=" as "-"); a packet keyed by its
+// UPC alone finds the row in either form, the earlier one as it was stored.
+TEST_F(EdgerImport, AUpcHoldingAnEqualsSignFindsItsRowInEitherForm)
+{
+    for (const char *storedUpc : {"7=8", "7-8"}) {
+        SCOPED_TRACE(storedUpc);
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        const qint64 id = store(QString());
+        ASSERT_EQ(db::Execute(QStringLiteral("update [FrameInventory] set [UPC] = ? where [ID] = ?"),
+                              {QString::fromLatin1(storedUpc), id}),
+                  1);
+        const auto result = import(packet({"FUPC=7=8", "REM=a=b/c"}));
+        EXPECT_EQ(result.outcome, Outcome::Updated);
+        EXPECT_EQ(result.id, id);
+        EXPECT_EQ(frames(), 1);
+        EXPECT_EQ(columns(id, {"UPC", "Remarks"}), QStringLiteral("7-8|a-b/c"));
+    }
+}
+
 // A value the packet marks unknown ("?") or does not carry gives no value:
 // over a stored row its columns stay as stored, a new row takes the
 // import's defaults.

@@ -274,14 +274,15 @@ TEST_F(FramesImport, ATraceOfAnUnreadableFormatIsNotImported)
 TEST_F(FramesImport, NewRowAndUpdate)
 {
     const QByteArray first = Trace + lines({"JOB=1001", "FMFR=ACME;OPTIK", "FRAM=Nova", "EYESIZ=52", "BRGSIZ=18",
-                                            "REM=first;second", "FUPC=0123;0456"});
+                                            "REM=first/x=1 ;second", "FUPC=0123;0456=7"});
     const qint64 id = import(first);
     ASSERT_GT(id, 0);
     EXPECT_EQ(progress, QStringList{"Importing(1):    "});
     EXPECT_EQ(text(id, "JOB"), "1001");
-    EXPECT_EQ(text(id, "UPC"), "0123;0456");
+    // Stored as a packet carries them: "=" as "-", blanks at the ends gone.
+    EXPECT_EQ(text(id, "UPC"), "0123;0456-7");
     EXPECT_EQ(text(id, "Manufacturer"), "ACME");
-    EXPECT_EQ(text(id, "Remarks"), "first");
+    EXPECT_EQ(text(id, "Remarks"), "first/x-1");
     EXPECT_EQ(row(id).value("MakeDrillSame").toBool(), true);
 
     const QByteArray second = Trace + lines({"JOB=1001", "FMFR=;OPTIK", "FRAM=Vega", "EYESIZ=54", "BRGSIZ=17/18"});
