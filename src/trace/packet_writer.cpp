@@ -517,11 +517,14 @@ void PacketBuilder::putEdgeAngle()
 
 void PacketBuilder::putTools()
 {
+    // An eye without a tool (none stored, or 0) goes as "?"; a record of two
+    // such eyes is left out.
     for (const auto &[label, name] :
          {std::pair{"_QVX_ROUGH_TOOL=", "RoughToolID"}, std::pair{"_QVX_FINISH_TOOL=", "FinishToolID"}}) {
-        if (!m_row.eitherNull(name))
-            putPerEye(label, FormatOMANumber(m_row.eyeText(0, name), 0),
-                      FormatOMANumber(m_row.eyeText(1, name), 0));
+        const QString right = FormatOMANumber(m_row.eyeText(0, name), 0);
+        const QString left = FormatOMANumber(m_row.eyeText(1, name), 0);
+        if (right != Unknown || left != Unknown)
+            putPerEye(label, right, left);
     }
     auto shelfTool = [&](int eye) {
         const QString id = m_row.eyeText(eye, "ShelfToolID").trimmed();

@@ -566,8 +566,11 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
 {
     const QStringList columns =
         QStringLiteral("R-TraceData L-TraceData R-ED L-ED R-A L-A R-ShelfData L-ShelfData R-SHLFP L-SHLFP "
-                       "R-ShelfEdge L-ShelfEdge R-SHLFC L-SHLFC R-SHLFM L-SHLFM")
+                       "R-ShelfEdge L-ShelfEdge R-SHLFC L-SHLFC R-SHLFM L-SHLFM R-RoughToolID L-RoughToolID "
+                       "R-RoughTool L-RoughTool R-FinishToolID L-FinishToolID R-ShelfToolID L-ShelfToolID "
+                       "R-ShelfTool L-ShelfTool")
             .split(QLatin1Char(' '));
+    const QByteArray rightShelf = "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n";
     const QByteArray keyless = "REQ=FIL\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n";
     const struct {
         const char *name;
@@ -587,6 +590,15 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"an outline of one point",
          keyless + "TRCFMT=1;1;E;R;F\r\nR=2500\r\n" + LeftTrace,
          {{"R-TraceData", LeftOutline}, {"R-ED", "48"}}},
+        {"a roughing and a finishing tool of 0 beside the other eye's",
+         keyless + RightTrace + "_QVX_ROUGH_TOOL=0e9;-40000\r\n_QVX_FINISH_TOOL=14;0.4\r\n",
+         {{"R-RoughToolID", ""}, {"L-RoughToolID", "-40000"}, {"R-FinishToolID", "14"}, {"L-FinishToolID", ""}}},
+        {"a tool for one eye only", keyless + RightTrace + "_QVX_ROUGH_TOOL=?;14\r\n",
+         {{"R-RoughToolID", ""}, {"L-RoughToolID", "14"}}},
+        {"shelf tools without a shelf", keyless + RightTrace + "_QVX_SHELF_TOOL=14;9\r\n",
+         {{"R-ShelfToolID", ""}, {"L-ShelfToolID", ""}}},
+        {"a negative shelf tool", keyless + RightTrace + rightShelf + "_QVX_SHELF_TOOL=-5;14\r\n",
+         {{"R-ShelfToolID", "0"}, {"L-ShelfToolID", "14"}}},
     };
     app::CommandLineJobMode = false;
     for (const auto &f : frames) {

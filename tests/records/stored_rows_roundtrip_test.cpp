@@ -546,13 +546,16 @@ private:
                     mismatch(QString::fromLatin1(label) + side, text(box),
                              packet.eye(label, eye).value_or("none"));
             }
-            // Tools: a tool the list does not offer is shown unknown.
+            // Tools: a tool the list does not offer is shown unknown; "?" is
+            // tool 0 or none, shown as its entry or as no choice.
             for (const auto &[list, label] :
                  {std::pair{eye ? jobs::LRoughToolList : jobs::RRoughToolList, "_QVX_ROUGH_TOOL="},
                   std::pair{eye ? jobs::LFinishToolList : jobs::RFinishToolList, "_QVX_FINISH_TOOL="}}) {
                 if (const std::optional<QString> exported = packet.eye(label, eye))
                     listAgainst(QString::fromLatin1(label) + side, list,
-                                numtext::shortest(numtext::leadingNumber(*exported)),
+                                *exported == QLatin1String("?") && !shownCode(list)
+                                    ? *exported
+                                    : numtext::shortest(numtext::leadingNumber(*exported)),
                                 [](qint32 code) { return QString::number(code); });
             }
             // Lens information: the material's codes, or "?" without it.

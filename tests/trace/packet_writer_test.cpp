@@ -146,7 +146,7 @@ QVariantMap fullRow()
         {"L-EdgeAngleMethod", "0"},
         {"R-RoughToolID", 14},
         {"L-RoughToolID", 0},
-        {"R-FinishToolID", 27}, // the left one is empty: no finish-tool record
+        {"R-FinishToolID", 27}, // the left one is empty: "?"
         {"R-ShelfToolID", 33},
         {"L-ShelfToolID", 33},
     };
@@ -206,6 +206,7 @@ const struct {
     {"_SHLFC=?;?", true},
     {"_QVX_BEVA=F;12.5;D", true},
     {"_QVX_ROUGH_TOOL=14;?", true},
+    {"_QVX_FINISH_TOOL=27;?", true},
     {"_QVX_SHELF_TOOL=33;0", true},
     {"DRILLE=R;CR;12.50;3.00;2.20;;;.00;0;F;;", false}, // the left eye has none: no line
 };
@@ -321,7 +322,8 @@ TEST_F(PacketWriterTest, NullInOneEyeLeavesOutThatRecordOnly)
     EXPECT_TRUE(p.contains("\r\nVBOX=40;41\r\nCIRC=150;151\r\nFEDAX=10;170\r\n")) << p.constData();
     EXPECT_FALSE(p.contains("HBOX="));
     EXPECT_FALSE(p.contains("FED="));
-    EXPECT_TRUE(p.contains("\r\n_QVX_ROUGH_TOOL=14;14\r\n_QVX_SHELF_TOOL=0;0\r\n"));
+    // A tool of one eye goes with "?" for the other.
+    EXPECT_TRUE(p.contains("\r\n_QVX_ROUGH_TOOL=14;14\r\n_QVX_FINISH_TOOL=?;27\r\n_QVX_SHELF_TOOL=0;0\r\n"));
     EXPECT_TRUE(p.contains("\r\nPOLISH=;1\r\nFPINB=;\r\nPINB=;\r\n"));
     EXPECT_TRUE(p.contains("\r\n_QVX_MATERIAL=?;?\r\nLMATTYPE=?;?\r\n_XTHICK=?;?\r\nCPID=?;?\r\nAR=?;?\r\n"));
     EXPECT_FALSE(p.contains("FUPC="));
@@ -452,6 +454,10 @@ TEST_F(PacketWriterTest, ShelfParametersEdgeAngleAndTools)
                 one.contains("\r\n_QVX_SHELF_TOOL=9;0\r\n"))
         << one.constData();
     EXPECT_FALSE(write(addRow({{"R-ShelfData", "2;2"}, {"R-SHLFP", 1}})).contains("_SHLFP="));
+
+    // Two eyes without a tool (0, or none with 0) send no tool record.
+    const QByteArray none = write(addRow({{"R-RoughToolID", 0}, {"L-RoughToolID", 0}, {"L-FinishToolID", 0}}));
+    EXPECT_FALSE(none.contains("_QVX_ROUGH_TOOL=") || none.contains("_QVX_FINISH_TOOL=")) << none.constData();
 }
 
 TEST_F(PacketWriterTest, KeptLinesGoOutWhateverTheirLength)

@@ -158,12 +158,28 @@ void clearUngivableValues(db::Recordset &rs)
 namespace
 {
 
+// Each tool ID as the export sends it and reads it back: a roughing or
+// finishing ID stored as 0 goes as "?", which gives no tool, so the column
+// stays as it was; a negative shelf tool goes as 0; an eye without a shelf,
+// as the row holds it, is sent shelf tool 0 and takes none.
 void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
 {
     const QString p = sidePrefix(side);
-    for (const auto &[label, kind] : ToolLabels)
-        rs.setValue(p + QLatin1String(kind) + QStringLiteral("ToolID"),
-                    packet.VCALabelValue(QLatin1String(label), side));
+    const bool shelf = mod_Quarn_DB::EyeHasShelf(rs.text(p + QStringLiteral("ShelfData")));
+    for (const auto &[label, kind] : ToolLabels) {
+        const bool shelfTool = QLatin1String(kind) == QLatin1String("Shelf");
+        if (shelfTool && !shelf)
+            continue;
+        const QString column = p + QLatin1String(kind) + QStringLiteral("ToolID");
+        const QVariant held = rs.value(column);
+        if (!rs.setValue(column, packet.VCALabelValue(QLatin1String(label), side)) || rs.value(column).isNull())
+            continue;
+        const qlonglong id = rs.value(column).toLongLong();
+        if (!shelfTool && id == 0)
+            rs.setValue(column, held);
+        else if (shelfTool && id < 0)
+            rs.setValue(column, 0);
+    }
     for (const auto &[label, kind] : ToolLabels) {
         const QString idText = rs.text(p + QLatin1String(kind) + QStringLiteral("ToolID"));
         if (idText.isEmpty())
