@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "base/translate.h"
+#include "trace/unhandled_records.h"
 
 #include <cmath>
 #include <limits>
@@ -46,7 +47,7 @@ bool EyeHasSegments(const QString &bevelDetail)
     return bevelDetail.size() > 5;
 }
 
-QStringList SegmentLines(const QString &bevelDetail)
+QStringList SegmentLines(const QString &bevelDetail, int eye)
 {
     QStringList lines;
     if (!EyeHasSegments(bevelDetail))
@@ -55,7 +56,11 @@ QStringList SegmentLines(const QString &bevelDetail)
         // Lines stored with CR LF: the record gets its own line end.
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (line.size() >= 4)
+        // As the record reads back: the reader drops a ";" ending it.
+        while (line.endsWith(QLatin1Char(';')))
+            line.chop(1);
+        const SegmentLabels labels = SegmentRecordLabels(line.toLatin1());
+        if (line.size() >= 4 && labels.both < 0 && (eye == 0 ? labels.left : labels.right) < 0)
             lines.append(line);
     }
     return lines;

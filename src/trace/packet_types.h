@@ -47,9 +47,12 @@ bool EyeHasShelf(const QString &shelfData);
 // "Custom", and with segments on both eyes so is the frame type. The packet
 // sends such an eye's segments, and no single type for it.
 bool EyeHasSegments(const QString &bevelDetail);
-// The lines of an eye's segment text that go out as "_BEVEL=" records: each
-// of at least 4 characters, a CR ending it left off; none when the text
-// holds no segments.
-QStringList SegmentLines(const QString &bevelDetail);
+// The lines of an eye's segment text (0 right, 1 left) that go out as
+// "_BEVEL=" records, as they read back: each of at least 4 characters
+// without the CR and the ";" ending it; none when the text holds no
+// segments. A line holding the other eye's record
+// label or "_BEVEL=B;" (SegmentRecordLabels) is none: the other eye would
+// read its record as a segment of its own too. The import stores these lines.
+QStringList SegmentLines(const QString &bevelDetail, int eye);
 
 } // namespace mod_Quarn_DB

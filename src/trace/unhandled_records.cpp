@@ -366,10 +366,11 @@ namespace
 {
 
 // The packet without the hole records the kept lines leave out (those read,
-// and those neither read nor sent), each line with its line end. They are
-// judged as they came: the quotes the kept lines lose may make a line the
-// reader does not take read as a record. The other bytes stay.
-QByteArray withoutHoleRecords(const QByteArray &packet)
+// and those neither read nor sent) and the edge-finish records the reader
+// takes, each line with its line end. They are judged as they came: the
+// quotes the kept lines lose may make a line the reader does not take read
+// as a record. The other bytes stay.
+QByteArray withoutReadRecords(const QByteArray &packet)
 {
     const HoleRecords holes(packet);
     QByteArray out;
@@ -381,8 +382,9 @@ QByteArray withoutHoleRecords(const QByteArray &packet)
         qsizetype next = end;
         if (next < packet.size())
             next += packet[next] == '\r' && next + 1 < packet.size() && packet[next + 1] == '\n' ? 2 : 1;
-        const HoleLine kind = holes.kind(QByteArrayView(packet).sliced(start, end - start));
-        if (kind == HoleLine::Read || kind == HoleLine::Unread)
+        const QByteArrayView line = QByteArrayView(packet).sliced(start, end - start);
+        const HoleLine kind = holes.kind(line);
+        if (kind == HoleLine::Read || kind == HoleLine::Unread || SegmentRecordLabels(line).any())
             dropped = true;
         else
             out += QByteArrayView(packet).sliced(start, next - start);
@@ -396,7 +398,7 @@ QByteArray withoutHoleRecords(const QByteArray &packet)
 QByteArray GetUnhandledOMARecords(const QByteArray &packet)
 {
     // Quotes go, line ends become LF and a run of line ends one.
-    QByteArray work = cleaned(withoutHoleRecords(packet));
+    QByteArray work = cleaned(withoutReadRecords(packet));
     while (work.contains("\n\n"))
         work.replace("\n\n", "\n");
     LineRule rule(!app::CommandLineJobMode);
@@ -632,6 +634,17 @@ HoleLine HoleRecordKind(QByteArrayView line)
     return HoleLine::Read;
 }
 
+SegmentLabels SegmentRecordLabels(QByteArrayView line)
+{
+    SegmentLabels labels;
+    if (!packettext::containsCaseless(line, "_BEVEL="))
+        return labels;
+    labels.right = packettext::indexOfCaseless(line, "_BEVEL=R;");
+    labels.left = packettext::indexOfCaseless(line, "_BEVEL=L;");
+    labels.both = packettext::indexOfCaseless(line, "_BEVEL=B;");
+    return labels;
+}
+
 HoleReferences HoleRecordReferences(QByteArrayView field)
 {
     const QByteArray reference = packettext::toUpperAscii(field);
@@ -805,9 +818,11 @@ QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent
     QByteArray out = keptWithout(
         lines,
         [&asSent](QByteArrayView line) {
-            // Hole records the program reads go out as its rows give them;
-            // those it does not read go nowhere.
+            // Hole and edge-finish records the program reads go out as its
+            // rows give them; hole records it does not read go nowhere.
             if (const HoleLine kind = HoleRecordKind(line); kind == HoleLine::Read || kind == HoleLine::Unread)
+                return true;
+            if (SegmentRecordLabels(line).any())
                 return true;
             if (const int eye = heightsBlockEye(line); eye != 0)
                 return (describes(eye, 0) && !asSent.heights[0]) || (describes(eye, 1) && !asSent.heights[1]);

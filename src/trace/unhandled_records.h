@@ -132,6 +132,18 @@ inline constexpr qsizetype DrilleRecordFields = 12;
 enum class HoleLine { None, Read, Older, Unread };
 HoleLine HoleRecordKind(QByteArrayView line);
 
+// Where a line holds the labels of the edge-finish records, the one rule
+// the packet reader, the kept lines and the writer follow: "_BEVEL=R;",
+// "_BEVEL=L;" and "_BEVEL=B;" wherever they stand in the line, ASCII case
+// ignored (-1 for a label it does not hold). The reader takes every such
+// line as a segment record; the writer writes the segments from the row, so
+// the kept lines hold none of them.
+struct SegmentLabels {
+    qsizetype right = -1, left = -1, both = -1;
+    bool any() const { return right >= 0 || left >= 0 || both >= 0; }
+};
+SegmentLabels SegmentRecordLabels(QByteArrayView line);
+
 // The reference systems a "DRILLE=" record's reference field (its second)
 // names: each letter C (frame centre), E (shape edge) and B (box edge) it
 // holds, ASCII case ignored, wherever it stands. The reader files the record

@@ -10,7 +10,6 @@
 namespace
 {
 
-const QString BevelBoth = QStringLiteral("_BEVEL=B;");
 const QString DrilleBoth = QStringLiteral("DRILLE=B");
 const QString DrilleRight = QStringLiteral("DRILLE=R");
 const QString DrilleLeft = QStringLiteral("DRILLE=L");
@@ -39,18 +38,21 @@ void appendRecord(QStringList &list, const QString &record)
 
 QString clsVCATrace::GetBevelDataString(int side) const
 {
-    const QString own = side == 0 ? QStringLiteral("_BEVEL=R;") : QStringLiteral("_BEVEL=L;");
+    // The records the kept lines leave out as read (mod_Quarn_DB::SegmentRecordLabels).
+    constexpr qsizetype LabelSize = 9; // "_BEVEL=R;"
     QStringList pieces;
-    for (const QString &line : upperLines(EntirePacket)) {
-        const qsizetype ownAt = line.indexOf(own);
-        const qsizetype bothAt = ownAt < 0 ? line.indexOf(BevelBoth) : -1;
+    const QByteArray upper = packettext::toUpperAscii(EntirePacket);
+    for (const QByteArrayView bytes : packettext::splitLines(upper)) {
+        const mod_Quarn_DB::SegmentLabels labels = mod_Quarn_DB::SegmentRecordLabels(bytes);
+        const qsizetype ownAt = side == 0 ? labels.right : labels.left;
+        const qsizetype bothAt = ownAt < 0 ? labels.both : -1;
         if (ownAt < 0 && bothAt < 0)
             continue;
-        QString text = line;
+        QString text = cp1252::decode(bytes.toByteArray());
         if (text.endsWith(QLatin1Char(';')))
             text.chop(1);
         if (ownAt >= 0 || side == 0) {
-            pieces.append(text.mid(ownAt >= 0 ? ownAt + own.size() : bothAt + BevelBoth.size()));
+            pieces.append(text.mid((ownAt >= 0 ? ownAt : bothAt) + LabelSize));
             continue;
         }
         // Left eye: type, then the mirrored end as the start and the mirrored

@@ -401,6 +401,25 @@ std::vector<DamagedPacket> damagedPackets()
          frame(RightTrace, LeftTrace) + "_BEVEL=L;2;0\r\n",
          {},
          {{"R-BevelDetail", ""}, {"L-BevelDetail", ""}}},
+        // A line holding an edge-finish label after other text is a segment
+        // to the reader: it goes back as the row gives it, once.
+        {"an edge-finish label after other text",
+         frame(RightTrace, LeftTrace) + "TRCFMT_BEVEL=R;1;0;9002;-15\r\n_BEVEL=R;1;9002;18000\r\n"
+                                        "x_bevel=l;2;0;35999\r\n",
+         {},
+         {{"R-BevelDetail", "1;0;9002;-15\r\n1;9002;18000"}, {"L-BevelDetail", "2;0;35999"}}},
+        // A segment whose text holds the other eye's label is that eye's
+        // too to the reader: no record can send it, so it is none.
+        {"an edge-finish record holding the other eye's label",
+         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;9000;_BEVEL=L;2;0;9000\r\n_BEVEL=R;3;9000;18000\r\n",
+         {},
+         {{"R-BevelDetail", "3;9000;18000"}, {"L-BevelDetail", "2;0;9000"}}},
+        // A segment is stored as its record reads back: without the ";"
+        // ending it.
+        {"an edge-finish record ending with semicolons",
+         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;9000\r\n_BEVEL=R;1;9000;18000;;\r\n_BEVEL=L;2;0;9000\r\n",
+         {},
+         {{"R-BevelDetail", "1;0;9000\r\n1;9000;18000"}, {"L-BevelDetail", "2;0;9000"}}},
         // Fewer than 2 points make no list: the eye has none, as the edger
         // is sent none. A trace of one point is the other eye's mirror image;
         // heights and a shelf of one value are none.

@@ -120,7 +120,8 @@ EdgeTypes packetTypes(const clsVCATrace &p)
 // records; none when they make no segments.
 QString segmentText(const clsVCATrace &p, int side)
 {
-    const QString lines = mod_Quarn_DB::SegmentLines(p.GetBevelDataString(side)).join(QLatin1String("\r\n"));
+    const QString lines =
+        mod_Quarn_DB::SegmentLines(p.GetBevelDataString(side), side).join(QLatin1String("\r\n"));
     return mod_Quarn_DB::EyeHasSegments(lines) ? lines : QString();
 }
 
