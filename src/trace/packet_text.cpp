@@ -269,4 +269,12 @@ int formatCount(QByteArrayView line)
     return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
+bool readableFormat(QByteArrayView line)
+{
+    const QByteArrayView rest = line.sliced(line.indexOf('=') + 1);
+    const double format =
+        numtext::leadingNumber(std::string_view(rest.data(), static_cast<std::size_t>(rest.size())));
+    return format == 1 || format == 5;
+}
+
 } // namespace packettext

@@ -48,6 +48,11 @@ QList<QByteArrayView> splitFields(QByteArrayView text);
 // after its first ";", made whole; 0 without one.
 int formatCount(QByteArrayView line);
 
+// Whether the packet reader reads the records under a format line: formats
+// 1 (hundredths) and 5 (millimetres and degrees), the number after the
+// line's first "=". Others (binary-encoded, vendor formats) are not read.
+bool readableFormat(QByteArrayView line);
+
 // The largest magnitude of a length (millimetres) or an angle (degrees) a
 // record carries: the forms they are stored and written in ("####.00",
 // hundredths "#####0") hold four whole digits.

@@ -309,7 +309,8 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
 // go only when they carry the row's whole Z, and then the writer writes
 // none; else the writer writes each eye's Z from the row, so that the
 // packet holds one kind of Z block and the program's reader takes every
-// eye's.
+// eye's, and only an eye's block of a format the reader does not read
+// stays beside them.
 void PacketBuilder::settleHeights(const QByteArray &kept)
 {
     std::array<EyeHeights, 2> row;
@@ -328,7 +329,10 @@ void PacketBuilder::settleHeights(const QByteArray &kept)
     for (std::size_t e = 0; e < 2; ++e)
         whole = whole && (heights.block[e] ? heights.asSent[e]
                                            : mod_Quarn_NewOMAcode::SplitValueList(row[e].values).size() < 2);
-    m_keptHeights = {whole, whole};
+    // A kept block of a format the reader does not read keeps an eye
+    // without heights from taking the other's mirrored beside the writer's.
+    for (std::size_t e = 0; e < 2; ++e)
+        m_keptHeights[e] = whole || (heights.asSent[e] && heights.unread[e]);
     m_ownHeights = !whole;
 }
 

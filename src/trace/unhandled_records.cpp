@@ -216,10 +216,11 @@ private:
         if (const char *label = labelOf(line, HandledLabels))
             return label;
         if (m_outsideJob) {
-            if (const char *label = labelOf(line, HandledOutsideJobLabels))
-                return label;
-            // The row takes a plain Z block whatever stands before its label.
-            return packettext::heightsFormatKinds(line) == packettext::PlainHeights ? "ZFMT=" : nullptr;
+            // The row takes a plain Z block whatever stands before its label;
+            // one of a format the reader does not read travels.
+            if (packettext::heightsFormatKinds(line) == packettext::PlainHeights)
+                return packettext::readableFormat(line) ? "ZFMT=" : nullptr;
+            return labelOf(line, HandledOutsideJobLabels);
         }
         // A job's DBL that can be no DBL is not read: it goes back as the
         // row gives it.
@@ -549,8 +550,10 @@ std::array<bool, 2> plainHeights(QByteArrayView kept)
     std::array<bool, 2> plain{true, true};
     BlockPairs<Heights> blocks;
     anyLine(kept, [&](QByteArrayView line) {
+        // The reader takes no value of a block of a format it does not read.
         Heights *block = blocks.pair(line, [](QByteArrayView header) {
-            return Heights{heightsBlockEye(header), packettext::formatCount(header)};
+            return Heights{packettext::readableFormat(header) ? heightsBlockEye(header) : 0,
+                           packettext::formatCount(header)};
         });
         if (!block || block->eye == 0 || isBlockHeader(line) || heightsValueKind(line) < 0)
             return false;
@@ -710,6 +713,9 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
     return keptWithout(
         kept,
         [&written](QByteArrayView line) {
+            // A Z block goes or stays by its eyes' heights (WithoutStaleRecords).
+            if (heightsBlockEye(line) != 0)
+                return false;
             return std::any_of(written.begin(), written.end(), [line](const QByteArray &label) {
                 return packettext::startsWithCaseless(line, label);
             });
@@ -767,6 +773,9 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
                             reader.Fault(clsVCATrace::Block::Z, eye) == clsVCATrace::BlockFault::None &&
                             sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
                             sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);
+        const QString format = reader.ZFormat(eye);
+        heights.unread[e] =
+            heights.block[e] && !format.isEmpty() && !packettext::readableFormat(format.toLatin1());
     }
     // A block for both eyes goes as sent only while both are.
     if (both)

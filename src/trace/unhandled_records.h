@@ -95,9 +95,12 @@ struct EyeHeights {
 // with a "B" block, only while both eyes' are. The reader reads them after
 // `outlines`, the trace blocks the packet carries beside them: an eye with
 // an outline of its own takes no other eye's heights.
+// `unread`: the eye's block the reader takes is of a format it does not
+// read, so that the eye holds no heights and takes no other eye's.
 struct KeptHeights {
     std::array<bool, 2> block{};
     std::array<bool, 2> asSent{};
+    std::array<bool, 2> unread{};
 };
 KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &row,
                       const QByteArray &outlines = {});

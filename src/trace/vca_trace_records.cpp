@@ -76,15 +76,6 @@ bool isStoredMeasure(double value, double perUnit)
     return isMeasure(value, perUnit) && isMeasure(storedValue(value, perUnit));
 }
 
-// Formats whose records hold decimal numbers: 1 (hundredths) and 5
-// (millimetres and degrees). Others (binary-encoded, vendor formats) are not
-// read.
-bool readableFormat(QByteArrayView line)
-{
-    const double format = number(line.sliced(line.indexOf('=') + 1));
-    return format == 1 || format == 5;
-}
-
 // The eyes a format line serves take it (formatLineEyes).
 void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
 {

@@ -77,7 +77,8 @@ struct DamagedPacket {
     // Notes only a frame's import gives: on records a job does not read.
     QStringList frameNotes = {};
     // Lines of the packet a job carries back as they came, though they hold
-    // numbers no record the program writes holds: records the job does not read.
+    // numbers no record the program writes holds: records the job does not
+    // read. The program's own values are judged without them.
     QByteArrayList travels = {};
     // Columns of the stored frame's row.
     Shown row = {};
@@ -379,6 +380,23 @@ std::vector<DamagedPacket> damagedPackets()
                LeftTrace + "X_ZFMT=1;4;E;L;F\r\n_Z=1;2;3;4\r\n"),
          {},
          {{"R-ZData", ".10;.20;.30;.40"}, {"L-ZData", ".01;.02;.03;.04"}}},
+        // A Z block of a format the reader does not read leaves its eye,
+        // without an outline of its own, without heights and without the
+        // other eye's mirrored: the block travels, beside the writer's
+        // blocks too.
+        {"a plain Z block of a format not read, no left outline",
+         frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=-10;-12;-15;-20\r\n", "ZFMT=2;4;E;L;F\r\nZ=-8;-5;-3x;1\r\n"),
+         {},
+         {{"R-ZData", "-.10;-.12;-.15;-.20"}, {"L-ZData", ""}},
+         {},
+         {"ZFMT=2;4;E;L;F", "Z=-8;-5;-3x;1"}},
+        {"an edger's Z block of a format not read beside one read otherwise, no right outline",
+         frame("_ZFMT=0;4;E;R;F\r\n_Z=10R=2400;2350;2200;2350\r\n",
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;8*0;70;60\r\n"),
+         {},
+         {{"R-ZData", ""}, {"L-ZData", ".90;.08;.70;.60"}},
+         {},
+         {"_ZFMT=0;4;E;R;F", "_Z=10R=2400;2350;2200;2350"}},
         // Angles of another number than the outline's points: the points are
         // evenly spaced, and no angle is shown that the edger is not sent.
         {"angles of another number than the points",
@@ -546,7 +564,7 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
         EXPECT_FALSE(holdsNoMeasure(without(sent, damaged.travels))) << sent.toStdString();
         for (const QByteArray &line : damaged.travels)
             EXPECT_TRUE(sent.contains(line + "\r\n")) << line.toStdString();
-        EXPECT_EQ(unplainValues(sent), QStringList()) << sent.toStdString();
+        EXPECT_EQ(unplainValues(without(sent, damaged.travels)), QStringList()) << sent.toStdString();
         const auto [shownAgain, notesAgain] = runJob();
         EXPECT_EQ(shownAgain, shown) << sent.toStdString();
         EXPECT_EQ(notesAgain, QStringList()) << sent.toStdString();
@@ -567,7 +585,7 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
         for (const int type : {mod_Quarn_DB::FrameFileExport, mod_Quarn_DB::VcaFileExport}) {
             const QByteArray packet = exported(type);
             EXPECT_FALSE(holdsNoMeasure(packet)) << packet.toStdString();
-            EXPECT_EQ(unplainValues(packet), QStringList()) << packet.toStdString();
+            EXPECT_EQ(unplainValues(without(packet, damaged.travels)), QStringList()) << packet.toStdString();
             const auto [again, againNotes] = importFrame(packet);
             EXPECT_EQ(again, id);
             EXPECT_EQ(shownIn(again), stored) << "export " << type << ":\n" << packet.toStdString();
@@ -587,7 +605,7 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         QStringLiteral("R-TraceData L-TraceData R-ED L-ED R-A L-A R-ShelfData L-ShelfData R-SHLFP L-SHLFP "
                        "R-ShelfEdge L-ShelfEdge R-SHLFC L-SHLFC R-SHLFM L-SHLFM R-RoughToolID L-RoughToolID "
                        "R-RoughTool L-RoughTool R-FinishToolID L-FinishToolID R-ShelfToolID L-ShelfToolID "
-                       "R-ShelfTool L-ShelfTool")
+                       "R-ShelfTool L-ShelfTool R-ZData L-ZData")
             .split(QLatin1Char(' '));
     const QByteArray rightShelf = "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n";
     const QByteArray keyless = "REQ=FIL\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n";
@@ -618,6 +636,14 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
          {{"R-ShelfToolID", ""}, {"L-ShelfToolID", ""}}},
         {"a negative shelf tool", keyless + RightTrace + rightShelf + "_QVX_SHELF_TOOL=-5;14\r\n",
          {{"R-ShelfToolID", "0"}, {"L-ShelfToolID", "14"}}},
+        // Without outlines an eye without heights takes the other's mirrored,
+        // unless its Z block is of a format the reader does not read.
+        {"plain heights of a format not read, no outlines",
+         keyless + "ZFMT=1;4;E;R;F\r\nZ=-10;-12;-15;-20\r\nZFMT=2;4;E;L;F\r\nZ=-8;-5;-3x;1\r\n",
+         {{"R-ZData", "-.10;-.12;-.15;-.20"}, {"L-ZData", ""}}},
+        {"edger's heights of a format not read beside heights read otherwise, no outlines",
+         keyless + "_ZFMT=0;4;E;R;F\r\n_Z=10R=2400;2350;2200;2350\r\n_ZFMT=1;4;E;L;F\r\n_Z=90;8*0;70;60\r\n",
+         {{"R-ZData", ""}, {"L-ZData", ".90;.08;.70;.60"}}},
     };
     app::CommandLineJobMode = false;
     for (const auto &f : frames) {

@@ -92,7 +92,11 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         {true, "ZFMT=1;2;E;R;F\nZ=1;2\n", "ZFMT=1;2;E;R;F\r\nZ=1;2"},
         // A header is one wherever its label stands in the line, as the
         // reader takes it: the plain block is read, the edger's travels.
-        {false, "NOTE=ZFMT=1;2;E;L;F\nZ=1;2\nX_ZFMT=1;2;E;R;F\n_Z=3;4", "X_ZFMT=1;2;E;R;F\r\n_Z=3;4"},
+        {false, "XZFMT=1;2;E;L;F\nZ=1;2\nX_ZFMT=1;2;E;R;F\n_Z=3;4", "X_ZFMT=1;2;E;R;F\r\n_Z=3;4"},
+        // A plain block of a format the reader does not read (the number
+        // after the line's first "=") travels.
+        {false, "ZFMT=2;2;E;L;F\nZ=1;2\nNOTE=ZFMT=1;2;E;R;F\nZ=3;4",
+         "ZFMT=2;2;E;L;F\r\nZ=1;2\r\nNOTE=ZFMT=1;2;E;R;F\r\nZ=3;4"},
         {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},
         {false,
          "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;\ndrill=l;1\n"
