@@ -115,6 +115,15 @@ bool isUnreadDbl(QByteArrayView line)
     return !packettext::storedDbl(numtext::leadingNumber(value));
 }
 
+// A shelf block's header of a format the packet reader does not read: the
+// eye it serves has no shelf, and the block travels through as it came.
+bool isUnreadShelfHeader(QByteArrayView line)
+{
+    return (packettext::startsWithCaseless(line, "_SHLFFMT=") ||
+            packettext::startsWithCaseless(line, "SHLFFMT=")) &&
+           !packettext::readableFormat(line);
+}
+
 // A value line: it goes with a block header above it (BlockPairs).
 bool isValueLine(QByteArrayView line)
 {
@@ -214,7 +223,7 @@ private:
             break;
         }
         if (const char *label = labelOf(line, HandledLabels))
-            return label;
+            return isUnreadShelfHeader(line) ? nullptr : label;
         if (m_outsideJob) {
             // The row takes a plain Z block whatever stands before its label;
             // one of a format the reader does not read travels.
@@ -713,8 +722,9 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
     return keptWithout(
         kept,
         [&written](QByteArrayView line) {
-            // A Z block goes or stays by its eyes' heights (WithoutStaleRecords).
-            if (heightsBlockEye(line) != 0)
+            // A Z block goes or stays by its eyes' heights (WithoutStaleRecords);
+            // the writer's shelf blocks are read after an unread one.
+            if (heightsBlockEye(line) != 0 || isUnreadShelfHeader(line))
                 return false;
             return std::any_of(written.begin(), written.end(), [line](const QByteArray &label) {
                 return packettext::startsWithCaseless(line, label);

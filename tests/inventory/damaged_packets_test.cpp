@@ -38,6 +38,8 @@ const struct {
     {"L-ZData", ex::LZData},         {"L-ZUnevenAngles", ex::LZAngles},
     {"R-BevelDetail", ex::RBevelDetail}, {"L-BevelDetail", ex::LBevelDetail},
     {"UPC", ex::UPC},                {"Remarks", ex::Remarks},
+    {"R-ShelfData", ex::RShelfData}, {"R-ShelfUnevenAngles", ex::RShelfAngles},
+    {"L-ShelfData", ex::LShelfData}, {"L-ShelfUnevenAngles", ex::LShelfAngles},
 };
 
 Shown shownIn(const records::RecordEditorLink &record)
@@ -463,6 +465,17 @@ std::vector<DamagedPacket> damagedPackets()
          frame(RightTrace, LeftTrace) + "FUPC=12/34 [x];y?=\r\nREM= a/b=c: d*'%+<>\\ ?;second\r\n",
          {},
          {{"UPC", "12/34 [x];y?-"}, {"Remarks", "a/b-c: d*'%+<>\\ ?"}}},
+        // A shelf block of a format not read leaves its eye without a shelf,
+        // and travels back as it came; the next import reads it so again
+        // (the eye takes no mirror image of the other's shelf).
+        {"a shelf block of a format not read beside a shelf",
+         frame(RightTrace + "_SHLFFMT=0;4;U;R;F\r\n_S=2300;2200;2100;2200\r\n_SA=0;9000;18000;27000\r\n",
+               LeftTrace + "_SHLFFMT=1;4;E;L;F\r\n_S=2300;2250;2100;2250\r\n_QVX_SHELF_TOOL=0;4\r\n"),
+         {},
+         {{"R-ShelfData", ""}, {"R-ShelfUnevenAngles", ""}, {"L-ShelfData", "23.00;22.50;21.00;22.50"}},
+         {},
+         {"_SHLFFMT=0;4;U;R;F", "_S=2300;2200;2100;2200", "_SA=0;9000;18000;27000"},
+         {{"R-ShelfData", ""}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",

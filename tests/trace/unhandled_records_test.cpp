@@ -98,6 +98,10 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         {false, "ZFMT=2;2;E;L;F\nZ=1;2\nNOTE=ZFMT=1;2;E;R;F\nZ=3;4",
          "ZFMT=2;2;E;L;F\r\nZ=1;2\r\nNOTE=ZFMT=1;2;E;R;F\r\nZ=3;4"},
         {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},
+        // A shelf block of a format the reader does not read travels whole,
+        // in either mode, beside one it reads.
+        {false, "_SHLFFMT=0;2;E;R;F\n_S=1;2\n_SHLFFMT=1;2;E;L;F\n_S=3;4", "_SHLFFMT=0;2;E;R;F\r\n_S=1;2"},
+        {true, "shlffmt=2;2;U;B;F\nS=1;2\nSA=0;180\n", "shlffmt=2;2;U;B;F\r\nS=1;2\r\nSA=0;180"},
         {false,
          "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;\ndrill=l;1\n"
          "DRILLE=L;CR;-1.00;2.00;1.00;;;.00;0;F;;",
@@ -176,6 +180,8 @@ TEST(WithoutRecordsOf, AKeptBlockGoesOrStaysWhole)
         {"XSTATION=7\r\nTRCFMT=1;2;E;L;F\r\nR=1;2\r\nT=5\r\nSTHKFMT=1;1;E;L;F\r\nR=4\r\n_SHLFFMT=1\r\n_SA=1",
          "XSTATION=7\r\nT=5\r\nSTHKFMT=1;1;E;L;F\r\nR=4"},
         {"R=1;2\r\nJOB=7", "R=1;2\r\nJOB=7"},
+        // A shelf block the reader does not read is no block of the packet's.
+        {"_SHLFFMT=0;2;E;L;F\r\n_S=1;2\r\nJOB=7", "_SHLFFMT=0;2;E;L;F\r\n_S=1;2\r\nJOB=7"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(WithoutRecordsOf(c.kept, packet), QByteArray(c.result)) << c.kept;
