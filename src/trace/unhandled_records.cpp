@@ -93,15 +93,22 @@ template <std::size_t N> const char *labelOf(QByteArrayView line, const char *co
     return nullptr;
 }
 
+// A trace block's format line as the packet reader takes it: "TRCFMT="
+// anywhere in the line, ASCII case ignored.
+bool isTraceHeader(QByteArrayView line)
+{
+    return packettext::containsCaseless(line, "TRCFMT=");
+}
+
 // A line that begins a block: its label (the text up to the first "=") ends
 // in "FMT", as "TRCFMT=", "_SHLFFMT=", "ZFMT=" and "STHKFMT=" do, or the
-// packet reader takes it for a Z block's format line wherever the label
-// stands in it (packettext::heightsFormatKinds).
+// packet reader takes it for a trace's or a Z block's format line wherever
+// the label stands in it (packettext::heightsFormatKinds).
 bool isBlockHeader(QByteArrayView line)
 {
     const qsizetype equals = line.indexOf('=');
     return (equals >= 3 && packettext::startsWithCaseless(line.sliced(equals - 3), "FMT")) ||
-           packettext::heightsFormatKinds(line) != 0;
+           isTraceHeader(line) || packettext::heightsFormatKinds(line) != 0;
 }
 
 // A "DBL=" record whose value the reader takes (its right part) can be no
@@ -224,6 +231,9 @@ private:
         }
         if (const char *label = labelOf(line, HandledLabels))
             return isUnreadShelfHeader(line) ? nullptr : label;
+        // The row takes the trace whatever stands before its label.
+        if (isTraceHeader(line))
+            return "TRCFMT=";
         if (m_outsideJob) {
             // The row takes a plain Z block whatever stands before its label;
             // one of a format the reader does not read travels.

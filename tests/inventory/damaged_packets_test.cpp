@@ -399,6 +399,14 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-ZData", ""}, {"L-ZData", ".90;.08;.70;.60"}},
          {},
          {"_ZFMT=0;4;E;R;F", "_Z=10R=2400;2350;2200;2350"}},
+        // A line holding the trace's label after other text heads the trace
+        // to the reader: cut short, it goes with the trace the mirror image
+        // replaces, and the next run reads the mirror sent.
+        {"a trace header holding its label after other text, cut short",
+         frame("XTRCFMT=1;8;E;R;F\r\n_ZFMT=1;4;E;R;F\r\n", LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=10;20;30;40\r\n"),
+         {QStringLiteral("The right eye's trace is cut short: the mirror image of the left eye's takes its place."),
+          cutZ("right")},
+         {{"R-TraceData", LeftOutline}, {"R-ZData", ""}, {"L-ZData", ".10;.20;.30;.40"}}},
         // Angles of another number than the outline's points: the points are
         // evenly spaced, and no angle is shown that the edger is not sent.
         {"angles of another number than the points",

@@ -97,6 +97,8 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         // after the line's first "=") travels.
         {false, "ZFMT=2;2;E;L;F\nZ=1;2\nNOTE=ZFMT=1;2;E;R;F\nZ=3;4",
          "ZFMT=2;2;E;L;F\r\nZ=1;2\r\nNOTE=ZFMT=1;2;E;R;F\r\nZ=3;4"},
+        // A trace block is read wherever its header's label stands, in a job too.
+        {true, "\x95XTRCFMT=1;2;E;R;F\nR=1;2\nR+=3;4\nnote=trcfmt=1;2;e;l;f\nR=5;6\nA=0;180\nQ=1", "R+=3;4\r\nQ=1"},
         {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},
         // A shelf block of a format the reader does not read travels whole,
         // in either mode, beside one it reads.
