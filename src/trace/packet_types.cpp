@@ -61,7 +61,7 @@ QStringList SegmentLines(const QString &bevelDetail, int eye)
             line.chop(1);
         const SegmentLabels labels = SegmentRecordLabels(line.toLatin1());
         if (line.size() >= 4 && labels.both < 0 && (eye == 0 ? labels.left : labels.right) < 0)
-            lines.append(line);
+            lines.append(line.replace(QLatin1String("36000"), QLatin1String("35999"))); // as sent
     }
     return lines;
 }

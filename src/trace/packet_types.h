@@ -49,8 +49,8 @@ bool EyeHasShelf(const QString &shelfData);
 bool EyeHasSegments(const QString &bevelDetail);
 // The lines of an eye's segment text (0 right, 1 left) that go out as
 // "_BEVEL=" records, as they read back: each of at least 4 characters
-// without the CR and the ";" ending it; none when the text holds no
-// segments. A line holding the other eye's record
+// without the CR and the ";" ending it, every 36000 in it as 35999; none
+// when the text holds no segments. A line holding the other eye's record
 // label or "_BEVEL=B;" (SegmentRecordLabels) is none: the other eye would
 // read its record as a segment of its own too. The import stores these lines.
 QStringList SegmentLines(const QString &bevelDetail, int eye);

@@ -475,8 +475,8 @@ void PacketBuilder::putSegments()
     for (int eye = 0; eye < 2; ++eye) {
         const QString prefix = QLatin1String(eye == 0 ? "_BEVEL=R;" : "_BEVEL=L;");
         if (EyeHasSegments(detail[eye])) {
-            for (QString segment : SegmentLines(detail[eye], eye))
-                put(prefix + segment.replace(QLatin1String("36000"), QLatin1String("35999")));
+            for (const QString &segment : SegmentLines(detail[eye], eye))
+                put(prefix + segment);
         } else if (EyeHasSegments(detail[1 - eye])) {
             put(prefix + m_etyp[eye] + QLatin1String(";0;35999")); // the full circle
         }

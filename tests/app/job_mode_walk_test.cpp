@@ -1211,7 +1211,8 @@ QByteArray mirrored(int hundredths)
 
 // Both eyes chosen, no edit, Save Job and Exit: the right eye's segments go
 // back as sent, the rimless ones among them, and the left eye gets what the
-// editor showed for it: the right's mirror image, segments and holes. Each
+// editor showed for it: the right's mirror image, segments and holes. An end
+// sent as 36000 is stored as the 35999 written back, and mirrors as such. Each
 // eye's type follows the segments it holds, so a left eye that loses its own
 // segments to a right without any sends the frame's type.
 TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
@@ -1220,12 +1221,12 @@ TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
     QByteArray twelve;
     QByteArrayList twelveBack{"FTYP=?", "ETYP=?"}, twelveLeft;
     for (int k = 0; k < 12; ++k) {
-        const int type = 1 + k % 3, start = k * 3000, end = start + 3000;
+        const int type = 1 + k % 3, start = k * 3000, end = start + 3000, stored = std::min(end, 35999);
         twelve += "_BEVEL=R;" + QByteArray::number(type) + ';' + QByteArray::number(start) + ';' +
                   QByteArray::number(end) + "\r\n";
         twelveBack << "_BEVEL=R;" + QByteArray::number(type) + ';' + QByteArray::number(start) + ';' +
-                          (end == 36000 ? "35999" : QByteArray::number(end));
-        twelveLeft << "_BEVEL=L;" + QByteArray::number(type) + ';' + mirrored(end) + ';' + mirrored(start);
+                          QByteArray::number(stored);
+        twelveLeft << "_BEVEL=L;" + QByteArray::number(type) + ';' + mirrored(stored) + ';' + mirrored(start);
     }
     twelveBack += twelveLeft;
     const QByteArray arc = "_BEVEL=R;2;0;9000\r\n_BEVEL=R;1;9000;36000\r\n";
@@ -1234,7 +1235,7 @@ TEST_F(JobModeWalk, BothEyesWithoutAnEditSendTheRightAsSentAndItsMirror)
                                  "_BEVEL=R;2;0;9000",
                                  "_BEVEL=R;1;9000;35999",
                                  "_BEVEL=L;2;9000;18000",
-                                 "_BEVEL=L;1;18000;9000"};
+                                 "_BEVEL=L;1;18001;9000"};
     const struct {
         const char *name;
         QByteArray records;

@@ -448,6 +448,12 @@ std::vector<DamagedPacket> damagedPackets()
          frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;9000\r\n_BEVEL=R;1;9000;18000;;\r\n_BEVEL=L;2;0;9000\r\n",
          {},
          {{"R-BevelDetail", "1;0;9000\r\n1;9000;18000"}, {"L-BevelDetail", "2;0;9000"}}},
+        // An end at 36000 goes out as 35999 (within a number too): the
+        // segment is stored as sent.
+        {"edge-finish records ending at 36000",
+         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;36000\r\n_BEVEL=L;3;9000;36000\r\n_BEVEL=L;1;360001;9000\r\n",
+         {},
+         {{"R-BevelDetail", "1;0;35999"}, {"L-BevelDetail", "3;9000;35999\r\n1;359991;9000"}}},
         // Fewer than 2 points make no list: the eye has none, as the edger
         // is sent none. A trace of one point is the other eye's mirror image;
         // heights and a shelf of one value are none.
