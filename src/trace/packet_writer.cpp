@@ -238,7 +238,8 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
 {
     // A record that describes what the row no longer holds as sent stays
     // home; a record the packet holds already (a job's DBL=) goes out once:
-    // the writer's.
+    // the writer's. A kept shelf block the reader does not read goes under
+    // the labels the writer's shelf blocks make the reader take.
     OwnedAsSent asSent;
     asSent.heights = m_keptHeights;
     asSent.rowHeights = m_jobHeights;
@@ -248,7 +249,9 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
                            m_row.eyeText(eye, "TraceUnevenAngles")};
         asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, now, m_jobMode);
     }
-    const QByteArray kept = WithoutRecordsOf(WithoutStaleRecords(stored, asSent), cp1252::encode(m_out));
+    const QByteArray packet = cp1252::encode(m_out);
+    const QByteArray kept =
+        WithShelfLabelsOf(WithoutRecordsOf(WithoutStaleRecords(stored, asSent), packet), packet);
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }
 

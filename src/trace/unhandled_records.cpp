@@ -743,6 +743,35 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
         [](QByteArrayView, bool, qsizetype) {});
 }
 
+QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet)
+{
+    if (!packet.contains("_SHLFFMT") || kept.contains("_SHLFFMT"))
+        return kept;
+    QByteArray out;
+    bool unread = false; // in a block of a format not read
+    for (qsizetype start = 0; start < kept.size();) {
+        qsizetype end = kept.indexOf('\n', start);
+        end = end < 0 ? kept.size() : end + 1;
+        QByteArray line = kept.sliced(start, end - start);
+        start = end;
+        // A header as the reader takes it without the edger's labels: the
+        // plain label anywhere in the line, ASCII case ignored.
+        if (packettext::containsCaseless(line, "SHLFFMT=")) {
+            unread = !packettext::readableFormat(line);
+            for (qsizetype at = unread ? packettext::indexOfCaseless(line, "SHLFFMT=") : -1; at >= 0;
+                 at = packettext::indexOfCaseless(line, "SHLFFMT=", at + 2))
+                if (at == 0 || line[at - 1] != '_')
+                    line.insert(at++, '_');
+        } else if (isBlockHeader(line)) {
+            unread = false;
+        } else if (unread && (line.startsWith("S=") || line.startsWith("SA="))) {
+            line.prepend('_');
+        }
+        out += line;
+    }
+    return out;
+}
+
 bool HoldsHoleRecord(QByteArrayView text)
 {
     return anyLine(text, [](QByteArrayView line) { return holeRecordEye(line) != 0; });

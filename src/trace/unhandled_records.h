@@ -63,6 +63,15 @@ void RemoveOMARecords(QByteArray &text, const QByteArray &label);
 // The other lines keep their bytes and order.
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 
+// The kept lines as the packet reader takes them beside `packet`, the lines
+// the writer writes. A packet holding "_SHLFFMT" (in that case) has its shelf
+// blocks read under the edger's labels alone: where `packet` brings that
+// label and the kept lines do not, each kept shelf block of a format the
+// reader does not read goes under the edger's labels ("_" before its
+// header's "SHLFFMT=" and its "S=" and "SA=" lines), so that it keeps its eye
+// without a shelf. Every other line keeps its bytes.
+QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet);
+
 // Kept records that describe what the program writes from its own columns.
 // An older hole record ("DRILL=" and the eye letter R, L or B) describes an
 // eye's holes, which the program writes as "DRILLE=" records: it goes out

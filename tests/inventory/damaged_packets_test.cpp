@@ -490,6 +490,17 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {"_SHLFFMT=0;4;U;R;F", "_S=2300;2200;2100;2200", "_SA=0;9000;18000;27000"},
          {{"R-ShelfData", ""}}},
+        // Beside the writer's shelf blocks the reader takes only the edger's
+        // shelf labels: a plain block of a format not read goes back under
+        // them, so that its eye again takes no mirror image.
+        {"a plain shelf block of a format not read beside a plain shelf",
+         frame(RightTrace + "SHLFFMT=0;4;U;R;F\r\nS=2300;2200;2100;2200\r\nSA=0;9000;18000;27000\r\n",
+               LeftTrace + "SHLFFMT=1;4;E;L;F\r\nS=2300;2250;2100;2250\r\n_QVX_SHELF_TOOL=0;4\r\n"),
+         {},
+         {{"R-ShelfData", ""}, {"R-ShelfUnevenAngles", ""}, {"L-ShelfData", "23.00;22.50;21.00;22.50"}},
+         {},
+         {"_SHLFFMT=0;4;U;R;F", "_S=2300;2200;2100;2200", "_SA=0;9000;18000;27000"},
+         {{"R-ShelfData", ""}}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",

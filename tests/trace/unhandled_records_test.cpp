@@ -189,6 +189,32 @@ TEST(WithoutRecordsOf, AKeptBlockGoesOrStaysWhole)
         EXPECT_EQ(WithoutRecordsOf(c.kept, packet), QByteArray(c.result)) << c.kept;
 }
 
+// Beside a packet holding "_SHLFFMT" the reader takes only the edger's shelf
+// labels: a kept plain shelf block of a format it does not read goes under
+// them, to keep its eye without a shelf; the other lines stay as they are.
+TEST(WithShelfLabelsOf, AnUnreadPlainShelfBlockTakesTheLabelsTheReaderReads)
+{
+    const QByteArray writer = "TRCFMT=1;2;E;L;F\r\nR=1;2\r\n_SHLFFMT=1;2;E;L;F\r\n_S=1;2\r\n";
+    const struct {
+        QByteArray kept, packet, result;
+    } cases[] = {
+        {"S=9;9\r\nSHLFFMT=0;2;U;R;F\r\nS=1;2\r\ns=3\r\nSA=0;180\r\nJOB=7\r\nXSHLFFMT=1;2;E;R;F\r\nS=4;5",
+         writer,
+         "S=9;9\r\n_SHLFFMT=0;2;U;R;F\r\n_S=1;2\r\ns=3\r\n_SA=0;180\r\nJOB=7\r\nXSHLFFMT=1;2;E;R;F\r\nS=4;5"},
+        {"xshlffmt=2;2;E;B;F\nS=1;2\nSTHKFMT=1;2;E;R;F\nS=3;4", writer,
+         "x_shlffmt=2;2;E;B;F\n_S=1;2\nSTHKFMT=1;2;E;R;F\nS=3;4"},
+        {"_shlffmt=0;2;E;R;F\r\nS=1;2", writer, "_shlffmt=0;2;E;R;F\r\n_S=1;2"},
+        // The packet was read under the edger's labels already, or is read
+        // under the plain ones still.
+        {"_SHLFFMT=0;2;E;L;F\r\nSHLFFMT=0;2;E;R;F\r\nS=1;2", writer,
+         "_SHLFFMT=0;2;E;L;F\r\nSHLFFMT=0;2;E;R;F\r\nS=1;2"},
+        {"SHLFFMT=0;2;E;R;F\r\nS=1;2", "TRCFMT=1;2;E;L;F\r\nR=1;2\r\n_shlffmt=1;2;E;L;F\r\n",
+         "SHLFFMT=0;2;E;R;F\r\nS=1;2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithShelfLabelsOf(c.kept, c.packet), c.result) << c.kept.toStdString();
+}
+
 // A packet says what it is: a job, a request, a frame's identity or measures,
 // or a trace block with its radii. A known label alone names nothing.
 TEST(NamesItself, TakesATraceBlockOrARecordNamingAJobOrAFrame)
