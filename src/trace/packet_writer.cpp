@@ -147,7 +147,7 @@ private:
     void putLensRecords();
     void putBoxRecords();
     QString block(int eye, const char *header, int format, const char *valueLabel, const char *angleLabel,
-                  const char *valueColumn, const char *angleColumn) const;
+                  const char *valueColumn, const char *angleColumn, bool wholeValueLines = false) const;
     void putBlock(int eye, const char *header, int format, const char *valueLabel, const char *angleLabel,
                   const char *valueColumn, const char *angleColumn)
     {
@@ -161,7 +161,7 @@ private:
     }
     QString heightsBlock(int eye) const
     {
-        return block(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles");
+        return block(eye, "ZFMT=", 1, "Z=", "ZA=", "ZData", "ZUnevenAngles", true);
     }
     void putBlocks();
     void putSegments();
@@ -442,19 +442,32 @@ void PacketBuilder::putBoxRecords()
 }
 
 // An eye's block of a list of the row (outline, Z or shelf), CR LF after each
-// line; none when the list holds fewer than two values.
+// line; none when the list holds fewer than two values. The reader takes the
+// angles up to the header's count; with `wholeValueLines` (Z) it takes each
+// value line whole, so fewer angles than values make the count, and the line
+// that reaches it holds every value after it.
 QString PacketBuilder::block(int eye, const char *header, int format, const char *valueLabel,
-                             const char *angleLabel, const char *valueColumn, const char *angleColumn) const
+                             const char *angleLabel, const char *valueColumn, const char *angleColumn,
+                             bool wholeValueLines) const
 {
     const QStringList entries = mod_Quarn_NewOMAcode::SplitValueList(m_row.eyeText(eye, valueColumn));
     if (entries.size() < 2)
         return {};
     const QStringList angles = mod_Quarn_NewOMAcode::SplitValueList(m_row.eyeText(eye, angleColumn));
-    const bool ownAngles = angles.size() == entries.size();
+    const bool ownAngles = angles.size() == entries.size() ||
+                           (wholeValueLines && !angles.isEmpty() && angles.size() < entries.size());
+    const qsizetype count = ownAngles ? angles.size() : entries.size();
     QString out = QLatin1String(header) + numtext::shortest(format) + QLatin1Char(';') +
-                  numtext::shortest(double(entries.size())) + QLatin1String(ownAngles ? ";U;" : ";E;") +
+                  numtext::shortest(double(count)) + QLatin1String(ownAngles ? ";U;" : ";E;") +
                   QLatin1String(eye == 0 ? "R" : "L") + QLatin1String(";F") + CrLf;
-    out += valueLines(valueLabel, entries, format) + CrLf;
+    // Whole lines of ten before the one that reaches the count.
+    const qsizetype lined = count < entries.size() ? (count - 1) / 10 * 10 : entries.size();
+    if (lined > 0)
+        out += valueLines(valueLabel, entries.first(lined), format) + CrLf;
+    if (lined < entries.size())
+        out += valueLines(valueLabel, entries.sliced(lined), format)
+                   .replace(CrLf + QLatin1String(valueLabel), QLatin1String(";")) +
+               CrLf;
     if (ownAngles)
         out += valueLines(angleLabel, angles, format) + CrLf;
     return out;

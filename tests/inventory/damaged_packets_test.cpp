@@ -375,6 +375,25 @@ std::vector<DamagedPacket> damagedPackets()
                ""),
          {},
          {{"R-ZData", "2.24;.78;1.83;1.45"}, {"L-ZData", "1.83;.78;2.24;1.45"}}},
+        // A Z value line is read whole, its angles up to the block's count:
+        // more heights than the count, each with the angle of its place up
+        // to it, go to the edger and come back as the window showed them.
+        {"a Z block holding more heights than its count, no left outline",
+         frame(RightTrace + "ZFMT=1;4;U;R;F\r\nZ=100;110;120;130;140\r\nZA=0;9000;18000;27000\r\n", ""),
+         {},
+         {{"R-ZData", "1.00;1.10;1.20;1.30;1.40"},
+          {"R-ZUnevenAngles", ".00;90.00;180.00;270.00"},
+          {"L-ZData", "1.30;1.20;1.10;1.00;1.40"},
+          {"L-ZUnevenAngles", ".00;90.00;180.00;270.00"}}},
+        {"an edger's Z block of two lines holding more heights than its count, no right outline",
+         frame("", LeftTrace + "_ZFMT=1;12;U;L;F\r\n_Z=10;20;30;40;50;60;70;80;90;100\r\n"
+                               "_Z=110;120;130;140;150;160;170;180;190;200;210;220;230;240;250\r\n"
+                               "_ZA=0;1000;2000;3000;4000;5000;6000;7000;8000;9000\r\n_ZA=10000;11000\r\n"),
+         {},
+         {{"L-ZData", ".10;.20;.30;.40;.50;.60;.70;.80;.90;1.00;1.10;1.20;1.30;1.40;1.50;1.60;1.70;1.80;1.90;"
+                      "2.00;2.10;2.20;2.30;2.40;2.50"},
+          {"L-ZUnevenAngles", ".00;10.00;20.00;30.00;40.00;50.00;60.00;70.00;80.00;90.00;100.00;110.00"},
+          {"R-ZUnevenAngles", ".00;10.00;20.00;30.00;40.00;50.00;60.00;70.00;80.00;90.00;100.00;110.00"}}},
         // A line holding a Z block's label after other text heads that block
         // to the reader: its heights travel with it and read back the same.
         {"a Z header holding its label after other text",

@@ -684,6 +684,42 @@ TEST_F(PacketWriterTest, WrittenPacketReadsBackThroughTheParser)
     }
 }
 
+// The reader takes a Z block's angles up to its count and each value line
+// whole: a row with fewer Z angles than heights reads back with every one of
+// both, however many lines they fill. An angle list longer than the heights
+// no block can carry.
+TEST_F(PacketWriterTest, ZHeightsAndAnglesReadBackAsTheRowHoldsThem)
+{
+    const struct {
+        int heights, angles;
+        const char *header;
+    } cases[] = {
+        {4, 4, "ZFMT=1;4;U;R;F"},  {5, 4, "ZFMT=1;4;U;R;F"},  {3, 1, "ZFMT=1;1;U;R;F"},
+        {25, 12, "ZFMT=1;12;U;R;F"}, {23, 20, "ZFMT=1;20;U;R;F"}, {31, 10, "ZFMT=1;10;U;R;F"},
+        {4, 0, "ZFMT=1;4;E;R;F"},  {4, 5, "ZFMT=1;4;E;R;F"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heights << " heights, " << c.angles << " angles");
+        QStringList heights, angles, heightsRead, anglesRead;
+        for (int i = 0; i < c.heights; ++i) {
+            heights << numtext::shortest((i + 1) / 10.0);
+            heightsRead << numtext::shortest((i + 1) * 10);
+        }
+        for (int i = 0; i < c.angles; ++i) {
+            angles << numtext::shortest(i * 7.5);
+            anglesRead << numtext::shortest(i * 750);
+        }
+        const QByteArray p = write(addRow({{"R-TraceData", "25;24;23;24"},
+                                           {"R-ZData", heights.join(';')},
+                                           {"R-ZUnevenAngles", angles.join(';')}}));
+        EXPECT_TRUE(p.contains(QByteArray("\r\n") + c.header + "\r\n")) << p.constData();
+        clsVCATrace t;
+        t.ProcessTrace(p);
+        EXPECT_EQ(t.Rx_ZDataString(0), heightsRead.join(';')) << p.constData();
+        EXPECT_EQ(t.Rx_ZAngleString(0), c.angles <= c.heights ? anglesRead.join(';') : QString());
+    }
+}
+
 TEST(FormatOMAValues, TenValuesALine)
 {
     auto values = [](int n) {
