@@ -129,6 +129,16 @@ bool startsWithCaseless(QByteArrayView text, QByteArrayView prefix)
 
 bool containsCaseless(QByteArrayView text, QByteArrayView needle) { return indexOfCaseless(text, needle) >= 0; }
 
+qsizetype indexOfLabel(QByteArrayView text, QByteArrayView label, qsizetype from)
+{
+    for (;;) {
+        const qsizetype at = indexOfCaseless(text, label, from);
+        if (at <= 0 || !isWordByte(text[at - 1]))
+            return at;
+        from = at + 1;
+    }
+}
+
 int formatLineEyes(QByteArrayView line)
 {
     return (containsCaseless(line, ";R;") ? RightEye : 0) | (containsCaseless(line, ";L;") ? LeftEye : 0) |

@@ -32,6 +32,10 @@ bool isWordByte(char c); // ASCII letter, digit or underscore
 qsizetype indexOfCaseless(QByteArrayView text, QByteArrayView needle, qsizetype from = 0);
 bool startsWithCaseless(QByteArrayView text, QByteArrayView prefix);
 bool containsCaseless(QByteArrayView text, QByteArrayView needle);
+// First position at or after `from` where `label` stands on its own, ASCII
+// case ignored: at the start of `text` or after a byte that cannot belong to
+// a longer label (isWordByte); -1 when none.
+qsizetype indexOfLabel(QByteArrayView text, QByteArrayView label, qsizetype from = 0);
 
 // The text split at every LF (an empty text gives one empty line).
 QList<QByteArrayView> splitLines(QByteArrayView text);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 #include <limits>
 
 namespace mod_Quarn_DB
@@ -136,7 +137,7 @@ private:
     void putHeader();
     QByteArray storedKeptLines() const;
     QString keptLines(const QByteArray &stored) const;
-    static bool holdsRecord(const QByteArray &lines, const char *label);
+    static std::vector<std::pair<qsizetype, qsizetype>> boxSizeRecords(const QByteArrayList &lines);
     std::optional<double> boxSize(int eye) const;
     void settleBoxSize(QByteArray &kept) const;
     void settleHeights(const QByteArray &kept);
@@ -196,7 +197,7 @@ QString PacketBuilder::build()
         putLensRecords();
     }
     putBoxRecords();
-    if (!holdsRecord(kept, "BSIZ="))
+    if (boxSizeRecords(kept.split('\n')).empty())
         putBoxSize();
     putBlocks();
     putSegments();
@@ -255,11 +256,20 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }
 
-bool PacketBuilder::holdsRecord(const QByteArray &lines, const char *label)
+// The kept lines' box-size records as the reader finds them: every line that
+// begins with "BSIZ=", or else the first where the label stands on its own
+// after other text; each as its line's index and where its value begins.
+std::vector<std::pair<qsizetype, qsizetype>> PacketBuilder::boxSizeRecords(const QByteArrayList &lines)
 {
-    const QList<QByteArrayView> split = packettext::splitLines(lines);
-    return std::any_of(split.begin(), split.end(),
-                       [label](QByteArrayView line) { return packettext::startsWithCaseless(line, label); });
+    const QByteArrayView label = "BSIZ=";
+    std::vector<std::pair<qsizetype, qsizetype>> records;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (packettext::startsWithCaseless(lines[i], label))
+            records.emplace_back(i, label.size());
+    for (qsizetype i = 0; records.empty() && i < lines.size(); ++i)
+        if (const qsizetype at = packettext::indexOfLabel(lines[i], label, 1); at > 0)
+            records.emplace_back(i, at + label.size());
+    return records;
 }
 
 std::optional<double> PacketBuilder::boxSize(int eye) const
@@ -277,14 +287,12 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
     const std::optional<double> size[2] = {boxSize(0), boxSize(1)};
     if (!size[0] && !size[1])
         return;
-    const QByteArray label = "BSIZ=";
     QByteArrayList lines = kept.split('\n');
     bool changed = false;
-    for (QByteArray &line : lines) {
-        if (!packettext::startsWithCaseless(line, label))
-            continue;
+    for (const auto &[index, valueAt] : boxSizeRecords(lines)) {
+        QByteArray &line = lines[index];
         const bool cr = line.endsWith('\r');
-        const QByteArray value = line.sliced(label.size(), line.size() - label.size() - (cr ? 1 : 0));
+        const QByteArray value = line.sliced(valueAt, line.size() - valueAt - (cr ? 1 : 0));
         QByteArray part[2] = {packettext::sideValue(value, 0), packettext::sideValue(value, 1)};
         bool settled = false;
         for (int eye = 0; eye < 2; ++eye) {
@@ -297,7 +305,7 @@ void PacketBuilder::settleBoxSize(QByteArray &kept) const
             continue;
         // A value for both eyes stays one while the eyes agree.
         const bool both = !value.contains(';') && part[0] == part[1];
-        line = line.left(label.size()) + (both ? part[0] : part[0] + ';' + part[1]) + (cr ? "\r" : "");
+        line = line.left(valueAt) + (both ? part[0] : part[0] + ';' + part[1]) + (cr ? "\r" : "");
         changed = true;
     }
     if (changed)
@@ -416,10 +424,11 @@ void PacketBuilder::putLensRecords()
     codes("CPID=", &MaterialCodes::coated);
     codes("AR=", &MaterialCodes::coated);
 
-    // A stored true may read -1; the packet wants 1.
+    // A stored true may read -1; the packet wants 1. An eye without a value
+    // goes as "?": an empty part would read as the other eye's.
     auto flag = [&](int eye, const char *name) {
         const QString column = RowReader::eyeColumn(eye, name);
-        return m_row.isNull(column) ? QString() : numtext::shortest(std::abs(m_row.number(column)));
+        return m_row.isNull(column) ? Unknown : numtext::shortest(std::abs(m_row.number(column)));
     };
     auto flags = [&](const char *label, const char *name) { putPerEye(label, flag(0, name), flag(1, name)); };
     flags("POLISH=", "POLISH");
@@ -546,11 +555,13 @@ void PacketBuilder::putTools()
         if (right != Unknown || left != Unknown)
             putPerEye(label, right, left);
     }
+    // An eye with a shelf and no shelf tool goes as "?": an empty part would
+    // read as the other eye's tool.
     auto shelfTool = [&](int eye) {
         const QString id = m_row.eyeText(eye, "ShelfToolID").trimmed();
         if (numtext::leadingNumber(id) < 0 || !EyeHasShelf(m_row.eyeText(eye, "ShelfData")))
             return QStringLiteral("0");
-        return id;
+        return id.isEmpty() ? Unknown : id;
     };
     putPerEye("_QVX_SHELF_TOOL=", shelfTool(0), shelfTool(1));
 }

@@ -69,6 +69,17 @@ const char *const HandledOutsideJobLabels[] = {
     "PINB=",
 };
 
+// Labels whose values a frame row takes through the packet reader's label
+// lookup outside a job run. With no line beginning with it, the lookup takes
+// the label where it stands on its own after other text.
+const char *const LookedUpLabels[] = {
+    "FMFR=",  "FRAM=",  "EYESIZ=", "FUPC=",   "REM=",           "ETYP=",      "FTYP=",
+    "JOB=",   "CPID=",  "_SHLFC=", "_SHLFM=", "_SHLFP=",        "_XTHICK=",   "LMATTYPE=",
+    "DBL=",   "BRGSIZ=", "BEVP=",  "BEVC=",   "BEVM=",          "FCRV=",      "POLISH=",
+    "FPINB=", "PINB=",  "_QVX_MATERIAL=", "_QVX_BEVA=", "_QVX_ROUGH_TOOL=", "_QVX_FINISH_TOOL=",
+    "_QVX_SHELF_TOOL=",
+};
+
 // Labels read by the packet reader that neither list above names.
 const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL=", "DRILL="};
 
@@ -239,11 +250,27 @@ private:
             // one of a format the reader does not read travels.
             if (packettext::heightsFormatKinds(line) == packettext::PlainHeights)
                 return packettext::readableFormat(line) ? "ZFMT=" : nullptr;
-            return labelOf(line, HandledOutsideJobLabels);
+            if (const char *label = labelOf(line, HandledOutsideJobLabels))
+                return label;
+            return lookedUpAfterText(line);
         }
         // A job's DBL that can be no DBL is not read: it goes back as the
         // row gives it.
         return isUnreadDbl(line) ? "DBL=" : nullptr;
+    }
+
+    // A line that holds a looked-up label on its own after other text is
+    // that label's record, as the lookup reads it once no line begins with
+    // the label: carried back, it would give the row a value it never held.
+    // A block's lines go with their block.
+    static const char *lookedUpAfterText(QByteArrayView line)
+    {
+        if (isBlockHeader(line) || isValueLine(line))
+            return nullptr;
+        for (const char *label : LookedUpLabels)
+            if (packettext::indexOfLabel(line, label, 1) > 0)
+                return label;
+        return nullptr;
     }
 
     const bool m_outsideJob;

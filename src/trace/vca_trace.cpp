@@ -179,13 +179,11 @@ QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
         const qsizetype atLine = indexOfCaseless(packet, QByteArray('\n' + label));
         if (atLine >= 0)
             start = atLine + 1 + label.size();
-        for (qsizetype from = 0; start < 0;) {
-            const qsizetype at = indexOfCaseless(packet, label, from);
+        if (start < 0) {
+            const qsizetype at = indexOfLabel(packet, label);
             if (at < 0)
                 return {};
-            if (at == 0 || !isWordByte(packet[at - 1]))
-                start = at + label.size();
-            from = at + 1;
+            start = at + label.size();
         }
     }
     qsizetype end = EntirePacket.indexOf('\n', start);

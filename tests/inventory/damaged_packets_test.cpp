@@ -662,7 +662,7 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         QStringLiteral("R-TraceData L-TraceData R-ED L-ED R-A L-A R-ShelfData L-ShelfData R-SHLFP L-SHLFP "
                        "R-ShelfEdge L-ShelfEdge R-SHLFC L-SHLFC R-SHLFM L-SHLFM R-RoughToolID L-RoughToolID "
                        "R-RoughTool L-RoughTool R-FinishToolID L-FinishToolID R-ShelfToolID L-ShelfToolID "
-                       "R-ShelfTool L-ShelfTool R-ZData L-ZData")
+                       "R-ShelfTool L-ShelfTool R-ZData L-ZData R-BSIZ L-BSIZ Remarks UPC")
             .split(QLatin1Char(' '));
     const QByteArray rightShelf = "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n";
     const QByteArray keyless = "REQ=FIL\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n";
@@ -693,6 +693,22 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
          {{"R-ShelfToolID", ""}, {"L-ShelfToolID", ""}}},
         {"a negative shelf tool", keyless + RightTrace + rightShelf + "_QVX_SHELF_TOOL=-5;14\r\n",
          {{"R-ShelfToolID", "0"}, {"L-ShelfToolID", "14"}}},
+        // An eye with a shelf and no shelf tool beside the other eye's tool,
+        // and beside an eye without a shelf (a shelf block of a format not read).
+        {"a shelf without a tool beside a tool", keyless + RightTrace + rightShelf + "_QVX_SHELF_TOOL=14;?\r\n",
+         {{"R-ShelfToolID", "14"}, {"L-ShelfToolID", ""}}},
+        {"a shelf without a tool beside no shelf",
+         keyless + RightTrace + "_SHLFFMT=0;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n_SHLFFMT=1;4;E;L;F\r\n"
+                                "_S=2300;2250;2100;2250\r\n",
+         {{"R-ShelfData", ""}, {"L-ShelfData", "23.00;22.50;21.00;22.50"}, {"L-ShelfToolID", ""}}},
+        // The lookup takes a label after other text only when no line begins
+        // with it: in the export, which leaves out records of no value.
+        {"tools, remarks and a UPC after other text",
+         keyless + RightTrace + "_QVX_ROUGH_TOOL=?\r\nx;_QVX_ROUGH_TOOL=14;9\r\n_QVX_FINISH_TOOL=0\r\n"
+                                " _QVX_FINISH_TOOL=14\r\nREM=\r\nnote;REM=kept\r\nFUPC=\r\nx=\"FUPC=123\r\n",
+         {{"R-RoughToolID", ""}, {"L-RoughToolID", ""}, {"R-FinishToolID", ""}, {"Remarks", ""}, {"UPC", ""}}},
+        {"a box size after other text", keyless + RightTrace + "x;BSIZ=1.5;0.75\r\n",
+         {{"R-BSIZ", "1.5"}, {"L-BSIZ", "0.75"}}},
         // Without outlines an eye without heights takes the other's mirrored,
         // unless its Z block is of a format the reader does not read.
         {"plain heights of a format not read, no outlines",

@@ -392,12 +392,12 @@ private:
         if (state != expected)
             mismatch(QString::fromLatin1(column) + " tick against the row", QString::number(state),
                      QString::number(expected));
-        // With lens information, the packet carries each tick; NULL as nothing.
+        // With lens information, the packet carries each tick; NULL as "?".
         if (index < 6 && exported && includesLensInfo()) {
             static const char *const labels[] = {"POLISH=", "FPINB=", "PINB="};
             const QString exported =
                 packet.eye(labels[index % 3], index / 3).value_or(QStringLiteral("none"));
-            const QString wanted = state == Qt::PartiallyChecked ? QString()
+            const QString wanted = state == Qt::PartiallyChecked ? QStringLiteral("?")
                                    : state == Qt::Checked        ? QStringLiteral("non-zero")
                                                                  : QStringLiteral("0");
             const bool same = wanted == QLatin1String("non-zero") ? numtext::leadingNumber(exported) != 0

@@ -180,7 +180,7 @@ const struct {
     {"CPID=0;1", true},
     {"AR=0;1", true},
     {"POLISH=1;1", true},
-    {"FPINB=0;", true},
+    {"FPINB=0;?", true},
     {"PINB=1;0", true},
     {"HBOX=52.3;52.3", false},
     {"VBOX=40;40.1", false},
@@ -324,7 +324,8 @@ TEST_F(PacketWriterTest, NullInOneEyeLeavesOutThatRecordOnly)
     EXPECT_FALSE(p.contains("FED="));
     // A tool of one eye goes with "?" for the other.
     EXPECT_TRUE(p.contains("\r\n_QVX_ROUGH_TOOL=14;14\r\n_QVX_FINISH_TOOL=?;27\r\n_QVX_SHELF_TOOL=0;0\r\n"));
-    EXPECT_TRUE(p.contains("\r\nPOLISH=;1\r\nFPINB=;\r\nPINB=;\r\n"));
+    // An eye without a flag says "?": an empty part reads as the other eye's.
+    EXPECT_TRUE(p.contains("\r\nPOLISH=?;1\r\nFPINB=?;?\r\nPINB=?;?\r\n"));
     EXPECT_TRUE(p.contains("\r\n_QVX_MATERIAL=?;?\r\nLMATTYPE=?;?\r\n_XTHICK=?;?\r\nCPID=?;?\r\nAR=?;?\r\n"));
     EXPECT_FALSE(p.contains("FUPC="));
     EXPECT_FALSE(p.contains("REM="));
@@ -454,6 +455,12 @@ TEST_F(PacketWriterTest, ShelfParametersEdgeAngleAndTools)
                 one.contains("\r\n_QVX_SHELF_TOOL=9;0\r\n"))
         << one.constData();
     EXPECT_FALSE(write(addRow({{"R-ShelfData", "2;2"}, {"R-SHLFP", 1}})).contains("_SHLFP="));
+    // An eye with a shelf and no shelf tool says "?".
+    for (const auto &[left, written] : {std::pair{"2;2;", "?;38"}, std::pair{"2;2", "?;0"}}) {
+        const QByteArray noTool = write(addRow(
+            {{"R-ShelfData", "20;20;20;20"}, {"L-ShelfData", left}, {"R-SHLFP", 1}, {"L-ShelfToolID", 38}}));
+        EXPECT_TRUE(noTool.contains("\r\n_QVX_SHELF_TOOL=" + QByteArray(written) + "\r\n")) << noTool.constData();
+    }
 
     // Two eyes without a tool (0, or none with 0) send no tool record.
     const QByteArray none = write(addRow({{"R-RoughToolID", 0}, {"L-RoughToolID", 0}, {"L-FinishToolID", 0}}));
@@ -524,6 +531,8 @@ TEST_F(PacketWriterTest, TheKeptBoxSizeLineCarriesTheRowsValues)
         {"2.5", "1.00", "BSIZ=1.00", "BSIZ=2.50;1.00"},
         {"2.5", "2.5", "BSIZ=\"1.00\"", "BSIZ=2.50"},
         {"-1", "", "BSIZ=1.00;1.00", "BSIZ=-1.00;1.00"},
+        // The reader takes the label after other text when no line begins with it.
+        {"2.5", "0.75", "x;BSIZ=1.00", "x;BSIZ=2.50;0.75"},
     };
     for (const bool jobMode : {true, false}) {
         app::CommandLineJobMode = jobMode;

@@ -115,6 +115,19 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
     }
 }
 
+// Outside a job a line holding a label the row takes on its own after other
+// text is that label's record, as the reader's lookup takes it; inside a
+// longer label (a word character before it) it is none.
+TEST_F(UnhandledRecordsTest, ALabelAfterOtherTextIsItsRecord)
+{
+    const QByteArray packet = "x;_QVX_ROUGH_TOOL=14\nnote \"rem=kept\nLABJOB=5\nX_QVX_FINISH_TOOL=3\nQ=1 DBL=17";
+    app::CommandLineJobMode = false;
+    EXPECT_EQ(GetUnhandledOMARecords(packet), QByteArray("LABJOB=5\r\nX_QVX_FINISH_TOOL=3"));
+    app::CommandLineJobMode = true;
+    EXPECT_EQ(GetUnhandledOMARecords(packet),
+              QByteArray("x;_QVX_ROUGH_TOOL=14\r\nnote rem=kept\r\nLABJOB=5\r\nX_QVX_FINISH_TOOL=3\r\nQ=1 DBL=17"));
+}
+
 TEST_F(UnhandledRecordsTest, AnyLengthIsKeptInEitherMode)
 {
     // Two lines of 2497 characters and CR LF: 4996 characters; then past 5000 and far past.
