@@ -157,6 +157,26 @@ int heightsFormatKinds(QByteArrayView line)
     return kinds;
 }
 
+QByteArray recordValue(QByteArrayView packet, QByteArrayView label)
+{
+    qsizetype start = -1;
+    const qsizetype atLine = indexOfCaseless(packet, QByteArray('\n' + label.toByteArray()));
+    if (atLine >= 0)
+        start = atLine + 1 + label.size();
+    if (start < 0) {
+        const qsizetype at = indexOfLabel(packet, label);
+        if (at < 0)
+            return {};
+        start = at + label.size();
+    }
+    qsizetype end = packet.indexOf('\n', start);
+    if (end < 0)
+        end = packet.size();
+    QByteArray value = packet.sliced(start, end - start).toByteArray();
+    value.replace('"', QByteArray());
+    return value;
+}
+
 QByteArray sideValue(const QByteArray &value, int side)
 {
     const qsizetype semi = value.indexOf(';');

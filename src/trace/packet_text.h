@@ -45,6 +45,13 @@ QList<QByteArrayView> splitLines(QByteArrayView text);
 // serves both eyes. Any other side gives the whole value.
 QByteArray sideValue(const QByteArray &value, int side);
 
+// A single record's value as the packet reader takes it: the rest of the
+// first line after the first that begins with `label` (ASCII case ignored),
+// else of the line after the first place where the label stands on its own
+// (at the start or after a byte no label holds), double quotes removed;
+// empty when it stands nowhere. Lines end at LF.
+QByteArray recordValue(QByteArrayView packet, QByteArrayView label);
+
 // The text split at every ";" (an empty text gives no fields).
 QList<QByteArrayView> splitFields(QByteArrayView text);
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace mod_Quarn_DB
@@ -122,15 +123,11 @@ bool isBlockHeader(QByteArrayView line)
            isTraceHeader(line) || packettext::heightsFormatKinds(line) != 0;
 }
 
-// A "DBL=" record whose value the reader takes (its right part) can be no
-// DBL as the row stores it (packettext::storedDbl).
-bool isUnreadDbl(QByteArrayView line)
+// The DBL a "DBL=" record's value gives (its right part) as the row stores
+// it (packettext::storedDbl): none when it can be no DBL.
+std::optional<double> storedDblOf(const QByteArray &value)
 {
-    const QByteArrayView label = "DBL=";
-    if (!packettext::startsWithCaseless(line, label))
-        return false;
-    const QByteArray value = packettext::sideValue(line.sliced(label.size()).toByteArray(), 0);
-    return !packettext::storedDbl(numtext::leadingNumber(value));
+    return packettext::storedDbl(numtext::leadingNumber(packettext::sideValue(value, 0)));
 }
 
 // A shelf block's header of a format the packet reader does not read: the
@@ -245,18 +242,15 @@ private:
         // The row takes the trace whatever stands before its label.
         if (isTraceHeader(line))
             return "TRCFMT=";
-        if (m_outsideJob) {
-            // The row takes a plain Z block whatever stands before its label;
-            // one of a format the reader does not read travels.
-            if (packettext::heightsFormatKinds(line) == packettext::PlainHeights)
-                return packettext::readableFormat(line) ? "ZFMT=" : nullptr;
-            if (const char *label = labelOf(line, HandledOutsideJobLabels))
-                return label;
-            return lookedUpAfterText(line);
-        }
-        // A job's DBL that can be no DBL is not read: it goes back as the
-        // row gives it.
-        return isUnreadDbl(line) ? "DBL=" : nullptr;
+        if (!m_outsideJob)
+            return nullptr;
+        // The row takes a plain Z block whatever stands before its label;
+        // one of a format the reader does not read travels.
+        if (packettext::heightsFormatKinds(line) == packettext::PlainHeights)
+            return packettext::readableFormat(line) ? "ZFMT=" : nullptr;
+        if (const char *label = labelOf(line, HandledOutsideJobLabels))
+            return label;
+        return lookedUpAfterText(line);
     }
 
     // A line that holds a looked-up label on its own after other text is
@@ -442,21 +436,104 @@ QByteArray withoutReadRecords(const QByteArray &packet)
 
 } // namespace
 
+namespace
+{
+
+template <typename Drops, typename Seen>
+QByteArray keptWithout(const QByteArray &kept, Drops drops, Seen seen);
+
+// Single records a row takes that the writer leaves out while the row holds
+// none (a DBL of 0, no remark, no UPC).
+const char *const OptionalRecordLabels[] = {"DBL=", "REM=", "FUPC="};
+
+// True when `label` stands in `text` where the packet reader finds a record
+// (packettext::recordValue) only after other text: it begins no line.
+bool standsOnlyInsideLines(QByteArrayView text, QByteArrayView label)
+{
+    bool inside = false;
+    for (qsizetype at = packettext::indexOfCaseless(text, label); at >= 0;
+         at = packettext::indexOfCaseless(text, label, at + 1)) {
+        if (at == 0 || text[at - 1] == '\n')
+            return false;
+        inside = inside || !packettext::isWordByte(text[at - 1]);
+    }
+    return inside;
+}
+
+// The line a record's value comes from as the packet reader takes it: the
+// first after the first line that begins with `label`, else the first; -1
+// when none begins with it.
+qsizetype recordLine(const QList<QByteArrayView> &lines, QByteArrayView label)
+{
+    qsizetype first = -1;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (packettext::startsWithCaseless(lines[i], label) && (i > 0 || first < 0))
+            first = i;
+    return first;
+}
+
+// The lines no column takes, joined by CR LF. Lines marked in `spared` stay
+// whatever their label. "DBL=" records travel while they give `dbl`, the DBL
+// the row holds (0 when the reader took none); the others go, a block's
+// header with its block, so that the next reading finds the row's DBL, or
+// none when the writer sends none.
+QByteArray keptLines(const QList<QByteArrayView> &lines, double dbl, const std::vector<bool> &spared)
+{
+    LineRule rule(!app::CommandLineJobMode);
+    QByteArrayList kept;
+    std::vector<bool> keptSpared;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool read = rule.label(lines[i]) != nullptr;
+        const bool spare = spared[std::size_t(i)];
+        if (!read || spare) {
+            kept << lines[i].toByteArray();
+            keptSpared.push_back(spare);
+        }
+    }
+    QByteArray work = kept.join("\r\n");
+    if (work.endsWith("\r\n"))
+        work.chop(2);
+    std::size_t at = 0;
+    return keptWithout(
+        work,
+        [&](QByteArrayView line) {
+            const bool spare = at < keptSpared.size() && keptSpared[at];
+            ++at;
+            const QByteArrayView label = "DBL=";
+            if (spare || !packettext::startsWithCaseless(line, label))
+                return false;
+            const std::optional<double> value = storedDblOf(line.sliced(label.size()).trimmed().toByteArray());
+            return !value || *value != dbl;
+        },
+        [](QByteArrayView, bool, qsizetype) {});
+}
+
+} // namespace
+
 QByteArray GetUnhandledOMARecords(const QByteArray &packet)
 {
     // Quotes go, line ends become LF and a run of line ends one.
     QByteArray work = cleaned(withoutReadRecords(packet));
     while (work.contains("\n\n"))
         work.replace("\n\n", "\n");
-    LineRule rule(!app::CommandLineJobMode);
-    QByteArrayList kept;
-    for (const QByteArrayView line : packettext::splitLines(work))
-        if (!rule.label(line))
-            kept << line.toByteArray();
-    work = kept.join("\r\n");
-    if (work.endsWith("\r\n"))
-        work.chop(2);
-    return work;
+    const QList<QByteArrayView> lines = packettext::splitLines(work);
+    const double dbl = storedDblOf(packettext::recordValue(packet, "DBL=")).value_or(0);
+    std::vector<bool> spared(std::size_t(lines.size()));
+    const QByteArray kept = keptLines(lines, dbl, spared);
+    // A record the reader took from a line that went is read next time where
+    // the kept lines hold its label after other text, unless the writer sends
+    // the row's: the line it came from stays (the writer's replaces it).
+    bool sparing = false;
+    for (const char *label : OptionalRecordLabels) {
+        if (!standsOnlyInsideLines(kept, label))
+            continue;
+        const qsizetype line = recordLine(lines, label);
+        if (line >= 0 && !isBlockHeader(lines[line])) {
+            spared[std::size_t(line)] = true;
+            sparing = true;
+        }
+    }
+    return sparing ? keptLines(lines, dbl, spared) : kept;
 }
 
 namespace

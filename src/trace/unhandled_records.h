@@ -18,12 +18,15 @@ namespace mod_Quarn_DB
 // the like) only when the block's header is read, so a block the program
 // does not read ("STHKFMT=" with its "R=" lines) stays whole, whatever its
 // length. Hole records follow HoleRecords, judged before the quotes go: only
-// the older records that travel are kept. Reads app::CommandLineJobMode: a
-// job run handles fewer labels, and takes its "DBL=" only when the value the
-// reader takes can be no measure (the import reads none, the writer sends
-// the row's). Outside a job a plain Z block's header is read wherever its
-// label stands in the line, as the packet reader takes it
-// (packettext::heightsFormatKinds).
+// the older records that travel are kept. A line beginning with "DBL=" stays
+// only while it gives the DBL the row holds (the one the reader takes, or 0
+// when that can be no DBL), a block's header with its block. A DBL, remark
+// or UPC whose label the kept lines hold only after other text keeps the
+// line the reader took it from, so that the next reading takes that line or
+// the writer's record, not the text inside another line. Reads
+// app::CommandLineJobMode: a job run handles fewer labels. Outside a job a
+// plain Z block's header is read wherever its label stands in the line, as
+// the packet reader takes it (packettext::heightsFormatKinds).
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
 // True when the packet is text and a line of it begins with a label the

@@ -129,9 +129,11 @@ const PacketIndex &clsVCATrace::IndexOf(const QByteArray &T)
 
 QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
 {
+    if (!Indexed())
+        return packettext::recordValue(EntirePacket, label);
     const QByteArrayView packet(EntirePacket);
     qsizetype start = -1;
-    if (Indexed() && label.endsWith('=')) {
+    if (label.endsWith('=')) {
         // The label's "=" is one of the index's: one walk over its places
         // finds the first line that begins with the label, else the first
         // place where it stands on its own.
@@ -151,7 +153,7 @@ QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
             return {};
         if (start < 0)
             start = alone + upperLabel.size();
-    } else if (Indexed()) {
+    } else {
         const QByteArray upperLabel = toUpperAscii(label);
         const QByteArrayView upper(Index.upper);
         const auto labelSize = static_cast<std::size_t>(upperLabel.size());
@@ -174,16 +176,6 @@ QByteArray clsVCATrace::GetLabelText(const QByteArray &label) const
             if (at == 0 || !isWordByte(packet[at - 1]))
                 start = at + upperLabel.size();
             from = at + 1;
-        }
-    } else {
-        const qsizetype atLine = indexOfCaseless(packet, QByteArray('\n' + label));
-        if (atLine >= 0)
-            start = atLine + 1 + label.size();
-        if (start < 0) {
-            const qsizetype at = indexOfLabel(packet, label);
-            if (at < 0)
-                return {};
-            start = at + label.size();
         }
     }
     qsizetype end = EntirePacket.indexOf('\n', start);

@@ -343,6 +343,29 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {},
          {{"DBL", "0"}}},
+        // Of two DBL records the reader takes the first: one that can be no
+        // DBL leaves the row 0, and the other goes with it; a Z header that
+        // begins with another DBL than the row's goes with its block.
+        {"a DBL not read before one read",
+         QByteArray(frame(RightTrace, LeftTrace)).replace("DBL=18.00", "DBL=1e4E;R;F") + "DBL=19.00\r\n",
+         {unread("DBL=1e4E;R;F")},
+         {{"R-TraceData", Outline}},
+         {},
+         {},
+         {{"DBL", "0"}}},
+        {"a Z header beginning with another DBL",
+         frame(RightTrace + "DBL=17;ZFMT=1;4;E;R;F\r\nZ=10;20;30;40\r\n", LeftTrace),
+         {},
+         {{"R-ZData", ""}},
+         {},
+         {},
+         {{"DBL", "18"}}},
+        // A remark the reader does not take, beside one after other text that
+        // it would take were the first to go.
+        {"a remark not read beside one after other text",
+         frame(RightTrace, LeftTrace) + "REM=?\r\nNOTE;REM=hello\r\n",
+         {},
+         {{"Remarks", ""}}},
         // Z blocks of both kinds interleaved: each value line is its own kind's
         // block's, as the reader takes it; the right's heights go with its
         // block, whatever becomes of the left's.

@@ -104,6 +104,17 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         // in either mode, beside one it reads.
         {false, "_SHLFFMT=0;2;E;R;F\n_S=1;2\n_SHLFFMT=1;2;E;L;F\n_S=3;4", "_SHLFFMT=0;2;E;R;F\r\n_S=1;2"},
         {true, "shlffmt=2;2;U;B;F\nS=1;2\nSA=0;180\n", "shlffmt=2;2;U;B;F\r\nS=1;2\r\nSA=0;180"},
+        // A "DBL=" record stays while it gives the row's DBL (0 for one that
+        // can be no DBL); a block's header goes with its block.
+        {true, "DBL=95\nJOB=7\ndbl=0\nDBL=19", "JOB=7\r\ndbl=0"},
+        {true, "DBL=95;ZFMT=1;2;E;R;F\nZ=1;2\nJOB=7", "JOB=7"},
+        {true, "JOB=7\nDBL=18;ZFMT=1;2;E;R;F\nZ=1;2\nDBL=17", "JOB=7\r\nDBL=18;ZFMT=1;2;E;R;F\r\nZ=1;2"},
+        {false, "X=1\nDBL=18\nDBL=17;ZFMT=1;2;E;R;F\nZ=1;2", "X=1"},
+        // A single record the kept lines hold only after other text keeps the
+        // line the reader took, which the writer's replaces when it sends one.
+        {true, "DBL=95\nNOTE;DBL=19", "DBL=95\r\nNOTE;DBL=19"},
+        {true, "REM=?\nX=1;REM=a\nREM=b", "X=1;REM=a\r\nREM=b"},
+        {true, "JOB=7\nFUPC=\nX;FUPC=12", "JOB=7\r\nFUPC=\r\nX;FUPC=12"},
         {false,
          "DRILL=R;22.50;3.25;1.60;;;.00;F;;\nDRILLE=R;CR;1.00;2.00;1.00;;;.00;0;F;;\ndrill=l;1\n"
          "DRILLE=L;CR;-1.00;2.00;1.00;;;.00;0;F;;",
