@@ -388,6 +388,34 @@ QByteArray cleaned(const QByteArray &text)
     return work;
 }
 
+// Whether taking the double quotes out of a line changes the labels it
+// holds, as the reader finds them: a quote inside a label (DB"L=, DBL"=),
+// between a word and the label after it (X"DBL=), or before a label the
+// program reads that the line would then begin with ("JOB=).
+bool quotesHoldALabel(QByteArrayView line)
+{
+    if (!line.contains('"'))
+        return false;
+    for (qsizetype equals = line.indexOf('='); equals >= 0; equals = line.indexOf('=', equals + 1)) {
+        // The label as the line holds it begins at `word`; without the
+        // quotes it would begin at `start`.
+        qsizetype word = equals;
+        while (word > 0 && packettext::isWordByte(line[word - 1]))
+            --word;
+        qsizetype start = word;
+        while (start > 0 && (line[start - 1] == '"' || packettext::isWordByte(line[start - 1])))
+            --start;
+        const QByteArrayView before = line.sliced(start, word - start);
+        if (before.count('"') < before.size())
+            return true;
+        if (start == 0 && word > 0) {
+            const QByteArray unquoted = line.toByteArray().replace('"', QByteArray());
+            return startsWithLabel(unquoted) || isValueLine(unquoted);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void RemoveOMARecords(QByteArray &text, const QByteArray &label)
@@ -472,12 +500,13 @@ qsizetype recordLine(const QList<QByteArrayView> &lines, QByteArrayView label)
     return first;
 }
 
-// The lines no column takes, joined by CR LF. Lines marked in `spared` stay
-// whatever their label. "DBL=" records travel while they give `dbl`, the DBL
-// the row holds (0 when the reader took none); the others go, a block's
-// header with its block, so that the next reading finds the row's DBL, or
-// none when the writer sends none.
-QByteArray keptLines(const QList<QByteArrayView> &lines, double dbl, const std::vector<bool> &spared)
+// The lines no column takes, each as `keptAs` gives it, joined by CR LF.
+// Lines marked in `spared` stay whatever their label. "DBL=" records travel
+// while they give `dbl`, the DBL the row holds (0 when the reader took none);
+// the others go, a block's header with its block, so that the next reading
+// finds the row's DBL, or none when the writer sends none.
+QByteArray keptLines(const QList<QByteArrayView> &lines, const QList<QByteArrayView> &keptAs, double dbl,
+                     const std::vector<bool> &spared)
 {
     LineRule rule(!app::CommandLineJobMode);
     QByteArrayList kept;
@@ -486,7 +515,7 @@ QByteArray keptLines(const QList<QByteArrayView> &lines, double dbl, const std::
         const bool read = rule.label(lines[i]) != nullptr;
         const bool spare = spared[std::size_t(i)];
         if (!read || spare) {
-            kept << lines[i].toByteArray();
+            kept << keptAs[i].toByteArray();
             keptSpared.push_back(spare);
         }
     }
@@ -513,13 +542,27 @@ QByteArray keptLines(const QList<QByteArrayView> &lines, double dbl, const std::
 QByteArray GetUnhandledOMARecords(const QByteArray &packet)
 {
     // Quotes go, line ends become LF and a run of line ends one.
-    QByteArray work = cleaned(withoutReadRecords(packet));
+    const QByteArray text = withoutReadRecords(packet);
+    QByteArray work = cleaned(text);
     while (work.contains("\n\n"))
         work.replace("\n\n", "\n");
     const QList<QByteArrayView> lines = packettext::splitLines(work);
+    // Each line is judged without its quotes; one whose quotes hold a
+    // label's place is kept as it came. The lines of `text` that hold more
+    // than quotes are those of `work`, in their order.
+    QList<QByteArrayView> asCame;
+    anyLine(text, [&asCame](QByteArrayView line) {
+        if (line.count('"') < line.size())
+            asCame << line;
+        return false;
+    });
+    QList<QByteArrayView> keptAs = lines;
+    for (qsizetype i = 0, at = 0; i < lines.size(); ++i)
+        if (!lines[i].isEmpty() && at < asCame.size() && quotesHoldALabel(asCame[at++]))
+            keptAs[i] = asCame[at - 1];
     const double dbl = storedDblOf(packettext::recordValue(packet, "DBL=")).value_or(0);
     std::vector<bool> spared(std::size_t(lines.size()));
-    const QByteArray kept = keptLines(lines, dbl, spared);
+    const QByteArray kept = keptLines(lines, keptAs, dbl, spared);
     // A record the reader took from a line that went is read next time where
     // the kept lines hold its label after other text, unless the writer sends
     // the row's: the line it came from stays (the writer's replaces it).
@@ -533,7 +576,7 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
             sparing = true;
         }
     }
-    return sparing ? keptLines(lines, dbl, spared) : kept;
+    return sparing ? keptLines(lines, keptAs, dbl, spared) : kept;
 }
 
 namespace

@@ -18,7 +18,10 @@ namespace mod_Quarn_DB
 // the like) only when the block's header is read, so a block the program
 // does not read ("STHKFMT=" with its "R=" lines) stays whole, whatever its
 // length. Hole records follow HoleRecords, judged before the quotes go: only
-// the older records that travel are kept. A line beginning with "DBL=" stays
+// the older records that travel are kept. A line whose quotes stand where a
+// label would be without them (DB"L=19) is judged without them but kept as
+// it came: it never becomes a record the reader did not take. A line
+// beginning with "DBL=" stays
 // only while it gives the DBL the row holds (the one the reader takes, or 0
 // when that can be no DBL), a block's header with its block. A DBL, remark
 // or UPC whose label the kept lines hold only after other text keeps the

@@ -543,6 +543,15 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {"_SHLFFMT=0;4;U;R;F", "_S=2300;2200;2100;2200", "_SA=0;9000;18000;27000"},
          {{"R-ShelfData", ""}}},
+        // A line holding a double quote inside its label is no record to
+        // the reader, and travels back as it came: without the quote it
+        // would be one the next run reads.
+        {"labels holding a double quote",
+         frame(RightTrace + "_Z\"FMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n", LeftTrace) + "DB\"L=19\r\n",
+         {},
+         {{"R-ZData", ""}},
+         {},
+         {"_Z\"FMT=1;4;E;R;F", "_Z=100;110;120;130", "DB\"L=19"}},
         // Whole: nothing to say, and the edger's heights travel as they came.
         {"whole",
          frame(RightTrace + "_ZFMT=1;4;E;R;F\r\n_Z=100;110;120;130\r\n",

@@ -139,6 +139,34 @@ TEST_F(UnhandledRecordsTest, ALabelAfterOtherTextIsItsRecord)
               QByteArray("x;_QVX_ROUGH_TOOL=14\r\nnote rem=kept\r\nLABJOB=5\r\nX_QVX_FINISH_TOOL=3\r\nQ=1 DBL=17"));
 }
 
+// A line is judged without its double quotes, but one whose quotes stand
+// where a label would be without them (inside a label, between a word and
+// the label after it, before a label a line begins with) is kept as it came:
+// what the reader does not take from it, the next reading does not either.
+// Quotes elsewhere go.
+TEST_F(UnhandledRecordsTest, ALineWhoseQuotesHoldALabelsPlaceIsKeptAsItCame)
+{
+    const struct {
+        bool jobMode;
+        QByteArray packet, result;
+    } cases[] = {
+        {true, "DB\"L=19\nDBL\"=19\nX\"JOB=77\nNOTE=JOB=5\n\"JOB=77\n_QVX_ROUGH\"_TOOL=14;14\n",
+         "DB\"L=19\r\nDBL\"=19\r\nX\"JOB=77\r\nNOTE=JOB=5\r\n\"JOB=77\r\n_QVX_ROUGH\"_TOOL=14;14"},
+        // A block's header is judged without them: a read one goes with its
+        // values as before, one not read travels whole as it came.
+        {true, "TRC\"FMT=1;2;E;L;F\nR=1;2\n_Z\"FMT=1;2;E;R;F\n_Z=1;2\n\"_Z=3;4",
+         "_Z\"FMT=1;2;E;R;F\r\n_Z=1;2\r\n\"_Z=3;4"},
+        {false, "DB\"L=19\nTRC\"FMT=1;2;E;L;F\nR=1;2\nX\"JOB=77", "X\"JOB=77"},
+        {false, "\"NOTE=A\"B\"\r\nQQQ=\"2\"\r\nR=25\"00\r\nFMFR=A\"cme\r\nNOTE=\"DBL=5\r\nX=\"A\"\"B\"",
+         "NOTE=AB\r\nQQQ=2\r\nR=2500\r\nX=AB"},
+    };
+    for (const auto &c : cases) {
+        app::CommandLineJobMode = c.jobMode;
+        EXPECT_EQ(GetUnhandledOMARecords(c.packet).toStdString(), c.result.toStdString())
+            << c.jobMode << " " << c.packet.toStdString();
+    }
+}
+
 TEST_F(UnhandledRecordsTest, AnyLengthIsKeptInEitherMode)
 {
     // Two lines of 2497 characters and CR LF: 4996 characters; then past 5000 and far past.
