@@ -91,11 +91,27 @@ void expectSame(const char *what, const Values &first, const Values &again)
     }
 }
 
+// Each line of a message with its title: a message that lists fewer of the
+// same problems is nothing new.
+QStringList linesOf(const QStringList &messages)
+{
+    QStringList lines;
+    for (const QString &message : messages) {
+        const qsizetype colon = message.indexOf(QLatin1String(": "));
+        const qsizetype body = colon < 0 ? 0 : colon + 2;
+        const QString title = message.left(body);
+        for (const QString &line : message.mid(body).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << title + line;
+    }
+    return lines;
+}
+
 void expectNothingNew(const char *what, const QStringList &first, const QStringList &again)
 {
-    for (const QString &text : again)
-        if (!first.contains(text))
-            fail(what, first.join(QLatin1String(" | ")), text);
+    const QStringList before = linesOf(first);
+    for (const QString &line : linesOf(again))
+        if (!before.contains(line))
+            fail(what, first.join(QLatin1String(" | ")), line);
 }
 
 QByteArray readFile(const QString &path)
