@@ -136,7 +136,7 @@ private:
 
     void putHeader();
     QByteArray storedKeptLines() const;
-    QString keptLines(const QByteArray &stored) const;
+    QString keptLines(const QByteArray &stored, qsizetype at) const;
     static std::vector<std::pair<qsizetype, qsizetype>> boxSizeRecords(const QByteArrayList &lines);
     std::optional<double> boxSize(int eye) const;
     void settleBoxSize(QByteArray &kept) const;
@@ -207,7 +207,7 @@ QString PacketBuilder::build()
         putTools();
     }
     putDrillRecords();
-    m_out.insert(keptAt, keptLines(kept));
+    m_out.insert(keptAt, keptLines(kept, keptAt));
     return m_out;
 }
 
@@ -235,7 +235,7 @@ QByteArray PacketBuilder::storedKeptLines() const
     return kept;
 }
 
-QString PacketBuilder::keptLines(const QByteArray &stored) const
+QString PacketBuilder::keptLines(const QByteArray &stored, qsizetype at) const
 {
     // A record that describes what the row no longer holds as sent stays
     // home; a record the packet holds already (a job's DBL=) goes out once:
@@ -251,8 +251,21 @@ QString PacketBuilder::keptLines(const QByteArray &stored) const
         asSent.holes[std::size_t(eye)] = HolesAsSent(reference, eye, now, m_jobMode);
     }
     const QByteArray packet = cp1252::encode(m_out);
-    const QByteArray kept =
-        WithShelfLabelsOf(WithoutRecordsOf(WithoutStaleRecords(stored, asSent), packet), packet);
+    QByteArray kept = WithShelfLabelsOf(WithoutRecordsOf(WithoutStaleRecords(stored, asSent), packet), packet);
+    // A job's record the reader took from a kept line that went goes on a
+    // line of its own, read as before. (A frame's looked-up records are the
+    // writer's own, or the kept lines' as they came.)
+    const QByteArray head = cp1252::encode(m_out.left(at));
+    const QByteArray tail = cp1252::encode(m_out.mid(at));
+    const auto withLines = [&](const QByteArray &lines) {
+        return lines.isEmpty() ? head + tail : head + lines + "\r\n" + tail;
+    };
+    if (m_jobMode && kept != stored) {
+        const QByteArray lost = RecordsLostBetween(withLines(stored), withLines(kept));
+        if (!lost.isEmpty() && !kept.isEmpty() && !kept.endsWith('\n'))
+            kept += "\r\n";
+        kept += lost.chopped(lost.isEmpty() ? 0 : 2);
+    }
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }
 

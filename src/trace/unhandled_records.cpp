@@ -512,6 +512,10 @@ QByteArray keptLines(const QList<QByteArrayView> &lines, const QList<QByteArrayV
     QByteArrayList kept;
     std::vector<bool> keptSpared;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        // An empty line (one the packet began with) is no record: the next
+        // reading of the kept lines would not find it.
+        if (lines[i].isEmpty())
+            continue;
         const bool read = rule.label(lines[i]) != nullptr;
         const bool spare = spared[std::size_t(i)];
         if (!read || spare) {
@@ -888,6 +892,32 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
             });
         },
         [](QByteArrayView, bool, qsizetype) {});
+}
+
+QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after)
+{
+    // A value as the reader takes it, without the CR of its line end.
+    const auto valueOf = [](const QByteArray &packet, const char *label) {
+        QByteArray value = packettext::recordValue(packet, label);
+        if (value.endsWith('\r'))
+            value.chop(1);
+        return value;
+    };
+    QByteArray lost;
+    for (const char *label : LookedUpLabels) {
+        // A line that begins with the label is the writer's record, or one
+        // that stayed: it is read as it stands. The writer sends the row's
+        // DBL, remark and UPC, and none while the row holds none.
+        if (std::any_of(std::begin(OptionalRecordLabels), std::end(OptionalRecordLabels),
+                        [label](const char *optional) { return std::strcmp(optional, label) == 0; }) ||
+            packettext::indexOfLabel(before, label) < 0 || packettext::startsWithCaseless(after, label) ||
+            packettext::containsCaseless(after, QByteArray("\n") + label))
+            continue;
+        const QByteArray value = valueOf(before, label);
+        if (packettext::indexOfLabel(after, label) < 0 || valueOf(after, label) != value)
+            lost += label + value + "\r\n";
+    }
+    return lost;
 }
 
 QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet)

@@ -78,6 +78,14 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 // without a shelf. Every other line keeps its bytes.
 QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet);
 
+// The records the packet reader looks up by label (the job, the lens and
+// tool settings and the like) that it takes from `before` and not, or not
+// alike, from `after`, the same packet once kept lines went (a stale Z block
+// whose value line held "JOB=2780"): each as a line of its own, the label
+// and the value `before` gives it ("JOB=2780"), CR LF after each, for the
+// kept lines to carry so that the packet reads as before.
+QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after);
+
 // Kept records that describe what the program writes from its own columns.
 // An older hole record ("DRILL=" and the eye letter R, L or B) describes an
 // eye's holes, which the program writes as "DRILLE=" records: it goes out

@@ -38,6 +38,7 @@ const struct {
     {"L-ZData", ex::LZData},         {"L-ZUnevenAngles", ex::LZAngles},
     {"R-BevelDetail", ex::RBevelDetail}, {"L-BevelDetail", ex::LBevelDetail},
     {"UPC", ex::UPC},                {"Remarks", ex::Remarks},
+    {"JOB", 26 /* Job # */},
     {"R-ShelfData", ex::RShelfData}, {"R-ShelfUnevenAngles", ex::RShelfAngles},
     {"L-ShelfData", ex::LShelfData}, {"L-ShelfUnevenAngles", ex::LShelfAngles},
 };
@@ -373,6 +374,13 @@ std::vector<DamagedPacket> damagedPackets()
          frame(RightTrace + LeftTrace, InterleavedZ + "_Z=5;6;35\r\nZ=-10;-12;-15;-20\r\n"),
          {cutZ("left")},
          {{"R-ZData", "-.10;-.12;-.15;-.20"}, {"L-ZData", ""}}},
+        // The job's number read from inside a Z line that a job's
+        // write-back replaces with the row's block goes on a line of its own.
+        {"interleaved Z blocks, the job's number inside the right's line",
+         QByteArray(frame(RightTrace + LeftTrace, InterleavedZ + "_Z=5;6;35\r\nZ=-10;-12;-15;JOB=2780\r\n"))
+             .replace("JOB=5561\r\n", ""),
+         {cutZ("left")},
+         {{"JOB", "2780"}, {"L-ZData", ""}}},
         {"interleaved Z blocks, the left's read otherwise by a plain reader",
          frame(RightTrace + LeftTrace, InterleavedZ + "_Z=5;-Infinity;35;99\r\nZ=-10;-12;-15;-20\r\n"),
          {},
@@ -455,6 +463,11 @@ std::vector<DamagedPacket> damagedPackets()
          frame(RightTrace + "A=0;2000;4000;9000;27000\r\n", LeftTrace),
          {},
          {{"R-TraceData", Outline}, {"R-TraceUnevenAngles", ""}, {"L-TraceUnevenAngles", ""}}},
+        // An empty line the packet begins with is no record to carry.
+        {"a packet beginning with an empty line",
+         "\r\n" + frame(RightTrace, LeftTrace) + "XSTATION=7\r\n",
+         {},
+         {{"R-TraceData", Outline}, {"JOB", "5561"}}},
         // Format 5 values: a plain decimal stays as the tracer wrote it, any
         // other is the number the edger is sent.
         {"format 5 values as written",

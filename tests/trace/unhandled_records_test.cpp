@@ -65,6 +65,10 @@ TEST_F(UnhandledRecordsTest, KeepsTheLinesNoColumnTakes)
     EXPECT_EQ(GetUnhandledOMARecords("REM=a\nXYZ=1\nFMFR=b\nQQQ=2\n"), QByteArray("XYZ=1\r\nQQQ=2"));
     EXPECT_EQ(GetUnhandledOMARecords("FMFR=a\nTRCFMT=1;1;E;R;F\nR=1"), QByteArray());
     EXPECT_EQ(GetUnhandledOMARecords(""), QByteArray());
+    // An empty line the packet begins with (a line of quotes alone too) is
+    // not kept: the kept lines read again would lose it.
+    for (const char *packet : {"\r\nXYZ=1\r\nREM=a\r\n", "\n\nXYZ=1\n", "\"\"\r\nXYZ=1\r\n"})
+        EXPECT_EQ(GetUnhandledOMARecords(packet), QByteArray("XYZ=1")) << packet;
 }
 
 // A block goes whole: the value lines of a block whose header the program
