@@ -80,13 +80,14 @@ bool fullCircleBesideSegments(const Values &first, qsizetype i, const QString &a
     });
 }
 
-void expectSame(const char *what, const Values &first, const Values &again)
+// `unsent`: values the packet does not carry.
+void expectSame(const char *what, const Values &first, const Values &again, const QStringList &unsent = {})
 {
     if (first.size() != again.size())
         fail(what, QString::number(first.size()), QString::number(again.size()));
     for (qsizetype i = 0; i < first.size(); ++i) {
         const auto &[name, value] = first[i];
-        if (value != again[i].second && !fullCircleBesideSegments(first, i, again[i].second))
+        if (value != again[i].second && !unsent.contains(name) && !fullCircleBesideSegments(first, i, again[i].second))
             fail(what, name + QLatin1Char('=') + value, again[i].second);
     }
 }
@@ -222,6 +223,21 @@ public:
         return values;
     }
 
+    // A rimless eye is sent no bevel: a frame the export makes anew takes
+    // the bevel an import gives an eye without one.
+    static QStringList unsentBevels(qint32 id)
+    {
+        db::Recordset rs;
+        if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}))
+            std::abort();
+        QStringList unsent;
+        for (const char *eye : {"R-", "L-"})
+            if (rs.text(QLatin1String(eye) + QLatin1String("ETYPE")) == QLatin1String("3"))
+                for (const char *name : {"BEVP", "BEVC", "BEVM"})
+                    unsent << QLatin1String(eye) + QLatin1String(name);
+        return unsent;
+    }
+
     importing::FileResult importFrame(const QByteArray &bytes)
     {
         if (!writeFile(m_framePath, bytes))
@@ -252,7 +268,8 @@ public:
             if (again.outcome != importing::Outcome::Added && again.outcome != importing::Outcome::Updated)
                 fail("the frame's export is not imported", QString::number(first.id), again.reason);
             expectNothingNew("the frame's export gives a new note", first.notes, again.notes);
-            expectSame("the frame's export imports another value", stored, frameColumns(again.id));
+            expectSame("the frame's export imports another value", stored, frameColumns(again.id),
+                       again.id == first.id ? QStringList() : unsentBevels(first.id));
             const QByteArray packetAgain = exported(again.id);
             if (packetAgain != packet)
                 fail("a second export differs from the first", QString::fromLatin1(packet),
