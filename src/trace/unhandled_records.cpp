@@ -580,7 +580,16 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
             sparing = true;
         }
     }
-    return sparing ? keptLines(lines, keptAs, dbl, spared) : kept;
+    QByteArray result = sparing ? keptLines(lines, keptAs, dbl, spared) : kept;
+    // A job reads its own records from the kept lines: one the reader took
+    // from inside a line they leave out (a trace's radii) goes on a line of
+    // its own.
+    if (app::CommandLineJobMode) {
+        const QByteArray lost = RecordsLostBetween(packet, result);
+        if (!lost.isEmpty())
+            result += (result.isEmpty() ? QByteArray() : QByteArray("\r\n")) + lost.chopped(2);
+    }
+    return result;
 }
 
 namespace
@@ -908,8 +917,13 @@ QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after)
         // A line that begins with the label is the writer's record, or one
         // that stayed: it is read as it stands. The writer sends the row's
         // DBL, remark and UPC, and none while the row holds none.
-        if (std::any_of(std::begin(OptionalRecordLabels), std::end(OptionalRecordLabels),
-                        [label](const char *optional) { return std::strcmp(optional, label) == 0; }) ||
+        // The row takes the labels it handles in every run, and the writer
+        // sends them.
+        const auto among = [label](const auto &labels) {
+            return std::any_of(std::begin(labels), std::end(labels),
+                               [label](const char *other) { return std::strcmp(other, label) == 0; });
+        };
+        if (among(OptionalRecordLabels) || among(HandledLabels) ||
             packettext::indexOfLabel(before, label) < 0 || packettext::startsWithCaseless(after, label) ||
             packettext::containsCaseless(after, QByteArray("\n") + label))
             continue;

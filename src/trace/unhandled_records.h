@@ -27,7 +27,9 @@ namespace mod_Quarn_DB
 // or UPC whose label the kept lines hold only after other text keeps the
 // line the reader took it from, so that the next reading takes that line or
 // the writer's record, not the text inside another line. Reads
-// app::CommandLineJobMode: a job run handles fewer labels. Outside a job a
+// app::CommandLineJobMode: a job run handles fewer labels, and a job's
+// record the reader took from inside a line that goes follows the kept lines
+// on a line of its own (RecordsLostBetween). Outside a job a
 // plain Z block's header is read wherever its label stands in the line, as
 // the packet reader takes it (packettext::heightsFormatKinds).
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
@@ -78,12 +80,15 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet);
 // without a shelf. Every other line keeps its bytes.
 QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet);
 
-// The records the packet reader looks up by label (the job, the lens and
-// tool settings and the like) that it takes from `before` and not, or not
-// alike, from `after`, the same packet once kept lines went (a stale Z block
-// whose value line held "JOB=2780"): each as a line of its own, the label
-// and the value `before` gives it ("JOB=2780"), CR LF after each, for the
-// kept lines to carry so that the packet reads as before.
+// The records the packet reader looks up by label that a job reads from its
+// kept lines (the job, the lens and tool settings and the like: not the
+// labels every run handles, nor the DBL, remark and UPC the writer sends)
+// that it takes from `before` and not, or not alike, from `after`, the same
+// packet once lines went (a stale Z block whose value line held
+// "JOB=2780"): each as a line of its own, the label and the value `before`
+// gives it ("JOB=2780"), CR LF after each, for the kept lines to carry so
+// that the packet reads as before. None that `after` holds at the start of
+// a line.
 QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after);
 
 // Kept records that describe what the program writes from its own columns.

@@ -61,6 +61,13 @@ TEST_F(UnhandledRecordsTest, KeepsTheLinesNoColumnTakes)
         app::CommandLineJobMode = c.jobMode;
         EXPECT_EQ(GetUnhandledOMARecords(packet), QByteArray(c.result)) << c.jobMode;
     }
+    // A job's own record read from inside a line the row takes follows the
+    // kept lines on a line of its own; one a line of them gives stays there.
+    app::CommandLineJobMode = true;
+    EXPECT_EQ(GetUnhandledOMARecords("TRCFMT=1;2;E;R;F\nR=1;JOB=7\nXYZ=1\nFMFR=a;CPID=2\n"),
+              QByteArray("XYZ=1\r\nJOB=7\r\nCPID=2"));
+    EXPECT_EQ(GetUnhandledOMARecords("TRCFMT=1;2;E;R;F\nR=1;JOB=7\nJOB=8\n"), QByteArray("JOB=8"));
+    EXPECT_EQ(GetUnhandledOMARecords("R=1;JOB=7\nXYZ=1"), QByteArray("R=1;JOB=7\r\nXYZ=1"));
     app::CommandLineJobMode = false;
     EXPECT_EQ(GetUnhandledOMARecords("REM=a\nXYZ=1\nFMFR=b\nQQQ=2\n"), QByteArray("XYZ=1\r\nQQQ=2"));
     EXPECT_EQ(GetUnhandledOMARecords("FMFR=a\nTRCFMT=1;1;E;R;F\nR=1"), QByteArray());
