@@ -255,12 +255,12 @@ QString PacketBuilder::keptLines(const QByteArray &stored, qsizetype at) const
     // A job's record the reader took from a kept line that went goes on a
     // line of its own, read as before. (A frame's looked-up records are the
     // writer's own, or the kept lines' as they came.)
-    const QByteArray head = cp1252::encode(m_out.left(at));
-    const QByteArray tail = cp1252::encode(m_out.mid(at));
-    const auto withLines = [&](const QByteArray &lines) {
-        return lines.isEmpty() ? head + tail : head + lines + "\r\n" + tail;
-    };
     if (m_jobMode && kept != stored) {
+        const QByteArray head = cp1252::encode(m_out.left(at));
+        const QByteArray tail = cp1252::encode(m_out.mid(at));
+        const auto withLines = [&](const QByteArray &lines) {
+            return lines.isEmpty() ? head + tail : head + lines + "\r\n" + tail;
+        };
         const QByteArray lost = RecordsLostBetween(withLines(stored), withLines(kept));
         if (!lost.isEmpty() && !kept.isEmpty() && !kept.endsWith('\n'))
             kept += "\r\n";

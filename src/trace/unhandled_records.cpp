@@ -912,18 +912,17 @@ QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after)
             value.chop(1);
         return value;
     };
+    const auto among = [](const char *label, const auto &labels) {
+        return std::any_of(std::begin(labels), std::end(labels),
+                           [label](const char *other) { return std::strcmp(other, label) == 0; });
+    };
     QByteArray lost;
     for (const char *label : LookedUpLabels) {
-        // A line that begins with the label is the writer's record, or one
-        // that stayed: it is read as it stands. The writer sends the row's
-        // DBL, remark and UPC, and none while the row holds none.
-        // The row takes the labels it handles in every run, and the writer
-        // sends them.
-        const auto among = [label](const auto &labels) {
-            return std::any_of(std::begin(labels), std::end(labels),
-                               [label](const char *other) { return std::strcmp(other, label) == 0; });
-        };
-        if (among(OptionalRecordLabels) || among(HandledLabels) ||
+        // The writer sends the labels every run handles, and the row's DBL,
+        // remark and UPC (none while the row holds none). A line that begins
+        // with the label, the writer's or one that stayed, is read as it
+        // stands.
+        if (among(label, HandledLabels) || among(label, OptionalRecordLabels) ||
             packettext::indexOfLabel(before, label) < 0 || packettext::startsWithCaseless(after, label) ||
             packettext::containsCaseless(after, QByteArray("\n") + label))
             continue;
