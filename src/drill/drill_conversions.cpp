@@ -105,13 +105,6 @@ QString NasalOrTemporal(int eye, double centerX)
     return centerX > 0 ? Temporal : Nasal;
 }
 
-QString ImportedNasalOrTemporal(bool leftEye, double x)
-{
-    if (!leftEye)
-        return x < 0 ? Temporal : Nasal;
-    return x < 0 ? Nasal : Temporal;
-}
-
 namespace
 {
 

@@ -54,11 +54,6 @@ inline bool IsRightEye(int eye)
 // 0 up, left eye "N" up to 0, "T" otherwise.
 QString NasalOrTemporal(int eye, double centerX);
 
-// The letter of an imported centre record from its X: right eye "T" below 0,
-// left eye "N" below 0, the other letter otherwise, so X = 0 gives "N" on the
-// right and "T" on the left.
-QString ImportedNasalOrTemporal(bool leftEye, double x);
-
 } // namespace mod_ConvertDrillPoints
 
 namespace mod_Quarn_NewOMAcode

@@ -80,7 +80,9 @@ bool applyRecord(VCADrillDataRow &row, const QString &record, int reference)
     const auto number = [&fields](int i) { return numtext::leadingNumber(fields[i]); };
     row.Side = fields[0].contains(QLatin1String("=L")) ? Left : Right;
     if (reference == ReferenceCenter) {
-        row.NorT = mod_ConvertDrillPoints::ImportedNasalOrTemporal(row.Side == Left, number(2));
+        // As the conversions judge it: a hole on the centre line is nasal on
+        // either eye, so a left eye's mirror of the right's reads back alike.
+        row.NorT = mod_ConvertDrillPoints::NasalOrTemporal(row.Side == Left ? 1 : 0, number(2));
     } else {
         if (fields[1].contains(QLatin1Char('N')))
             row.NorT = QStringLiteral("N");

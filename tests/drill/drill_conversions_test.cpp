@@ -32,23 +32,13 @@ TEST(DrillConversions, NasalOrTemporalRules)
     struct Case {
         int eye;
         double x;
-        const char *feature;  // conversions, from the centre start
-        const char *imported; // imported centre records
+        const char *letter;
     } cases[] = {
-        {0, 5, "N", "N"},
-        {0, 0, "N", "N"},
-        {0, -5, "T", "T"},
-        {3, 0, "N", "N"},
-        {3, -5, "T", "T"},
-        {1, 5, "T", "T"},
-        {1, -5, "N", "N"},
-        // The two rules differ at X = 0 on the left eye.
-        {1, 0, "N", "T"},
+        {0, 5, "N"}, {0, 0, "N"}, {0, -5, "T"}, {3, 0, "N"}, {3, -5, "T"}, {1, 5, "T"}, {1, -5, "N"}, {1, 0, "N"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "eye " << c.eye << " x " << c.x);
-        EXPECT_EQ(NasalOrTemporal(c.eye, c.x), QLatin1String(c.feature));
-        EXPECT_EQ(ImportedNasalOrTemporal(!IsRightEye(c.eye), c.x), QLatin1String(c.imported));
+        EXPECT_EQ(NasalOrTemporal(c.eye, c.x), QLatin1String(c.letter));
     }
 }
 

@@ -157,6 +157,27 @@ TEST_F(DrillStore, APacketImportedCompletedAndWrittenBack)
     EXPECT_EQ(recordsOf(frame, 1), QLatin1String(left[0]));
 }
 
+// A left eye without rows of its own goes out as the right's mirrored; read
+// back as rows of its own, its holes keep their letters and their order, the
+// one on the centre line too.
+TEST_F(DrillStore, ALeftEyeMirroredFromTheRightReadsBackInItsOrder)
+{
+    const int frame = addFrame();
+    importPacket(frame, "DRILLE=R;CR;.00;3.25;1.60;;;.00;0;F;;\r\n"
+                        "DRILLE=R;CR;20.00;3.25;1.60;;;.00;0;F;;\r\n"
+                        "DRILLE=R;CR;-20.00;3.25;1.60;;;.00;0;F;;\r\n");
+    const QString left = recordsOf(frame, 1);
+    ASSERT_TRUE(left.startsWith(QLatin1String("DRILLE=L;CR;.00;"))) << left.toStdString();
+
+    const int again = addFrame();
+    importPacket(again, (recordsOf(frame, 0) + QStringLiteral("\r\n") + left).toLatin1());
+    EXPECT_EQ(recordsOf(again, 1), left);
+    QList<QString> letters;
+    for (const VCADrillDataRow &row : drillRowsOf(again))
+        letters << row.Side + row.NorT;
+    EXPECT_EQ(letters, (QList<QString>{"RN", "RN", "RT", "LN", "LN", "LT"}));
+}
+
 TEST_F(DrillStore, EqualCountsMakeCombinedRows)
 {
     const int frame = addFrame();
@@ -180,10 +201,10 @@ TEST_F(DrillStore, EqualCountsMakeCombinedRows)
     EXPECT_EQ(rows[0].Sets[ReferenceBoxEdge], set(20, 1, 0, 0));
     EXPECT_EQ(rows[0].Notes, QStringLiteral("Imported from FRAMES Drilling Points"));
     EXPECT_FALSE(rows[0].PreferredReferenceMethod);
-    // Side from the record itself; X = 0 on the left is temporal; "2.00" is a rectangle;
-    // the short edge record adds nothing.
+    // Side from the record itself; X = 0 on the left is nasal, as its box record
+    // says; "2.00" is a rectangle; the short edge record adds nothing.
     EXPECT_EQ(rows[1].Side, QStringLiteral("L"));
-    EXPECT_EQ(rows[1].NorT, QStringLiteral("T"));
+    EXPECT_EQ(rows[1].NorT, QStringLiteral("N"));
     EXPECT_TRUE(rows[1].Rectangle);
     EXPECT_EQ(rows[1].AngleMode, QStringLiteral("1"));
     EXPECT_EQ(rows[1].HoleVertAngle, 0.0);
