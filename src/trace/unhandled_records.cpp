@@ -213,6 +213,10 @@ public:
     {
         const char *handled = handledLabel(line);
         if (isBlockHeader(line)) {
+            // A value line's label before a header reads the line only in a
+            // block that is read; elsewhere the header decides.
+            if (handled && isValueLine(line) && !(m_inBlock && m_blockRead))
+                handled = headerLabel(line).value_or(nullptr);
             m_inBlock = true;
             m_blockRead = handled != nullptr;
             return handled;
@@ -239,18 +243,26 @@ private:
         }
         if (const char *label = labelOf(line, HandledLabels))
             return isUnreadShelfHeader(line) ? nullptr : label;
-        // The row takes the trace whatever stands before its label.
-        if (isTraceHeader(line))
-            return "TRCFMT=";
+        if (const std::optional<const char *> label = headerLabel(line))
+            return *label;
         if (!m_outsideJob)
             return nullptr;
-        // The row takes a plain Z block whatever stands before its label;
-        // one of a format the reader does not read travels.
-        if (packettext::heightsFormatKinds(line) == packettext::PlainHeights)
-            return packettext::readableFormat(line) ? "ZFMT=" : nullptr;
         if (const char *label = labelOf(line, HandledOutsideJobLabels))
             return label;
         return lookedUpAfterText(line);
+    }
+
+    // For a header the row judges whatever stands before its label, the
+    // label that reads it, or null when it travels: a trace's is read, and
+    // outside a job a plain Z block's of a format the reader reads (one it
+    // does not read travels). None for other lines.
+    std::optional<const char *> headerLabel(QByteArrayView line) const
+    {
+        if (isTraceHeader(line))
+            return "TRCFMT=";
+        if (m_outsideJob && packettext::heightsFormatKinds(line) == packettext::PlainHeights)
+            return packettext::readableFormat(line) ? "ZFMT=" : nullptr;
+        return std::nullopt;
     }
 
     // A line that holds a looked-up label on its own after other text is
