@@ -651,15 +651,17 @@ char holeRecordEye(QByteArrayView line)
 // The eyes a Z block's header describes, as the packet reader takes the
 // line (heightsFormatKinds, formatLineEyes): bit 0 the right, bit 1 the
 // left, both for a block given for both eyes (BothEyes); 0 for any other line.
+// A block for both eyes of a format the reader does not read describes the
+// right, which it keeps without heights: the left takes none from it.
 constexpr int BothEyes = 3;
 int heightsBlockEye(QByteArrayView line)
 {
     if (packettext::heightsFormatKinds(line) == 0)
         return 0;
     const int eyes = packettext::formatLineEyes(line);
-    return (eyes & packettext::ForBothEyes) ? BothEyes
-                                            : ((eyes & packettext::RightEye) ? 1 : 0) |
-                                                  ((eyes & packettext::LeftEye) ? 2 : 0);
+    if (eyes & packettext::ForBothEyes)
+        return packettext::readableFormat(line) ? BothEyes : 1;
+    return ((eyes & packettext::RightEye) ? 1 : 0) | ((eyes & packettext::LeftEye) ? 2 : 0);
 }
 
 // Whether a Z block of `blockEye` describes the eye.

@@ -766,6 +766,12 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"edger's heights of a format not read beside heights read otherwise, no outlines",
          keyless + "_ZFMT=0;4;E;R;F\r\n_Z=10R=2400;2350;2200;2350\r\n_ZFMT=1;4;E;L;F\r\n_Z=90;8*0;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.08;.70;.60"}}},
+        {"heights for both eyes of a format not read beside the left's, no outlines",
+         keyless + "ZFMT=2;4;E;B;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"a Z header of a format not read after a radius label, no outlines",
+         keyless + "R=25;24;23 ZFMT=1;4;E;R;F\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
     };
     app::CommandLineJobMode = false;
     for (const auto &f : frames) {
