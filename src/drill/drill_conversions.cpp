@@ -100,9 +100,12 @@ int rightWhenBoth(int eye)
 
 QString NasalOrTemporal(int eye, double centerX)
 {
+    // Judged on the X a record writes, so that the record read back gives
+    // the same letter (-0.004 goes as .00).
+    const double x = numtext::leadingNumber(numtext::format(centerX, QStringLiteral("0.00")));
     if (IsRightEye(eye))
-        return centerX >= 0 ? Nasal : Temporal;
-    return centerX > 0 ? Temporal : Nasal;
+        return x >= 0 ? Nasal : Temporal;
+    return x > 0 ? Temporal : Nasal;
 }
 
 namespace

@@ -50,8 +50,9 @@ inline bool IsRightEye(int eye)
     return eye == 0 || eye == 3;
 }
 
-// The letter of a feature from the X of its centre start: right eye "N" from
-// 0 up, left eye "N" up to 0, "T" otherwise.
+// The letter of a feature from the X of its centre start as a record writes
+// it (hundredths): right eye "N" from 0 up, left eye "N" up to 0, "T"
+// otherwise.
 QString NasalOrTemporal(int eye, double centerX);
 
 } // namespace mod_ConvertDrillPoints

@@ -35,6 +35,8 @@ TEST(DrillConversions, NasalOrTemporalRules)
         const char *letter;
     } cases[] = {
         {0, 5, "N"}, {0, 0, "N"}, {0, -5, "T"}, {3, 0, "N"}, {3, -5, "T"}, {1, 5, "T"}, {1, -5, "N"}, {1, 0, "N"},
+        // As written: hundredths, halves away from zero.
+        {0, -0.004, "N"}, {1, 0.004, "N"}, {0, -0.005, "T"}, {1, 0.005, "T"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "eye " << c.eye << " x " << c.x);
