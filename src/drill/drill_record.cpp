@@ -27,11 +27,12 @@ std::optional<double> times(const std::optional<double> &value, double sign)
 }
 
 // A rectangle's start becomes its left-top corner, decided on the centre
-// corners; the corners keep their pairs in every reference.
-void orderRectangleCorners(VCADrillDataRow &row)
+// corners as written (`sign` the sign of their X: -1 for a right-eye row
+// written for the left eye); the corners keep their pairs in every reference.
+void orderRectangleCorners(VCADrillDataRow &row, double sign)
 {
     const DrillCoordinates &center = row.Sets[ReferenceCenter];
-    const bool swapX = center.X.value_or(0) > center.EndX.value_or(0);
+    const bool swapX = sign * center.X.value_or(0) > sign * center.EndX.value_or(0);
     const bool swapY = center.Y.value_or(0) < center.EndY.value_or(0);
     for (int reference = ReferenceCenter; reference <= ReferenceBoxEdge; ++reference) {
         DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];
@@ -86,7 +87,7 @@ QString BuildDrillRecord(QString &label, const QString &rowsSide, const QString 
     if (row.Rectangle) {
         shape = QStringLiteral("2");
         diameter.clear();
-        orderRectangleCorners(row);
+        orderRectangleCorners(row, sign);
     }
 
     const DrillCoordinates &set = row.Sets[static_cast<std::size_t>(reference)];

@@ -29,7 +29,8 @@ namespace mod_Quarn_NewOMAcode
 // written for the left eye ("R" rows, letter "L") has its centre X negated.
 // `reference` 0 centre, 1 shape edge, 2 box edge; any other value writes the
 // centre reference. A rectangle's corners are put in order in the row first
-// (OrderRectangleCorners in all three references).
+// (OrderRectangleCorners in all three references), so that the record starts
+// at the left-top corner of the centre corners it writes, negated X too.
 QString BuildDrillRecord(QString &label, const QString &rowsSide, const QString &eyeLetter,
                          VCADrillDataRow &row, int reference);
 

@@ -255,8 +255,9 @@ TEST_F(DrillRecords, ALeftTakingTheRightsKeepsItsHolesWhereTheyWereDrilled)
 // A rectangle's record starts at its left-top corner in the centre and box
 // references, as the centre corners decide; the shape-edge corners keep
 // their pairs (a distance belongs to its height), the top one first. A
-// right-eye row written for the left eye has its centre X order reversed.
-// No row changes.
+// right-eye row written for the left eye starts at the left-top corner of
+// its negated centre corners, so that the left's record read back as a row
+// of its own goes out alike. No row changes.
 TEST_F(DrillRecords, ARectangleGoesOutWithItsCornersInOrderAndStaysAsStored)
 {
     const struct {
@@ -294,7 +295,7 @@ TEST_F(DrillRecords, ARectangleGoesOutWithItsCornersInOrderAndStaysAsStored)
          {6.0, -1.0, 2.0, 3.0},
          {5.0, -1.0, 1.0, 3.0},
          1,
-         {"CR;-20.00;3.00;;-24.00;-1.00", "ENR;2.00;3.00;;6.00;-1.00", "BNR;5.00;3.00;;1.00;-1.00"}},
+         {"CR;-24.00;3.00;;-20.00;-1.00", "ENR;2.00;3.00;;6.00;-1.00", "BNR;1.00;3.00;;5.00;-1.00"}},
     };
     int frame = 0;
     for (const auto &c : cases) {
