@@ -288,9 +288,22 @@ std::optional<double> storedDbl(double value)
     return stored && *stored >= 0 && *stored <= DblLimit ? stored : std::nullopt;
 }
 
+namespace
+{
+
+// Where a format line's fields start: after its label's "=" (the first
+// "FMT=", ASCII case ignored), else after its first "=".
+qsizetype formatFieldsStart(QByteArrayView line)
+{
+    const qsizetype label = indexOfCaseless(line, "FMT=");
+    return label >= 0 ? label + 4 : line.indexOf('=') + 1;
+}
+
+} // namespace
+
 int formatCount(QByteArrayView line)
 {
-    const qsizetype semi = line.indexOf(';');
+    const qsizetype semi = line.indexOf(';', formatFieldsStart(line));
     if (semi < 0)
         return 0;
     const QByteArrayView rest = line.sliced(semi + 1);
@@ -299,11 +312,21 @@ int formatCount(QByteArrayView line)
     return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
+double formatNumber(QByteArrayView line)
+{
+    const QByteArrayView rest = line.sliced(formatFieldsStart(line));
+    return numtext::leadingNumber(std::string_view(rest.data(), static_cast<std::size_t>(rest.size())));
+}
+
+bool isFormat5(const QString &line)
+{
+    const qsizetype label = line.indexOf(QLatin1String("FMT="));
+    return label >= 0 && numtext::leadingNumber(line.mid(label + 4)) == 5;
+}
+
 bool readableFormat(QByteArrayView line)
 {
-    const QByteArrayView rest = line.sliced(line.indexOf('=') + 1);
-    const double format =
-        numtext::leadingNumber(std::string_view(rest.data(), static_cast<std::size_t>(rest.size())));
+    const double format = formatNumber(line);
     return format == 1 || format == 5;
 }
 

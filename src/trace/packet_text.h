@@ -56,12 +56,24 @@ QByteArray recordValue(QByteArrayView packet, QByteArrayView label);
 QList<QByteArrayView> splitFields(QByteArrayView text);
 
 // The point count of a format line ("TRCFMT=1;400;E;R;F" -> 400): the number
-// after its first ";", made whole; 0 without one.
+// after the first ";" of its fields (those after its label, formatNumber),
+// made whole; 0 without one.
 int formatCount(QByteArrayView line);
 
+// The format number of a format line: the number after its label's "=" (the
+// first "FMT=", ASCII case ignored, wherever it stands), else after its
+// first "=".
+double formatNumber(QByteArrayView line);
+
+// Whether a stored or received format line is of format 5, whose lists
+// travel in millimetres and degrees as the row stores them: the number after
+// its label's "FMT=" (letter case counting; the reader's upper-cased lines
+// judged so agree with formatNumber) is 5. The import and the writer judge it.
+bool isFormat5(const QString &line);
+
 // Whether the packet reader reads the records under a format line: formats
-// 1 (hundredths) and 5 (millimetres and degrees), the number after the
-// line's first "=". Others (binary-encoded, vendor formats) are not read.
+// 1 (hundredths) and 5 (millimetres and degrees; formatNumber). Others
+// (binary-encoded, vendor formats) are not read.
 bool readableFormat(QByteArrayView line);
 
 // The largest magnitude of a length (millimetres) or an angle (degrees) a

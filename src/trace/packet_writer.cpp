@@ -157,7 +157,7 @@ private:
     QString traceBlock(int eye) const
     {
         const bool high =
-            app::ExportHighResolution || m_row.eyeText(eye, "TRCFMT").contains(QLatin1String("TRCFMT=5"));
+            app::ExportHighResolution || packettext::isFormat5(m_row.eyeText(eye, "TRCFMT"));
         return block(eye, "TRCFMT=", high ? 5 : 1, "R=", "A=", "TraceData", "TraceUnevenAngles");
     }
     QString heightsBlock(int eye) const
@@ -499,7 +499,7 @@ void PacketBuilder::putBlocks()
 {
     for (int eye = 0; eye < 2; ++eye) {
         const bool shelfHigh =
-            app::ExportHighResolution || m_row.eyeText(eye, "SHLFFMT").contains(QLatin1String("SHLFFMT=5"));
+            app::ExportHighResolution || packettext::isFormat5(m_row.eyeText(eye, "SHLFFMT"));
         m_out += traceBlock(eye);
         if (!m_jobMode && m_ownHeights)
             m_out += heightsBlock(eye);

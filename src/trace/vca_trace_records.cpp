@@ -25,10 +25,8 @@ namespace vcatrace {
 
 double unitDivisor(const QString &formatLine)
 {
-    const qsizetype eq = formatLine.indexOf(QLatin1Char('='));
-    if (eq >= 0 && numtext::leadingNumber(QStringView(formatLine).mid(eq + 1).toString()) == 5)
-        return 1.0;
-    return 100.0;
+    return formatLine.contains(QLatin1Char('=')) && packettext::formatNumber(formatLine.toLatin1()) == 5 ? 1.0
+                                                                                                       : 100.0;
 }
 
 } // namespace vcatrace
@@ -628,7 +626,10 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     // A missing eye is the mirror of the other.
     if (RxRadians[1].isEmpty() && !unreadable[1]) {
         QString line = TraceFormatLine[0];
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        // The letters after the label's "=" (text before the label keeps its
+        // own: a line "..=..TRCFMT=5;.." stays one of format 5).
+        const qsizetype label = line.indexOf(QLatin1String("TRCFMT="));
+        const qsizetype eq = label >= 0 ? label + 6 : line.indexOf(QLatin1Char('='));
         TraceFormatLine[1] = line.left(eq + 1) + line.mid(eq + 1).replace(QLatin1Char('R'), QLatin1Char('L'));
         DeriveEye(1, TraceFormatLine, RxRadians, RxAngles, TraceValueCount, &RadiusNumbers, &AngleNumbers);
         BevelCurve[1] = BevelCurve[0];

@@ -357,7 +357,7 @@ std::vector<DamagedPacket> damagedPackets()
         {"a Z header beginning with another DBL",
          frame(RightTrace + "DBL=17;ZFMT=1;4;E;R;F\r\nZ=10;20;30;40\r\n", LeftTrace),
          {},
-         {{"R-ZData", ""}},
+         {{"R-ZData", ".10;.20;.30;.40"}},
          {},
          {},
          {{"DBL", "18"}}},
@@ -770,7 +770,7 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
          keyless + "ZFMT=2;4;E;B;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
         {"a Z header of a format not read after a radius label, no outlines",
-         keyless + "R=25;24;23 ZFMT=1;4;E;R;F\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
     };
     app::CommandLineJobMode = false;

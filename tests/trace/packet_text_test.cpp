@@ -83,3 +83,33 @@ TEST(PacketText, SplitLinesAndFields)
     EXPECT_EQ(fields[1], QByteArrayView(""));
     EXPECT_EQ(fields[2], QByteArrayView("3"));
 }
+
+// A format line's fields follow its label, whatever text is before it: its
+// number and its count; the import and the writer judge format 5 alike, on
+// the label as it is written.
+TEST(PacketText, FormatFieldsFollowTheLabel)
+{
+    const struct {
+        const char *line;
+        double format;
+        bool readable;
+        int count;
+        bool format5;
+    } cases[] = {
+        {"TRCFMT=1;400;E;R;F", 1, true, 400, false},
+        {"TRCFMT=05;400;E;R;F", 5, true, 400, true},
+        {"X=1 TRCFMT=5;6;E;R;F", 5, true, 6, true},
+        {"trcfmt=5;6;E;R;F", 5, true, 6, false},
+        {"R=25;24;23 ZFMT=1;4;E;R;F", 1, true, 4, false},
+        {"DBL=17;zfmt=2;4;E;R;F", 2, false, 4, false},
+        {"_SHLFFMT=0;4;E;R;F", 0, false, 4, false},
+        {"NOTE=1;2", 1, true, 2, false},
+        {"", 0, false, 0, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(formatNumber(c.line), c.format) << c.line;
+        EXPECT_EQ(readableFormat(c.line), c.readable) << c.line;
+        EXPECT_EQ(formatCount(c.line), c.count) << c.line;
+        EXPECT_EQ(isFormat5(QLatin1String(c.line)), c.format5) << c.line;
+    }
+}

@@ -105,14 +105,13 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         // reader takes it: the plain block is read, the edger's travels.
         {false, "XZFMT=1;2;E;L;F\nZ=1;2\nX_ZFMT=1;2;E;R;F\n_Z=3;4", "X_ZFMT=1;2;E;R;F\r\n_Z=3;4"},
         // A plain block of a format the reader does not read (the number
-        // after the line's first "=") travels.
-        {false, "ZFMT=2;2;E;L;F\nZ=1;2\nNOTE=ZFMT=1;2;E;R;F\nZ=3;4",
-         "ZFMT=2;2;E;L;F\r\nZ=1;2\r\nNOTE=ZFMT=1;2;E;R;F\r\nZ=3;4"},
+        // after its label's "=") travels; one it reads goes.
+        {false, "ZFMT=2;2;E;L;F\nZ=1;2\nNOTE=ZFMT=1;2;E;R;F\nZ=3;4", "ZFMT=2;2;E;L;F\r\nZ=1;2"},
         // So does one after a value line's label outside a read block (in a
         // job the row takes no Z block).
-        {false, "R=25;24 ZFMT=1;2;E;R;F\nZ=1;2\nZFMT=1;2;E;L;F\nZ=3;4", "R=25;24 ZFMT=1;2;E;R;F\r\nZ=1;2"},
-        {false, "R=1 ZFMT=1;2;E;R;F\nZ=1;2", ""},
-        {true, "R=1 ZFMT=1;2;E;R;F\nZ=1;2", "R=1 ZFMT=1;2;E;R;F\r\nZ=1;2"},
+        {false, "R=25;24 ZFMT=2;2;E;R;F\nZ=1;2\nZFMT=1;2;E;L;F\nZ=3;4", "R=25;24 ZFMT=2;2;E;R;F\r\nZ=1;2"},
+        {false, "R=25 ZFMT=1;2;E;R;F\nZ=1;2", ""},
+        {true, "R=25 ZFMT=1;2;E;R;F\nZ=1;2", "R=25 ZFMT=1;2;E;R;F\r\nZ=1;2"},
         // A trace block is read wherever its header's label stands, in a job too.
         {true, "\x95XTRCFMT=1;2;E;R;F\nR=1;2\nR+=3;4\nnote=trcfmt=1;2;e;l;f\nR=5;6\nA=0;180\nQ=1", "R+=3;4\r\nQ=1"},
         {false, "R=1;2\nA=3\nTRCFMT=1;2;E;R;F\nR=5;6", "R=1;2\r\nA=3"},

@@ -497,6 +497,11 @@ TEST(VcaTraceMirroring, RightOnlyPacketDerivesTheLeftEye)
     const clsVCATrace left = parsed("TRCFMT=1;4;E;L;F\nR=1;2;3;4\n");
     EXPECT_EQ(left.TFormat(0), QStringLiteral("TRCFMT=1;4;E;R;F"));
     EXPECT_EQ(left.Rx_RadianString(0), QStringLiteral("3;2;1;4"));
+
+    // The eye letter changes after the label: text before it keeps its letters
+    // and the line its format.
+    const clsVCATrace after = parsed("_Z=5;R;TRCFMT=5;4;E;R;F\nR=25;24;23;24\n");
+    EXPECT_EQ(after.TFormat(1), QStringLiteral("_Z=5;R;TRCFMT=5;4;E;L;F"));
 }
 
 TEST(VcaTraceMirroring, FormatLineForBothEyes)

@@ -78,9 +78,9 @@ void processEvents(const ImportContext &context)
 }
 
 // Trace and shelf lists stay as received in format 5, else become millimetres.
-int listMode(const QString &formatLine, const char *format5)
+int listMode(const QString &formatLine)
 {
-    return formatLine.contains(QLatin1String(format5)) ? 3 : 1;
+    return packettext::isFormat5(formatLine) ? 3 : 1;
 }
 
 // A list as the row stores it: format 5 values as a packet carries them
@@ -157,7 +157,7 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
         const QString format = p.TFormat(side);
-        const int mode = listMode(format, "TRCFMT=5");
+        const int mode = listMode(format);
         rs.setValue(pre + QStringLiteral("TRCFMT"), format);
         setList(rs, pre + QStringLiteral("TraceData"), pre + QStringLiteral("TraceUnevenAngles"),
                 converted(p.Rx_RadianString(side), mode), converted(p.Rx_AngleString(side), mode));
@@ -170,7 +170,7 @@ void writeFrameFields(const clsVCATrace &p, db::Recordset &rs, const Keys &k)
     for (int side = 0; side <= 1; ++side) {
         const QString pre = importing::sidePrefix(side);
         const QString format = p.SFormat(side);
-        const int mode = listMode(format, "SHLFFMT=5");
+        const int mode = listMode(format);
         rs.setValue(pre + QStringLiteral("SHLFFMT"), QString());
         rs.setValue(pre + QStringLiteral("SHLFFMT"), format);
         setList(rs, pre + QStringLiteral("ShelfData"), pre + QStringLiteral("ShelfUnevenAngles"),

@@ -58,7 +58,7 @@ std::optional<ImportedShelf> ImportThisShelf(const QString &path, QString *why)
                 *why = importing::blockFaultText(clsVCATrace::Block::Shelf, fault);
             return std::nullopt;
         }
-        const int mode = packet.SFormat(0).contains(QLatin1String("SHLFFMT=5")) ? 3 : 1;
+        const int mode = packettext::isFormat5(packet.SFormat(0)) ? 3 : 1;
         radiusList = mod_Quarn_NewOMAcode::ConvertValueList(packet.Rx_ShelfDataString(0), mode,
                                                              mod_Quarn_NewOMAcode::ListForward);
         angleList = mod_Quarn_NewOMAcode::ConvertValueList(packet.Rx_ShelfAngleString(0), mode,
