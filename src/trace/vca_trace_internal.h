@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the source files of clsVCATrace.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +17,7 @@ QStringList splitList(const QString &list);
 // Packet units of a block by its format line: format 5 holds millimetres and
 // degrees (1), every other format hundredths (100).
 double unitDivisor(const QString &formatLine);
+// The same for a format line as the packet holds it.
+double unitsPer(QByteArrayView line);
 
 } // namespace vcatrace

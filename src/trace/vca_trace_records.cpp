@@ -23,10 +23,14 @@ using namespace packettext;
 
 namespace vcatrace {
 
+double unitsPer(QByteArrayView line)
+{
+    return line.contains('=') && packettext::formatNumber(line) == 5 ? 1.0 : 100.0;
+}
+
 double unitDivisor(const QString &formatLine)
 {
-    return formatLine.contains(QLatin1Char('=')) && packettext::formatNumber(formatLine.toLatin1()) == 5 ? 1.0
-                                                                                                       : 100.0;
+    return unitsPer(formatLine.toLatin1());
 }
 
 } // namespace vcatrace
@@ -36,12 +40,6 @@ namespace {
 double number(QByteArrayView text)
 {
     return numtext::leadingNumber(std::string_view(text.data(), static_cast<std::size_t>(text.size())));
-}
-
-// Units of a format line's values that make a millimetre or a degree.
-double unitsPer(const QByteArray &line)
-{
-    return vcatrace::unitDivisor(QString::fromLatin1(line));
 }
 
 // storedValue of a value that is not a whole number below 1E15.
@@ -577,7 +575,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
             continue;
         }
         // Radii: values above 0 only; angles: every field, empty ones too.
-        const double perUnit = unitsPer(format.lines[s]);
+        const double perUnit = vcatrace::unitsPer(format.lines[s]);
         Fields radii = collectFields(format.blocks[s], "R=", {"R="}, count, perUnit, true, true);
         if (radii.read < count || endsCut(radii, T)) {
             fault = BlockFault::Cut;
@@ -691,7 +689,7 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
             faults[s] = BlockFault::NoPoints;
             continue;
         }
-        const double perUnit = unitsPer(format.lines[s]);
+        const double perUnit = vcatrace::unitsPer(format.lines[s]);
         const Fields read = kind.wholeValueLines ? collectWholeLines(block, kind.valueLabel, count, perUnit)
                                                  : collectFields(block, kind.valueLabel, {kind.valueLabel},
                                                                  count, perUnit, false, false);
