@@ -344,12 +344,36 @@ template <typename Line> bool anyLine(QByteArrayView text, Line line)
     return false;
 }
 
+// True when a line begins as a record does: a label of ASCII letters,
+// digits and underscores, then "=".
+bool beginsAsRecord(QByteArrayView line)
+{
+    const auto labelChar = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    qsizetype i = 0;
+    while (i < line.size() && labelChar(line[i]))
+        ++i;
+    return i > 0 && i < line.size() && line[i] == '=';
+}
+
+// True when `text` holds no NUL byte and every line of it (split at LF and
+// CR) is text or begins as a record: a record may carry a peer's control
+// bytes in its value. The verdict stays when lines move or go, as the
+// program's written-back packets move them.
+bool linesAreText(QByteArrayView text)
+{
+    return isText(text) ||
+           (!text.contains('\0') &&
+            !anyLine(text, [](QByteArrayView line) { return !isText(line) && !beginsAsRecord(line); }));
+}
+
 } // namespace
 
 bool StartsWithKnownRecord(QByteArrayView start)
 {
     const QByteArrayView lines = start.first(std::min(start.size(), PacketStartBytes));
-    return isText(lines) && anyLine(lines, [](QByteArrayView line) { return startsWithLabel(line); });
+    return linesAreText(lines) && anyLine(lines, [](QByteArrayView line) { return startsWithLabel(line); });
 }
 
 bool NamesItself(const QByteArray &packet)
@@ -370,9 +394,8 @@ bool NamesItself(const QByteArray &packet)
 bool HoldsKnownRecord(const QByteArray &packet)
 {
     // A picture, a document or a program holds NUL bytes, or other control
-    // bytes in its first lines, and line breaks by chance.
-    if (packet.contains('\0') ||
-        !isText(QByteArrayView(packet).first(std::min(packet.size(), PacketStartBytes))))
+    // bytes on lines that are no record, and line breaks by chance.
+    if (!linesAreText(packet))
         return false;
     for (qsizetype start = 0; start < packet.size();) {
         qsizetype end = packet.indexOf('\n', start);

@@ -35,17 +35,18 @@ namespace mod_Quarn_DB
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
 // True when the packet is text and a line of it begins with a label the
-// program reads (ASCII case ignored). Text holds no NUL byte, no other
-// control byte in its first 4096 bytes (tabs, line ends, form feeds, the DOS
-// end mark and the FS, GS and RS separators aside), and a label counts only
-// on a line without one.
+// program reads (ASCII case ignored). Text holds no NUL byte, and no other
+// control byte (tabs, line ends, form feeds, the DOS end mark and the FS, GS
+// and RS separators aside) on a line that does not begin as a record
+// (a label of letters, digits and underscores, then "="); a label counts
+// only on a line of text.
 bool HoldsKnownRecord(const QByteArray &packet);
 
 // How much of a file shows whether it is a packet: its first lines.
 inline constexpr qsizetype PacketStartBytes = 4096;
 
 // True when the start of a file, up to its first PacketStartBytes bytes, is
-// text (as HoldsKnownRecord asks) and a line of it (lines end at LF or CR)
+// text as HoldsKnownRecord asks and a line of it (lines end at LF or CR)
 // begins with a label the program reads.
 bool StartsWithKnownRecord(QByteArrayView start);
 

@@ -107,6 +107,20 @@ QString cutZ(const char *eye)
     return QStringLiteral("The %1 eye's Z data are cut short: they are left out.").arg(QLatin1String(eye));
 }
 
+// The right eye's edger height block cut short, longer than the start by
+// which a file is judged a packet.
+QByteArray longCutRightZ()
+{
+    QByteArray block = "_ZFMT=1;999;E;R;F\r\n";
+    for (int line = 0; line < 80; ++line) {
+        QByteArrayList heights;
+        for (int i = 0; i < 10; ++i)
+            heights << QByteArray::number(1000 + line * 10 + i);
+        block += "_Z=" + heights.join(';') + "\r\n";
+    }
+    return block;
+}
+
 // A packet that holds a number no record carries: not finite, in E
 // notation, or of more digits than a double holds.
 bool holdsNoMeasure(const QByteArray &packet)
@@ -191,6 +205,15 @@ std::vector<DamagedPacket> damagedPackets()
                LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;80;70;60\r\n"),
          {cutZ("right")},
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}, {"L-TraceData", LeftOutline}}},
+        // The write-back leaves the cut block out: the record with a control
+        // byte moves to the start of the file.
+        {"a record with a control byte behind a long cut block",
+         frame(RightTrace, LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;80;70;60\r\n" + longCutRightZ()) +
+             "NOTE=a\x10" "b\r\n",
+         {cutZ("right")},
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}, {"L-TraceData", LeftOutline}},
+         {},
+         {"NOTE=a\x10" "b"}},
         {"cut Z block, left, at the end",
          frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\n",
                LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=120;11"),

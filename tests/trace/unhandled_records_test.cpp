@@ -302,29 +302,44 @@ TEST(StartsWithKnownRecord, LooksAtTheFirstLinesOnly)
 {
     const QByteArray text(PacketStartBytes, 'x');
     for (const QByteArray &start :
-         {QByteArray("REQ=FIL\rDO=B\r"), QByteArray("note\r\nr=5"), "JOB=1\n" + text})
+         {QByteArray("REQ=FIL\rDO=B\r"), QByteArray("note\r\nr=5"), "JOB=1\n" + text,
+          QByteArray("NOTE=\x10\rJOB=1")})
         EXPECT_TRUE(StartsWithKnownRecord(start)) << start.left(16).toStdString();
     for (const QByteArray &start : {QByteArray(), QByteArray("XJOB=1"), QByteArray("JOB=1\0", 6),
                                     QByteArray("\x7f"
                                                "ELF\nA=1"),
-                                    text + "\nJOB=1"})
+                                    text + "\nJOB=1", QByteArray("NOTE \x10\rJOB=1")})
         EXPECT_FALSE(StartsWithKnownRecord(start)) << start.left(16).toStdString();
 }
 
-TEST(HoldsKnownRecord, TakesEveryTextByteAnywhereInTheFirstLines)
+TEST(HoldsKnownRecord, TakesEveryTextByteAndControlBytesInRecordsOnly)
 {
-    // Every byte at every place of a line after the label's, eight bytes at a
-    // time or in the last few: text bytes leave a packet, any other makes
-    // the file no packet.
+    // Every byte at every place of a line, eight bytes at a time or in the
+    // last few, in the first lines or past them: text bytes leave a packet;
+    // any other makes the file no packet, unless its line begins as a record
+    // (NUL aside).
     auto textByte = [](int b) {
         return (b >= 0x20 && b != 0x7f) || b == '\t' || b == '\n' || b == 0x0b || b == 0x0c || b == '\r' ||
                b == 0x1a || (b >= 0x1c && b <= 0x1e);
     };
-    for (int b = 0; b < 256; ++b) {
-        for (int at = 0; at < 21; ++at) {
-            QByteArray packet = "JOB=1\n" + QByteArray(21, 'x') + "\n";
-            packet[6 + at] = static_cast<char>(b);
-            ASSERT_EQ(HoldsKnownRecord(packet), textByte(b)) << "byte " << b << " at " << at;
+    const QByteArray past(PacketStartBytes, 'x');
+    const struct {
+        QByteArray before, line;
+        bool record;
+    } places[] = {{"JOB=1\n", QByteArray(21, 'x'), false},
+                  {"JOB=1\n" + past + "\n", QByteArray(21, 'x'), false},
+                  {"JOB=1\n", "NOTE=" + QByteArray(21, 'x'), true},
+                  {"JOB=1\n" + past + "\n", "_Z9=" + QByteArray(21, 'x'), true},
+                  {"JOB=1\n", "NO TE=" + QByteArray(21, 'x'), false}};
+    for (const auto &place : places) {
+        const qsizetype first = place.before.size() + place.line.size() - 21;
+        for (int b = 0; b < 256; ++b) {
+            for (int at = 0; at < 21; ++at) {
+                QByteArray packet = place.before + place.line + "\n";
+                packet[first + at] = static_cast<char>(b);
+                ASSERT_EQ(HoldsKnownRecord(packet), textByte(b) || (place.record && b != 0))
+                    << place.line.left(6).toStdString() << " byte " << b << " at " << at;
+            }
         }
     }
 }

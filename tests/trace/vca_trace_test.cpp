@@ -615,7 +615,7 @@ TEST(VcaTraceBroken, TextWithoutAKnownRecordIsNoPacket)
         EXPECT_TRUE(parsed(text).IsPacket()) << text;
 
     // A binary file has line breaks by chance, and lines that start as a
-    // record would: it holds NUL bytes, or control bytes in its first lines.
+    // record would: it holds NUL bytes, or control bytes on other lines.
     const QByteArray record = "\nA=1;2\n";
     const QByteArray noise(5000, '\x9c');
     const QByteArray binary[] = {
@@ -627,6 +627,8 @@ TEST(VcaTraceBroken, TextWithoutAKnownRecordIsNoPacket)
         noise.left(100) + "\x05" + record, // inside the first 4096 bytes
         // Past the first lines, a record counts only on a line without them.
         noise + "\nR=2500\x03\x04;2400\n",
+        // A control byte on a line that is no record, wherever it stands.
+        noise + record + "\x05;2\n",
     };
     for (const QByteArray &bytes : binary)
         EXPECT_FALSE(parsed(bytes).IsPacket()) << bytes.left(12).toHex().toStdString();
