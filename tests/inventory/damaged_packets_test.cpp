@@ -734,7 +734,7 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         QStringLiteral("R-TraceData L-TraceData R-ED L-ED R-A L-A R-ShelfData L-ShelfData R-SHLFP L-SHLFP "
                        "R-ShelfEdge L-ShelfEdge R-SHLFC L-SHLFC R-SHLFM L-SHLFM R-RoughToolID L-RoughToolID "
                        "R-RoughTool L-RoughTool R-FinishToolID L-FinishToolID R-ShelfToolID L-ShelfToolID "
-                       "R-ShelfTool L-ShelfTool R-ZData L-ZData R-BSIZ L-BSIZ Remarks UPC")
+                       "R-ShelfTool L-ShelfTool R-ZData L-ZData R-BSIZ L-BSIZ R-BEVP L-BEVP Remarks UPC")
             .split(QLatin1Char(' '));
     const QByteArray rightShelf = "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n";
     const QByteArray keyless = "REQ=FIL\r\nDBL=18.00\r\nFTYP=1\r\nETYP=1\r\n";
@@ -792,6 +792,11 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"heights for both eyes of a format not read beside the left's, no outlines",
          keyless + "ZFMT=2;4;E;B;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        // The left is sent the full circle of its type beside the right's
+        // segments, and reads back as an eye with that one segment.
+        {"a rimless eye beside the other's edge-finish segments",
+         "REQ=FIL\r\nETYP=2\r\n" + LeftTrace + "_BEVEL=R;1;0;9000\r\n",
+         {{"R-BEVP", "7"}, {"L-BEVP", "7"}}},
         {"a Z header of a format not read after a radius label, no outlines",
          keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},

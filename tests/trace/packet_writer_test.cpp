@@ -381,6 +381,13 @@ TEST_F(PacketWriterTest, BevelParametersFollowTheEdgeTypes)
         {{{"R-ETYPE", "3"}, {"L-ETYPE", "1"}, {"R-BEVP", 3}, {"L-BEVP", 4}, {"R-BEVC", 6}, {"L-BEVC", 7}},
          "BEVP=?;4\r\nBEVC=?;7\r\nBEVM=?;?\r\n"},
         {{{"R-ETYPE", "3"}, {"R-BEVP", 3}, {"L-BEVC", 7}}, nullptr},
+        // Edge-finish segments: rimless all round is rimless.
+        {{{"R-ETYPE", "5"}, {"L-ETYPE", "5"}, {"R-BevelDetail", "1;0;9000"}, {"L-BevelDetail", "2;0;35999"},
+          {"R-BEVP", 3}, {"L-BEVP", 4}, {"R-BEVC", 6}, {"L-BEVC", 7}},
+         "BEVP=3;?\r\nBEVC=6;?\r\nBEVM=?;?\r\n"},
+        {{{"R-ETYPE", "5"}, {"L-ETYPE", "5"}, {"R-BevelDetail", "2;0;9000\n2;9000;36000"},
+          {"L-BevelDetail", "2;0;18000\n1;18000;36000"}, {"R-BEVP", 3}, {"L-BEVP", 4}},
+         "BEVP=?;4\r\nBEVC=?;?\r\nBEVM=?;?\r\n"},
         {{{"R-BEVC", 6}, {"L-BEVM", 1}}, nullptr},
     };
     for (const auto &c : cases) {
