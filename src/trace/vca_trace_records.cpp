@@ -108,9 +108,13 @@ struct FormatBlocks {
 // (isPlainHeightsLabel); every place counts without one.
 using LabelCounts = bool (*)(QByteArrayView upper, qsizetype at);
 
-// `index` indexes the packet T.
+// `index` indexes the packet T. With `lineStartFirst` a block starts where
+// its format line's text begins a line, when it does anywhere: a record
+// whose value ends with that text (a job's number read to the line end) is
+// no header beside the line itself.
 FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const QByteArray &formatLabel,
-                              std::array<int, 2> &counts, LabelCounts labelCounts = nullptr)
+                              std::array<int, 2> &counts, LabelCounts labelCounts = nullptr,
+                              bool lineStartFirst = false)
 {
     FormatBlocks f;
     const QByteArrayView upper(index.upper);
@@ -140,10 +144,18 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
         qsizetype offset = f.lines[s].indexOf(formatLabel);
         while (labelCounts && offset >= 0 && !labelCounts(f.lines[s], offset))
             offset = f.lines[s].indexOf(formatLabel, offset + 1);
-        qsizetype start = -1;
-        for (qsizetype at = find(offset); at >= 0 && start < 0; at = find(at + 1))
-            if (upper.sliced(at - offset).startsWith(f.lines[s]))
-                start = at - offset;
+        qsizetype start = -1, inside = -1;
+        for (qsizetype at = find(offset); at >= 0 && start < 0; at = find(at + 1)) {
+            if (!upper.sliced(at - offset).startsWith(f.lines[s]))
+                continue;
+            const qsizetype place = at - offset;
+            if (!lineStartFirst || place == 0 || upper[place - 1] == '\n')
+                start = place;
+            else if (inside < 0)
+                inside = place;
+        }
+        if (start < 0)
+            start = inside;
         qsizetype end = upper.size();
         const qsizetype lineEnd = upper.indexOf('\n', start);
         if (lineEnd >= 0) {
@@ -560,7 +572,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     FrameTypeLetter = frameTypeLetter(numtext::leadingNumber(ETypText), numtext::leadingNumber(FTypText));
 
     // Format lines: the last line of each eye wins.
-    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", TraceValueCount);
+    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", TraceValueCount, nullptr, true);
     std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
@@ -675,7 +687,7 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     }
 
     const FormatBlocks format =
-        findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts, kind.labelCounts);
+        findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts, kind.labelCounts, kind.block == Block::Shelf);
     std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);

@@ -214,6 +214,14 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}, {"L-TraceData", LeftOutline}},
          {},
          {"NOTE=a\x10" "b"}},
+        // The job's number is read to its line's end; the write-back sends
+        // it on a line of its own beside the writer's trace header.
+        {"a job number holding the trace header",
+         "REQ=FIL\r\nFMFR=Acme\r\nFRAM=Nova\r\nEYESIZ=52\r\nJOB=1TRCFMT=1;8;E;R;F\r\n"
+         "R=2500;2450;2300;2450;2500;2450;2300;2450\r\n" +
+             LeftTrace,
+         {},
+         {{"JOB", "1TRCFMT-1-8-E-R-F"}, {"R-TraceData", Outline}, {"L-TraceData", LeftOutline}}},
         {"cut Z block, left, at the end",
          frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\n",
                LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=120;11"),

@@ -236,6 +236,10 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         {"TRCFMT=1;?;U;R;F\nR=0;4;5\nA=1;2\nTRCFMT=1;1;E;L;F\nR=9", "", ""},
         // The same format line twice: the block starts at the first and ends at the next.
         {"TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
+        // Where the text also ends another line (a job's number read to the
+        // line end), the block starts at the line that is the format line.
+        {"JOB=1TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "3;4", ""},
+        {"JOB=1TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
         // A count larger than the eye's own records (up to its block's end):
         // a cut block, read as none, so the eye is the other's mirror.
         {"TRCFMT=1;5;E;R;F\nR=1;2\nTRCFMT=1;2;E;L;F\nR=8;9", "9;8", ""},
@@ -308,6 +312,9 @@ TEST(VcaTraceRecords, ShelfLabelsUnderscoreOrPlain)
     // A format line without "U" has no angles even with angle records.
     const clsVCATrace even = parsed("_SHLFFMT=1;2;E;R;F\n_S=1;2\n_SA=0;18000\n_SHLFFMT=1;1;E;L;F\n_S=7\n");
     EXPECT_EQ(even.Rx_ShelfAngleString(0), QString());
+    // A block starts at its format line rather than where a job's number ends with its text.
+    const clsVCATrace inJob = parsed("JOB=1_SHLFFMT=1;2;E;R;F\n_S=1;2\n_SHLFFMT=1;2;E;R;F\n_S=3;4\n");
+    EXPECT_EQ(inJob.Rx_ShelfDataString(0), QStringLiteral("3;4"));
 }
 
 TEST(VcaTraceRecords, ZRecordsInBothSpellings)
