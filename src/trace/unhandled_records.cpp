@@ -956,16 +956,25 @@ QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after)
     QByteArray lost;
     for (const char *label : LookedUpLabels) {
         // The writer sends the labels every run handles, and the row's DBL,
-        // remark and UPC (none while the row holds none). A line that begins
-        // with the label, the writer's or one that stayed, is read as it
-        // stands.
-        if (among(label, HandledLabels) || among(label, OptionalRecordLabels) ||
-            packettext::indexOfLabel(before, label) < 0 || packettext::startsWithCaseless(after, label) ||
-            packettext::containsCaseless(after, QByteArray("\n") + label))
+        // remark and UPC (none while the row holds none: one of those is lost
+        // only where the reading would take the label after other text). A
+        // line that begins with the label, the writer's or one that stayed,
+        // is read as it stands.
+        if (among(label, HandledLabels) || packettext::indexOfLabel(before, label) < 0 ||
+            packettext::startsWithCaseless(after, label) ||
+            packettext::containsCaseless(after, QByteArray("\n") + label) ||
+            (among(label, OptionalRecordLabels) && packettext::indexOfLabel(after, label) < 0))
             continue;
         const QByteArray value = valueOf(before, label);
-        if (packettext::indexOfLabel(after, label) < 0 || valueOf(after, label) != value)
-            lost += label + value + "\r\n";
+        if (packettext::indexOfLabel(after, label) >= 0 && valueOf(after, label) == value)
+            continue;
+        // A DBL that held the header of a Z block of points, which went as
+        // stale, stays out: it would head a block of no values.
+        const QByteArray record = label + value;
+        if (among(label, OptionalRecordLabels) && heightsBlockEye(record) != 0 &&
+            packettext::formatCount(record) >= 1)
+            continue;
+        lost += record + "\r\n";
     }
     return lost;
 }

@@ -83,7 +83,9 @@ QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet);
 
 // The records the packet reader looks up by label that a job reads from its
 // kept lines (the job, the lens and tool settings and the like: not the
-// labels every run handles, nor the DBL, remark and UPC the writer sends)
+// labels every run handles, nor the DBL, remark and UPC the writer sends,
+// unless `after` holds the label after other text and the record is no
+// header of a Z block of points)
 // that it takes from `before` and not, or not alike, from `after`, the same
 // packet once lines went (a stale Z block whose value line held
 // "JOB=2780"): each as a line of its own, the label and the value `before`

@@ -282,6 +282,27 @@ TEST(WithShelfLabelsOf, AnUnreadPlainShelfBlockTakesTheLabelsTheReaderReads)
         EXPECT_EQ(WithShelfLabelsOf(c.kept, c.packet), c.result) << c.kept.toStdString();
 }
 
+// A job's record the reading of the packet with lines gone takes otherwise
+// comes back on a line of its own; a DBL only where the reading would take
+// one after other text (the writer sends the row's) and it heads no block.
+TEST(RecordsLostBetween, GivesBackTheRecordsTheNextReadingTakesOtherwise)
+{
+    const QByteArray trace = "TRCFMT=1;2;E;R;F\r\nR=1;2\r\n";
+    const struct {
+        QByteArray before, after, lost;
+    } cases[] = {
+        {"R=1;JOB=7\r\n" + trace, trace, "JOB=7\r\n"},
+        {"R=1;JOB=7\r\n" + trace + "JOB=7\r\n", trace + "JOB=7\r\n", ""},
+        {"DBL=1e4 ZFMT=1;x\r\n" + trace + "x DBL=1\r\n", trace + "x DBL=1\r\n", "DBL=1e4 ZFMT=1;x\r\n"},
+        {"DBL=1e4 ZFMT=1;x\r\n" + trace, trace, ""},
+        // A header of a Z block of points would head a block of no values.
+        {"DBL=1e4 ZFMT=1;4;E;R;F\r\nZ=1;2;3\r\n" + trace + "x DBL=1\r\n", trace + "x DBL=1\r\n", ""},
+        {"DBL=1e4 ZFMT=1;x\r\n" + trace + "x DBL=1\r\n", "DBL=17.00\r\n" + trace + "x DBL=1\r\n", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RecordsLostBetween(c.before, c.after), c.lost) << c.before.toStdString();
+}
+
 // A packet says what it is: a job, a request, a frame's identity or measures,
 // or a trace block with its radii. A known label alone names nothing.
 TEST(NamesItself, TakesATraceBlockOrARecordNamingAJobOrAFrame)
