@@ -610,7 +610,11 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
         if (!standsOnlyInsideLines(kept, label))
             continue;
         const qsizetype line = recordLine(lines, label);
-        if (line >= 0 && !isBlockHeader(lines[line])) {
+        // A header the row reads stays home; a job's Z block travels whole.
+        const bool travellingHeader = app::CommandLineJobMode && line >= 0 &&
+                                      packettext::heightsFormatKinds(lines[line]) != 0 &&
+                                      !isTraceHeader(lines[line]);
+        if (line >= 0 && (!isBlockHeader(lines[line]) || travellingHeader)) {
             spared[std::size_t(line)] = true;
             sparing = true;
         }

@@ -68,6 +68,13 @@ TEST_F(UnhandledRecordsTest, KeepsTheLinesNoColumnTakes)
               QByteArray("XYZ=1\r\nJOB=7\r\nCPID=2"));
     EXPECT_EQ(GetUnhandledOMARecords("TRCFMT=1;2;E;R;F\nR=1;JOB=7\nJOB=8\n"), QByteArray("JOB=8"));
     EXPECT_EQ(GetUnhandledOMARecords("R=1;JOB=7\nXYZ=1"), QByteArray("R=1;JOB=7\r\nXYZ=1"));
+    // A DBL the kept lines hold only after other text keeps the line the
+    // reader took it from, a job's Z block with it; a trace header's line
+    // follows the kept lines.
+    EXPECT_EQ(GetUnhandledOMARecords("DBL=1e4 ZFMT=1;2;E;R;F\nZ=1;2\nx DBL=1\n"),
+              QByteArray("DBL=1e4 ZFMT=1;2;E;R;F\r\nZ=1;2\r\nx DBL=1"));
+    EXPECT_EQ(GetUnhandledOMARecords("DBL=1e4 TRCFMT=1;2;E;R;F\nR=1;2\nx DBL=1\n"),
+              QByteArray("x DBL=1\r\nDBL=1e4 TRCFMT=1;2;E;R;F"));
     app::CommandLineJobMode = false;
     EXPECT_EQ(GetUnhandledOMARecords("REM=a\nXYZ=1\nFMFR=b\nQQQ=2\n"), QByteArray("XYZ=1\r\nQQQ=2"));
     EXPECT_EQ(GetUnhandledOMARecords("FMFR=a\nTRCFMT=1;1;E;R;F\nR=1"), QByteArray());
