@@ -348,11 +348,8 @@ template <typename Line> bool anyLine(QByteArrayView text, Line line)
 // digits and underscores, then "=".
 bool beginsAsRecord(QByteArrayView line)
 {
-    const auto labelChar = [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    };
     qsizetype i = 0;
-    while (i < line.size() && labelChar(line[i]))
+    while (i < line.size() && packettext::isWordByte(line[i]))
         ++i;
     return i > 0 && i < line.size() && line[i] == '=';
 }
