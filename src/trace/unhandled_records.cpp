@@ -1072,7 +1072,7 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
 QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent)
 {
     // Every line ends while the blocks are placed; the last one goes back
-    // without its line end as it came.
+    // without its line end as it came, as do blocks placed where none was.
     const bool open = !kept.isEmpty() && !kept.endsWith('\n');
     const QByteArray lines = open ? kept + "\r\n" : kept;
     std::array<qsizetype, 2> stale{-1, -1}, blockEnd{-1, -1};
@@ -1156,7 +1156,7 @@ QByteArray WithoutStaleRecords(const QByteArray &kept, const OwnedAsSent &asSent
             continue;
         out.insert(at[e], underscore[e] ? underscored(asSent.rowHeights[e]) : asSent.rowHeights[e]);
     }
-    if (open && out.endsWith('\n')) {
+    if ((open || kept.isEmpty()) && out.endsWith('\n')) {
         out.chop(1);
         if (out.endsWith('\r'))
             out.chop(1);

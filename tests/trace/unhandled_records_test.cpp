@@ -602,6 +602,8 @@ TEST(WithoutStaleRecords, AnEyesRowHeightsTakeTheirPlaceAmongTheKeptLines)
          {true, false},
          {QByteArray(), QByteArray()},
          "X=1\r\nLAST=1"},
+        {"no kept line: the blocks alone, no line end after the last", "", {false, false}, {rowRight, rowLeft},
+         "ZFMT=1;2;E;R;F\r\nZ=150;160\r\nZFMT=1;2;E;L;F\r\nZ=170;160"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
