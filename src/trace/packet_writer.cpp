@@ -261,10 +261,9 @@ QString PacketBuilder::keptLines(const QByteArray &stored, qsizetype at) const
         const auto withLines = [&](const QByteArray &lines) {
             return lines.isEmpty() ? head + tail : head + lines + "\r\n" + tail;
         };
-        const QByteArray lost = RecordsLostBetween(withLines(stored), withLines(kept));
-        if (!lost.isEmpty() && !kept.isEmpty() && !kept.endsWith('\n'))
-            kept += "\r\n";
-        kept += lost.chopped(lost.isEmpty() ? 0 : 2);
+        const LostRecords lost = RecordsLostBetween(withLines(stored), withLines(kept));
+        if (lost.first || !lost.after.isEmpty())
+            kept = lost.around(kept);
     }
     return kept.isEmpty() ? QString() : cp1252::decode(kept) + CrLf;
 }

@@ -620,11 +620,8 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
     // A job reads its own records from the kept lines: one the reader took
     // from inside a line they leave out (a trace's radii) goes on a line of
     // its own.
-    if (app::CommandLineJobMode) {
-        const QByteArray lost = RecordsLostBetween(packet, result);
-        if (!lost.isEmpty())
-            result += (result.isEmpty() ? QByteArray() : QByteArray("\r\n")) + lost.chopped(2);
-    }
+    if (app::CommandLineJobMode)
+        result = RecordsLostBetween(packet, result).around(result);
     return result;
 }
 
@@ -941,7 +938,7 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
         [](QByteArrayView, bool, qsizetype) {});
 }
 
-QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after)
+LostRecords RecordsLostBetween(const QByteArray &before, const QByteArray &after)
 {
     // A value as the reader takes it, without the CR of its line end.
     const auto valueOf = [](const QByteArray &packet, const char *label) {
@@ -954,30 +951,62 @@ QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after)
         return std::any_of(std::begin(labels), std::end(labels),
                            [label](const char *other) { return std::strcmp(other, label) == 0; });
     };
-    QByteArray lost;
+    LostRecords lost;
     for (const char *label : LookedUpLabels) {
         // The writer sends the labels every run handles, and the row's DBL,
         // remark and UPC (none while the row holds none: one of those is lost
-        // only where the reading would take the label after other text). A
-        // line that begins with the label, the writer's or one that stayed,
-        // is read as it stands.
-        if (among(label, HandledLabels) || packettext::indexOfLabel(before, label) < 0 ||
-            packettext::startsWithCaseless(after, label) ||
-            packettext::containsCaseless(after, QByteArray("\n") + label) ||
-            (among(label, OptionalRecordLabels) && packettext::indexOfLabel(after, label) < 0))
+        // only where the reading would take the label after other text).
+        if (among(label, HandledLabels) || packettext::indexOfLabel(before, label) < 0)
+            continue;
+        const bool beginsALine = packettext::startsWithCaseless(after, label) ||
+                                 packettext::containsCaseless(after, QByteArray("\n") + label);
+        if (among(label, OptionalRecordLabels) && (beginsALine || packettext::indexOfLabel(after, label) < 0))
             continue;
         const QByteArray value = valueOf(before, label);
         if (packettext::indexOfLabel(after, label) >= 0 && valueOf(after, label) == value)
             continue;
-        // A DBL that held the header of a Z block of points, which went as
-        // stale, stays out: it would head a block of no values.
-        const QByteArray record = label + value;
-        if (among(label, OptionalRecordLabels) && heightsBlockEye(record) != 0 &&
-            packettext::formatCount(record) >= 1)
+        if (!beginsALine) {
+            lost.after << label + value;
             continue;
-        lost += record + "\r\n";
+        }
+        lost.first = true;
+        if (valueOf("\n" + after, label) != value)
+            lost.before << label + value;
+    }
+    // The empty line changes no reading of `after` that was as before.
+    if (lost.first) {
+        const QByteArray withFirst = lost.around(after);
+        for (const char *label : LookedUpLabels) {
+            if (among(label, HandledLabels) || packettext::indexOfLabel(before, label) < 0)
+                continue;
+            const QByteArray value = valueOf(before, label);
+            if (valueOf(after, label) == value && valueOf(withFirst, label) != value) {
+                lost.first = false;
+                lost.before.clear();
+                break;
+            }
+        }
     }
     return lost;
+}
+
+QByteArray LostRecords::around(const QByteArray &kept) const
+{
+    // An empty line the kept lines begin with is the one that goes first.
+    QByteArray text = kept;
+    if (first && text.startsWith('\n'))
+        text.remove(0, 1);
+    else if (first && text.startsWith("\r\n"))
+        text.remove(0, 2);
+    if (text.endsWith('\n'))
+        text.chop(text.endsWith("\r\n") ? 2 : 1);
+    QByteArrayList lines;
+    if (first)
+        lines << QByteArray() << before;
+    if (!text.isEmpty())
+        lines << text;
+    lines << after;
+    return lines.join("\r\n");
 }
 
 QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet)

@@ -84,15 +84,24 @@ QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet);
 // The records the packet reader looks up by label that a job reads from its
 // kept lines (the job, the lens and tool settings and the like: not the
 // labels every run handles, nor the DBL, remark and UPC the writer sends,
-// unless `after` holds the label after other text and the record is no
-// header of a Z block of points)
+// unless `after` holds the label after other text only)
 // that it takes from `before` and not, or not alike, from `after`, the same
 // packet once lines went (a stale Z block whose value line held
 // "JOB=2780"): each as a line of its own, the label and the value `before`
-// gives it ("JOB=2780"), CR LF after each, for the kept lines to carry so
-// that the packet reads as before. None that `after` holds at the start of
-// a line.
-QByteArray RecordsLostBetween(const QByteArray &before, const QByteArray &after);
+// gives it ("JOB=2780"), for the kept lines to carry so that the packet
+// reads as before. One whose label begins another line of `after` goes
+// first, after an empty line, since the reader takes the first line that
+// follows a line end; the empty line alone goes where the first line of
+// `after` gives the record as `before` did. The empty line goes only where
+// every such record then reads as `before` gives it.
+struct LostRecords {
+    bool first = false;     // an empty line goes first
+    QByteArrayList before;  // the records that follow it
+    QByteArrayList after;   // the records that follow the kept lines
+    // `kept` with the records: CR LF between lines, none at the end.
+    QByteArray around(const QByteArray &kept) const;
+};
+LostRecords RecordsLostBetween(const QByteArray &before, const QByteArray &after);
 
 // Kept records that describe what the program writes from its own columns.
 // An older hole record ("DRILL=" and the eye letter R, L or B) describes an

@@ -72,14 +72,20 @@ bool isStoredMeasure(double value, double perUnit)
     return isMeasure(value, perUnit) && isMeasure(storedValue(value, perUnit));
 }
 
-// The eyes a format line serves take it (formatLineEyes).
-void assignFormatLine(QByteArrayView line, std::array<QByteArray, 2> &lines)
+// The eyes a format line serves take it (formatLineEyes), unless `begins` is
+// false and the eye holds a line that begins with the label: a record whose
+// value holds the label (a job's number read to the line end) is no header
+// beside one.
+void assignFormatLine(QByteArrayView line, bool begins, std::array<QByteArray, 2> &lines,
+                      std::array<bool, 2> &linesBegin)
 {
     const int eyes = formatLineEyes(line);
-    if (eyes & RightEye)
-        lines[0] = line.toByteArray();
-    if (eyes & LeftEye)
-        lines[1] = line.toByteArray();
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (!(eyes & (s == 0 ? RightEye : LeftEye)) || (!begins && linesBegin[s]))
+            continue;
+        lines[s] = line.toByteArray();
+        linesBegin[s] = begins;
+    }
 }
 
 // A block of records inside an indexed packet, with the line ends the
@@ -108,15 +114,27 @@ struct FormatBlocks {
 // (isPlainHeightsLabel); every place counts without one.
 using LabelCounts = bool (*)(QByteArrayView upper, qsizetype at);
 
-// `index` indexes the packet T. With `lineStartFirst` a block starts where
-// its format line's text begins a line, when it does anywhere: a record
-// whose value ends with that text (a job's number read to the line end) is
-// no header beside the line itself.
+// Whether a line of `text` after its first begins with `label`.
+bool holdsLineStart(QByteArrayView text, QByteArrayView label)
+{
+    for (qsizetype at = text.indexOf(label, 1); at > 0; at = text.indexOf(label, at + 1))
+        if (text[at - 1] == '\n')
+            return true;
+    return false;
+}
+
+// `index` indexes the packet T. An eye's format line is the last line that
+// begins with the label, else the last that holds it (with a `valueLabel`,
+// one that has a line beginning with it in its block); the block starts where
+// the line's text begins a line, when it does anywhere. So a record whose
+// value holds the format text (a job's number read to the line end) heads no
+// block beside a header, nor a Z block of no values.
 FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const QByteArray &formatLabel,
-                              std::array<int, 2> &counts, LabelCounts labelCounts = nullptr,
-                              bool lineStartFirst = false)
+                              QByteArrayView valueLabel, std::array<int, 2> &counts,
+                              LabelCounts labelCounts = nullptr)
 {
     FormatBlocks f;
+    std::array<bool, 2> linesBegin{};
     const QByteArrayView upper(index.upper);
     const auto find = [&](qsizetype from) {
         qsizetype at = index.find(formatLabel, from);
@@ -133,8 +151,16 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
         qsizetype lineEnd = upper.indexOf('\n', at);
         if (lineEnd < 0)
             lineEnd = upper.size();
-        assignFormatLine(upper.sliced(lineStart, lineEnd - lineStart), f.lines);
         from = lineEnd + 1;
+        const bool begins = at == lineStart;
+        if (!begins && !valueLabel.isEmpty()) {
+            const qsizetype next = lineEnd < upper.size() ? find(lineEnd) : -1;
+            const qsizetype blockEnd = next < 0 ? upper.size() : upper.lastIndexOf('\n', next);
+            const QByteArrayView block = T.sliced(lineStart, blockEnd - lineStart);
+            if (!block.startsWith(valueLabel) && !holdsLineStart(block, valueLabel))
+                continue;
+        }
+        assignFormatLine(upper.sliced(lineStart, lineEnd - lineStart), begins, f.lines, linesBegin);
     }
     for (std::size_t s = 0; s < 2; ++s) {
         if (f.lines[s].isEmpty())
@@ -149,7 +175,7 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
             if (!upper.sliced(at - offset).startsWith(f.lines[s]))
                 continue;
             const qsizetype place = at - offset;
-            if (!lineStartFirst || place == 0 || upper[place - 1] == '\n')
+            if (place == 0 || upper[place - 1] == '\n')
                 start = place;
             else if (inside < 0)
                 inside = place;
@@ -572,7 +598,7 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     FrameTypeLetter = frameTypeLetter(numtext::leadingNumber(ETypText), numtext::leadingNumber(FTypText));
 
     // Format lines: the last line of each eye wins.
-    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", TraceValueCount, nullptr, true);
+    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", {}, TraceValueCount);
     std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
@@ -686,8 +712,9 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
         faults[s] = BlockFault::None;
     }
 
-    const FormatBlocks format =
-        findFormatBlocks(T, IndexOf(T), kind.formatLabel, counts, kind.labelCounts, kind.block == Block::Shelf);
+    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), kind.formatLabel,
+                                                 kind.block == Block::Z ? kind.valueLabel : QByteArray(), counts,
+                                                 kind.labelCounts);
     std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);
@@ -769,7 +796,8 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
     std::array<int, 2> scratch{};
     std::array<bool, 2> mayDerive{!TraceLineGiven[0], !TraceLineGiven[1]};
     const auto rightForBoth = [&](const OutlineRecords &kind) {
-        return findFormatBlocks(T, IndexOf(T), kind.formatLabel, scratch, kind.labelCounts).rightForBoth;
+        return findFormatBlocks(T, IndexOf(T), kind.formatLabel, kind.valueLabel, scratch, kind.labelCounts)
+            .rightForBoth;
     };
     // Each eye takes its heights from the block that gives them: the edger's
     // labels, else the plain ones.

@@ -222,6 +222,19 @@ std::vector<DamagedPacket> damagedPackets()
              LeftTrace,
          {},
          {{"JOB", "1TRCFMT-1-8-E-R-F"}, {"R-TraceData", Outline}, {"L-TraceData", LeftOutline}}},
+        // The right's block is not plain: the write-back sends the row's and
+        // the job's number on a line of its own after the kept lines.
+        {"a job number holding a Z header the writer rewrites",
+         "REQ=FIL\r\nFMFR=Acme\r\nFRAM=Nova\r\nEYESIZ=52\r\n" + RightTrace + LeftTrace +
+             "JOB=1ZFMT=1;4;E;R;F\r\nZ=100;110;120;130x\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {},
+         {{"JOB", "1ZFMT-1-4-E-R-F"}, {"R-ZData", "1.00;1.10;1.20;1.30"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        // The job's number stands on the write-back's first line, which the
+        // reader takes only after a line end.
+        {"a job number on the first kept line beside another",
+         "FMFR=Acme\r\nFRAM=Nova\r\nEYESIZ=52\r\nJOB=7 x\r\n" + RightTrace + LeftTrace + "JOB=9\r\n",
+         {},
+         {{"JOB", "7 x"}, {"R-TraceData", Outline}}},
         {"cut Z block, left, at the end",
          frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\n",
                LeftTrace + "ZFMT=1;4;E;L;F\r\nZ=120;11"),
@@ -805,8 +818,13 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"a rimless eye beside the other's edge-finish segments",
          "REQ=FIL\r\nETYP=2\r\n" + LeftTrace + "_BEVEL=R;1;0;9000\r\n",
          {{"R-BEVP", "7"}, {"L-BEVP", "7"}}},
+        // Without a value line it heads no block: the right takes the left's
+        // heights mirrored.
         {"a Z header of a format not read after a radius label, no outlines",
          keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {{"R-ZData", ".70;.80;.90;.60"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"a Z header of a format not read after a radius label, with values, no outlines",
+         keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
     };
     app::CommandLineJobMode = false;

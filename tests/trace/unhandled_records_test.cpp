@@ -291,23 +291,36 @@ TEST(WithShelfLabelsOf, AnUnreadPlainShelfBlockTakesTheLabelsTheReaderReads)
 
 // A job's record the reading of the packet with lines gone takes otherwise
 // comes back on a line of its own; a DBL only where the reading would take
-// one after other text (the writer sends the row's) and it heads no block.
+// one after other text (the writer sends the row's). A line that held a
+// block's header comes back whole: the reader takes a header that begins a
+// line before it. Where another line begins with the label, the record goes
+// first after an empty line, or the empty line alone where the first line
+// holds it, unless that changes another reading.
 TEST(RecordsLostBetween, GivesBackTheRecordsTheNextReadingTakesOtherwise)
 {
     const QByteArray trace = "TRCFMT=1;2;E;R;F\r\nR=1;2\r\n";
+    const QByteArray lines = trace.chopped(2);
     const struct {
-        QByteArray before, after, lost;
+        QByteArray before, after, written;
     } cases[] = {
-        {"R=1;JOB=7\r\n" + trace, trace, "JOB=7\r\n"},
-        {"R=1;JOB=7\r\n" + trace + "JOB=7\r\n", trace + "JOB=7\r\n", ""},
-        {"DBL=1e4 ZFMT=1;x\r\n" + trace + "x DBL=1\r\n", trace + "x DBL=1\r\n", "DBL=1e4 ZFMT=1;x\r\n"},
-        {"DBL=1e4 ZFMT=1;x\r\n" + trace, trace, ""},
-        // A header of a Z block of points would head a block of no values.
-        {"DBL=1e4 ZFMT=1;4;E;R;F\r\nZ=1;2;3\r\n" + trace + "x DBL=1\r\n", trace + "x DBL=1\r\n", ""},
-        {"DBL=1e4 ZFMT=1;x\r\n" + trace + "x DBL=1\r\n", "DBL=17.00\r\n" + trace + "x DBL=1\r\n", ""},
+        {"R=1;JOB=7\r\n" + trace, trace, lines + "\r\nJOB=7"},
+        {"R=1;JOB=7\r\n" + trace + "JOB=7\r\n", trace + "JOB=7\r\n", lines + "\r\nJOB=7"},
+        {"DBL=1e4 ZFMT=1;x\r\n" + trace + "x DBL=1\r\n", trace + "x DBL=1\r\n",
+         lines + "\r\nx DBL=1\r\nDBL=1e4 ZFMT=1;x"},
+        {"DBL=1e4 ZFMT=1;x\r\n" + trace, trace, lines},
+        {"DBL=1e4 ZFMT=1;4;E;R;F\r\nZ=1;2;3\r\n" + trace + "x DBL=1\r\n", trace + "x DBL=1\r\n",
+         lines + "\r\nx DBL=1\r\nDBL=1e4 ZFMT=1;4;E;R;F"},
+        {"DBL=1e4 ZFMT=1;x\r\n" + trace + "x DBL=1\r\n", "DBL=17.00\r\n" + trace + "x DBL=1\r\n",
+         "DBL=17.00\r\n" + lines + "\r\nx DBL=1"},
+        // The first line gives the record only after a line end.
+        {"EYESIZ=52\nJOB=7 x\nZ=1\nJOB=9", "JOB=7 x\r\nZ=1\r\nJOB=9", "\r\nJOB=7 x\r\nZ=1\r\nJOB=9"},
+        {"x\r\nJOB=1ZFMT=1;4;E;R;F\r\nJOB=9", "x\r\nJOB=9", "\r\nJOB=1ZFMT=1;4;E;R;F\r\nx\r\nJOB=9"},
+        {"x\r\nJOB=7\r\nJOB=9", "JOB=9", "\r\nJOB=7\r\nJOB=9"},
+        // The empty line would give another record from the first line.
+        {"BEVP=1\r\nJOB=7\r\nBEVP=2\r\nJOB=9", "BEVP=1\r\nBEVP=2\r\nJOB=9", "BEVP=1\r\nBEVP=2\r\nJOB=9"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RecordsLostBetween(c.before, c.after), c.lost) << c.before.toStdString();
+        EXPECT_EQ(RecordsLostBetween(c.before, c.after).around(c.after), c.written) << c.before.toStdString();
 }
 
 // A packet says what it is: a job, a request, a frame's identity or measures,

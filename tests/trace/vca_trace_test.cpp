@@ -240,6 +240,9 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         // line end), the block starts at the line that is the format line.
         {"JOB=1TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "3;4", ""},
         {"JOB=1TRCFMT=1;2;E;R;F\nR=1;2\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
+        // A later line that holds the text after other text is no format
+        // line beside one that begins with it.
+        {"TRCFMT=1;2;E;R;F\nR=1;2\nJOB=1TRCFMT=1;2;E;R;F\nR=3;4\nTRCFMT=1;1;E;L;F\nR=9", "1;2", ""},
         // A count larger than the eye's own records (up to its block's end):
         // a cut block, read as none, so the eye is the other's mirror.
         {"TRCFMT=1;5;E;R;F\nR=1;2\nTRCFMT=1;2;E;L;F\nR=8;9", "9;8", ""},
@@ -250,6 +253,35 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         const clsVCATrace t = parsed(c.packet + QByteArray("\n"));
         EXPECT_EQ(t.Rx_RadianString(0), QLatin1String(c.radii)) << c.packet;
         EXPECT_EQ(t.Rx_AngleString(0), QLatin1String(c.angles)) << c.packet;
+    }
+}
+
+// A Z header inside another record's line (a job's number, a DBL read to the
+// line end) heads the eye's block only where no line begins with a header of
+// the eye and a value line follows it.
+TEST(VcaTraceRecords, AZHeaderInsideARecordYieldsToOneThatBeginsALine)
+{
+    using Fault = clsVCATrace::BlockFault;
+    const QByteArray right = "TRCFMT=1;4;E;R;F\nR=2500;2400;2300;2400\n";
+    struct Case {
+        QByteArray packet;
+        const char *heights;
+        Fault fault;
+    } cases[] = {
+        {"ZFMT=1;4;E;R;F\nZ=1;2;3;4\nJOB=1ZFMT=1;4;E;R;F\nZ=5;6;7;8\n", "1;2;3;4", Fault::None},
+        {"JOB=1ZFMT=1;4;E;R;F\nZ=5;6;7;8\nZFMT=1;4;E;R;F\nZ=1;2;3;4\n", "1;2;3;4", Fault::None},
+        {"_ZFMT=1;4;E;R;F\n_Z=1;2;3;4\nJOB=1_ZFMT=1;4;E;R;F\n_Z=5;6;7;8\n", "1;2;3;4", Fault::None},
+        {"ZFMT=1;4;E;R;F\nZ=1;2;3\nJOB=1ZFMT=1;4;E;R;F\nZ=5;6;7;8\n", "", Fault::Cut},
+        {right + "JOB=1ZFMT=1;4;E;R;F\nZ=5;6;7;8\n", "5;6;7;8", Fault::None},
+        {right + "DBL=1e4 ZFMT=1;4;E;R;F\nZ=1;2;3\n", "", Fault::Cut},
+        // Without a value line it heads no block.
+        {right + "DBL=1e4 ZFMT=1;4;E;R;F\nZFMT=1;4;E;L;F\nZ=1;2;3;4\n", "", Fault::None},
+        {right + "ZFMT=1;4;E;L;F\nZ=1;2;3;4\nJOB=1ZFMT=1;4;E;R;F\n", "", Fault::None},
+    };
+    for (const Case &c : cases) {
+        const clsVCATrace t = parsed(c.packet);
+        EXPECT_EQ(t.Rx_ZDataString(0), QLatin1String(c.heights)) << c.packet.toStdString();
+        EXPECT_EQ(t.Fault(clsVCATrace::Block::Z, 0), c.fault) << c.packet.toStdString();
     }
 }
 
