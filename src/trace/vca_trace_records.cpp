@@ -792,9 +792,11 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
     };
     // Z heights belong to the outline they were measured on: an eye the
     // packet gives an outline of its own takes only its own Z block, which a
-    // block given for both eyes is (the left's the right's mirrored).
+    // block given for both eyes is (the left's the right's mirrored). Where
+    // no outline was read, of a format read or not, no eye has one.
     std::array<int, 2> scratch{};
-    std::array<bool, 2> mayDerive{!TraceLineGiven[0], !TraceLineGiven[1]};
+    const bool noOutline = RxRadians[0].isEmpty() && RxRadians[1].isEmpty() && !HasUnreadableFormat;
+    std::array<bool, 2> mayDerive{!TraceLineGiven[0] || noOutline, !TraceLineGiven[1] || noOutline};
     const auto rightForBoth = [&](const OutlineRecords &kind) {
         return findFormatBlocks(T, IndexOf(T), kind.formatLabel, kind.valueLabel, scratch, kind.labelCounts)
             .rightForBoth;

@@ -823,6 +823,11 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"a Z header of a format not read after a radius label, no outlines",
          keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ".70;.80;.90;.60"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        // No outline read: the export sends none, and the left takes the
+        // right's heights mirrored there as in the packet.
+        {"Z heights beside an outline of one point",
+         keyless + "TRCFMT=1;1;E;L;F\r\nR=2500;2450\r\nZFMT=1;4;E;R;F\r\nZ=-10;-12;-15;-20\r\n",
+         {{"R-ZData", "-.10;-.12;-.15;-.20"}, {"L-ZData", "-.15;-.12;-.10;-.20"}}},
         {"a Z header of a format not read after a radius label, with values, no outlines",
          keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},

@@ -395,9 +395,18 @@ TEST(VcaTraceRecords, EachEyeTakesItsHeightsFromTheBlockThatGivesThem)
         EXPECT_EQ(t.Rx_ZDataString(0), c.right);
         EXPECT_EQ(t.Rx_ZDataString(1), c.left);
     }
-    // Without an outline of its own, the left takes the right's mirrored.
-    const clsVCATrace one = parsed("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n_ZFMT=1;4;E;R;F\n_Z=1;2;3;4\n");
-    EXPECT_EQ(one.Rx_ZDataString(1), QStringLiteral("3;2;1;4"));
+    // Without an outline of its own, the left takes the right's mirrored; so
+    // does a left whose outline was not read where the right has none either
+    // (an outline of one point, a cut one, none), as its export will read.
+    const QByteArray z = "_ZFMT=1;4;E;R;F\n_Z=1;2;3;4\n";
+    for (const QByteArray &outlines :
+         {QByteArray("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n"), QByteArray("TRCFMT=1;1;E;L;F\nR=2500;2500\n"),
+          QByteArray("TRCFMT=1;4;E;L;F\nR=2500;2500\n"), QByteArray("TRCFMT=1;1;E;R;F\nR=1\nTRCFMT=1;0;E;L;F\nR=1\n")})
+        EXPECT_EQ(parsed(outlines + z).Rx_ZDataString(1), QStringLiteral("3;2;1;4")) << outlines.toStdString();
+    // Not beside the right's outline read, nor an outline of a format not read.
+    for (const QByteArray &outlines : {QByteArray("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nTRCFMT=1;1;E;L;F\nR=1\n"),
+                                       QByteArray("TRCFMT=2;4;E;L;F\nR=2500;2500;2500;2500\n")})
+        EXPECT_EQ(parsed(outlines + z).Rx_ZDataString(1), QString()) << outlines.toStdString();
 }
 
 TEST(VcaTraceRecords, CountOf395OverRecordsOfTen)
