@@ -6,6 +6,7 @@
 #include "base/segment_intersection.h"
 #include "trace/point_xy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -96,16 +97,28 @@ int rightWhenBoth(int eye)
     return eye == 3 ? 0 : eye;
 }
 
+// A value as a record writes it, to hundredths (-0.004 goes as .00).
+double asWritten(double value)
+{
+    return numtext::leadingNumber(numtext::format(value, QStringLiteral("0.00")));
+}
+
 } // namespace
 
 QString NasalOrTemporal(int eye, double centerX)
 {
     // Judged on the X a record writes, so that the record read back gives
-    // the same letter (-0.004 goes as .00).
-    const double x = numtext::leadingNumber(numtext::format(centerX, QStringLiteral("0.00")));
+    // the same letter.
+    const double x = asWritten(centerX);
     if (IsRightEye(eye))
         return x >= 0 ? Nasal : Temporal;
     return x > 0 ? Temporal : Nasal;
+}
+
+QString CentreRecordLetter(int eye, double x, double endX, double endY, bool rectangle)
+{
+    const bool ordered = rectangle || asWritten(endX) != 0 || asWritten(endY) != 0;
+    return NasalOrTemporal(eye, ordered ? std::min(x, endX) : x);
 }
 
 namespace

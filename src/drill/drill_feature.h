@@ -54,6 +54,11 @@ inline bool IsRightEye(int eye)
 // it (hundredths): right eye "N" from 0 up, left eye "N" up to 0, "T"
 // otherwise.
 QString NasalOrTemporal(int eye, double centerX);
+// The letter a hole sent in the centre reference is put in order by: that of
+// its start once its ends are in order (OrderHoleEnds), the end of lower X
+// unless a round hole has no end (end 0, 0 as written). Judged on the values
+// the record writes alone, it is the same for the record read back.
+QString CentreRecordLetter(int eye, double x, double endX, double endY, bool rectangle);
 
 } // namespace mod_ConvertDrillPoints
 

@@ -9,9 +9,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace mod_Quarn_NewOMAcode
 {
@@ -37,7 +39,7 @@ bool sameValue(int column, const QVariant &right, const QVariant &left)
     return std::fabs(right.toDouble()) == std::fabs(left.toDouble());
 }
 
-// The rows of one side of a frame in the order of their records: N or T, then ID.
+// The rows of one side of a frame by N or T, then ID.
 bool readRecordRows(qint32 frameId, const QString &side, std::vector<VCADrillDataRow> &rows)
 {
     rows.clear();
@@ -49,6 +51,29 @@ bool readRecordRows(qint32 frameId, const QString &side, std::vector<VCADrillDat
     for (; !rs.eof(); rs.moveNext())
         rows.push_back(mod_ConvertDrillPoints::ReadDrillRow(rs));
     return true;
+}
+
+// The rows of an eye in the order their "DRILLE=" records read back in: by
+// the letter of each record for the eye it is read for (a centre record's
+// from the values it writes: a slot across the centre line sent for the
+// other eye starts on the other side), then the reference it is sent in (a
+// packet's centre records are read first, then edge, then box), then ID.
+// `mirrored` for the right's rows sent for the left eye.
+void putInRecordOrder(std::vector<VCADrillDataRow> &rows, int eye, bool mirrored, bool usePreferred)
+{
+    const double sign = mirrored ? -1.0 : 1.0;
+    const auto key = [&](const VCADrillDataRow &row) {
+        const int reference = SentReference(row, usePreferred);
+        if (reference != ReferenceCenter)
+            return std::make_tuple(row.NorT, reference, row.ID);
+        const DrillCoordinates &c = row.Sets[ReferenceCenter];
+        return std::make_tuple(mod_ConvertDrillPoints::CentreRecordLetter(eye, sign * c.X.value_or(0),
+                                                                          sign * c.EndX.value_or(0),
+                                                                          c.EndY.value_or(0), row.Rectangle),
+                               reference, row.ID);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&key](const VCADrillDataRow &a, const VCADrillDataRow &b) { return key(a) < key(b); });
 }
 
 } // namespace
@@ -171,8 +196,10 @@ QString BuildDrillRecords(QString &label, short side, qint32 frameId, short refe
     bool fromRight = false;
     if (!rightEye && own.empty() && !readRecordRows(frameId, Right, right))
         return {};
-    const std::vector<VCADrillDataRow> &rows = rightEye ? own : LeftEyeRecordRows(own, right, fromRight);
+    std::vector<VCADrillDataRow> rows = rightEye ? own : LeftEyeRecordRows(own, right, fromRight);
     const QString rowsSide = rightEye || fromRight ? Right : Left;
+    if (label != QLatin1String("DRILL="))
+        putInRecordOrder(rows, rightEye ? 0 : 1, fromRight, usePreferred);
 
     QStringList records;
     for (VCADrillDataRow row : rows)

@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 #include "drill/drill_conversions.h"
 #include "drill/drill_row.h"
+#include "trace/packet_text.h"
 #include "trace/unhandled_records.h"
 
 #include <QCryptographicHash>
@@ -72,12 +73,17 @@ int recordCount(const QStringList &list)
 
 // Writes the values of one "DRILLE=" record into a row, its coordinates into
 // the set of `reference`; false, with nothing written, for fewer than 12 fields.
+// Values are stored as records write them, to hundredths: an end or a
+// diameter below half a hundredth is none, as in the record written back.
 bool applyRecord(VCADrillDataRow &row, const QString &record, int reference)
 {
     const QStringList fields = record.split(QLatin1Char(';'));
     if (fields.size() < mod_Quarn_DB::DrilleRecordFields)
         return false;
-    const auto number = [&fields](int i) { return numtext::leadingNumber(fields[i]); };
+    const auto number = [&fields](int i) {
+        // + 0.0: a value rounded onto 0 is stored as 0, not as -0.
+        return packettext::storedHundredths(numtext::leadingNumber(fields[i])).value_or(0.0) + 0.0;
+    };
     row.Side = fields[0].contains(QLatin1String("=L")) ? Left : Right;
     if (reference == ReferenceCenter) {
         // As the conversions judge it: a hole on the centre line is nasal on
@@ -92,7 +98,7 @@ bool applyRecord(VCADrillDataRow &row, const QString &record, int reference)
     row.Sets[static_cast<std::size_t>(reference)] = {number(2), number(3), number(5), number(6)};
     row.HoleDiam = number(4);
     row.HoleDepth = number(7);
-    row.Rectangle = number(8) == 2;
+    row.Rectangle = numtext::leadingNumber(fields[8]) == 2;
     row.AngleMode = fields[9] == QLatin1String("A") ? QStringLiteral("1") : QStringLiteral("0");
     row.HoleLatAngle = number(10);
     row.HoleVertAngle = number(11);
@@ -199,6 +205,10 @@ bool completeRow(db::Recordset &rs, const EyeOutline &right, const EyeOutline &l
         box = featureOf(row, ReferenceBoxEdge);
         ConvertFromBox(eye, outline.A, outline.radii, outline.angles, center, edge, box);
         ok = writeSet(rs, ReferenceCenter, center) && writeSet(rs, ReferenceShapeEdge, edge);
+    } else if (!row.Sets[ReferenceCenter].X || !row.Sets[ReferenceCenter].Y) {
+        // No set places the hole: a centre record sent for it reads back as
+        // (0, 0), which the row holds from the start.
+        ok = writeSet(rs, ReferenceCenter, DrillFeature{});
     }
     if (!ok) {
         rs.cancelUpdate();

@@ -178,6 +178,71 @@ TEST_F(DrillStore, ALeftEyeMirroredFromTheRightReadsBackInItsOrder)
     EXPECT_EQ(letters, (QList<QString>{"RN", "RN", "RT", "LN", "LN", "LT"}));
 }
 
+// A record's values are stored as the record written back holds them, so
+// that its import gives the same record again.
+TEST_F(DrillStore, HoleValuesAreStoredAsTheirRecordsWriteThem)
+{
+    const struct {
+        const char *name, *record, *written;
+    } cases[] = {
+        {"fractions of a hundredth", "DRILLE=R;CR;20.004;3.257;1.604;;;.006;0;F;;",
+         "DRILLE=R;CR;20.00;3.26;1.60;;;.01;0;F;;"},
+        {"an end below half a hundredth", "DRILLE=R;CR;-20.00;3.25;1.60;;-0.004;.00;0;F;;",
+         "DRILLE=R;CR;-20.00;3.25;1.60;;;.00;0;F;;"},
+        {"a diameter below half a hundredth", "DRILLE=R;CR;20.00;3.25;0.004;;;.00;0;F;;",
+         "DRILLE=R;CR;20.00;3.25;;;;.00;0;F;;"},
+        {"angles rounded onto 0 from below", "DRILLE=R;ETR;3.00;1.50;1.40;6.00;1.50;2.20;0;A;5.004;-0.003",
+         "DRILLE=R;ETR;3.00;1.50;1.40;6.00;1.50;2.20;0;A;5.00;.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frame = addFrame();
+        importPacket(frame, QByteArray(c.record) + "\r\n");
+        EXPECT_EQ(recordsOf(frame, 0), QLatin1String(c.written));
+        const int again = addFrame();
+        importPacket(again, QByteArray(c.written) + "\r\n");
+        EXPECT_EQ(recordsOf(again, 0), QLatin1String(c.written));
+        const QList<VCADrillDataRow> rows = drillRowsOf(frame);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_FALSE(std::signbit(rows[0].Sets[ReferenceCenter].EndY.value_or(0)));
+        EXPECT_FALSE(std::signbit(rows[0].HoleVertAngle.value_or(0)));
+    }
+}
+
+// Both eyes' records, imported and completed again, go out as they came.
+TEST_F(DrillStore, RecordsComeBackFromTheirImportAsTheyWent)
+{
+    const struct {
+        const char *name;
+        bool outline;
+        const char *packet;
+    } cases[] = {
+        // The shape-edge and box-edge records of one hole make one row, sent
+        // as a centre record, which is read before edge records.
+        {"a hole in two references beside an edge record", true,
+         "DRILLE=R;ENR;3.00;1.50;1.40;;;.00;0;F;;\r\nDRILLE=R;EBNR;5.00;.00;1.60;;;.00;0;F;;\r\n"},
+        // Temporal on the right (its left end), nasal on the left as the right's.
+        {"a slot across the centre line beside an edge record", true,
+         "DRILLE=R;CR;20.00;3.25;1.60;-3.00;3.25;.00;0;F;;\r\nDRILLE=R;ENR;3.00;1.50;1.40;;;.00;0;F;;\r\n"},
+        // Nasal: the record starts at its left corner, outline or not.
+        {"a rectangle without an outline after an edge record", false,
+         "DRILLE=L;ENR;20.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE=L;CR;20.00;3.25;;;;.00;2;F;;\r\n"},
+        // Its records place it nowhere: it goes out as a centre record at 0, 0.
+        {"a hole in two references at 0, 0", true, "DRILLE=R;EBTR;.00;.00;;;;.00;0;F;;\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto imported = [&c](const QByteArray &packet) {
+            const int frame = c.outline ? addFrame() : addFrame(QString(), QString());
+            importPacket(frame, packet);
+            EXPECT_TRUE(CompleteDrillData(frame));
+            return QStringList{recordsOf(frame, 0), recordsOf(frame, 1)};
+        };
+        const QStringList sent = imported(c.packet);
+        EXPECT_EQ(imported((sent.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()), sent);
+    }
+}
+
 TEST_F(DrillStore, EqualCountsMakeCombinedRows)
 {
     const int frame = addFrame();

@@ -297,6 +297,21 @@ std::vector<DamagedPacket> damagedPackets()
                                         "DRILLE=R;CR;20.00;3.25;1.60;;;.00;0;F;;\r\n",
          {QStringLiteral("hole record not read, not sent: DRILLE=R;CR;9999.996;3.25;1.60;;;.00;0;F;;")},
          {{"R-TraceData", Outline}}},
+        // A hole's values are stored as its record writes them: an end and a
+        // diameter below half a hundredth are none, in the record sent too.
+        {"hole values below half a hundredth",
+         frame(RightTrace, LeftTrace) + "DRILLE=R;CR;-20.00;3.25;1.60;;-0.004;3.25;0;F;;\r\n"
+                                        "DRILLE=R;CR;20.004;3.25;0.004;;;.00;0;F;;\r\n",
+         {},
+         {{"R-TraceData", Outline}}},
+        // Records go out by the letter each reads back with: a slot across
+        // the centre line sent to the left as the right's starts on the
+        // left's nasal side.
+        {"a slot across the centre line beside a hole, sent to the left as the right's",
+         frame(RightTrace, "") + "DRILLE=R;CR;20.00;3.25;1.60;-3.00;3.25;.00;0;F;;\r\n"
+                                 "DRILLE=R;ENR;3.00;1.50;1.40;;;.00;0;F;;\r\n",
+         {},
+         {{"R-TraceData", Outline}}},
         // A height the window reads as one number goes to the edger as that
         // number: blanks inside it, a stray character, an exponent, a second
         // sign, bytes that are not text.
@@ -831,6 +846,11 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"a Z header of a format not read after a radius label, with values, no outlines",
          keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        // Without an outline a rectangle's letter is that of its left corner,
+        // where its record starts.
+        {"a rectangle without an outline beside a hole",
+         keyless + "DRILLE=L;ENR;20.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE=L;CR;20.00;3.25;;;;.00;2;F;;\r\n",
+         {{"R-TraceData", ""}}},
     };
     app::CommandLineJobMode = false;
     for (const auto &f : frames) {
