@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace mod_Quarn_NewOMAcode
 {
@@ -62,18 +63,27 @@ bool readRecordRows(qint32 frameId, const QString &side, std::vector<VCADrillDat
 void putInRecordOrder(std::vector<VCADrillDataRow> &rows, int eye, bool mirrored, bool usePreferred)
 {
     const double sign = mirrored ? -1.0 : 1.0;
-    const auto key = [&](const VCADrillDataRow &row) {
+    using Key = std::tuple<QString, int, qint32>;
+    std::vector<std::pair<Key, std::size_t>> keyed;
+    keyed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const VCADrillDataRow &row = rows[i];
         const int reference = SentReference(row, usePreferred);
-        if (reference != ReferenceCenter)
-            return std::make_tuple(row.NorT, reference, row.ID);
-        const DrillCoordinates &c = row.Sets[ReferenceCenter];
-        return std::make_tuple(mod_ConvertDrillPoints::CentreRecordLetter(eye, sign * c.X.value_or(0),
-                                                                          sign * c.EndX.value_or(0),
-                                                                          c.EndY.value_or(0), row.Rectangle),
-                               reference, row.ID);
-    };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&key](const VCADrillDataRow &a, const VCADrillDataRow &b) { return key(a) < key(b); });
+        QString letter = row.NorT;
+        if (reference == ReferenceCenter) {
+            const DrillCoordinates &c = row.Sets[ReferenceCenter];
+            letter = mod_ConvertDrillPoints::CentreRecordLetter(eye, sign * c.X.value_or(0), sign * c.EndX.value_or(0),
+                                                                c.EndY.value_or(0), row.Rectangle);
+        }
+        keyed.emplace_back(Key(std::move(letter), reference, row.ID), i);
+    }
+    // The index breaks ties, so the order is stable.
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<VCADrillDataRow> ordered;
+    ordered.reserve(rows.size());
+    for (const auto &entry : keyed)
+        ordered.push_back(std::move(rows[entry.second]));
+    rows = std::move(ordered);
 }
 
 } // namespace

@@ -59,12 +59,13 @@ int SentReference(const VCADrillDataRow &row, bool usePreferred = true);
 
 // The records of one eye of a frame (BuildDrillRecord), one per row; "DRILLE="
 // records in the order a packet's import reads them back in (the letter each
-// gives the eye, the reference it is sent in, ID), "DRILL=" records by N or
-// T, then ID; CR LF between records, none after the last; "" without rows. `label` is upper-cased in place ("DRILL=" gives the older kind).
-// side 0 right, 3 right written with the eye letter "B", anything else left
-// (its rows as LeftEyeRecordRows picks them). `reference` is not used: each
-// row is written in its SentReference. A
-// rectangle's record has its corners in order; no row is changed.
+// gives the eye, the reference it is sent in, ID), "DRILL=" records by N or T,
+// then ID; CR LF between records, none after the last; "" without rows. `label`
+// is upper-cased in place ("DRILL=" gives the older kind). side 0 right, 3
+// right written with the eye letter "B", anything else left (its rows as
+// LeftEyeRecordRows picks them). `reference` is not used: each row is written
+// in its SentReference. A rectangle's record has its corners in order; no row
+// is changed.
 QString BuildDrillRecords(QString &label, short side, qint32 frameId, short reference, bool &usePreferred);
 
 } // namespace mod_Quarn_NewOMAcode
