@@ -231,10 +231,13 @@ public:
         if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}))
             std::abort();
         QStringList unsent;
-        for (const char *eye : {"R-", "L-"})
-            if (rs.text(QLatin1String(eye) + QLatin1String("ETYPE")) == QLatin1String("3"))
+        for (int eye = 0; eye < 2; ++eye) {
+            const QString prefix = QLatin1String(eye == 0 ? "R-" : "L-");
+            if (mod_Quarn_DB::EyeIsRimless(rs.text(prefix + QLatin1String("ETYPE")),
+                                           rs.text(prefix + QLatin1String("BevelDetail")), eye))
                 for (const char *name : {"BEVP", "BEVC", "BEVM"})
-                    unsent << QLatin1String(eye) + QLatin1String(name);
+                    unsent << prefix + QLatin1String(name);
+        }
         return unsent;
     }
 

@@ -4,6 +4,7 @@
 #include "base/translate.h"
 #include "trace/unhandled_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,16 @@ QStringList SegmentLines(const QString &bevelDetail, int eye)
             lines.append(line.replace(QLatin1String("36000"), QLatin1String("35999"))); // as sent
     }
     return lines;
+}
+
+bool EyeIsRimless(const QString &edgeType, const QString &bevelDetail, int eye)
+{
+    if (edgeType == QLatin1String("3"))
+        return true;
+    const QStringList segments = SegmentLines(bevelDetail, eye);
+    return !segments.isEmpty() && std::all_of(segments.begin(), segments.end(), [](const QString &s) {
+        return s.section(QLatin1Char(';'), 0, 0) == QLatin1String("2");
+    });
 }
 
 QString EdgeCodeWithoutSegments(int eye, std::optional<qint32> frameType, const QString &stored,

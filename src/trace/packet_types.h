@@ -54,5 +54,9 @@ bool EyeHasSegments(const QString &bevelDetail);
 // label or "_BEVEL=B;" (SegmentRecordLabels) is none: the other eye would
 // read its record as a segment of its own too. The import stores these lines.
 QStringList SegmentLines(const QString &bevelDetail, int eye);
+// An eye is rimless, and a packet sends it no bevel values, by its edge type
+// (code "3") or by segments (SegmentLines) that are all rimless, as the full
+// circle sent for a rimless eye beside segments reads back.
+bool EyeIsRimless(const QString &edgeType, const QString &bevelDetail, int eye);
 
 } // namespace mod_Quarn_DB

@@ -405,16 +405,9 @@ void PacketBuilder::putTypes()
 
 void PacketBuilder::putBevelParameters()
 {
-    // Rimless: by its edge type, or by edge-finish segments all rimless (as
-    // the full circle sent for a rimless eye beside segments reads back).
     bool rimless[2];
-    for (int eye = 0; eye < 2; ++eye) {
-        const QStringList segments = SegmentLines(m_row.eyeText(eye, "BevelDetail"), eye);
-        rimless[eye] = m_etyp[eye] == QLatin1String("2") ||
-                       (!segments.isEmpty() && std::all_of(segments.begin(), segments.end(), [](const QString &s) {
-                           return s.section(QLatin1Char(';'), 0, 0) == QLatin1String("2");
-                       }));
-    }
+    for (int eye = 0; eye < 2; ++eye)
+        rimless[eye] = EyeIsRimless(m_row.eyeText(eye, "ETYPE"), m_row.eyeText(eye, "BevelDetail"), eye);
     auto value = [&](int eye, const char *name) {
         const QString v = m_row.eyeText(eye, name);
         return v.isEmpty() || rimless[eye] ? Unknown : v; // no bevel when rimless
