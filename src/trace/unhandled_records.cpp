@@ -139,6 +139,12 @@ bool isUnreadShelfHeader(QByteArrayView line)
            !packettext::readableFormat(line);
 }
 
+// A Z block's header of a format the reader does not read, of either kind.
+bool isUnreadHeightsHeader(QByteArrayView line)
+{
+    return packettext::heightsFormatKinds(line) != 0 && !packettext::readableFormat(line);
+}
+
 // A value line: it goes with a block header above it (BlockPairs).
 bool isValueLine(QByteArrayView line)
 {
@@ -226,6 +232,7 @@ public:
         return handled;
     }
     bool inBlock() const { return m_inBlock; }
+    bool outsideJob() const { return m_outsideJob; }
 
 private:
     const char *handledLabel(QByteArrayView line) const
@@ -559,6 +566,7 @@ QByteArray keptLines(const QList<QByteArrayView> &lines, const QList<QByteArrayV
     if (work.endsWith("\r\n"))
         work.chop(2);
     std::size_t at = 0;
+    bool dblRead = false; // a kept line before gives the next reading the row's DBL
     return keptWithout(
         work,
         [&](QByteArrayView line) {
@@ -568,7 +576,14 @@ QByteArray keptLines(const QList<QByteArrayView> &lines, const QList<QByteArrayV
             if (spare || !packettext::startsWithCaseless(line, label))
                 return false;
             const std::optional<double> value = storedDblOf(line.sliced(label.size()).trimmed().toByteArray());
-            return !value || *value != dbl;
+            if (value && *value == dbl)
+                return !(dblRead = true);
+            // A header of heights of a format not read is its eye's: it
+            // stays, with its block, while the next reading takes the row's
+            // DBL from a line before it or from it (none read as 0).
+            if (rule.outsideJob() && isUnreadHeightsHeader(line) && (dblRead || (dbl == 0 && !value)))
+                return !(dblRead = true);
+            return true;
         },
         [](QByteArrayView, bool, qsizetype) {});
 }
@@ -900,6 +915,13 @@ QByteArrayList UnreadHoleRecords(const QByteArray &packet)
         return false;
     });
     return out;
+}
+
+bool KeepsUnreadHeights(const QByteArray &packet, int eye)
+{
+    return anyLine(GetUnhandledOMARecords(packet), [eye](QByteArrayView line) {
+        return isUnreadHeightsHeader(line) && describes(heightsBlockEye(line), std::size_t(eye));
+    });
 }
 
 QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)

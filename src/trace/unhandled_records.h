@@ -21,9 +21,11 @@ namespace mod_Quarn_DB
 // the older records that travel are kept. A line whose quotes stand where a
 // label would be without them (DB"L=19) is judged without them but kept as
 // it came: it never becomes a record the reader did not take. A line
-// beginning with "DBL=" stays
-// only while it gives the DBL the row holds (the one the reader takes, or 0
-// when that can be no DBL), a block's header with its block. A DBL, remark
+// beginning with "DBL=" stays only while it gives the DBL the row holds (the
+// one the reader takes, or 0 when that can be no DBL), a block's header with
+// its block; outside a job one that heads a Z block of a format the reader
+// does not read stays too while the next reading takes the row's DBL from a
+// line before it or from it (one that can be no DBL read as 0). A DBL, remark
 // or UPC whose label the kept lines hold only after other text keeps the
 // line the reader took it from, so that the next reading takes that line or
 // the writer's record, not the text inside another line. Reads
@@ -33,6 +35,12 @@ namespace mod_Quarn_DB
 // plain Z block's header is read wherever its label stands in the line, as
 // the packet reader takes it (packettext::heightsFormatKinds).
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
+
+// True when the lines GetUnhandledOMARecords keeps of `packet` hold a Z
+// block's header of a format the reader does not read for `eye` (0 right, 1
+// left; one for both eyes is the right's): every packet written from the row
+// carries it back.
+bool KeepsUnreadHeights(const QByteArray &packet, int eye);
 
 // True when the packet is text and a line of it begins with a label the
 // program reads (ASCII case ignored). Text holds no NUL byte, and no other

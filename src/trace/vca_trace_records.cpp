@@ -10,6 +10,7 @@
 #include "trace/packet_text.h"
 #include "trace/trace_measure.h"
 #include "trace/trace_picture.h"
+#include "trace/unhandled_records.h"
 #include "trace/value_lists.h"
 #include "trace/vca_trace_internal.h"
 
@@ -824,16 +825,18 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
             }
         }
     }
-    // An eye without heights of its own (a block of a format not read keeps
-    // it without) may take the other's mirrored.
-    const auto unreadable = [this](std::size_t s) {
-        return !ZFormatLine[s].isEmpty() && !readableFormat(ZFormatLine[s].toLatin1());
+    // An eye without heights of its own may take the other's mirrored; a
+    // block of a format not read keeps it without while the lines kept for
+    // the writer carry the block back (one on another record's line goes).
+    const auto unreadable = [this, &T](std::size_t s) {
+        return !ZFormatLine[s].isEmpty() && !readableFormat(ZFormatLine[s].toLatin1()) &&
+               mod_Quarn_DB::KeepsUnreadHeights(T, int(s));
     };
-    if (RxZData[1].isEmpty() && !unreadable(1) && mayDerive[1]) {
+    if (RxZData[1].isEmpty() && mayDerive[1] && !unreadable(1)) {
         ZFormatLine[1] = QString(ZFormatLine[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
         DeriveEye(1, ZFormatLine, RxZData, RxZAngles, ZValueCount);
     }
-    if (RxZData[0].isEmpty() && !unreadable(0) && mayDerive[0]) {
+    if (RxZData[0].isEmpty() && mayDerive[0] && !unreadable(0)) {
         ZFormatLine[0] = QString(ZFormatLine[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
         DeriveEye(0, ZFormatLine, RxZData, RxZAngles, ZValueCount);
     }

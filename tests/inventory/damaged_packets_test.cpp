@@ -846,6 +846,18 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"a Z header of a format not read after a radius label, with values, no outlines",
          keyless + "R=25;24;23 ZFMT=2;4;E;R;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        // A header of a format not read on another record's line goes with
+        // that line: its eye takes the other's heights mirrored, as the export
+        // reads.
+        {"a Z header of a format not read on a manufacturer's line, no outlines",
+         keyless + "FMFR=A ZFMT=2;4;E;R;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {{"R-ZData", ".70;.80;.90;.60"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"an edger's Z header of a format not read on a bevel's line, no outlines",
+         keyless + "BEVP=3 _ZFMT=2;4;E;R;F\r\n_Z=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {{"R-ZData", ".70;.80;.90;.60"}, {"L-ZData", ".90;.80;.70;.60"}}},
+        {"a Z header of a format not read on a line of another DBL, no outlines",
+         keyless + "DBL=1e4 ZFMT=2;4;E;R;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
+         {{"R-ZData", ".70;.80;.90;.60"}, {"L-ZData", ".90;.80;.70;.60"}}},
         // Without an outline a rectangle's letter is that of its left corner,
         // where its record starts.
         {"a rectangle without an outline beside a hole",

@@ -407,6 +407,23 @@ TEST(VcaTraceRecords, EachEyeTakesItsHeightsFromTheBlockThatGivesThem)
     for (const QByteArray &outlines : {QByteArray("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nTRCFMT=1;1;E;L;F\nR=1\n"),
                                        QByteArray("TRCFMT=2;4;E;L;F\nR=2500;2500;2500;2500\n")})
         EXPECT_EQ(parsed(outlines + z).Rx_ZDataString(1), QString()) << outlines.toStdString();
+    // A block of a format not read keeps the right without heights while it
+    // is kept for the writer; on another record's line it goes with the line.
+    const QByteArray left = "ZFMT=1;4;E;L;F\nZ=5;6;7;8\n";
+    const struct {
+        QByteArray right;
+        QString heights;
+    } unread[] = {
+        {"ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
+        {"R=25;24 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
+        {"DBL=1e4 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
+        {"DBL=18\nDBL=1e4 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QStringLiteral("7;6;5;8")},
+        {"FMFR=A ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QStringLiteral("7;6;5;8")},
+        {"BEVP=3 _ZFMT=2;4;E;R;F\n_Z=1;2;3;4\n", QStringLiteral("7;6;5;8")},
+    };
+    app::CommandLineJobMode = false;
+    for (const auto &c : unread)
+        EXPECT_EQ(parsed("REQ=FIL\n" + c.right + left).Rx_ZDataString(0), c.heights) << c.right.toStdString();
 }
 
 TEST(VcaTraceRecords, CountOf395OverRecordsOfTen)
