@@ -579,11 +579,9 @@ QByteArray keptLines(const QList<QByteArrayView> &lines, const QList<QByteArrayV
             if (value && *value == dbl)
                 return !(dblRead = true);
             // A header of heights of a format not read is its eye's: it
-            // stays, with its block, while the next reading takes the row's
-            // DBL from a line before it or from it (none read as 0).
-            if (rule.outsideJob() && isUnreadHeightsHeader(line) && (dblRead || (dbl == 0 && !value)))
-                return !(dblRead = true);
-            return true;
+            // stays, with its block, after a kept line that gives the next
+            // reading the row's DBL.
+            return !(rule.outsideJob() && isUnreadHeightsHeader(line) && dblRead);
         },
         [](QByteArrayView, bool, qsizetype) {});
 }
@@ -917,10 +915,19 @@ QByteArrayList UnreadHoleRecords(const QByteArray &packet)
     return out;
 }
 
-bool KeepsUnreadHeights(const QByteArray &packet, int eye)
+bool KeepsUnreadBlock(const QByteArray &packet, UnreadBlock kind, int eye)
 {
-    return anyLine(GetUnhandledOMARecords(packet), [eye](QByteArrayView line) {
-        return isUnreadHeightsHeader(line) && describes(heightsBlockEye(line), std::size_t(eye));
+    return anyLine(GetUnhandledOMARecords(packet), [kind, eye](QByteArrayView line) {
+        // A shelf header after other text may go with its line's record at
+        // the write (WithoutRecordsOf); one that begins its line stays.
+        const bool header = kind == UnreadBlock::Heights ? packettext::heightsFormatKinds(line) != 0
+                                                         : isUnreadShelfHeader(line);
+        if (!header || packettext::readableFormat(line))
+            return false;
+        const int eyes = packettext::formatLineEyes(line);
+        if (eyes & packettext::ForBothEyes)
+            return eye == 0;
+        return (eyes & (eye == 0 ? packettext::RightEye : packettext::LeftEye)) != 0;
     });
 }
 

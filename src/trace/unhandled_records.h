@@ -24,11 +24,10 @@ namespace mod_Quarn_DB
 // beginning with "DBL=" stays only while it gives the DBL the row holds (the
 // one the reader takes, or 0 when that can be no DBL), a block's header with
 // its block; outside a job one that heads a Z block of a format the reader
-// does not read stays too while the next reading takes the row's DBL from a
-// line before it or from it (one that can be no DBL read as 0). A DBL, remark
-// or UPC whose label the kept lines hold only after other text keeps the
-// line the reader took it from, so that the next reading takes that line or
-// the writer's record, not the text inside another line. Reads
+// does not read stays too after a kept line that gives the row's DBL. A
+// DBL, remark or UPC whose label the kept lines hold only after other text
+// keeps the line the reader took it from, so that the next reading takes that
+// line or the writer's record, not the text inside another line. Reads
 // app::CommandLineJobMode: a job run handles fewer labels, and a job's
 // record the reader took from inside a line that goes follows the kept lines
 // on a line of its own (RecordsLostBetween). Outside a job a
@@ -36,11 +35,13 @@ namespace mod_Quarn_DB
 // the packet reader takes it (packettext::heightsFormatKinds).
 QByteArray GetUnhandledOMARecords(const QByteArray &packet);
 
-// True when the lines GetUnhandledOMARecords keeps of `packet` hold a Z
-// block's header of a format the reader does not read for `eye` (0 right, 1
+// True when the lines GetUnhandledOMARecords keeps of `packet` hold a
+// header of a format the reader does not read, of a Z block or of a shelf
+// block (of either label kind, beginning its line), for `eye` (0 right, 1
 // left; one for both eyes is the right's): every packet written from the row
 // carries it back.
-bool KeepsUnreadHeights(const QByteArray &packet, int eye);
+enum class UnreadBlock { Heights, Shelf };
+bool KeepsUnreadBlock(const QByteArray &packet, UnreadBlock kind, int eye);
 
 // True when the packet is text and a line of it begins with a label the
 // program reads (ASCII case ignored). Text holds no NUL byte, and no other

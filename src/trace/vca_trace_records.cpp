@@ -757,11 +757,19 @@ void clsVCATrace::ParseOutlineRecords(QByteArray &T, const OutlineRecords &kind)
     for (std::size_t s = 0; s < 2; ++s)
         formatLines[s] = cp1252::decode(format.lines[s]);
 
-    if (values[1].isEmpty() && !unreadable[1] && kind.mayDerive[1]) {
+    // A block of a format not read keeps its eye without values while the
+    // lines kept for the writer carry it back (one on another record's line
+    // goes with that line).
+    const mod_Quarn_DB::UnreadBlock blockKind =
+        kind.block == Block::Z ? mod_Quarn_DB::UnreadBlock::Heights : mod_Quarn_DB::UnreadBlock::Shelf;
+    const auto keptUnread = [&](std::size_t s) {
+        return unreadable[s] && mod_Quarn_DB::KeepsUnreadBlock(T, blockKind, int(s));
+    };
+    if (values[1].isEmpty() && kind.mayDerive[1] && !keptUnread(1)) {
         formatLines[1] = QString(formatLines[0]).replace(QLatin1Char('R'), QLatin1Char('L'));
         DeriveEye(1, formatLines, values, angles, counts);
     }
-    if (values[0].isEmpty() && !unreadable[0] && kind.mayDerive[0]) {
+    if (values[0].isEmpty() && kind.mayDerive[0] && !keptUnread(0)) {
         formatLines[0] = QString(formatLines[1]).replace(QLatin1String(";L;"), QLatin1String(";R;"));
         DeriveEye(0, formatLines, values, angles, counts);
     }
@@ -830,7 +838,7 @@ void clsVCATrace::ParseZRecords(QByteArray &T)
     // the writer carry the block back (one on another record's line goes).
     const auto unreadable = [this, &T](std::size_t s) {
         return !ZFormatLine[s].isEmpty() && !readableFormat(ZFormatLine[s].toLatin1()) &&
-               mod_Quarn_DB::KeepsUnreadHeights(T, int(s));
+               mod_Quarn_DB::KeepsUnreadBlock(T, mod_Quarn_DB::UnreadBlock::Heights, int(s));
     };
     if (RxZData[1].isEmpty() && mayDerive[1] && !unreadable(1)) {
         ZFormatLine[1] = QString(ZFormatLine[0]).replace(QLatin1Char('R'), QLatin1Char('L'));

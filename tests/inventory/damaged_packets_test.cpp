@@ -499,6 +499,19 @@ std::vector<DamagedPacket> damagedPackets()
         // without an outline of its own, without heights and without the
         // other eye's mirrored: the block travels, beside the writer's
         // blocks too.
+        // A shelf block of a format not read on another record's line goes
+        // with that line: its eye takes the other's shelf mirrored, as the
+        // write-back and the exports read.
+        {"a shelf header of a format not read on a manufacturer's line",
+         frame(RightTrace + "FMFR=A _SHLFFMT=0;4;E;R;F\r\n_S=1;2;3;4\r\n",
+               LeftTrace + "_SHLFFMT=1;4;E;L;F\r\n_S=2300;2250;2100;2250\r\n"),
+         {},
+         {{"R-ShelfData", "21.00;22.50;23.00;22.50"}, {"L-ShelfData", "23.00;22.50;21.00;22.50"}}},
+        {"a shelf header of a format not read on the DBL's line",
+         frame(RightTrace + "DBL=18 _SHLFFMT=0;4;E;R;F\r\n_S=1;2;3;4\r\n",
+               LeftTrace + "_SHLFFMT=1;4;E;L;F\r\n_S=2300;2250;2100;2250\r\n"),
+         {},
+         {{"R-ShelfData", "21.00;22.50;23.00;22.50"}, {"L-ShelfData", "23.00;22.50;21.00;22.50"}}},
         {"a plain Z block of a format not read, no left outline",
          frame(RightTrace + "ZFMT=1;4;E;R;F\r\nZ=-10;-12;-15;-20\r\n", "ZFMT=2;4;E;L;F\r\nZ=-8;-5;-3x;1\r\n"),
          {},

@@ -133,8 +133,8 @@ TEST_F(UnhandledRecordsTest, ABlockTheProgramDoesNotReadStaysWhole)
         {true, "JOB=7\nDBL=18;ZFMT=1;2;E;R;F\nZ=1;2\nDBL=17", "JOB=7\r\nDBL=18;ZFMT=1;2;E;R;F\r\nZ=1;2"},
         {false, "X=1\nDBL=18\nDBL=17;ZFMT=1;2;E;R;F\nZ=1;2", "X=1"},
         // Outside a job one that heads a Z block of a format not read stays
-        // while the next reading takes the row's DBL before it or from it.
-        {false, "DBL=1e4 ZFMT=2;2;E;R;F\nZ=1;2\nZFMT=1;2;E;L;F\nZ=3;4", "DBL=1e4 ZFMT=2;2;E;R;F\r\nZ=1;2"},
+        // after a kept line that gives the row's DBL.
+        {false, "DBL=1e4 ZFMT=2;2;E;R;F\nZ=1;2\nZFMT=1;2;E;L;F\nZ=3;4", ""},
         {false, "X=1\nDBL=18 ZFMT=2;2;E;R;F\nZ=1;2\nDBL=1e4 ZFMT=2;2;E;L;F\nZ=3;4",
          "X=1\r\nDBL=18 ZFMT=2;2;E;R;F\r\nZ=1;2\r\nDBL=1e4 ZFMT=2;2;E;L;F\r\nZ=3;4"},
         {false, "X=1\nDBL=18\nDBL=1e4 ZFMT=2;2;E;R;F\nZ=1;2", "X=1"},

@@ -407,23 +407,41 @@ TEST(VcaTraceRecords, EachEyeTakesItsHeightsFromTheBlockThatGivesThem)
     for (const QByteArray &outlines : {QByteArray("TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\nTRCFMT=1;1;E;L;F\nR=1\n"),
                                        QByteArray("TRCFMT=2;4;E;L;F\nR=2500;2500;2500;2500\n")})
         EXPECT_EQ(parsed(outlines + z).Rx_ZDataString(1), QString()) << outlines.toStdString();
-    // A block of a format not read keeps the right without heights while it
-    // is kept for the writer; on another record's line it goes with the line.
-    const QByteArray left = "ZFMT=1;4;E;L;F\nZ=5;6;7;8\n";
+}
+
+// A block of a format not read keeps the right without values while the lines
+// kept for the writer carry it back; on another record's line it goes with
+// that line, and the right takes the left's mirrored, as its export reads.
+TEST(VcaTraceRecords, ABlockOfAFormatNotReadKeepsItsEyeWithoutValuesWhileItTravels)
+{
+    const QByteArray outline = "TRCFMT=1;4;E;R;F\nR=2500;2500;2500;2500\n";
     const struct {
-        QByteArray right;
-        QString heights;
-    } unread[] = {
+        QByteArray packet;
+        QString right;
+    } heights[] = {
         {"ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
         {"R=25;24 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
-        {"DBL=1e4 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
+        {"DBL=18 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QString()},
+        {"DBL=1e4 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QStringLiteral("7;6;5;8")},
         {"DBL=18\nDBL=1e4 ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QStringLiteral("7;6;5;8")},
         {"FMFR=A ZFMT=2;4;E;R;F\nZ=1;2;3;4\n", QStringLiteral("7;6;5;8")},
         {"BEVP=3 _ZFMT=2;4;E;R;F\n_Z=1;2;3;4\n", QStringLiteral("7;6;5;8")},
+    }, shelves[] = {
+        {outline + "_SHLFFMT=0;4;E;R;F\n_S=1;2;3;4\n", QString()},
+        {outline + "FMFR=A _SHLFFMT=0;4;E;R;F\n_S=1;2;3;4\n", QStringLiteral("7;6;5;8")},
+        {outline + "DBL=18 _SHLFFMT=0;4;E;R;F\n_S=1;2;3;4\n", QStringLiteral("7;6;5;8")},
     };
+    for (const bool job : {false, true}) {
+        app::CommandLineJobMode = job;
+        for (const auto &c : shelves)
+            EXPECT_EQ(parsed("REQ=FIL\n" + c.packet + "_SHLFFMT=1;4;E;L;F\n_S=5;6;7;8\n").Rx_ShelfDataString(0),
+                      c.right)
+                << job << " " << c.packet.toStdString();
+    }
     app::CommandLineJobMode = false;
-    for (const auto &c : unread)
-        EXPECT_EQ(parsed("REQ=FIL\n" + c.right + left).Rx_ZDataString(0), c.heights) << c.right.toStdString();
+    for (const auto &c : heights)
+        EXPECT_EQ(parsed("REQ=FIL\n" + c.packet + "ZFMT=1;4;E;L;F\nZ=5;6;7;8\n").Rx_ZDataString(0), c.right)
+            << c.packet.toStdString();
 }
 
 TEST(VcaTraceRecords, CountOf395OverRecordsOfTen)
