@@ -920,9 +920,7 @@ bool KeepsUnreadBlock(const QByteArray &packet, UnreadBlock kind, int eye)
     return anyLine(GetUnhandledOMARecords(packet), [kind, eye](QByteArrayView line) {
         // A shelf header after other text may go with its line's record at
         // the write (WithoutRecordsOf); one that begins its line stays.
-        const bool header = kind == UnreadBlock::Heights ? packettext::heightsFormatKinds(line) != 0
-                                                         : isUnreadShelfHeader(line);
-        if (!header || packettext::readableFormat(line))
+        if (!(kind == UnreadBlock::Heights ? isUnreadHeightsHeader(line) : isUnreadShelfHeader(line)))
             return false;
         const int eyes = packettext::formatLineEyes(line);
         if (eyes & packettext::ForBothEyes)
