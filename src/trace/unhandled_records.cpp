@@ -1105,19 +1105,21 @@ KeptHeights HeightsOf(const QByteArray &kept, const std::array<EyeHeights, 2> &r
         return heights;
     // The kept text ends without a line end; its last record is whole. A
     // block the reader finds broken (cut short, no points) is never as sent:
-    // what the eye holds in its place, if anything, is not what it says.
+    // what the eye holds in its place, if anything, is not what it says. An
+    // eye the reader takes a block of a format it does not read for gives no
+    // values, whatever its other blocks hold.
     clsVCATrace reader;
     reader.ProcessTrace(outlines + kept + "\r\n");
     const std::array<bool, 2> plain = plainHeights(kept);
     for (int eye = 0; eye < 2; ++eye) {
         const auto e = std::size_t(eye);
-        heights.asSent[e] = heights.block[e] && plain[e] &&
-                            reader.Fault(clsVCATrace::Block::Z, eye) == clsVCATrace::BlockFault::None &&
-                            sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
-                            sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);
         const QString format = reader.ZFormat(eye);
         heights.unread[e] =
             heights.block[e] && !format.isEmpty() && !packettext::readableFormat(format.toLatin1());
+        heights.asSent[e] = heights.block[e] && (plain[e] || heights.unread[e]) &&
+                            reader.Fault(clsVCATrace::Block::Z, eye) == clsVCATrace::BlockFault::None &&
+                            sameHundredths(reader.Rx_ZDataString(eye), row[e].values) &&
+                            sameHundredths(reader.Rx_ZAngleString(eye), row[e].angles);
     }
     // A block for both eyes goes as sent only while both are.
     if (both)

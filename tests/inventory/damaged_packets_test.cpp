@@ -838,6 +838,11 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"edger's heights of a format not read beside heights read otherwise, no outlines",
          keyless + "_ZFMT=0;4;E;R;F\r\n_Z=10R=2400;2350;2200;2350\r\n_ZFMT=1;4;E;L;F\r\n_Z=90;8*0;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.08;.70;.60"}}},
+        // The reader takes the later block: the earlier goes back with it.
+        {"edger's heights of a format not read after a block read otherwise, no outlines",
+         keyless + "_ZFMT=1;4;E;R;F\r\n_Z=1;2;3;4.5\r\n_ZFMT=0;4;E;R;F\r\n_Z=1;2;3;4\r\n_ZFMT=1;4;E;L;F\r\n"
+                   "_Z=90;80;70;60\r\n",
+         {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
         {"heights for both eyes of a format not read beside the left's, no outlines",
          keyless + "ZFMT=2;4;E;B;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},

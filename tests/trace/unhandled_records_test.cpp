@@ -558,6 +558,11 @@ TEST(HeightsOf, JudgesTheBlocksAsTheReaderReadsThem)
          QByteArray(),
          {true, true}},
         {"a left with an outline takes none", bothThenRight, {right, mirrored}, outlines, {false, false}},
+        {"an eye's block of a format not read after one read otherwise",
+         "_ZFMT=1;4;E;R;F\r\n_Z=1;2;3;4.5\r\n_ZFMT=0;4;E;R;F\r\n_Z=1;2;3;4",
+         {EyeHeights{}, EyeHeights{}},
+         QByteArray(),
+         {true, false}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
