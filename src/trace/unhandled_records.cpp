@@ -81,6 +81,10 @@ const char *const LookedUpLabels[] = {
     "_QVX_SHELF_TOOL=",
 };
 
+// The edger's shelf label: where a packet holds it anywhere, the reader
+// takes the edger's shelf labels.
+const QByteArrayView EdgerShelfLabel = "_SHLFFMT";
+
 // Labels read by the packet reader that neither list above names.
 const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL=", "DRILL="};
 
@@ -630,6 +634,23 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
         }
     }
     QByteArray result = sparing ? keptLines(lines, keptAs, dbl, spared) : kept;
+    // The reader takes the edger's shelf labels where the packet holds one
+    // anywhere, and then reads no plain shelf header. Where the kept lines
+    // hold a plain header and no edger's label, the line the label stood on
+    // stays, so that the next reading takes the same labels: one of a
+    // record the writer sends (the lookup reads the writer's, after it)
+    // whose header is of a format not read.
+    if (!app::CommandLineJobMode && packet.contains(EdgerShelfLabel) && !result.contains(EdgerShelfLabel) &&
+        packettext::containsCaseless(result, "SHLFFMT=")) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(EdgerShelfLabel) && labelOf(lines[i], LookedUpLabels) &&
+                !packettext::readableFormat(lines[i])) {
+                spared[std::size_t(i)] = true;
+                result = keptLines(lines, keptAs, dbl, spared);
+                break;
+            }
+        }
+    }
     // A job reads its own records from the kept lines: one the reader took
     // from inside a line they leave out (a trace's radii) goes on a line of
     // its own.
@@ -951,12 +972,17 @@ QByteArray WithoutRecordsOf(const QByteArray &kept, const QByteArray &packet)
             note(line.first(equals + 1));
     }
 
+    const bool edgerShelfLabels = packet.contains(EdgerShelfLabel);
     return keptWithout(
         kept,
-        [&written](QByteArrayView line) {
+        [&written, edgerShelfLabels](QByteArrayView line) {
             // A Z block goes or stays by its eyes' heights (WithoutStaleRecords);
             // the writer's shelf blocks are read after an unread one.
             if (heightsBlockEye(line) != 0 || isUnreadShelfHeader(line))
+                return false;
+            // A kept line holding the edger's shelf label keeps the labels
+            // the packet was read with where the writer's lines hold none.
+            if (!edgerShelfLabels && line.contains(EdgerShelfLabel))
                 return false;
             return std::any_of(written.begin(), written.end(), [line](const QByteArray &label) {
                 return packettext::startsWithCaseless(line, label);

@@ -846,6 +846,17 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         {"heights for both eyes of a format not read beside the left's, no outlines",
          keyless + "ZFMT=2;4;E;B;F\r\nZ=1;2;3;4\r\nZFMT=1;4;E;L;F\r\nZ=90;80;70;60\r\n",
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}}},
+        // An edger's shelf header on another record's line makes the reader
+        // take the edger's labels, under which a plain header after other
+        // text is none: the line travels, so that the next reading does too.
+        {"an edger's shelf header of a format not read on a DBL line beside a plain header",
+         "REQ=FIL\r\nFTYP=1\r\nETYP=1\r\nDBL=18 _SHLFFMT=0;4;E;R;F\r\n"
+         "_S=2300;2250;2100;2250 SHLFFMT=1;4;E;L;F\r\n_S=2300;2250;2100;2250\r\n",
+         {{"R-ShelfData", ""}, {"L-ShelfData", ""}}},
+        {"an edger's shelf header of a format not read on a bevel's line beside a plain header",
+         keyless + "BEVP=3 _SHLFFMT=0;4;E;R;F\r\n_S=2300;2250;2100;2250 SHLFFMT=1;4;E;L;F\r\n"
+                   "_S=2300;2250;2100;2250\r\n",
+         {{"R-ShelfData", ""}, {"L-ShelfData", ""}}},
         // The left is sent the full circle of its type beside the right's
         // segments, and reads back as an eye with that one segment.
         {"a rimless eye beside the other's edge-finish segments",
