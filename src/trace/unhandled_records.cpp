@@ -85,6 +85,9 @@ const char *const LookedUpLabels[] = {
 // takes the edger's shelf labels.
 const QByteArrayView EdgerShelfLabel = "_SHLFFMT";
 
+// The labels of an edger's shelf block's value lines.
+const char *const EdgerShelfValueLabels[] = {"_S=", "_SA="};
+
 // Labels read by the packet reader that neither list above names.
 const char *const OtherReadLabels[] = {"_ZFMT=", "_Z=", "_ZA=", "a=", "FRCV=", "REQ=", "_BEVEL=", "DRILL="};
 
@@ -636,19 +639,25 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
     QByteArray result = sparing ? keptLines(lines, keptAs, dbl, spared) : kept;
     // The reader takes the edger's shelf labels where the packet holds one
     // anywhere, and then reads no plain shelf header. Where the kept lines
-    // hold a plain header and no edger's label, the line the label stood on
-    // stays, so that the next reading takes the same labels: one of a
-    // record the writer sends (the lookup reads the writer's, after it)
-    // whose header is of a format not read.
-    if (!app::CommandLineJobMode && packet.contains(EdgerShelfLabel) && !result.contains(EdgerShelfLabel) &&
+    // hold a plain header and no edger's label, the first line the label
+    // stood on stays, with the shelf values after it, so that the next
+    // reading takes the same labels: a shelf header (the writer's shelf
+    // blocks replace it) or a record the writer sends (the lookup reads the
+    // writer's, after it).
+    if (packet.contains(EdgerShelfLabel) && !result.contains(EdgerShelfLabel) &&
         packettext::containsCaseless(result, "SHLFFMT=")) {
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].contains(EdgerShelfLabel) && labelOf(lines[i], LookedUpLabels) &&
-                !packettext::readableFormat(lines[i])) {
+        const auto holder = [&lines](qsizetype i) {
+            return lines[i].contains(EdgerShelfLabel) &&
+                   (labelOf(lines[i], LookedUpLabels) || packettext::startsWithCaseless(lines[i], "_SHLFFMT="));
+        };
+        qsizetype i = 0;
+        while (i < lines.size() && !holder(i))
+            ++i;
+        if (i < lines.size()) {
+            spared[std::size_t(i)] = true;
+            while (++i < lines.size() && labelOf(lines[i], EdgerShelfValueLabels))
                 spared[std::size_t(i)] = true;
-                result = keptLines(lines, keptAs, dbl, spared);
-                break;
-            }
+            result = keptLines(lines, keptAs, dbl, spared);
         }
     }
     // A job reads its own records from the kept lines: one the reader took

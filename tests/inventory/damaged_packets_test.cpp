@@ -603,6 +603,13 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {},
          {{"R-ShelfData", ""}, {"L-ShelfData", ""}, {"R-SHLFP", "1"}}},
+        // The edger's shelf labels the reader took travel with the block that
+        // gave them: under them a plain header after other text is none.
+        {"a shelf of one value beside a plain shelf header after other text",
+         frame(RightTrace + "_SHLFFMT=1;1;E;R;F\r\n_S=2300\r\n",
+               LeftTrace + "x SHLFFMT=1;4;E;L;F\r\n_S=2300;2250;2100;2250\r\n"),
+         {},
+         {{"R-ShelfData", ""}, {"L-ShelfData", ""}}},
         // A UPC and a remark keep every character a packet carries back:
         // an "=" is stored as the "-" sent, blanks at the ends go, and the
         // remark ends at its ";".
