@@ -234,6 +234,7 @@ struct ImportedRecord {
     int reference = ReferenceCenter;
     bool complete = false; // 12 fields or more
     DrillFeature center;   // the hole in the centre reference
+    VCADrillDataRow row;   // the record's values as a row stores them
 };
 
 // A record with its hole converted to the centre reference with the eye's
@@ -243,7 +244,7 @@ ImportedRecord importedRecord(const QString &text, int reference, int eye, const
     ImportedRecord record;
     record.text = &text;
     record.reference = reference;
-    VCADrillDataRow row;
+    VCADrillDataRow &row = record.row;
     record.complete = applyRecord(row, text, reference);
     if (!record.complete || !outline.usable)
         return record;
@@ -271,6 +272,14 @@ bool sameHole(const DrillFeature &a, const DrillFeature &b)
     constexpr double Tolerance = 0.01 + 1e-9;
     return std::fabs(a.StartX - b.StartX) <= Tolerance && std::fabs(a.StartY - b.StartY) <= Tolerance &&
            std::fabs(a.EndX - b.EndX) <= Tolerance && std::fabs(a.EndY - b.EndY) <= Tolerance;
+}
+
+// Records of one hole in other references give it the same size, depth,
+// shape and angles: a row keeps one of each.
+bool sameValues(const VCADrillDataRow &a, const VCADrillDataRow &b)
+{
+    return a.HoleDiam == b.HoleDiam && a.HoleDepth == b.HoleDepth && a.Rectangle == b.Rectangle &&
+           a.AngleMode == b.AngleMode && a.HoleLatAngle == b.HoleLatAngle && a.HoleVertAngle == b.HoleVertAngle;
 }
 
 // ---- the shape editor's features
@@ -340,9 +349,10 @@ bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const
         return replaceDrillRows(frameId, eye == 0 ? Right : Left, rows) == DrillRowsWrite::Stored;
     }
 
-    // Otherwise the records are grouped by the hole they describe: each group
-    // is one row with the references it has; a record that matches no other
-    // is a row of its own reference. Centre records first, then edge, then box.
+    // Otherwise the records are grouped by the hole they describe, where
+    // they give it the same values: each group is one row with the
+    // references it has; a record that matches no other is a row of its own
+    // reference. Centre records first, then edge, then box.
     std::vector<ImportedRecord> records;
     const struct {
         const QStringList &list;
@@ -362,7 +372,8 @@ bool SaveImportedDrillHoles(qint32 frameId, const QStringList &CenterList, const
         int members = 1;
         for (std::size_t other = first + 1; outline.usable && other < records.size(); ++other) {
             auto &slot = group[static_cast<std::size_t>(records[other].reference)];
-            if (!placed[other] && !slot && sameHole(records[first].center, records[other].center)) {
+            if (!placed[other] && !slot && sameHole(records[first].center, records[other].center) &&
+                sameValues(records[first].row, records[other].row)) {
                 slot = records[other].text;
                 placed[other] = true;
                 ++members;

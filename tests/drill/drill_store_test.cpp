@@ -229,6 +229,10 @@ TEST_F(DrillStore, RecordsComeBackFromTheirImportAsTheyWent)
          "DRILLE=L;ENR;20.00;3.25;1.60;;;.00;0;F;;\r\nDRILLE=L;CR;20.00;3.25;;;;.00;2;F;;\r\n"},
         // Its records place it nowhere: it goes out as a centre record at 0, 0.
         {"a hole in two references at 0, 0", true, "DRILLE=R;EBTR;.00;.00;;;;.00;0;F;;\r\n"},
+        // Two holes at one place, of other sizes: two rows, sent in two
+        // references, which read back as two again.
+        {"a hole in two references beside another size at its place", true,
+         "DRILLE=R;EBNR;20.00;.00;;;;.00;0;A;;\r\nDRILLE=R;BNR;20.00;.00;1.60;;;.00;0;F;;\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +301,12 @@ TEST_F(DrillStore, RecordsAreGroupedByTheHoleTheyDescribe)
         {"other order", records({"DRILLE=R;CR;-5;1;1.6;;;;0;F;;", "DRILLE=R;CR;15;-2;1.6;;;;0;F;;"}),
          records({"DRILLE=R;ENR;9.92;-2;1.6;;;;0;F;;", "DRILLE=R;ETR;19.98;1;1.6;;;;0;F;;"}),
          records({"DRILLE=R;BNR;10;-2;1.6;;;;0;F;;", "DRILLE=R;BTR;20;1;1.6;;;;0;F;;"}), 2, {12, 12}},
+        // Records at one place that give the hole other values are two holes:
+        // one row would keep only one record's.
+        {"one place, other values",
+         records({"DRILLE=R;CR;-5;1;;;;;0;F;;", "DRILLE=R;CR;15;-2;1.6;;;1;0;F;;"}),
+         records({"DRILLE=R;ETR;19.98;1;1.6;;;;0;F;;"}),
+         records({"DRILLE=R;BTR;20;1;1.6;;;;0;F;;", "DRILLE=R;BNR;10;-2;1.6;;;;0;F;;"}), 4, {0, 0, 12, 2}},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(SaveImportedDrillHoles(frame, c.centers, c.boxes, c.edges, 0)) << c.name;
