@@ -157,6 +157,13 @@ int heightsFormatKinds(QByteArrayView line)
     return kinds;
 }
 
+bool isBlockHeader(QByteArrayView line)
+{
+    const qsizetype equals = line.indexOf('=');
+    return (equals >= 3 && startsWithCaseless(line.sliced(equals - 3), "FMT")) ||
+           containsCaseless(line, "TRCFMT=") || heightsFormatKinds(line) != 0;
+}
+
 QByteArray recordValue(QByteArrayView packet, QByteArrayView label)
 {
     qsizetype start = -1;
@@ -268,6 +275,22 @@ qsizetype PacketIndex::find(QByteArrayView needle, qsizetype from) const
             return at;
     }
     return -1;
+}
+
+qsizetype PacketIndex::nextBlockHeader(qsizetype from) const
+{
+    // Every block header holds "FMT=": only the lines that do are judged.
+    const QByteArrayView text(upper);
+    for (qsizetype at = find("FMT=", from); at >= 0;) {
+        const qsizetype lineStart = at == 0 ? 0 : text.lastIndexOf('\n', at - 1) + 1;
+        qsizetype lineEnd = text.indexOf('\n', at);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        if (lineStart >= from && isBlockHeader(text.sliced(lineStart, lineEnd - lineStart)))
+            return lineStart;
+        at = lineEnd < text.size() ? find("FMT=", lineEnd + 1) : -1;
+    }
+    return text.size();
 }
 
 std::optional<double> storedMeasure(double value)

@@ -120,6 +120,13 @@ bool isPlainHeightsLabel(QByteArrayView text, qsizetype at);
 enum HeightsKind { PlainHeights = 1, EdgerHeights = 2 };
 int heightsFormatKinds(QByteArrayView line);
 
+// A line that begins a block (a format line), ASCII case ignored: its label
+// (the text up to its first "=") ends in "FMT", as "TRCFMT=", "_SHLFFMT=",
+// "ZFMT=" and "STHKFMT=" do, or the packet reader takes it for a trace's or a
+// Z block's format line wherever the label stands in it ("TRCFMT=" anywhere,
+// heightsFormatKinds). A block's records end where the next such line begins.
+bool isBlockHeader(QByteArrayView line);
+
 // A packet indexed for label look-ups: its upper-case copy, where its lines
 // start and where its "=" stand.
 struct PacketIndex {
@@ -133,6 +140,9 @@ struct PacketIndex {
     // the packet, ASCII case ignored; -1 when none. A needle ending in "="
     // is looked for only where the packet has one.
     qsizetype find(QByteArrayView needle, qsizetype from = 0) const;
+    // The start of the first line that begins at or after `from` and is a
+    // block header (isBlockHeader); the packet's size when none.
+    qsizetype nextBlockHeader(qsizetype from) const;
 };
 
 } // namespace packettext

@@ -98,6 +98,8 @@ const char *const HeightsValueLabels[] = {"Z=", "ZA=", "_Z=", "_ZA="};
 // lines after it). They are read only in a block whose header is read: the
 // "R=" lines of a thickness block ("STHKFMT=") are not the outline's.
 const char *const BlockValueLabels[] = {"R=", "A=", "_S=", "_SA=", "S=", "SA=", "Z=", "ZA=", "_Z=", "_ZA="};
+// Labels of a trace's value lines: read only in a trace's block.
+const char *const TraceValueLabels[] = {"R=", "A="};
 
 // The label a hole record the program reads, or neither reads nor sends, is
 // taken by: every kept line that begins with it goes.
@@ -117,17 +119,6 @@ template <std::size_t N> const char *labelOf(QByteArrayView line, const char *co
 bool isTraceHeader(QByteArrayView line)
 {
     return packettext::containsCaseless(line, "TRCFMT=");
-}
-
-// A line that begins a block: its label (the text up to the first "=") ends
-// in "FMT", as "TRCFMT=", "_SHLFFMT=", "ZFMT=" and "STHKFMT=" do, or the
-// packet reader takes it for a trace's or a Z block's format line wherever
-// the label stands in it (packettext::heightsFormatKinds).
-bool isBlockHeader(QByteArrayView line)
-{
-    const qsizetype equals = line.indexOf('=');
-    return (equals >= 3 && packettext::startsWithCaseless(line.sliced(equals - 3), "FMT")) ||
-           isTraceHeader(line) || packettext::heightsFormatKinds(line) != 0;
 }
 
 // The DBL a "DBL=" record's value gives (its right part) as the row stores
@@ -156,6 +147,12 @@ bool isUnreadHeightsHeader(QByteArrayView line)
 bool isValueLine(QByteArrayView line)
 {
     return labelOf(line, BlockValueLabels) != nullptr;
+}
+
+// A trace's value line ("R=", "A=", ASCII case ignored).
+bool isTraceValueLine(QByteArrayView line)
+{
+    return labelOf(line, TraceValueLabels) != nullptr;
 }
 
 // The kind of a Z block's header or value line: 0 the plain labels ("ZFMT=",
@@ -187,7 +184,7 @@ public:
     // none for any other line and a value line before every header.
     template <typename Make> Block *pair(QByteArrayView line, Make make)
     {
-        if (isBlockHeader(line)) {
+        if (packettext::isBlockHeader(line)) {
             m_blocks.push_back(make(line));
             m_last = m_blocks.size() - 1;
             const int kinds = packettext::heightsFormatKinds(line);
@@ -215,8 +212,10 @@ private:
 // The one rule for what travels through: walks the lines of a packet in
 // their order and names, for each, the handled label that reads it, or none
 // when it travels through. A block goes whole: its header and value lines
-// are read when its header is, and travel through when it is not. The
-// labels outside a job run count only when `outsideJob`.
+// are read when its header is, and travel through when it is not; a trace's
+// value lines ("R=", "A=") are read only in a trace's block, which ends at
+// the next block header as the reader's does. The labels outside a job run
+// count only when `outsideJob`.
 class LineRule
 {
 public:
@@ -225,17 +224,18 @@ public:
     const char *label(QByteArrayView line)
     {
         const char *handled = handledLabel(line);
-        if (isBlockHeader(line)) {
+        if (packettext::isBlockHeader(line)) {
             // A value line's label before a header reads the line only in a
             // block that is read; elsewhere the header decides.
             if (handled && isValueLine(line) && !(m_inBlock && m_blockRead))
                 handled = headerLabel(line).value_or(nullptr);
             m_inBlock = true;
             m_blockRead = handled != nullptr;
+            m_traceBlock = isTraceHeader(line);
             return handled;
         }
         if (handled && isValueLine(line))
-            return m_inBlock && m_blockRead ? handled : nullptr;
+            return m_inBlock && m_blockRead && (m_traceBlock || !isTraceValueLine(line)) ? handled : nullptr;
         return handled;
     }
     bool inBlock() const { return m_inBlock; }
@@ -285,7 +285,7 @@ private:
     // A block's lines go with their block.
     static const char *lookedUpAfterText(QByteArrayView line)
     {
-        if (isBlockHeader(line) || isValueLine(line))
+        if (packettext::isBlockHeader(line) || isValueLine(line))
             return nullptr;
         for (const char *label : LookedUpLabels)
             if (packettext::indexOfLabel(line, label, 1) > 0)
@@ -296,6 +296,7 @@ private:
     const bool m_outsideJob;
     bool m_inBlock = false;
     bool m_blockRead = false;
+    bool m_traceBlock = false; // the last header is a trace's
 };
 
 // Bytes of packet text: printable characters (Windows-1252), tabs and line
@@ -631,7 +632,7 @@ QByteArray GetUnhandledOMARecords(const QByteArray &packet)
         const bool travellingHeader = app::CommandLineJobMode && line >= 0 &&
                                       packettext::heightsFormatKinds(lines[line]) != 0 &&
                                       !isTraceHeader(lines[line]);
-        if (line >= 0 && (!isBlockHeader(lines[line]) || travellingHeader)) {
+        if (line >= 0 && (!packettext::isBlockHeader(lines[line]) || travellingHeader)) {
             spared[std::size_t(line)] = true;
             sparing = true;
         }
@@ -812,7 +813,7 @@ std::array<bool, 2> plainHeights(QByteArrayView kept)
             return Heights{packettext::readableFormat(header) ? heightsBlockEye(header) : 0,
                            packettext::formatCount(header)};
         });
-        if (!block || block->eye == 0 || isBlockHeader(line) || heightsValueKind(line) < 0)
+        if (!block || block->eye == 0 || packettext::isBlockHeader(line) || heightsValueKind(line) < 0)
             return false;
         const qsizetype equals = line.indexOf('=');
         const bool angles = equals > 0 && packettext::toUpperAscii(line.first(equals)).endsWith('A');
@@ -1090,7 +1091,7 @@ QByteArray WithShelfLabelsOf(const QByteArray &kept, const QByteArray &packet)
                  at = packettext::indexOfCaseless(line, "SHLFFMT=", at + 2))
                 if (at == 0 || line[at - 1] != '_')
                     line.insert(at++, '_');
-        } else if (isBlockHeader(line)) {
+        } else if (packettext::isBlockHeader(line)) {
             unread = false;
         } else if (unread && (line.startsWith("S=") || line.startsWith("SA="))) {
             line.prepend('_');

@@ -101,8 +101,9 @@ struct RecordBlock {
 
 // The format lines of one record kind and the block of records of each eye:
 // from the first place its format line stands to the start of the next line
-// holding a format label of the same kind, or the end. The eyes to read run
-// from `first` to `last` (right 0, left 1; none when first > last).
+// holding a format label of the same kind, or of any block (BlockEnd), or the
+// end. The eyes to read run from `first` to `last` (right 0, left 1; none
+// when first > last).
 struct FormatBlocks {
     std::array<QByteArray, 2> lines; // upper case; the right one's ";B;" made ";R;"
     bool rightForBoth = false;       // the right's line was given for both eyes (";B;")
@@ -114,6 +115,12 @@ struct FormatBlocks {
 // Whether the format label found at a place of the upper-case packet counts
 // (isPlainHeightsLabel); every place counts without one.
 using LabelCounts = bool (*)(QByteArrayView upper, qsizetype at);
+
+// Where a block's records end: at the next format line of its own kind, or
+// also at the next line that heads any block (packettext::isBlockHeader): the
+// "R=" and "A=" lines after a thickness block's header are that block's, not
+// the trace's above it.
+enum class BlockEnd { NextOfKind, NextHeader };
 
 // Whether a line of `text` after its first begins with `label`.
 bool holdsLineStart(QByteArrayView text, QByteArrayView label)
@@ -132,7 +139,7 @@ bool holdsLineStart(QByteArrayView text, QByteArrayView label)
 // block beside a header, nor a Z block of no values.
 FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const QByteArray &formatLabel,
                               QByteArrayView valueLabel, std::array<int, 2> &counts,
-                              LabelCounts labelCounts = nullptr)
+                              LabelCounts labelCounts = nullptr, BlockEnd blockEnd = BlockEnd::NextOfKind)
 {
     FormatBlocks f;
     std::array<bool, 2> linesBegin{};
@@ -189,6 +196,8 @@ FormatBlocks findFormatBlocks(QByteArrayView T, const PacketIndex &index, const 
             const qsizetype next = find(lineEnd);
             if (next >= 0)
                 end = upper.lastIndexOf('\n', next) + 1;
+            if (blockEnd == BlockEnd::NextHeader)
+                end = std::min(end, index.nextBlockHeader(lineEnd + 1));
         }
         // The lines after the first start past `start`, the last at `end`
         // at most.
@@ -599,7 +608,8 @@ void clsVCATrace::ParseTraceRecords(QByteArray &T)
     FrameTypeLetter = frameTypeLetter(numtext::leadingNumber(ETypText), numtext::leadingNumber(FTypText));
 
     // Format lines: the last line of each eye wins.
-    const FormatBlocks format = findFormatBlocks(T, IndexOf(T), "TRCFMT=", {}, TraceValueCount);
+    const FormatBlocks format =
+        findFormatBlocks(T, IndexOf(T), "TRCFMT=", {}, TraceValueCount, nullptr, BlockEnd::NextHeader);
     std::array<bool, 2> unreadable{};
     for (int side = format.first; side <= format.last; ++side) {
         const auto s = static_cast<std::size_t>(side);

@@ -1187,6 +1187,56 @@ TEST_F(JobModeWalk, AJobComesBackAsSentWithoutAnEdit)
     EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
 }
 
+// A tracer's thickness block, whose value lines are labelled as a trace's,
+// before the traces, between them or after the left: Right Only without an
+// edit sends each outline as it was traced (evenly spaced, as measured
+// without the block), and the thickness block goes back whole.
+TEST_F(JobModeWalk, RightOnlySendsTheRightAsTracedWhereverAThicknessBlockStands)
+{
+    const QByteArray head = "REQ=FIL\r\nJOB=T1\r\nFMFR=Public\r\nFRAM=Thick\r\nEYESIZ=52\r\nDBL=18.00\r\n";
+    const QByteArray oval = testsupport::ovalTraces(400);
+    const qsizetype leftAt = oval.indexOf("TRCFMT=1;400;E;L;F");
+    const QByteArray right = oval.left(leftAt), left = oval.mid(leftAt);
+    QByteArray thickness = "STHKFMT=1;720;U;R;F\r\n";
+    for (const char label : {'R', 'A', 'T'})
+        for (int first = 0; first < 720; first += 10) {
+            QByteArrayList values;
+            for (int i = first; i < first + 10; ++i)
+                values << QByteArray::number(label == 'A'   ? i * 50
+                                             : label == 'R' ? 250 - i % 80
+                                                            : 180 + i % 40);
+            thickness += label + ("=" + values.join(';')) + "\r\n";
+        }
+    clsVCATrace traced;
+    traced.ProcessTrace(head + oval);
+    const struct {
+        const char *name;
+        QByteArray packet;
+    } placements[] = {
+        {"before the traces", head + thickness + right + left},
+        {"between the traces", head + right + thickness + left},
+        {"after the left", head + right + left + thickness},
+    };
+    for (const auto &placement : placements) {
+        SCOPED_TRACE(placement.name);
+        testsupport::writeFile(jobPath, placement.packet);
+        ASSERT_EQ(saveJob(0), saved());
+        const QByteArray back = testsupport::readFile(jobPath);
+        EXPECT_TRUE(back.contains(thickness)) << back.toStdString();
+        EXPECT_TRUE(back.contains("TRCFMT=1;400;E;R;F\r\n")) << back.toStdString();
+        clsVCATrace got;
+        got.ProcessTrace(back);
+        for (int eye = 0; eye < 2; ++eye) {
+            SCOPED_TRACE(eye);
+            EXPECT_EQ(got.Rx_RadianString(eye), traced.Rx_RadianString(eye));
+            EXPECT_EQ(got.Rx_AngleString(eye), QString());
+            EXPECT_EQ(got.A(eye), traced.A(eye));
+            EXPECT_EQ(got.B(eye), traced.B(eye));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("select * from [FrameInventory]")), 0);
+}
+
 namespace
 {
 

@@ -102,6 +102,20 @@ const QString Outline = QStringLiteral("25.00;24.50;23.00;24.50;25.00;24.50;23.0
 const QByteArray InterleavedZ = "ZFMT=1;4;E;R;F\r\n_ZFMT=1;4;E;L;F\r\n";
 const QString LeftOutline = QStringLiteral("24.00;23.50;22.00;23.50;24.00;23.50;22.00;23.50");
 
+// A thickness block as a tracer sends it beside the traces: points with
+// their own angles and thicknesses, its value lines labelled as a trace's.
+const QByteArray ThicknessBlock =
+    "STHKFMT=1;8;U;R;F\r\nR=250;249;247;246;245;246;247;249\r\n"
+    "A=0;1000;2000;3000;4000;5000;6000;7000\r\nT=210;215;220;225;230;225;220;215\r\n";
+const QByteArrayList ThicknessLines = {"STHKFMT=1;8;U;R;F", "R=250;249;247;246;245;246;247;249",
+                                       "A=0;1000;2000;3000;4000;5000;6000;7000",
+                                       "T=210;215;220;225;230;225;220;215"};
+// Both outlines as traced, evenly spaced.
+const Shown EvenlySpacedOutlines = {{"R-TraceData", Outline},
+                                    {"R-TraceUnevenAngles", ""},
+                                    {"L-TraceData", LeftOutline},
+                                    {"L-TraceUnevenAngles", ""}};
+
 QString cutZ(const char *eye)
 {
     return QStringLiteral("The %1 eye's Z data are cut short: they are left out.").arg(QLatin1String(eye));
@@ -209,11 +223,13 @@ std::vector<DamagedPacket> damagedPackets()
         // byte moves to the start of the file.
         {"a record with a control byte behind a long cut block",
          frame(RightTrace, LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=90;80;70;60\r\n" + longCutRightZ()) +
-             "NOTE=a\x10" "b\r\n",
+             "NOTE=a\x10"
+             "b\r\n",
          {cutZ("right")},
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}, {"L-TraceData", LeftOutline}},
          {},
-         {"NOTE=a\x10" "b"}},
+         {"NOTE=a\x10"
+          "b"}},
         // The job's number is read to its line's end; the write-back sends
         // it on a line of its own beside the writer's trace header.
         {"a job number holding the trace header",
@@ -529,8 +545,10 @@ std::vector<DamagedPacket> damagedPackets()
         // to the reader: cut short, it goes with the trace the mirror image
         // replaces, and the next run reads the mirror sent.
         {"a trace header holding its label after other text, cut short",
-         frame("XTRCFMT=1;8;E;R;F\r\n_ZFMT=1;4;E;R;F\r\n", LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=10;20;30;40\r\n"),
-         {QStringLiteral("The right eye's trace is cut short: the mirror image of the left eye's takes its place."),
+         frame("XTRCFMT=1;8;E;R;F\r\n_ZFMT=1;4;E;R;F\r\n",
+               LeftTrace + "_ZFMT=1;4;E;L;F\r\n_Z=10;20;30;40\r\n"),
+         {QStringLiteral(
+              "The right eye's trace is cut short: the mirror image of the left eye's takes its place."),
           cutZ("right")},
          {{"R-TraceData", LeftOutline}, {"R-ZData", ""}, {"L-ZData", ".10;.20;.30;.40"}}},
         // Angles of another number than the outline's points: the points are
@@ -553,7 +571,8 @@ std::vector<DamagedPacket> damagedPackets()
         // Edge-finish lines too short for a segment are none, as the edger
         // is sent none.
         {"edge-finish lines too short for a segment",
-         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;9000\r\n_BEVEL=R;3\r\n_BEVEL=L;2;0;9000\r\n_BEVEL=L;2;0\r\n",
+         frame(RightTrace, LeftTrace) +
+             "_BEVEL=R;1;0;9000\r\n_BEVEL=R;3\r\n_BEVEL=L;2;0;9000\r\n_BEVEL=L;2;0\r\n",
          {},
          {{"R-BevelDetail", "1;0;9000"}, {"L-BevelDetail", "2;0;9000"}}},
         {"an edge finish too short for a segment, alone",
@@ -576,13 +595,15 @@ std::vector<DamagedPacket> damagedPackets()
         // A segment is stored as its record reads back: without the ";"
         // ending it.
         {"an edge-finish record ending with semicolons",
-         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;9000\r\n_BEVEL=R;1;9000;18000;;\r\n_BEVEL=L;2;0;9000\r\n",
+         frame(RightTrace, LeftTrace) +
+             "_BEVEL=R;1;0;9000\r\n_BEVEL=R;1;9000;18000;;\r\n_BEVEL=L;2;0;9000\r\n",
          {},
          {{"R-BevelDetail", "1;0;9000\r\n1;9000;18000"}, {"L-BevelDetail", "2;0;9000"}}},
         // An end at 36000 goes out as 35999 (within a number too): the
         // segment is stored as sent.
         {"edge-finish records ending at 36000",
-         frame(RightTrace, LeftTrace) + "_BEVEL=R;1;0;36000\r\n_BEVEL=L;3;9000;36000\r\n_BEVEL=L;1;360001;9000\r\n",
+         frame(RightTrace, LeftTrace) +
+             "_BEVEL=R;1;0;36000\r\n_BEVEL=L;3;9000;36000\r\n_BEVEL=L;1;360001;9000\r\n",
          {},
          {{"R-BevelDetail", "1;0;35999"}, {"L-BevelDetail", "3;9000;35999\r\n1;359991;9000"}}},
         // Fewer than 2 points make no list: the eye has none, as the edger
@@ -639,6 +660,37 @@ std::vector<DamagedPacket> damagedPackets()
          {},
          {"_SHLFFMT=0;4;U;R;F", "_S=2300;2200;2100;2200", "_SA=0;9000;18000;27000"},
          {{"R-ShelfData", ""}}},
+        // A block's records end where the next format line begins: the
+        // thickness block's "R=" and "A=" lines are its own wherever it
+        // stands, never a trace's, and it travels back as it came.
+        {"a thickness block before the traces",
+         frame(ThicknessBlock + RightTrace, LeftTrace),
+         {},
+         EvenlySpacedOutlines,
+         {},
+         ThicknessLines},
+        {"a thickness block between the traces",
+         frame(RightTrace + ThicknessBlock, LeftTrace),
+         {},
+         EvenlySpacedOutlines,
+         {},
+         ThicknessLines},
+        {"a thickness block after the left trace",
+         frame(RightTrace, LeftTrace + ThicknessBlock),
+         {},
+         EvenlySpacedOutlines,
+         {},
+         ThicknessLines},
+        // So does a trace's own block end at a Z or shelf header: the "A="
+        // line after one is no angle of the outline, and travels back.
+        {"an angle line after a Z block of the trace's eye",
+         frame(RightTrace +
+                   "ZFMT=1;4;E;R;F\r\nZ=100;110;120;130\r\nA=0;4500;9000;13500;18000;22500;27000;31500\r\n",
+               LeftTrace),
+         {},
+         {{"R-TraceData", Outline}, {"R-TraceUnevenAngles", ""}, {"R-ZData", "1.00;1.10;1.20;1.30"}},
+         {},
+         {"A=0;4500;9000;13500;18000;22500;27000;31500"}},
         // A line holding a double quote inside its label is no record to
         // the reader, and travels back as it came: without the quote it
         // would be one the next run reads.

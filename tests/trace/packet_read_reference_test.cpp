@@ -623,6 +623,43 @@ TEST(PacketReadReference, LabelTextsOfEveryPacketAsTheReferenceFindsThem)
     }
 }
 
+TEST(PacketReadReference, BlockHeadersAreFoundLineByLineInEveryPacket)
+{
+    // From every line start, the first line that heads a block as the line
+    // rule judges it; headers after other text, in lower case, and labels
+    // ending in "FMT" that head no block among them.
+    std::vector<QByteArray> packets = corpusPackets();
+    packets.push_back("R=1\nX=1;FMT=2\nDBL=1 _SHLFFMT=1\nsthkfmt=1\nJOB=1 TRCFMT=1\nDBL=2 ZFMT=1\nFMT=\nA=1");
+    packets.push_back("X_ZFMT=1\r\nR=1\nMYFMT=");
+    int failures = 0;
+    for (const QByteArray &packet : packets) {
+        packettext::PacketIndex index;
+        index.build(packet);
+        // Each line start's expected answer, from the last line up.
+        std::vector<qsizetype> expected(index.lineStarts.size());
+        qsizetype next = packet.size();
+        for (std::size_t i = index.lineStarts.size(); i-- > 0;) {
+            const qsizetype start = index.lineStarts[i];
+            qsizetype end = packet.indexOf('\n', start);
+            if (end < 0)
+                end = packet.size();
+            if (packettext::isBlockHeader(QByteArrayView(packet).sliced(start, end - start)))
+                next = start;
+            expected[i] = next;
+        }
+        for (std::size_t i = 0; i < index.lineStarts.size(); ++i) {
+            const qsizetype from = index.lineStarts[i];
+            if (index.nextBlockHeader(from) != expected[i]) {
+                ADD_FAILURE() << "from " << from << ": " << index.nextBlockHeader(from) << " vs "
+                              << expected[i] << "\n"
+                              << packet.left(200).toStdString();
+                if (++failures > 20)
+                    return;
+            }
+        }
+    }
+}
+
 TEST(PacketReadReference, LabelsAreFoundWhereTheyStandInEveryPacket)
 {
     // Every needle ending at an "=" of the packet, of 1 to 10 bytes (the "="

@@ -1,6 +1,9 @@
 #include "vca_trace_test_support.h"
 
 #include "base/app_globals.h"
+#include "trace/unhandled_records.h"
+
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -254,6 +257,62 @@ TEST(VcaTraceRecords, CountsCutAndRecordKinds)
         EXPECT_EQ(t.Rx_RadianString(0), QLatin1String(c.radii)) << c.packet;
         EXPECT_EQ(t.Rx_AngleString(0), QLatin1String(c.angles)) << c.packet;
     }
+}
+
+// A trace's records end where the next block's format line begins, of any
+// kind: the "R=" and "A=" lines of a block after it (a thickness block, a
+// vendor's block, a Z or shelf block of its eye) are not the outline's, and
+// the packet reads alike whatever order its blocks stand in. The lines no
+// block of the program reads travel with the kept lines, in a job run too.
+TEST(VcaTraceRecords, ATraceReadsOnlyTheRecordsOfItsOwnBlock)
+{
+    const QByteArray right = "TRCFMT=1;12;E;R;F\n" + ("R=" + Right.toLatin1()) + "\n";
+    const QByteArray left =
+        "TRCFMT=1;12;U;L;F\n" + ("R=" + Left.toLatin1()) + "\nA=" + ShelfAngles.toLatin1() + "\n";
+    const QByteArray angles = "A=0;1000;2000;3000;4000;5000;6000;7000;8000;9000;10000;11000\n";
+    const QByteArray thickness = "STHKFMT=1;12;U;R;F\nR=" + numbers(200, 12).toLatin1() + "\n" + angles +
+                                 "T=" + numbers(300, 12).toLatin1() + "\n";
+    const struct {
+        const char *name;
+        QByteArray packet;
+        QByteArrayList kept; // lines that travel, in every run
+    } cases[] = {
+        {"a thickness block before the traces", thickness + right + left, thickness.trimmed().split('\n')},
+        {"a thickness block between the traces", right + thickness + left, thickness.trimmed().split('\n')},
+        {"a thickness block after the traces", right + left + thickness, thickness.trimmed().split('\n')},
+        {"a thickness header in lower case", right + thickness.toLower() + left,
+         thickness.toLower().trimmed().split('\n')},
+        {"a vendor's block", right + "VNDFMT=2;12\n" + angles + left, {"VNDFMT=2;12", angles.trimmed()}},
+        {"a Z block of the eye", right + "ZFMT=1;4;E;R;F\nZ=1;2;3;4\n" + angles + left, {angles.trimmed()}},
+        {"the edger's Z block of the eye",
+         right + "_ZFMT=1;4;E;R;F\n_Z=1;2;3;4\n" + angles + left,
+         {angles.trimmed()}},
+        {"a shelf block of the eye",
+         right + "_SHLFFMT=1;4;E;R;F\n_S=2000;2100;2200;2100\n" + angles + left,
+         {angles.trimmed()}},
+    };
+    const auto restore = qScopeGuard([] { app::CommandLineJobMode = false; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app::CommandLineJobMode = false;
+        const clsVCATrace t = parsed(c.packet);
+        EXPECT_EQ(t.TFormat(0), QStringLiteral("TRCFMT=1;12;E;R;F"));
+        EXPECT_EQ(t.Rx_RadianString(0), Right);
+        EXPECT_EQ(t.Rx_AngleString(0), QString());
+        EXPECT_EQ(t.Rx_RadianString(1), Left);
+        EXPECT_EQ(t.Rx_AngleString(1), ShelfAngles);
+        for (const bool job : {false, true}) {
+            app::CommandLineJobMode = job;
+            const QByteArrayList kept = mod_Quarn_DB::GetUnhandledOMARecords(c.packet).split('\n');
+            for (const QByteArray &line : c.kept)
+                EXPECT_TRUE(kept.contains(line + '\r') || kept.contains(line))
+                    << line.toStdString() << " job " << job;
+        }
+    }
+    // A trace announcing its angles whose "A=" lines stand in another block
+    // is cut short: the eye takes the other's mirror image.
+    const clsVCATrace cut = parsed("TRCFMT=1;12;U;R;F\nR=" + Right.toLatin1() + "\n" + thickness + left);
+    EXPECT_EQ(cut.Fault(clsVCATrace::Block::Trace, 0), clsVCATrace::BlockFault::Cut);
 }
 
 // A Z header inside another record's line (a job's number, a DBL read to the
