@@ -223,9 +223,10 @@ public:
         return values;
     }
 
-    // A rimless eye is sent no bevel: a frame the export makes anew takes
-    // the bevel an import gives an eye without one.
-    static QStringList unsentBevels(qint32 id)
+    // A rimless eye is sent no bevel, an eye without a shelf no shelf
+    // settings: a frame the export makes anew takes those an import gives an
+    // eye without them.
+    static QStringList unsentSettings(qint32 id)
     {
         db::Recordset rs;
         if (!rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id}))
@@ -236,6 +237,9 @@ public:
             if (mod_Quarn_DB::EyeIsRimless(rs.text(prefix + QLatin1String("ETYPE")),
                                            rs.text(prefix + QLatin1String("BevelDetail")), eye))
                 for (const char *name : {"BEVP", "BEVC", "BEVM"})
+                    unsent << prefix + QLatin1String(name);
+            if (!mod_Quarn_DB::EyeHasShelf(rs.text(prefix + QLatin1String("ShelfData"))))
+                for (const char *name : {"SHLFP", "SHLFC", "SHLFM"})
                     unsent << prefix + QLatin1String(name);
         }
         return unsent;
@@ -272,7 +276,7 @@ public:
                 fail("the frame's export is not imported", QString::number(first.id), again.reason);
             expectNothingNew("the frame's export gives a new note", first.notes, again.notes);
             expectSame("the frame's export imports another value", stored, frameColumns(again.id),
-                       again.id == first.id ? QStringList() : unsentBevels(first.id));
+                       again.id == first.id ? QStringList() : unsentSettings(first.id));
             const QByteArray packetAgain = exported(again.id);
             if (packetAgain != packet)
                 fail("a second export differs from the first", QString::fromLatin1(packet),

@@ -59,7 +59,7 @@ const QByteArray JobA = packet({"REQ=FIL",
                                 "_QVX_ROUGH_TOOL=9;14",
                                 "_QVX_FINISH_TOOL=14;14",
                                 "XSTATION=7"}) +
-                        Trace + packet({"_SHLFFMT=1;4;E;R;F", "_S=2300;2250;2100;2250"});
+                        Trace;
 
 // A packet carrying only a trace, of job A or of job B, of the same frame.
 QByteArray traceOnly(const char *job)

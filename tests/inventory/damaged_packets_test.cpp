@@ -14,6 +14,7 @@
 #include "records/record_editor_link.h"
 #include "records/record_model.h"
 #include "support/test_support.h"
+#include "trace/packet_types.h"
 #include "trace/packet_writer.h"
 
 #include <QMap>
@@ -608,7 +609,8 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-BevelDetail", "1;0;35999"}, {"L-BevelDetail", "3;9000;35999\r\n1;359991;9000"}}},
         // Fewer than 2 points make no list: the eye has none, as the edger
         // is sent none. A trace of one point is the other eye's mirror image;
-        // heights and a shelf of one value are none.
+        // heights and a shelf of one value are none, and the eye keeps the
+        // shelf placement given.
         {"an outline of one point",
          frame("TRCFMT=1;1;E;R;F\r\nR=2500;2450;2300\r\n", LeftTrace),
          {},
@@ -623,7 +625,7 @@ std::vector<DamagedPacket> damagedPackets()
          {{"R-ZData", ""}, {"L-ZData", ".90;.80;.70;.60"}},
          {},
          {},
-         {{"R-ShelfData", ""}, {"L-ShelfData", ""}, {"R-SHLFP", "1"}}},
+         {{"R-ShelfData", ""}, {"L-ShelfData", ""}, {"R-SHLFP", "3"}, {"R-ShelfEdge", "Base"}}},
         // The edger's shelf labels the reader took travel with the block that
         // gave them: under them a plain header after other text is none.
         {"a shelf of one value beside a plain shelf header after other text",
@@ -774,6 +776,19 @@ protected:
             .value_or(QByteArray());
     }
 
+    // The row without the shelf settings of an eye without a shelf: the
+    // export sends none for it.
+    static Shown withoutUnsentShelfSettings(Shown row)
+    {
+        for (const char *eye : {"R-", "L-"}) {
+            if (mod_Quarn_DB::EyeHasShelf(row.value(QLatin1String(eye) + QLatin1String("ShelfData"))))
+                continue;
+            for (const char *name : {"SHLFP", "ShelfEdge", "SHLFC", "SHLFM"})
+                row.remove(QLatin1String(eye) + QLatin1String(name));
+        }
+        return row;
+    }
+
     static void expectShown(const Shown &shown, const Shown &expected)
     {
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -835,7 +850,8 @@ TEST_F(DamagedPackets, TheEdgerGetsWhatTheWindowShowedOrTheImportNamesTheRecord)
 }
 
 // A frame without a key (no job, no name) makes a new row at each import:
-// its export imported again holds every value the row held.
+// its export imported again holds every value the row held, but for the
+// shelf settings of an eye without a shelf, which it is not sent.
 TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
 {
     const QStringList columns =
@@ -853,14 +869,14 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
     } frames[] = {
         {"shelf settings without a shelf",
          keyless + RightTrace + "_SHLFP=6;3\r\n_SHLFC=5;2\r\n_SHLFM=1;1.5\r\n",
-         {{"R-SHLFP", "1"}, {"L-SHLFP", "1"}, {"R-SHLFC", "0"}, {"L-SHLFC", "0"}, {"L-SHLFM", "0"}}},
+         {{"R-SHLFP", "6"}, {"L-SHLFP", "3"}, {"R-SHLFC", "5"}, {"L-SHLFC", "2"}, {"L-SHLFM", "1.5"}}},
         {"shelf settings with a shelf",
          keyless + RightTrace + "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n_SHLFP=6;3\r\n_SHLFC=5;4\r\n"
                                 "_SHLFM=1;2\r\n",
          {{"R-SHLFP", "6"}, {"L-SHLFP", "3"}, {"R-SHLFC", "5"}, {"L-SHLFC", "4"}, {"L-SHLFM", "2"}}},
         {"shelf settings of a shelf of one point",
          keyless + RightTrace + "_SHLFFMT=1;1;E;R;F\r\n_S=2300\r\n_SHLFP=3\r\n_SHLFC=4\r\n_SHLFM=2\r\n",
-         {{"R-ShelfData", ""}, {"R-SHLFP", "1"}, {"R-SHLFC", "0"}, {"R-SHLFM", "0"}}},
+         {{"R-ShelfData", ""}, {"R-SHLFP", "3"}, {"R-SHLFC", "4"}, {"R-SHLFM", "2"}}},
         {"an outline of one point",
          keyless + "TRCFMT=1;1;E;R;F\r\nR=2500\r\n" + LeftTrace,
          {{"R-TraceData", LeftOutline}, {"R-ED", "48"}}},
@@ -962,7 +978,8 @@ TEST_F(DamagedPackets, AFrameWithoutAKeyComesBackFromItsExportAsTheRowHeldIt)
         const QByteArray packet = exported(id, mod_Quarn_DB::FrameFileExport);
         const auto [again, againNotes] = importFrame(packet);
         EXPECT_NE(again, id);
-        EXPECT_EQ(columnsOf(again, columns), stored) << packet.toStdString();
+        EXPECT_EQ(withoutUnsentShelfSettings(columnsOf(again, columns)), withoutUnsentShelfSettings(stored))
+            << packet.toStdString();
         EXPECT_EQ(againNotes, QStringList());
         EXPECT_EQ(exported(again, mod_Quarn_DB::FrameFileExport).toStdString(), packet.toStdString());
         ASSERT_EQ(db::Execute(QStringLiteral("delete from [FrameInventory]")), 2);

@@ -196,15 +196,9 @@ void writeTools(const clsVCATrace &packet, db::Recordset &rs, int side)
 
 void writeShelfLensAndTools(const clsVCATrace &packet, db::Recordset &rs)
 {
-    // An eye without a shelf, as the row holds it, is sent no shelf settings:
-    // it takes those of a packet without them.
-    const clsVCATrace withoutSettings;
-    for (int side = 0; side <= 1; ++side)
-        importing::writeShelf(
-            mod_Quarn_DB::EyeHasShelf(rs.text(importing::sidePrefix(side) + QStringLiteral("ShelfData")))
-                ? packet
-                : withoutSettings,
-            rs, side);
+    // Every eye takes the packet's shelf settings, whether or not it has a shelf.
+    importing::writeShelf(packet, rs, 0);
+    importing::writeShelf(packet, rs, 1);
     importing::writeFrameCurve(packet, rs);
     importing::writePolishAndSafetyBevels(packet, rs);
     rs.setValue(QStringLiteral("MakeDrillSame"), true);

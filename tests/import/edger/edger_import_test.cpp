@@ -209,7 +209,7 @@ TEST_F(EdgerImport, AUpcHoldingAnEqualsSignFindsItsRowInEitherForm)
 TEST_F(EdgerImport, AValueMarkedUnknownLeavesTheStoredColumn)
 {
     mod_Quarn_ToolInfo::LoadToolTable();
-    // With a shelf: an eye without one takes no shelf settings.
+    // With a shelf: an eye without one takes no shelf tool.
     const QByteArray trace = "TRCFMT=1;8;E;R;F\r\nR=2500;2400;2300;2400;2500;2400;2300;2400\r\n"
                              "_SHLFFMT=1;4;E;R;F\r\n_S=2300;2250;2100;2250\r\n";
     const std::initializer_list<const char *> labels = {
@@ -263,6 +263,36 @@ TEST_F(EdgerImport, AValueMarkedUnknownLeavesTheStoredColumn)
     ASSERT_EQ(fresh.outcome, Outcome::Added);
     EXPECT_EQ(columns(fresh.id, {"R-POLISH", "R-LMatType", "R-LensMaterial", "R-BEVP", "R-FCRV", "Type"}),
               QStringLiteral("0|0|?|7|0|Unknown"));
+}
+
+// Every eye takes its shelf placement, curve and modifier, with a shelf or
+// without: "_SHLFP=6;0" gives the right eye, which has none, Bevel.
+TEST_F(EdgerImport, AnEyeWithoutAShelfTakesItsShelfSettings)
+{
+    const QByteArray frame = fixture("frame.vca") + "_SHLFC=5;4\r\n_SHLFM=1.5;2\r\n";
+    const struct {
+        const char *name;
+        QByteArray packet;
+        const char *shelves;
+    } cases[] = {
+        {"no shelf", frame, "|"},
+        // A shelf block of a format not read: no shelf, and no mirror image of the left's.
+        {"a shelf on the left only",
+         frame + "_SHLFFMT=0;4;E;R;F\r\n_S=2300;2200;2100;2200\r\n"
+                 "_SHLFFMT=1;4;E;L;F\r\n_S=2300;2250;2100;2250\r\n",
+         "|23.00;22.50;21.00;22.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Execute(QStringLiteral("delete from [FrameInventory]"));
+        const auto result = import(c.packet);
+        ASSERT_EQ(result.outcome, Outcome::Added);
+        EXPECT_EQ(columns(result.id, {"R-ShelfData", "L-ShelfData"}), QLatin1String(c.shelves));
+        EXPECT_EQ(columns(result.id, {"R-SHLFP", "R-ShelfEdge", "R-SHLFC", "R-SHLFM"}),
+                  QStringLiteral("6|Bevel|5|1.5"));
+        EXPECT_EQ(columns(result.id, {"L-SHLFP", "L-ShelfEdge", "L-SHLFC", "L-SHLFM"}),
+                  QStringLiteral("1|Fixed|4|2"));
+    }
 }
 
 TEST_F(EdgerImport, TraceFormatsPerEyeAndCustomEdge)

@@ -123,18 +123,23 @@ TEST_F(EdgerSettings, ShelfAndFrameCurve)
         {"_SHLFP=0", "1|1", "Fixed|Fixed"}, {"_SHLFP=7", "1|1", "Fixed|Fixed"},
         {"REM=no shelf", "1|1", "Fixed|Fixed"},
     };
-    for (const Shelf &c : shelves) {
-        apply({c.line});
-        EXPECT_EQ(eyes("SHLFP"), QLatin1String(c.codes)) << c.line;
-        EXPECT_EQ(eyes("ShelfEdge"), QLatin1String(c.names)) << c.line;
-        EXPECT_EQ(eyes("SHLFC"), QStringLiteral("0|0")) << c.line;
+    // Eyes with a shelf and eyes without one alike.
+    for (const bool shelf : {true, false}) {
+        SCOPED_TRACE(shelf ? "with shelves" : "without shelves");
+        for (const Shelf &c : shelves) {
+            apply({c.line}, {shelf, shelf});
+            EXPECT_EQ(eyes("SHLFP"), QLatin1String(c.codes)) << c.line;
+            EXPECT_EQ(eyes("ShelfEdge"), QLatin1String(c.names)) << c.line;
+            EXPECT_EQ(eyes("SHLFC"), QStringLiteral("0|0")) << c.line;
+            EXPECT_EQ(eyes("SHLFM"), QStringLiteral("0|0")) << c.line;
+        }
     }
-    // An eye without a shelf is sent no shelf settings and takes none.
+    // An eye without a shelf beside one with a shelf.
     apply({"_SHLFP=6;3", "_SHLFC=5;4", "_SHLFM=1;2"}, {false, true});
-    EXPECT_EQ(eyes("SHLFP"), QStringLiteral("1|3"));
-    EXPECT_EQ(eyes("ShelfEdge"), QStringLiteral("Fixed|Base"));
-    EXPECT_EQ(eyes("SHLFC"), QStringLiteral("0|4"));
-    EXPECT_EQ(eyes("SHLFM"), QStringLiteral("0|2"));
+    EXPECT_EQ(eyes("SHLFP"), QStringLiteral("6|3"));
+    EXPECT_EQ(eyes("ShelfEdge"), QStringLiteral("Bevel|Base"));
+    EXPECT_EQ(eyes("SHLFC"), QStringLiteral("5|4"));
+    EXPECT_EQ(eyes("SHLFM"), QStringLiteral("1|2"));
     struct Curve {
         const char *line;
         double right;
