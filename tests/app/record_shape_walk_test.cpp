@@ -1167,10 +1167,10 @@ namespace
 
 // The records of the frame's packet as Job Export writes it that begin with
 // one of the labels, in their order.
-QByteArrayList exportedRecords(const QString &id, const QByteArrayList &labels, const QString &path)
+QByteArrayList exportedRecords(const QString &id, const QByteArrayList &labels, const QString &path,
+                               int exportType = mod_Quarn_DB::JobFileExport)
 {
-    EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, mod_Quarn_DB::JobFileExport, id,
-                                           mod_Quarn_NewOMAcode::BuildDrillRecords));
+    EXPECT_TRUE(mod_Quarn_DB::WriteOMAFile(path, exportType, id, mod_Quarn_NewOMAcode::BuildDrillRecords));
     QByteArrayList out;
     for (const QByteArray &line : testsupport::readFile(path).split('\n'))
         if (std::any_of(labels.begin(), labels.end(),
@@ -1310,6 +1310,151 @@ TEST_F(RecordShapeWalk, ALeftEyeMadeTheMirrorOfARightWithoutSegmentsTakesItsType
     });
     EXPECT_EQ(exportedRecords(id, TypeLabels, db.file(QStringLiteral("T2.Job"))),
               (QByteArrayList{"FTYP=1", "ETYP=1"}));
+}
+
+namespace
+{
+
+// The frame type the record editor shows and both eyes' edge captions.
+QStringList shownTypes(const QString &id)
+{
+    QStringList out;
+    inRecordEditor(id, [&](frmFrameEditHighRes &editor) {
+        out << editor.ComboFields[jobs::FrameTypeList]->currentText() << editor.EdgeTypeLabel[0]->text()
+            << editor.EdgeTypeLabel[1]->text();
+    });
+    return out;
+}
+
+// The row's frame type, edge codes and each eye's segments as they go out.
+QStringList storedTypes(qlonglong id)
+{
+    const auto text = [id](const char *column) {
+        db::Recordset rs;
+        rs.open(QStringLiteral("select * from [FrameInventory] where [ID] = ?"), {id});
+        return rs.text(QLatin1String(column));
+    };
+    QStringList out{text("Type"), text("R-ETYPE"), text("L-ETYPE")};
+    for (const QString &line : mod_Quarn_DB::SegmentLines(text("R-BevelDetail"), 0))
+        out << QStringLiteral("R ") + line;
+    for (const QString &line : mod_Quarn_DB::SegmentLines(text("L-BevelDetail"), 1))
+        out << QStringLiteral("L ") + line;
+    return out;
+}
+
+} // namespace
+
+// "Groove (or Bevel) Edge in Selected Area" over part of the outline, Save
+// Exit and the record saved: the segments are kept, and the record window,
+// the row, Frame Export and the import of that export name one frame type,
+// Custom. The eye the run does not edit keeps the finish of the frame type as
+// one segment all round, the record the export sends for it; the segments
+// come back. Taking the groove out again makes the frame plain once more.
+TEST_F(RecordShapeWalk, KeptSegmentsMakeTheFrameCustomAsItsExportReadsBack)
+{
+    const QString circle = QStringList(400, QStringLiteral("25.00")).join(QLatin1Char(';'));
+    const struct {
+        const char *type, *code; // the frame before: Type, R-ETYPE and L-ETYPE
+        int eyes;                // 0 both, 1 right, 2 left
+        const char *menu;
+        int right, left;      // the segments each eye ends with
+        const char *allRound; // the edge type of the untouched eye's segment all round
+    } cases[] = {
+        {"Plastic", "1", 2, "mnuGrooveSelectedArea", 1, 2, "1"},
+        {"Plastic", "1", 1, "mnuGrooveSelectedArea", 2, 1, "1"},
+        {"Metal", "2", 0, "mnuGrooveSelectedArea", 2, 2, nullptr},
+        {"Groove", "4", 2, "mnuBevelSelectedArea", 1, 2, "3"},
+        {"Rimless", "3", 1, "mnuBevelSelectedArea", 1, 1, "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " eyes " + std::to_string(c.eyes));
+        const QString id = QString::number(addFrame({{"JOB", "K1"},
+                                                     {"Manufacturer", "Acme"},
+                                                     {"Style Name", "Kept"},
+                                                     {"EyeSize", "50"},
+                                                     {"Type", c.type},
+                                                     {"R-ETYPE", c.code},
+                                                     {"L-ETYPE", c.code},
+                                                     {"R-TraceData", circle},
+                                                     {"L-TraceData", circle}}));
+        const Walked walked = walkOnce(
+            id, c.eyes, false,
+            [&](frmShapeScannerEditor &shape) {
+                ShapeEditorState &s = shape.state;
+                shape.cmdSelectArea->click();
+                // The right half of the outline.
+                s.SelectShape = SelectionBox{s.MagnifiedWidth / 2.0, 0, s.MagnifiedWidth / 2.0,
+                                             double(s.MagnifiedHeight), true};
+                shape.SetRadiusPointsInRange();
+                shape.rightClickItems.at(QLatin1String(c.menu))->trigger();
+            },
+            true);
+        EXPECT_EQ(walked.asked, askedThenExit());
+
+        const QString custom = QStringLiteral("Edge Type: Custom");
+        EXPECT_EQ(shownTypes(id), (QStringList{QStringLiteral("Custom"), custom, custom}));
+        const QStringList row = storedTypes(id.toLongLong());
+        EXPECT_EQ(row.size(), 3 + c.right + c.left) << row.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(row.mid(0, 3),
+                  (QStringList{QStringLiteral("Custom"), QStringLiteral("5"), QStringLiteral("5")}));
+        if (c.allRound) {
+            const QString allRound = QLatin1String(c.allRound) + QStringLiteral(";0;35999");
+            EXPECT_TRUE(row.contains((c.eyes == 2 ? QStringLiteral("R ") : QStringLiteral("L ")) + allRound))
+                << row.join(QLatin1Char('|')).toStdString();
+        }
+
+        const QString file = db.file(QStringLiteral("Acme Kept 50.vca"));
+        QByteArrayList sent{"FTYP=?", "ETYP=?"};
+        for (const QString &line : row.mid(3))
+            sent << "_BEVEL=" + line.left(1).toLatin1() + ';' + line.mid(2).toLatin1();
+        EXPECT_EQ(
+            exportedRecords(id, TypeLabels, file, mod_Quarn_DB::FrameFileExport).join('\n').toStdString(),
+            sent.join('\n').toStdString());
+
+        // The export read into a database without the frame.
+        ASSERT_EQ(db::Execute(QStringLiteral("delete from FrameInventory where ID = ?"), {id}), 1);
+        const QString back = importPacket(testsupport::readFile(file));
+        EXPECT_EQ(storedTypes(back.toLongLong()), row);
+        EXPECT_EQ(shownTypes(back), (QStringList{QStringLiteral("Custom"), custom, custom}));
+        ASSERT_EQ(db::Execute(QStringLiteral("delete from FrameInventory where ID = ?"), {back}), 1);
+    }
+
+    // The groove taken out again on the eye that has it: each eye a bevel
+    // all round, the frame plain again. Custom no longer tells a plastic
+    // bevel from a metal one (nor does its export, FTYP=?): Metal.
+    const QString id = QString::number(addFrame({{"JOB", "K2"},
+                                                 {"Type", "Plastic"},
+                                                 {"R-ETYPE", "1"},
+                                                 {"L-ETYPE", "1"},
+                                                 {"R-TraceData", circle},
+                                                 {"L-TraceData", circle}}));
+    const auto leftOnly = [&](const std::function<void(ShapeEditorState &)> &edit) {
+        EXPECT_EQ(walkOnce(
+                      id, 2, false,
+                      [&](frmShapeScannerEditor &shape) {
+                          edit(shape.state);
+                          shape.state.ShapeUnchanged = false;
+                      },
+                      true)
+                      .asked,
+                  askedThenExit());
+    };
+    leftOnly([](ShapeEditorState &s) {
+        s.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
+        CombineOverlappingBevelSegments(s);
+    });
+    EXPECT_EQ(storedTypes(id.toLongLong()),
+              (QStringList{"Custom", "5", "5", "R 1;0;35999", "L 1;0;35999", "L 3;3000;6000"}));
+    leftOnly([](ShapeEditorState &s) {
+        ASSERT_EQ(s.EdgeFinishSegments.size(), 3);
+        s.SelectedSegment = 2;
+        DeleteSelectedBevelSegment(s);
+    });
+    EXPECT_EQ(storedTypes(id.toLongLong()), (QStringList{"Metal", "2", "2"}));
+    const QString bevel = QStringLiteral("Edge Type: Bevel");
+    EXPECT_EQ(shownTypes(id), (QStringList{QStringLiteral("Metal"), bevel, bevel}));
+    EXPECT_EQ(exportedRecords(id, TypeLabels, db.file(QStringLiteral("K2.Job"))),
+              (QByteArrayList{"FTYP=2", "ETYP=1"}));
 }
 
 // A left eye without holes of its own is drilled with the right eye's,

@@ -2,9 +2,11 @@
 
 #include "base/app_globals.h"
 #include "base/number_text.h"
+#include "editor/core/outline_handoff.h"
 #include "editor/core/shape_editor_host.h"
 #include "records/record_editor_link.h"
 #include "trace/angle_geometry.h"
+#include "trace/packet_types.h"
 
 #include <charconv>
 #include <cmath>
@@ -326,6 +328,53 @@ int GetBevelIndexFromRadiusPoint(const ShapeEditorState &state, double pointNumb
     return best;
 }
 
+namespace {
+
+// The finish all round of an eye that follows the frame type: bevel, rimless
+// or groove; none for Custom and for no frame type.
+QString frameTypeEdge(int frameType)
+{
+    switch (frameType) {
+    case records::FrameTypePlastic:
+    case records::FrameTypeMetal:
+        return Bevel;
+    case records::FrameTypeRimless:
+        return Rimless;
+    case records::FrameTypeGroove:
+        return Groove;
+    default:
+        return {};
+    }
+}
+
+bool coversTheCircle(const EdgeFinishSegment &segment)
+{
+    const double difference = std::fabs(segment.StartAngle - segment.EndAngle);
+    return difference == 360 || segment.StartAngle == segment.EndAngle || difference < 0.25;
+}
+
+// The segment text of the eye the run does not edit; -1 when it edits both.
+int otherEyeField()
+{
+    switch (app::EyeEditMode) {
+    case 0:
+        return records::exchange::LBevelDetail;
+    case 1:
+        return records::exchange::RBevelDetail;
+    default:
+        return -1;
+    }
+}
+
+// The edge type of a segment text that holds one segment all round; "" else.
+QString loneFullCircle(const QString &text)
+{
+    const SegmentList segments = ReadSegmentText(text, QStringLiteral("R"));
+    return segments.size() == 2 && coversTheCircle(segments[1]) ? segments[1].EdgeType : QString();
+}
+
+} // namespace
+
 void CreateBevelOnStartup(ShapeEditorState &state, ShapeEditorHost &host)
 {
     state.StartFrameType = host.RecordEditor().FrameTypeIndex();
@@ -335,10 +384,8 @@ void CreateBevelOnStartup(ShapeEditorState &state, ShapeEditorHost &host)
     }
     if (state.StartFrameType == records::FrameTypeCustom)
         state.StartFrameType = records::FrameTypeRimless;
-    if (state.StartFrameType == records::FrameTypePlastic || state.StartFrameType == records::FrameTypeMetal)
-        state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), Bevel, 0, 360});
-    else if (state.StartFrameType == records::FrameTypeGroove)
-        state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), Groove, 0, 360});
+    if (const QString edge = frameTypeEdge(state.StartFrameType); !edge.isEmpty() && edge != Rimless)
+        state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), edge, 0, 360});
 }
 
 void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
@@ -346,32 +393,40 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
     records::RecordEditorLink &record = host.RecordEditor();
     removeRimless(state);
     const int n = segmentCount(state);
+    const int otherField = otherEyeField();
+    const QString otherText = record.FieldText(otherField);
+    // The other eye's one segment all round of the finish this eye now takes
+    // from the frame type goes with it: the frame is plain again.
+    const auto plainAgain = [&](const QString &edge) {
+        if (otherField >= 0 && !edge.isEmpty() && loneFullCircle(otherText) == edge)
+            record.SetFieldText(otherField, QString());
+    };
     if (n == 0) {
         // A frame of unknown type started without segments and ended so: its type stays unknown.
-        if (state.StartFrameType >= 0)
+        if (state.StartFrameType >= 0) {
             record.SetFrameTypeIndex(records::FrameTypeRimless);
-        return;
-    }
-    if (n >= 2) {
-        const bool otherEyeHasSegments =
-            (app::EyeEditMode == 0 && record.FieldText(records::exchange::LBevelDetail).size() >= 6) ||
-            (app::EyeEditMode == 1 && record.FieldText(records::exchange::RBevelDetail).size() >= 6);
-        if (otherEyeHasSegments) {
-            record.SetFrameTypeIndex(records::FrameTypeCustom);
-            return;
+            plainAgain(Rimless);
         }
+        return;
     }
-    // Only a list that says "this finish all round" becomes the frame type
-    // alone; segments added over a full circle are stored with it.
-    if (n > 1)
-        return;
+    // Only a list that says "this finish all round" becomes the frame type alone.
     const EdgeFinishSegment first = state.EdgeFinishSegments[1];
-    const double difference = std::fabs(first.StartAngle - first.EndAngle);
-    if (!(difference == 360 || first.StartAngle == first.EndAngle || difference < 0.25))
-        return;
     const double type = numtext::leadingNumber(first.EdgeType);
-    if (type != std::floor(type) || type < 0 || type > 4)
-        return; // no frame type of that number: the finish stays as segments
+    if (n > 1 || !coversTheCircle(first) || type != std::floor(type) || type < 0 || type > 4) {
+        // Segments kept make the frame Custom, as its export reads back. The
+        // other eye, without segments, keeps its frame type's finish as the
+        // one segment all round the export sends for it.
+        if (otherField >= 0 && !mod_Quarn_DB::EyeHasSegments(otherText)) {
+            const QString edge = frameTypeEdge(record.FrameTypeIndex());
+            if (!edge.isEmpty()) {
+                SegmentList allRound = EmptySegmentList();
+                allRound.append(EdgeFinishSegment{QStringLiteral("R"), edge, 0, 360});
+                record.SetFieldText(otherField, SegmentListText(allRound, false));
+            }
+        }
+        record.SetFrameTypeIndex(records::FrameTypeCustom);
+        return;
+    }
     state.EdgeFinishSegments = EmptySegmentList();
     state.SelectedSegment = 0;
     int frameType = int(type);
@@ -383,4 +438,5 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
     else if (frameType == 4)
         frameType = records::FrameTypeRimless;
     record.SetFrameTypeIndex(frameType);
+    plainAgain(frameTypeEdge(frameType));
 }

@@ -54,6 +54,10 @@ int GetBevelIndexFromRadiusPoint(const ShapeEditorState &state, double pointNumb
 // remembers the frame type in StartFrameType.
 void CreateBevelOnStartup(ShapeEditorState &state, ShapeEditorHost &host);
 // Before the save: drops rimless entries and brings the frame type in step with
-// what remains (a list of one finish over the whole circle becomes the frame
-// type alone; a list with more segments is kept whole).
+// what remains. No segment, or one finish over the whole circle, becomes the
+// frame type alone (Rimless, or that finish's type), and the other eye's text
+// goes too when it holds only that finish all round. Any other list is kept
+// whole and makes the frame Custom; the other eye, when it has no segments,
+// is given its frame type's finish as one segment all round, the record the
+// export sends for it.
 void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host);

@@ -244,51 +244,116 @@ TEST_F(EdgeFinish, SegmentsAtStartComeFromTheFrameType)
 
 TEST_F(EdgeFinish, SavingBringsTheFrameTypeInStepWithTheSegments)
 {
+    namespace ex = records::exchange;
+    const int Plastic = records::FrameTypePlastic, Metal = records::FrameTypeMetal,
+              Rimless = records::FrameTypeRimless, Groove = records::FrameTypeGroove,
+              Custom = records::FrameTypeCustom;
+    const QString bevelAllRound = QStringLiteral("1;0;36000");
     struct Case {
         std::vector<Seg> segments;
-        int startType;
+        int startType; // the frame type the editor found, and shows at the save
         int eyeMode;
-        QString otherEyeText;
+        QString otherEyeText;    // before the save
         int frameType;           // after the save; -1: not set
         std::vector<Seg> remain;
+        QString otherEyeAfter;
     } cases[] = {
-        {{}, 0, 0, {}, records::FrameTypeRimless, {}},
-        {{{R, 0, 360}}, 0, 0, {}, records::FrameTypeRimless, {}},
-        {{{B, 0, 360}}, records::FrameTypePlastic, 0, {}, records::FrameTypePlastic, {}},
-        {{{B, 0, 360}}, records::FrameTypeMetal, 0, {}, records::FrameTypeMetal, {}},
-        {{{B, 0, 360}}, records::FrameTypeRimless, 0, {}, records::FrameTypeMetal, {}},
-        {{{C, 10, 10}}, 0, 0, {}, records::FrameTypeRimless, {}},
-        {{{G, 0, 360}}, 0, 0, {}, records::FrameTypeGroove, {}},
-        {{{B, 0, 180}}, 0, 0, {}, -1, {{B, 0, 180}}},
-        {{{B, 10, 9.8}}, 1, 0, {}, records::FrameTypeMetal, {}},
-        {{{B, 0, 360}, {G, 10, 20}}, 0, 0, QStringLiteral("1;0;18"), records::FrameTypeCustom,
-         {{B, 0, 360}, {G, 10, 20}}},
-        // Segments added over a full circle are stored with it, the frame type untouched.
-        {{{B, 0, 360}, {G, 10, 20}}, 0, 0, QStringLiteral("1;0;1"), -1, {{B, 0, 360}, {G, 10, 20}}},
-        {{{B, 0, 360}, {G, 30, 60}}, 0, 3, QStringLiteral("1;0;18"), -1, {{B, 0, 360}, {G, 30, 60}}},
-        {{{G, 0, 360}, {B, 0, 360}}, 3, 0, {}, -1, {{G, 0, 360}, {B, 0, 360}}},
+        {{}, Plastic, 0, {}, Rimless, {}, {}},
+        {{{R, 0, 360}}, Plastic, 0, {}, Rimless, {}, {}},
+        {{{R, 0, 360}}, -1, 0, {}, -1, {}, {}},
+        {{{B, 0, 360}}, Plastic, 0, {}, Plastic, {}, {}},
+        {{{B, 0, 360}}, Metal, 0, {}, Metal, {}, {}},
+        {{{B, 0, 360}}, Rimless, 0, {}, Metal, {}, {}},
+        {{{C, 10, 10}}, Plastic, 0, {}, Rimless, {}, {}},
+        {{{G, 0, 360}}, Plastic, 0, {}, Groove, {}, {}},
+        {{{B, 10, 9.8}}, Metal, 0, {}, Metal, {}, {}},
         // A rimless entry dropped leaves the full circle alone: the frame type.
-        {{{B, 0, 360}, {R, 30, 60}}, 0, 0, {}, records::FrameTypePlastic, {}},
-        {{{QStringLiteral("7"), 0, 360}}, 0, 0, {}, -1, {{QStringLiteral("7"), 0, 360}}},
+        {{{B, 0, 360}, {R, 30, 60}}, Plastic, 0, {}, Plastic, {}, {}},
+        // Segments kept make the frame Custom; the other eye without segments
+        // keeps its frame type's finish as one segment all round.
+        {{{B, 0, 180}}, Plastic, 0, {}, Custom, {{B, 0, 180}}, bevelAllRound},
+        {{{B, 0, 360}, {G, 10, 20}},
+         Plastic,
+         0,
+         QStringLiteral("1;0;18"),
+         Custom,
+         {{B, 0, 360}, {G, 10, 20}},
+         QStringLiteral("1;0;18")},
+        {{{B, 0, 360}, {G, 10, 20}},
+         Plastic,
+         0,
+         QStringLiteral("1;0;1"),
+         Custom,
+         {{B, 0, 360}, {G, 10, 20}},
+         bevelAllRound},
+        {{{B, 0, 360}, {G, 30, 60}},
+         Metal,
+         3,
+         QStringLiteral("1;0;18"),
+         Custom,
+         {{B, 0, 360}, {G, 30, 60}},
+         QStringLiteral("1;0;18")},
+        {{{G, 0, 360}, {B, 0, 360}},
+         Groove,
+         0,
+         {},
+         Custom,
+         {{G, 0, 360}, {B, 0, 360}},
+         QStringLiteral("3;0;36000")},
+        {{{B, 10, 90}}, Rimless, 0, {}, Custom, {{B, 10, 90}}, QStringLiteral("2;0;36000")},
+        {{{QStringLiteral("7"), 0, 360}},
+         Plastic,
+         0,
+         {},
+         Custom,
+         {{QStringLiteral("7"), 0, 360}},
+         bevelAllRound},
+        // A Custom frame or one without a type gives the other eye nothing to keep.
+        {{{B, 10, 90}}, Custom, 0, {}, Custom, {{B, 10, 90}}, {}},
+        {{{B, 10, 90}}, -1, 0, {}, Custom, {{B, 10, 90}}, {}},
+        // The frame plain again: the other eye's one segment all round of the
+        // same finish goes with this eye's; another finish, or more, stays.
+        {{{B, 0, 360}}, Custom, 0, bevelAllRound, Metal, {}, {}},
+        {{{G, 0, 360}}, Custom, 0, QStringLiteral("3;0;36000"), Groove, {}, {}},
+        {{{R, 0, 90}}, Custom, 0, QStringLiteral("2;0;36000"), Rimless, {}, {}},
+        {{{G, 0, 360}}, Custom, 0, bevelAllRound, Groove, {}, bevelAllRound},
+        {{{B, 0, 360}},
+         Custom,
+         0,
+         QStringLiteral("1;0;36000\n3;1000;2000"),
+         Metal,
+         {},
+         QStringLiteral("1;0;36000\n3;1000;2000")},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.segments.size() << " segments, found " << c.startType
+                                        << ", other " << c.otherEyeText.toStdString());
         set(c.segments, 1);
         state.StartFrameType = c.startType;
         app::EyeEditMode = c.eyeMode;
-        host.record.fields[records::exchange::LBevelDetail] = c.otherEyeText;
-        host.record.frameTypeIndex = 99;
+        host.record.fields[ex::RBevelDetail].clear();
+        host.record.fields[ex::LBevelDetail] = c.otherEyeText;
+        host.record.frameTypeIndex = c.startType;
         host.record.frameTypeClicks = 0;
         CheckBevelOnExit(state, host);
-        EXPECT_EQ(host.record.frameTypeIndex, c.frameType == -1 ? 99 : c.frameType) << c.segments.size();
+        EXPECT_EQ(host.record.frameTypeIndex, c.frameType == -1 ? c.startType : c.frameType);
         EXPECT_EQ(host.record.frameTypeClicks, c.frameType == -1 ? 0 : 1);
         EXPECT_EQ(list(), c.remain);
+        EXPECT_EQ(host.record.fields[ex::LBevelDetail], c.otherEyeAfter);
+        EXPECT_EQ(host.record.fields[ex::RBevelDetail], QString()); // the saver writes the edited eye's
         EXPECT_TRUE(state.SelectedSegment == 0 || state.SelectedSegment < int(state.EdgeFinishSegments.size()));
     }
-    // The left eye looks at the right eye's stored text.
-    set({{B, 0, 90}, {G, 10, 20}});
-    app::EyeEditMode = 1;
-    host.record.fields[records::exchange::LBevelDetail].clear();
-    host.record.fields[records::exchange::RBevelDetail] = QStringLiteral("3;0;9000");
-    CheckBevelOnExit(state, host);
-    EXPECT_EQ(host.record.frameTypeIndex, records::FrameTypeCustom);
+    // The left eye looks at the right eye's stored text, and gives the right
+    // eye without segments its finish all round.
+    for (const QString &right : {QStringLiteral("3;0;9000"), QString()}) {
+        set({{B, 0, 90}, {G, 10, 20}});
+        app::EyeEditMode = 1;
+        host.record.frameTypeIndex = Plastic;
+        host.record.fields[ex::LBevelDetail].clear();
+        host.record.fields[ex::RBevelDetail] = right;
+        CheckBevelOnExit(state, host);
+        EXPECT_EQ(host.record.frameTypeIndex, Custom);
+        EXPECT_EQ(host.record.fields[ex::RBevelDetail], right.isEmpty() ? bevelAllRound : right);
+        EXPECT_EQ(host.record.fields[ex::LBevelDetail], QString());
+    }
 }
