@@ -1428,9 +1428,9 @@ TEST_F(RecordShapeWalk, KeptSegmentsMakeTheFrameCustomAsItsExportReadsBack)
                                                  {"L-ETYPE", "1"},
                                                  {"R-TraceData", circle},
                                                  {"L-TraceData", circle}}));
-    const auto leftOnly = [&](const std::function<void(ShapeEditorState &)> &edit) {
+    const auto oneEye = [&](int eyes, const std::function<void(ShapeEditorState &)> &edit) {
         EXPECT_EQ(walkOnce(
-                      id, 2, false,
+                      id, eyes, false,
                       [&](frmShapeScannerEditor &shape) {
                           edit(shape.state);
                           shape.state.ShapeUnchanged = false;
@@ -1439,12 +1439,29 @@ TEST_F(RecordShapeWalk, KeptSegmentsMakeTheFrameCustomAsItsExportReadsBack)
                       .asked,
                   askedThenExit());
     };
+    const auto leftOnly = [&](const std::function<void(ShapeEditorState &)> &edit) { oneEye(2, edit); };
     leftOnly([](ShapeEditorState &s) {
         s.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), QStringLiteral("3"), 30, 60});
         CombineOverlappingBevelSegments(s);
     });
+    const QStringList kept{"Custom", "5", "5", "R 1;0;35999", "L 1;0;35999", "L 3;3000;6000"};
+    EXPECT_EQ(storedTypes(id.toLongLong()), kept);
+    // The right made a groove all round, then a bevel all round again, beside
+    // the left's segments: the frame stays Custom and the right keeps its
+    // finish as one segment all round.
+    const auto rightAllRound = [&](const char *finish) {
+        oneEye(1, [finish](ShapeEditorState &s) {
+            ASSERT_EQ(s.EdgeFinishSegments.size(), 2);
+            s.EdgeFinishSegments[1].EdgeType = QLatin1String(finish);
+        });
+    };
+    rightAllRound("3");
     EXPECT_EQ(storedTypes(id.toLongLong()),
-              (QStringList{"Custom", "5", "5", "R 1;0;35999", "L 1;0;35999", "L 3;3000;6000"}));
+              (QStringList{"Custom", "5", "5", "R 3;0;35999", "L 1;0;35999", "L 3;3000;6000"}));
+    const QString custom = QStringLiteral("Edge Type: Custom");
+    EXPECT_EQ(shownTypes(id), (QStringList{QStringLiteral("Custom"), custom, custom}));
+    rightAllRound("1");
+    EXPECT_EQ(storedTypes(id.toLongLong()), kept);
     leftOnly([](ShapeEditorState &s) {
         ASSERT_EQ(s.EdgeFinishSegments.size(), 3);
         s.SelectedSegment = 2;

@@ -1422,8 +1422,10 @@ TEST_F(StoredRowsRoundTrip, AShelfMadeInTheEditorBringsBackTheStoredShelfSetting
 
 // The frame type and the edge-type labels follow the segments as each road
 // leaves them: segments on both eyes show Custom, which a save after an edit
-// stores; once one eye has none, the type shows what was chosen (the stored
-// type, or the shape editor's choice), and Job Export sends what the labels say.
+// stores, and so does an eye the shape editor leaves rimless all round beside
+// the other's segments (one rimless segment all round); once one eye has none,
+// the type shows what was chosen (the stored type), and Job Export sends what
+// the labels say.
 TEST_F(StoredRowsRoundTrip, TheFrameTypeFollowsTheSegmentsOnEveryRoad)
 {
     const QString segments = QStringLiteral("1;0;9000\n3;9000;18000");
@@ -1460,9 +1462,9 @@ TEST_F(StoredRowsRoundTrip, TheFrameTypeFollowsTheSegmentsOnEveryRoad)
                  }
              });
          },
-         "Rimless",
-         "3",
-         {"Custom", "Rimless"}},
+         "Custom",
+         "5",
+         {"Custom", "Custom"}},
         {"left segments handed back empty, no type chosen",
          [this] { window->model().SetFieldText(records::exchange::LBevelDetail, QString()); },
          "Plastic",

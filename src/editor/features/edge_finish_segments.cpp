@@ -401,7 +401,20 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
         if (otherField >= 0 && !edge.isEmpty() && loneFullCircle(otherText) == edge)
             record.SetFieldText(otherField, QString());
     };
+    // Whether the other eye keeps segments of its own beside this eye's one
+    // finish all round: then the frame stays Custom, and this eye keeps its
+    // finish as one segment all round, as the export sends it and reads back.
+    const auto otherKeepsSegments = [&](const QString &edge) {
+        return otherField >= 0 && mod_Quarn_DB::EyeHasSegments(otherText) &&
+               loneFullCircle(otherText) != edge;
+    };
     if (n == 0) {
+        if (otherKeepsSegments(Rimless)) {
+            state.EdgeFinishSegments.append(EdgeFinishSegment{QStringLiteral("R"), Rimless, 0, 360});
+            state.SelectedSegment = 0;
+            record.SetFrameTypeIndex(records::FrameTypeCustom);
+            return;
+        }
         // A frame of unknown type started without segments and ended so: its type stays unknown.
         if (state.StartFrameType >= 0) {
             record.SetFrameTypeIndex(records::FrameTypeRimless);
@@ -427,8 +440,6 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
         record.SetFrameTypeIndex(records::FrameTypeCustom);
         return;
     }
-    state.EdgeFinishSegments = EmptySegmentList();
-    state.SelectedSegment = 0;
     int frameType = int(type);
     if (frameType == 1)
         frameType = (state.StartFrameType == records::FrameTypePlastic ||
@@ -437,6 +448,12 @@ void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host)
                         : records::FrameTypeMetal;
     else if (frameType == 4)
         frameType = records::FrameTypeRimless;
+    if (otherKeepsSegments(frameTypeEdge(frameType))) {
+        record.SetFrameTypeIndex(records::FrameTypeCustom);
+        return;
+    }
+    state.EdgeFinishSegments = EmptySegmentList();
+    state.SelectedSegment = 0;
     record.SetFrameTypeIndex(frameType);
     plainAgain(frameTypeEdge(frameType));
 }

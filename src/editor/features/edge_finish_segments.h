@@ -56,8 +56,10 @@ void CreateBevelOnStartup(ShapeEditorState &state, ShapeEditorHost &host);
 // Before the save: drops rimless entries and brings the frame type in step with
 // what remains. No segment, or one finish over the whole circle, becomes the
 // frame type alone (Rimless, or that finish's type), and the other eye's text
-// goes too when it holds only that finish all round. Any other list is kept
-// whole and makes the frame Custom; the other eye, when it has no segments,
-// is given its frame type's finish as one segment all round, the record the
-// export sends for it.
+// goes too when it holds only that finish all round; where the other eye
+// keeps other segments, the finish stays as one segment all round (a rimless
+// one for none) and the frame is Custom. Any other list is kept whole and
+// makes the frame Custom; the other eye, when it has no segments, is given
+// its frame type's finish as one segment all round, the record the export
+// sends for it.
 void CheckBevelOnExit(ShapeEditorState &state, ShapeEditorHost &host);

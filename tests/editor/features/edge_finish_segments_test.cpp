@@ -316,14 +316,31 @@ TEST_F(EdgeFinish, SavingBringsTheFrameTypeInStepWithTheSegments)
         {{{B, 0, 360}}, Custom, 0, bevelAllRound, Metal, {}, {}},
         {{{G, 0, 360}}, Custom, 0, QStringLiteral("3;0;36000"), Groove, {}, {}},
         {{{R, 0, 90}}, Custom, 0, QStringLiteral("2;0;36000"), Rimless, {}, {}},
-        {{{G, 0, 360}}, Custom, 0, bevelAllRound, Groove, {}, bevelAllRound},
+        // Beside the other eye's own segments (another finish all round, or
+        // more) the frame stays Custom: this eye keeps its finish all round
+        // as one segment, a rimless one for none.
+        {{{G, 0, 360}}, Custom, 0, bevelAllRound, Custom, {{G, 0, 360}}, bevelAllRound},
         {{{B, 0, 360}},
          Custom,
          0,
          QStringLiteral("1;0;36000\n3;1000;2000"),
-         Metal,
-         {},
+         Custom,
+         {{B, 0, 360}},
          QStringLiteral("1;0;36000\n3;1000;2000")},
+        {{{R, 0, 90}},
+         Custom,
+         0,
+         QStringLiteral("3;0;9000"),
+         Custom,
+         {{R, 0, 360}},
+         QStringLiteral("3;0;9000")},
+        {{{QStringLiteral("4"), 0, 360}},
+         Custom,
+         0,
+         QStringLiteral("3;0;9000"),
+         Custom,
+         {{QStringLiteral("4"), 0, 360}},
+         QStringLiteral("3;0;9000")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.segments.size() << " segments, found " << c.startType
