@@ -896,8 +896,8 @@ void frmFrameEditHighRes::Command1_Click()
     const RunningCommand command(*this);
     if (m_unloaded || !command.runs())
         return;
-    // The question is modal: the control being edited keeps the focus for the
-    // checks of a save.
+    // The save after the question checks the control being edited, though the
+    // window system may not have given the keyboard back yet.
     const records::RecordModel::ExitChoice choice = m_model.Exit();
     showModel();
     if (choice == records::RecordModel::ExitChoice::Stay)

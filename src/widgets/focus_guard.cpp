@@ -35,10 +35,22 @@ void FocusGuard::passNextFocusOut()
     QTimer::singleShot(0, this, [this] { m_passNextFocusOut = false; });
 }
 
+QWidget *FocusGuard::editedControl() const
+{
+    if (!m_window)
+        return nullptr;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() == m_window)
+        return focused;
+    // The keyboard is away (a question just answered, which the window system
+    // has not yet given back, or another window): the window's own focus.
+    return m_window->focusWidget();
+}
+
 bool FocusGuard::validateFocused()
 {
-    QWidget *focused = QApplication::focusWidget();
-    if (!m_window || !focused || focused->window() != m_window)
+    QWidget *focused = editedControl();
+    if (!focused)
         return true;
     if (!validate(focused))
         return false;
@@ -68,10 +80,10 @@ bool FocusGuard::eventFilter(QObject *watched, QEvent *event)
         // message that refused it), so nothing of that click is left to swallow.
         if (type == QEvent::MouseButtonPress)
             m_swallowClick = false;
-        QWidget *focused = QApplication::focusWidget();
+        QWidget *focused = editedControl();
         const QPoint at = m_window->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         QWidget *target = m_window->childAt(at);
-        if (!focused || focused->window() != m_window || !target || target == focused ||
+        if (!focused || !target || target == focused ||
             focused->isAncestorOf(target) || !(target->focusPolicy() & Qt::ClickFocus) || !asksValidation(target))
             return false;
         if (validateFocused())

@@ -1,11 +1,13 @@
 #pragma once
 // Validation of the control that loses the focus in a window: whatever moves
 // the focus (a click on another control, Tab, code), the control left is
-// validated first. A refused validation keeps the focus in it, and the click
-// or key that would have moved the focus (a button's click included) does
-// nothing. A click and Tab are validated before the focus moves (the native
-// window sees a click before the widgets); any other focus move is validated
-// as it happens and undone when refused.
+// validated first, also while the keyboard is in another window (a question
+// just answered that the window system has not yet given back). A refused
+// validation keeps the focus in it, and the click or key that would have
+// moved the focus (a button's click included) does nothing. A click and Tab
+// are validated before the focus moves (the native window sees a click before
+// the widgets); any other focus move is validated as it happens and undone
+// when refused.
 
 #include <QObject>
 #include <QPointer>
@@ -24,9 +26,9 @@ public:
 
     // Controls that take the focus without asking for validation.
     void exempt(QWidget *control) { m_exempt.insert(control); }
-    // Validates the focused control before the window itself moves the focus
-    // (true: accepted, or nothing to validate); the focus move that follows
-    // at once is not validated again.
+    // Validates the control being edited before the window itself moves the
+    // focus or saves (true: accepted, or nothing to validate); the focus move
+    // that follows at once is not validated again.
     bool validateFocused();
 
 protected:
@@ -34,6 +36,9 @@ protected:
 
 private:
     bool asksValidation(QWidget *target) const;
+    // The control being edited: the focused control, or the window's own
+    // focus while the keyboard is elsewhere.
+    QWidget *editedControl() const;
 
     QPointer<QWidget> m_window;
     std::function<bool(QWidget *)> m_validate;

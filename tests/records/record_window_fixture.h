@@ -9,6 +9,8 @@
 #include "platform/wait.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -45,6 +47,18 @@ protected:
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    // Types into a field as the user does: the focus in it, its text replaced.
+    void type(int field, const QString &text)
+    {
+        QWidget *box = window->txtFields[field];
+        focus(box);
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->selectAll();
+        else
+            static_cast<QPlainTextEdit *>(box)->selectAll();
+        QTest::keyClicks(box, text);
         QApplication::processEvents();
     }
     // Where the keyboard's keys go: to the window, or to an open list, which holds the keyboard.

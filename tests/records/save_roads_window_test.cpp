@@ -95,18 +95,6 @@ protected:
         }
         QApplication::processEvents();
     }
-    // Types into a field as the user does: the focus in it, its text replaced.
-    void type(int field, const QString &text)
-    {
-        QWidget *box = window->txtFields[field];
-        focus(box);
-        if (auto *line = qobject_cast<QLineEdit *>(box))
-            line->selectAll();
-        else
-            static_cast<QPlainTextEdit *>(box)->selectAll();
-        QTest::keyClicks(box, text);
-        QApplication::processEvents();
-    }
     QStringList shownTexts() const
     {
         QStringList texts;
@@ -1238,5 +1226,182 @@ TEST_F(SaveRoadsTest, ExitOnAStoredFrameWithoutAJobAsksOnlyBeforeAnEditIsLost)
         EXPECT_TRUE(window->Unloaded());
         window.reset();
         EXPECT_EQ(row(), stored);
+    }
+}
+
+namespace
+{
+
+// Answers from a script, each message in a window of its own that takes the
+// keyboard, as a message box does. Once answered, the keyboard stays where a
+// window system leaves it until it is given back: nowhere (the question gone,
+// no window active yet), or with the question's window still closing.
+class QuestionWindows : public platform::ScriptedPrompt
+{
+public:
+    enum class After { Nowhere, InTheQuestion };
+    explicit QuestionWindows(After after) : m_after(after) {}
+
+    platform::Answer message(const platform::MessageRequest &request) override
+    {
+        m_question = std::make_unique<QWidget>();
+        m_question->setWindowTitle(request.title);
+        auto *answer = new QPushButton(QStringLiteral("Yes"), m_question.get());
+        m_question->show();
+        m_question->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_question.get()));
+        answer->setFocus();
+        if (m_after == After::Nowhere)
+            m_question.reset();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), m_question ? answer : nullptr) << request.title.toStdString();
+        return ScriptedPrompt::message(request);
+    }
+    // The window system gives the keyboard to `window`.
+    void giveBack(QWidget *window)
+    {
+        m_question.reset();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+private:
+    After m_after;
+    std::unique_ptr<QWidget> m_question;
+};
+
+class KeyboardAwayTest : public RecordWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        RecordWindowTest::TearDown();
+        platform::setPrompt(nullptr);
+    }
+    QuestionWindows &install(QuestionWindows::After after)
+    {
+        auto owned = std::make_unique<QuestionWindows>(after);
+        QuestionWindows &prompt = *owned;
+        platform::setPrompt(std::move(owned));
+        return prompt;
+    }
+    // The titles of the messages shown, a refused UPC's as UpcRefused.
+    static QStringList asked(const QuestionWindows &prompt)
+    {
+        QStringList titles;
+        for (const platform::MessageRequest &m : prompt.shown)
+            titles << (m.text.startsWith(QStringLiteral("An item in the")) ? UpcRefused : m.title);
+        return titles;
+    }
+    static inline const QString UpcRefused = QStringLiteral("UPC refused");
+    // A new frame with Job # J21 and the UPC another frame carries, typed into its UPC box.
+    QuestionWindows &openWithACarriedUpc(QuestionWindows::After after)
+    {
+        QuestionWindows &prompt = install(after);
+        open(QStringLiteral("-1"));
+        type(records::field::Job, QStringLiteral("J21"));
+        type(records::field::UPC, QStringLiteral("555"));
+        return prompt;
+    }
+    // Nothing stored, and the window open on the UPC box: its keyboard there once given back.
+    void expectKeptOnTheUpc(QuestionWindows &prompt)
+    {
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory")), 1);
+        EXPECT_EQ(count(QStringLiteral("select * from FrameInventory where UPC = '555'")), 1);
+        EXPECT_EQ(app::CurrentRecordId, QStringLiteral("-1"));
+        EXPECT_FALSE(window->Unloaded());
+        if (!window->Unloaded()) {
+            EXPECT_TRUE(window->isEnabled());
+            prompt.giveBack(window.get());
+            EXPECT_EQ(QApplication::focusWidget(), window->txtFields[records::field::UPC]);
+            EXPECT_EQ(window->fieldWidgetText(records::field::UPC), QStringLiteral("555"));
+        }
+    }
+    static constexpr QuestionWindows::After Afters[] = {QuestionWindows::After::Nowhere,
+                                                        QuestionWindows::After::InTheQuestion};
+    static std::string trace(const char *road, QuestionWindows::After after)
+    {
+        return std::string(road) +
+               (after == QuestionWindows::After::Nowhere ? ", keyboard nowhere" : ", keyboard in the question");
+    }
+};
+
+} // namespace
+
+// Right after a question the window system has not yet given the keyboard
+// back: no control of the program has it, or the question's window still
+// does. A save the answer starts checks the control being edited all the
+// same: a UPC another frame carries is refused once by every road that asks
+// first, nothing is stored, and the window stays open with the keyboard, once
+// given back, in the UPC box.
+TEST_F(KeyboardAwayTest, ASaveAfterAQuestionChecksTheControlBeingEdited)
+{
+    int choices = 0;
+    records::OpenEyeChoice = [&](records::RecordEditorLink &) { ++choices; };
+    const struct {
+        const char *name;
+        const char *question;
+        std::function<void(frmFrameEditHighRes &)> take;
+    } roads[] = {
+        {"Alt+X, Yes", "Save Current Job",
+         [](frmFrameEditHighRes &w) { QTest::keyClick(w.windowHandle(), Qt::Key_X, Qt::AltModifier); }},
+        {"Esc, Yes", "Save Current Job",
+         [](frmFrameEditHighRes &w) { QTest::keyClick(w.windowHandle(), Qt::Key_Escape); }},
+        {"close box, Yes", "Save Current Job", [](frmFrameEditHighRes &w) { w.close(); }},
+        {"Alt+E, Yes to a shape of one's own", "Edit Shape",
+         [](frmFrameEditHighRes &w) { QTest::keyClick(w.windowHandle(), Qt::Key_E, Qt::AltModifier); }},
+    };
+    const qlonglong other = addFrame({{"UPC", "555"}, {"JOB", "J0"}});
+    for (const QuestionWindows::After after : Afters) {
+        for (const auto &road : roads) {
+            SCOPED_TRACE(trace(road.name, after));
+            QuestionWindows &prompt = openWithACarriedUpc(after);
+            choices = 0;
+            prompt.answers = {platform::Answer::Yes};
+            road.take(*window);
+            QApplication::processEvents();
+
+            EXPECT_EQ(asked(prompt), (QStringList{QString::fromLatin1(road.question), UpcRefused}));
+            EXPECT_EQ(choices, 0);
+            EXPECT_EQ(stored(other, "JOB").toString(), QStringLiteral("J0"));
+            expectKeptOnTheUpc(prompt);
+            window.reset();
+            db::Execute(QStringLiteral("delete from FrameInventory where ID <> %1").arg(other));
+        }
+    }
+}
+
+// A click given while the keyboard is still away after the refusal of Alt+V
+// (the window system delivers a click to a window it has not yet given the
+// keyboard) leaves the UPC box as a click always does: checked first, and a
+// refused click does nothing.
+TEST_F(KeyboardAwayTest, AClickWhileTheKeyboardIsAwayChecksTheControlBeingEdited)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *(frmFrameEditHighRes &)> button;
+    } clicks[] = {
+        {"Save", [](frmFrameEditHighRes &w) { return w.cmdUpdate; }},
+        {"Exit", [](frmFrameEditHighRes &w) { return w.Command1; }},
+    };
+    const qlonglong other = addFrame({{"UPC", "555"}, {"JOB", "J0"}});
+    for (const QuestionWindows::After after : Afters) {
+        for (const auto &click : clicks) {
+            SCOPED_TRACE(trace(click.name, after));
+            QuestionWindows &prompt = openWithACarriedUpc(after);
+            QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::AltModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(asked(prompt), QStringList{UpcRefused});
+            prompt.answers = {platform::Answer::Yes};
+            QWidget *button = click.button(*window);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(window.get(), button->rect().center()));
+            QApplication::processEvents();
+
+            EXPECT_EQ(asked(prompt), (QStringList{UpcRefused, UpcRefused}));
+            expectKeptOnTheUpc(prompt);
+            window.reset();
+            db::Execute(QStringLiteral("delete from FrameInventory where ID <> %1").arg(other));
+        }
     }
 }
